@@ -369,6 +369,8 @@ TEST_F(LevelOperationsTest, ALotOfAnotherOwnerClaimsNoGuestsUntilItIsBought) {
 // Demolishing a lot while one of its features runs: the feature's process ends without
 // touching the demolition, and the lot takes no other work until the demolition is done.
 TEST_F(LevelOperationsTest, AFeatureProcessEndsOnlyItself) {
+    // A goal far off keeps the level running, so that its steps move the actions.
+    w.objectives("<Objective Type=\"Money\" Value=\"100000000\"/>");
     startWith(LotWorld::lot("P", "Pool", 400, 100, true));
     auto none = makeRef<GLevelUpgrades>();
     w.level->setUpgradeEffects(none.get());
@@ -382,6 +384,7 @@ TEST_F(LevelOperationsTest, AFeatureProcessEndsOnlyItself) {
     ASSERT_TRUE(w.level->destroyBuilding(pool));
     GBuildingProcess* demolition = pool->getProcess();
     ASSERT_EQ(pool->getProcessKind(), BuildingProcessDemolition);
+    ASSERT_FALSE(w.level->Completed);
     w.steps(3);
     EXPECT_EQ(pool->getProcessKind(), BuildingProcessDemolition);
     EXPECT_EQ(pool->getProcess(), demolition);
