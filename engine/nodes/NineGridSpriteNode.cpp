@@ -109,7 +109,7 @@ void NineGridSpriteNode::render(DrawList& list) {
     ITexture* texture = m_texture ? m_texture->getTexture() : nullptr;
     if (texture && (getAbsoluteColor() >> 24) != 0)
         list.push_back(
-            SDrawItem{this, getDepth(), static_cast<u32>(reinterpret_cast<uintptr_t>(texture))});
+            SDrawItem{this, getDepth(), textureDrawKey(texture)});
     for (BaseNode* child : getChildren()) child->render(list);
 }
 

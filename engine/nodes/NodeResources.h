@@ -4,12 +4,17 @@
 // they draw with.
 
 #include "engine/properties/PropertyTableBuilder.h"
+#include "engine/scene/BaseNode.h"
 #include "engine/video/SMaterial.h"
 
 namespace oskel {
 
 class CAtlasTexture;
 class CFont;
+class ITexture;
+
+// The draw list key of a texture, its whole address: nodes of one texture sort together.
+inline DrawKey textureDrawKey(const ITexture* texture) { return reinterpret_cast<DrawKey>(texture); }
 
 // The atlas texture an "atlasTexture" value holds; none for none or a value of another type.
 CAtlasTexture* unboxAtlasTexture(const IPropertyData* value);

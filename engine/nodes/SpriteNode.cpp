@@ -17,11 +17,6 @@ namespace {
 constexpr s32 MaxWrapType = ETW_MIRRORED_REPEAT;
 constexpr f32 QuadDepth = 1.0f;
 
-// The draw list key of a texture: sprites of one texture sort together.
-u32 textureKey(const ITexture* texture) {
-    return static_cast<u32>(reinterpret_cast<uintptr_t>(texture));
-}
-
 }  // namespace
 
 SpriteNode::SpriteNode(const CCreationContext& context, BaseNode* parent, SceneManager* manager)
@@ -184,7 +179,7 @@ void SpriteNode::render(DrawList& list) {
     if (isColorDirty()) updateAbsoluteColor();
     ITexture* texture = m_texture ? m_texture->getTexture() : nullptr;
     if (texture && (getAbsoluteColor() >> 24) != 0)
-        list.push_back(SDrawItem{this, getDepth(), textureKey(texture)});
+        list.push_back(SDrawItem{this, getDepth(), textureDrawKey(texture)});
     for (BaseNode* child : getChildren()) child->render(list);
 }
 

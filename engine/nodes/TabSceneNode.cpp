@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/core/CLogger.h"
+#include "engine/core/CTimerScheduler.h"
 #include "engine/nodes/NodeResources.h"
 #include "engine/properties/CPropertySet.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/scene/animation/Animator.h"
 
 namespace oskel {
 
@@ -16,6 +19,21 @@ s32 tabNameId(s32 number, const char* suffix) {
     name += suffix;
     return CNameId(name.c_str()).getId();
 }
+
+// The longest the state plays on the node and the nodes below it: its longest main animation
+// (one pass of a looping one).
+u32 longestPlay(const BaseNode* node, s32 state) {
+    u32 longest = 0;
+    if (const Animator* animator = node->findState(state))
+        for (u32 i = 0; i < animator->getAnimationCount(); ++i)
+            if (const animation::Base* a = animator->getAnimation(i))
+                longest = std::max(longest, a->getDuration());
+    for (const BaseNode* child : node->getChildren()) longest = std::max(longest, longestPlay(child, state));
+    return longest;
+}
+
+// Time given beyond a switch's longest play for the pages' notices to arrive.
+constexpr f64 SwitchGraceMs = 250.0;
 
 }  // namespace
 
@@ -131,6 +149,11 @@ void TabSceneNode::selectTab(s32 index, bool force) {
         if (m_hideButton)
             if (BaseNode* button = buttonAt(m_previousTab)) button->setVisible(true);
         const s32 state = m_transitionState;
+        m_switchDeadline = -1.0;
+        if (const CTimerScheduler* clock = getSceneBinding().scheduler) {
+            m_switchDeadline = clock->getClock() + SwitchGraceMs +
+                               std::max(longestPlay(old.get(), state), longestPlay(page.get(), state));
+        }
         old->setState(state);
         page->setState(state);
     } else {
@@ -164,10 +187,37 @@ bool TabSceneNode::onStateFinished(CEvent* event) {
     --m_pending;
     if (node == previous) previous->setVisible(false);
     if (m_pending > 0) return true;
-    m_transitionState = -1;
-    postTabEvent(previous, makeEvent<CEventNodeTabChangeFinished>(previous, page).get());
-    postTabEvent(page, makeEvent<CEventNodeTabChangeFinished>(previous, page).get());
+    finishSwitch();
     return true;
+}
+
+void TabSceneNode::finishSwitch() {
+    CRefPtr<BaseNode> page(pageAt(m_activeTab));
+    CRefPtr<BaseNode> previous(pageAt(m_previousTab));
+    m_pending = 0;
+    m_transitionState = -1;
+    m_switchDeadline = -1.0;
+    postTabEvent(previous.get(), makeEvent<CEventNodeTabChangeFinished>(previous.get(), page.get()).get());
+    postTabEvent(page.get(), makeEvent<CEventNodeTabChangeFinished>(previous.get(), page.get()).get());
+}
+
+void TabSceneNode::endOverdueSwitch() {
+    if (m_pending <= 0 || m_switchDeadline < 0.0) return;
+    const CTimerScheduler* clock = getSceneBinding().scheduler;
+    if (!clock || clock->getClock() <= m_switchDeadline) return;
+    CLogger::instance().logHint("A tab switch did not end within its longest play: the tab takes "
+                                "input again",
+                                getNodeName().c_str(), LogWarning);
+    CRefPtr<BaseNode> self(this);
+    // The notices of the states stopped here are not the switch's any more.
+    m_pending = 0;
+    m_transitionState = -1;
+    if (BaseNode* previous = pageAt(m_previousTab)) {
+        previous->stopAllStates(true);
+        previous->setVisible(false);
+    }
+    if (BaseNode* page = pageAt(m_activeTab)) page->stopAllStates(true);
+    finishSwitch();
 }
 
 bool TabSceneNode::onSceneActivated(CEvent* event) {
@@ -199,6 +249,7 @@ bool TabSceneNode::routeToChildren(u32 mode, CEvent* event) {
         return false;
     }
     // Nothing can be clicked or typed into while a switch runs.
+    endOverdueSwitch();
     if (m_pending > 0 || !isEnabled()) return false;
     CRefPtr<BaseNode> page(pageAt(m_activeTab));
     CRefPtr<BaseNode> shownButton(buttonAt(m_activeTab));

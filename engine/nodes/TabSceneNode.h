@@ -79,6 +79,12 @@ private:
         return index >= 0 ? getTabButton(static_cast<u32>(index)) : nullptr;
     }
     void postTabEvent(BaseNode* page, CEvent* event);
+    // Ends the running switch as its last page's notice would.
+    void finishSwitch();
+    // A switch whose pages have not both reported the end of its state within the state's
+    // longest play (a looping state, a lost notice) ends then, with a warning, so that the tab
+    // takes input again.
+    void endOverdueSwitch();
 
     s32 m_tabsCount = 0;
     s32 m_activeTab = -1;
@@ -88,6 +94,8 @@ private:
     s32 m_previousTab = -1;
     s32 m_transitionState = -1;
     s32 m_pending = 0;
+    // By when the running switch must have ended, on the scene's clock (-1: no clock).
+    f64 m_switchDeadline = -1.0;
     s32 m_lastPagePosition = -1;
     s32 m_lastButtonPosition = -1;
 };

@@ -854,7 +854,8 @@ void GBuildingNode::setServingBuilding(s32 typeName, GBuildingNode* lot) {
 
 void GBuildingNode::claimService() {
     const GBuildingConfig& t = *m_currentType;
-    if (isZeroArea(&t) || t.ServeIncome < 1.0f) return;
+    // A lot of another owner serves nobody: its guests stay free for the player's own lots.
+    if (!m_owned || isZeroArea(&t) || t.ServeIncome < 1.0f) return;
     for (GBuildingNode* lot : collectServedBuildings(&t))
         if (!lot->getServingBuilding(t.Name.getId())) lot->setServingBuilding(t.Name.getId(), this);
 }

@@ -7,6 +7,7 @@
 #include "engine/scene/TemplateCollectionNode.h"
 #include "game/config/GNodeTypeIds.h"
 #include "game/config/IGameServices.h"
+#include "game/level/GBuildingNode.h"
 #include "game/level/GGameLevelScene.h"
 #include "game/level/GLevelConfiguration.h"
 #include "game/level/GLevelPaths.h"
@@ -24,6 +25,10 @@ BaseNode* GBuildingProcess::findTemplate(TemplateCollectionNode* templates, cons
     BaseNode* found = templates->findTemplate(nameId(name));
     if (!found || (typeId != -1 && !found->isKindOf(typeId))) return nullptr;
     return found;
+}
+
+void GBuildingProcess::releaseFrom(GBuildingNode* lot) {
+    if (lot && lot->getProcess() == this) lot->setProcess(BuildingProcessNone, nullptr);
 }
 
 CRefPtr<BaseNode> GBuildingProcess::cloneInto(BaseNode* source, BaseNode* parent, bool visible) {

@@ -40,6 +40,10 @@ public:
     static constexpr oskel::f32 ServiceBusSpeed = 180.0f;
 
     // ---- Helpers of the actions ----
+
+    // An action that ends takes itself off its lot, and only itself: a lot whose action was
+    // replaced meanwhile (a demolition started during a feature) keeps the new one.
+    void releaseFrom(GBuildingNode* lot);
     // The template of the name, when there is one of the kind (any kind for -1).
     static oskel::BaseNode* findTemplate(oskel::TemplateCollectionNode* templates, const char* name,
                                          oskel::s32 typeId = -1);

@@ -183,7 +183,7 @@ void GEllipseSectorNode::buildFan(std::vector<S2DVertex>& out) const {
 }
 
 void GEllipseSectorNode::renderClipped(IVideoDriver* driver, const rectf*) {
-    std::vector<S2DVertex>().swap(m_vertices);
+    // Refilled in place: the fan keeps its storage from draw to draw.
     buildFan(m_vertices);
     if (!driver || m_vertices.size() <= 2) return;
     if (CQuadBatcher* batcher = driver->getQuadBatcher()) batcher->flush();

@@ -822,14 +822,18 @@ bool GGameLevelScene::destroyBuilding(GBuildingNode* lot) {
     startProcess(lot, BuildingProcessDemolition,
                  new GDestroyProcess(this, lot, m_cargosNode.get(), templates(), carPathOf(lot)));
     Workers -= workers;
-    for (const CRefPtr<GBuildingNode>& other : m_lots)
-        if (other->getServingBuilding(typeName) == lot) other->setServingBuilding(typeName, nullptr);
     lot->setType(place, false);
-    for (const CRefPtr<GBuildingNode>& other : m_lots) other->claimService();
+    handOverServedLots(lot, typeName);
     clearOrphanServiceRequests();
     if (m_configuration) recalculateEconomy();
     sendLevelChanged();
     return true;
+}
+
+void GGameLevelScene::handOverServedLots(GBuildingNode* lot, s32 typeName) {
+    for (const CRefPtr<GBuildingNode>& other : m_lots)
+        if (other->getServingBuilding(typeName) == lot) other->setServingBuilding(typeName, nullptr);
+    for (const CRefPtr<GBuildingNode>& other : m_lots) other->claimService();
 }
 
 bool GGameLevelScene::startMaintenance(GBuildingNode* lot, s32 problem) {
@@ -906,6 +910,10 @@ bool GGameLevelScene::activateFeature(GBuildingNode* lot, s32 featureIndex) {
     if (type->Name.getId() == -1 || !lot->isFeatureUnlocked(featureIndex) ||
         lot->getFeatureState(featureIndex) != GBuildingFeatureState::Ready)
         return false;
+    // A feature is paid when it starts: one the money does not cover is refused, whatever the
+    // caller checked.
+    const f32 cost = type->Features[static_cast<u32>(featureIndex)].MoneyCost;
+    if (cost > Money) return false;
     CRefPtr<GGameLevelScene> self(this);
     CRefPtr<GBuildingNode> keep(lot);
     if (type->Type < BuildingKindFirstRuin) {
@@ -916,7 +924,7 @@ bool GGameLevelScene::activateFeature(GBuildingNode* lot, s32 featureIndex) {
                      new GFeatureProcess(this, lot, m_cargosNode.get(), templates(),
                                          featureIndex));
     }
-    Money -= type->Features[static_cast<u32>(featureIndex)].MoneyCost;
+    Money -= cost;
     if (m_configuration) recalculateEconomy();
     lot->playStateSound();
     sendLevelChanged();
@@ -935,6 +943,8 @@ bool GGameLevelScene::buyBuilding(GBuildingNode* lot) {
     addHistory(LevelHistoryBought, type, lot);
     lot->setForSale(false);
     lot->setOwned(true);
+    // Owned now, it serves the guests around it that no lot of its type serves yet.
+    lot->claimService();
     if (type->Type >= BuildingKindFirstRuin) lot->setProblemState(BuildingProblemRuin);
     lot->notifyChanged();
     Money -= price;
@@ -954,6 +964,8 @@ bool GGameLevelScene::acceptSellOffer(GBuildingNode* lot) {
     addHistory(LevelHistorySold, type, lot);
     lot->resetSaleState();
     lot->setOwned(false);
+    // Sold, it serves nobody any more: the next lot of its type takes its guests.
+    handOverServedLots(lot, type->Name.getId());
     Money += static_cast<f32>(amount);
     clearOrphanServiceRequests();
     if (m_configuration) recalculateEconomy();

@@ -259,6 +259,9 @@ private:
     // or maintenance under way.
     bool isFreeForOperation(const GBuildingNode* lot) const;
     bool startMaintenance(GBuildingNode* lot, oskel::s32 problem);
+    // The lots the lot served for the type name lose it, and every lot claims the guests left
+    // without a server (after a demolition or a sale).
+    void handOverServedLots(GBuildingNode* lot, oskel::s32 typeName);
     void applyModifiers();
     void makeWeatherNode();
     void collectLetter(std::size_t index);

@@ -52,7 +52,7 @@ bool GFeatureProcess::update(u32) {
     CRefPtr<GBuildingNode> lot = m_lot;
     m_done = true;
     dropBar(m_bar, lot.get());
-    lot->setProcess(BuildingProcessNone, nullptr);
+    releaseFrom(lot.get());
     postToLevel(m_level, makeEvent<GEventBuildingFeatureUsed>(lot.get(), m_featureIndex).get());
     return false;
 }

@@ -625,7 +625,8 @@ void GGamePlayScene::refreshRating() {
     const GGameLevelScene* level = m_levelScene.get();
     const GLevelConfiguration* config = level->getLevelConfiguration();
     if (!config) return;
-    const s32 reached = level->getRatingLevel();
+    // A rating below the first threshold (a negative start) is level 0: an empty bar, no star.
+    const s32 reached = std::max(0, level->getRatingLevel());
     const f64 base = ratingBase(config, reached);
     const s32 next = reached < std::numeric_limits<s32>::max()
                          ? config->getRatingThreshold(static_cast<u32>(reached) + 1u)

@@ -358,6 +358,8 @@ bool GGamePlayScene::loadLevel(const stringc& folder, SceneNode* level) {
         pathReader->drop();
     }
 
+    // The old level's tutorial lets go of the old level before the new one takes its place.
+    stopTutorial();
     m_levelScene = CRefPtr<GGameLevelScene>(levelScene);
     resetLevelEnd();
     setUpTutorial(folder);
@@ -697,9 +699,8 @@ bool GGamePlayScene::runDeveloperKey(u32 key, bool shift) {
             m_levelScene->Materials += DeveloperMaterialsStep;
             break;
         case VirtualKeyNumPadDivide:
-            // A worker more on the team: free and counted.
+            // A worker more at hand; none was trained, so the total stays.
             m_levelScene->Workers += 1;
-            m_levelScene->WorkersTotal += 1;
             break;
         case VirtualKeyR: {
             auto request = makeRef<GEventWeatherRequest>(DeveloperWeatherMs, DeveloperWeatherMs);

@@ -97,8 +97,10 @@ SFeatureButtons featureButtonsOf(const GGameLevelScene& level, const GBuildingNo
     for (s32 index = 0; index < 2; ++index) {
         SButton& button = buttons.features[index];
         button.visible = features > index;
-        button.enabled =
-            button.visible && lot.isFeatureUnlocked(index) && !busy && isFeatureReady(lot, index);
+        // As on the service panel, a feature the money does not cover cannot be pressed.
+        button.enabled = button.visible && lot.isFeatureUnlocked(index) && !busy &&
+                         isFeatureReady(lot, index) &&
+                         level.Money >= type->Features[static_cast<u32>(index)].MoneyCost;
     }
     buttons.clean.visible = type->ServeAreaIncomeBonus > 0.0f;
     buttons.clean.enabled =

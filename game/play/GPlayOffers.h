@@ -56,7 +56,8 @@ struct SHotelButtons {
 };
 SHotelButtons hotelButtonsOf(const GGameLevelScene& level, const GBuildingNode& lot);
 
-// The feature panel's buttons (the sell button stays hidden there).
+// The feature panel's buttons (the sell button stays hidden there). A feature button is
+// enabled while the feature is unlocked, ready, no feature runs and the money covers it.
 struct SFeatureButtons {
     SButton destroy;
     SButton features[2];

@@ -127,8 +127,12 @@ bool GMapScene::onSceneChangeStarted(CEvent* event) {
 
     CProfile* profile = activeProfile();
     u32 level = profile ? static_cast<u32>(profile->getInt(ProfileKeyLevelIndex)) : 0;
-    if (!m_locations.empty() && level >= m_locations.size())
+    if (!m_locations.empty() && level >= m_locations.size()) {
+        // Past the last location (the campaign finished) the last one is selected, and stored:
+        // Play then replays it, and its result goes to that location, never to one past the end.
         level = static_cast<u32>(m_locations.size() - 1);
+        if (profile) profile->setInt(ProfileKeyLevelIndex, static_cast<s32>(level));
+    }
     m_selected = nullptr;
     f32 phase = 0.0f;
     for (u32 i = 0; i < m_locations.size(); ++i) {

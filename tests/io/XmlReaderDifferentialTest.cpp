@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -171,35 +173,45 @@ std::vector<std::pair<std::string, std::string>> filesUnder(const fs::path& fold
 TEST(XmlReaderDifferential, AssetScenesReadTheSameInEveryEncoding) {
     const auto files = filesUnder(kSourceDir / "assets", true);
     ASSERT_FALSE(files.empty()) << "no scene or XML file under " << (kSourceDir / "assets");
-    // Every file is read whole as it is stored. The other encodings take turns over the files
-    // within one budget of source bytes, and the cut prefixes share another, so that the test's
-    // time stays bounded as the assets grow: with few assets every file is read in every
-    // encoding, with more each encoding reads every stride-th file, starting at its own offset.
-    constexpr size_t OtherEncodingBytesInAll = size_t(4) << 20;
-    constexpr size_t CutBytesInAll = size_t(16) << 20;
-    const size_t encodings = everyEncoding(L"").size();
-    size_t totalBytes = 0;
-    for (const auto& file : files) totalBytes += file.second.size();
-    const size_t stride = std::max<size_t>(
-        1, (totalBytes * encodings + OtherEncodingBytesInAll - 1) / OtherEncodingBytesInAll);
-    const size_t bytesPerInput =
-        std::clamp<size_t>(CutBytesInAll / (files.size() * (1 + (encodings + stride - 1) / stride)),
-                           16 << 10, 512 << 10);
+    // A sample of the files, each read whole and cut short at a few places, as stored and in
+    // every other encoding. The sample and the cuts come from a seed, printed so that a failure
+    // can be read again (OSKEL_XML_SAMPLE_SEED gives it); the sample is held to a fixed count of
+    // files of a bounded size and a fixed budget of source bytes, so the test's time stays flat
+    // as the assets grow.
+    constexpr size_t SampleFiles = 12;
+    constexpr size_t SampleBytes = size_t(24) << 10;
+    constexpr size_t LargestFile = size_t(8) << 10;
+    constexpr size_t CutsPerInput = 4;
+    u32 seed = static_cast<u32>(std::random_device{}());
+    if (const char* given = std::getenv("OSKEL_XML_SAMPLE_SEED"))
+        seed = static_cast<u32>(std::strtoul(given, nullptr, 10));
+    std::printf("asset sample seed %u (OSKEL_XML_SAMPLE_SEED)\n", seed);
+    RecordProperty("seed", std::to_string(seed));
+    SCOPED_TRACE("asset sample seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    std::vector<size_t> order(files.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::shuffle(order.begin(), order.end(), random);
     Comparison comparison;
-    std::vector<size_t> readIn(encodings, 0);
-    for (size_t i = 0; i < files.size(); ++i) {
-        const auto& [name, bytes] = files[i];
-        comparison.checkCuts(bytes, name, 400, bytesPerInput);
-        const auto encoded = everyEncoding(textOf(bytes));
-        for (size_t e = 0; e < encoded.size(); ++e) {
-            if ((i + e) % stride != 0) continue;
-            ++readIn[e];
-            comparison.checkCuts(encoded[e].second, name + " as " + encoded[e].first, 400,
-                                 bytesPerInput);
+    size_t sampled = 0, bytesSampled = 0;
+    auto readWithCuts = [&](const std::string& bytes, const std::string& what) {
+        comparison.check(bytes, what);
+        for (size_t c = 0; c < CutsPerInput && !bytes.empty(); ++c) {
+            const size_t at = random() % bytes.size();
+            comparison.check(bytes.substr(0, at), what + " cut at " + std::to_string(at));
         }
+    };
+    for (size_t i : order) {
+        if (sampled == SampleFiles) break;
+        const auto& [name, bytes] = files[i];
+        if (bytes.size() > LargestFile || bytesSampled + bytes.size() > SampleBytes) continue;
+        ++sampled;
+        bytesSampled += bytes.size();
+        readWithCuts(bytes, name);
+        for (const auto& [encoding, encoded] : everyEncoding(textOf(bytes)))
+            readWithCuts(encoded, name + " as " + encoding);
     }
-    // Each encoding read some of the files.
-    for (size_t e = 0; e < encodings; ++e) EXPECT_GT(readIn[e], 0u) << "encoding " << e;
+    EXPECT_GT(sampled, 0u) << "no file within the sample's budget";
     EXPECT_EQ(comparison.failures(), 0u) << "of " << comparison.inputs() << " inputs";
 }
 

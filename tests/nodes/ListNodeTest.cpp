@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -374,6 +375,36 @@ TEST(TabSceneNodeTest, HiddenButtonsDrawingOrderAndAMissingButton) {
     for (const SDrawItem& item : list)
         if (item.key == 1 || item.key == 2) faces.push_back(item.key);
     EXPECT_EQ(faces, (std::vector<DrawKey>{2, 1}));
+}
+
+TEST(TabSceneNodeTest, ASwitchThatNeverEndsGivesTheInputBackAfterItsLongestPlay) {
+    TabWorld w;
+    // A part of the second page plays "1To2" for 300 ms, and goes while it plays: its end
+    // never reaches the page, which waits for it for good.
+    HitNode* sparkle = addHitNode(w.page2, "Sparkle", 0, 0, 10, 10);
+    ASSERT_TRUE(sparkle->addState(timedState("1To2", 300).get()));
+    w.tabs->selectTab(0, true);
+    w.step(10);
+    LogCapture logs;
+    w.click(65, 5);  // Tab2Button
+    ASSERT_TRUE(w.tabs->isSwitching());
+    w.step(100);
+    w.page2->removeChild(sparkle);
+    w.step(300);
+    // Within the longest play and its grace, input still waits.
+    w.click(5, 5);
+    EXPECT_EQ(w.tabs->getActiveTabIndex(), 1);
+    EXPECT_TRUE(w.tabs->isSwitching());
+    EXPECT_FALSE(logs.contains("A tab switch did not end within its longest play: the tab takes input again"));
+    w.step(400);
+    w.take();
+    // Then the switch ends with a warning, and the click that found it overdue is taken.
+    w.click(5, 5);
+    EXPECT_TRUE(logs.contains("A tab switch did not end within its longest play: the tab takes input again"));
+    w.step(200);
+    EXPECT_EQ(w.tabs->getActiveTabIndex(), 0);
+    const std::vector<std::string> events = w.take();
+    EXPECT_NE(std::find(events.begin(), events.end(), "tabs 42 Tab1>Tab2"), events.end());
 }
 
 TEST(TabSceneNodeTest, AHugeTabsCountFindsPagesAmongTheChildrenOnly) {

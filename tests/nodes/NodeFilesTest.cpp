@@ -20,6 +20,7 @@
 #include "engine/nodes/SpriteNode.h"
 #include "engine/nodes/TabSceneNode.h"
 #include "engine/nodes/TextNode.h"
+#include "engine/video/render2d/CAtlasTexture.h"
 #include "engine/properties/CPropertySet.h"
 #include "engine/scene/CNodeFactory.h"
 #include "tests/nodes/NodeContent.h"
@@ -267,6 +268,13 @@ TEST_F(NodeFilesTest, EveryClassLoadsSavesAndLoadsBackTheSame) {
     auto* panel = dynamic_cast<NineGridSpriteNode*>(first->findChildByName("Panel"));
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->getBottomRightDelta(), vector2df(8, 9));
+    // Keyed by its texture's whole address, as sprites are.
+    ASSERT_NE(panel->getAtlasTexture(), nullptr);
+    ASSERT_NE(panel->getAtlasTexture()->getTexture(), nullptr);
+    DrawList items;
+    panel->render(items);
+    ASSERT_FALSE(items.empty());
+    EXPECT_EQ(items[0].key, reinterpret_cast<DrawKey>(panel->getAtlasTexture()->getTexture()));
     auto* sparkle = dynamic_cast<ParticleSystemNode*>(first->findChildByName("Sparkle"));
     ASSERT_NE(sparkle, nullptr);
     EXPECT_EQ(sparkle->getAtlasTexture(), content.frame(atlas::Dot));

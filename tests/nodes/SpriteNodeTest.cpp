@@ -199,6 +199,8 @@ TEST_F(SpriteNodeTest, DrawsOneItemKeyedByItsTextureAndNothingWithout) {
     sprite->render(list);
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0].node, sprite.get());
+    // The key is the texture's whole address, never a part of it that two textures may share.
+    EXPECT_EQ(list[0].key, reinterpret_cast<DrawKey>(sprite->getAtlasTexture()->getTexture()));
     CRefPtr<SpriteNode> other = makeSprite(atlas::Grid);
     other->render(list);
     ASSERT_EQ(list.size(), 2u);

@@ -274,6 +274,55 @@ std::vector<SScene> scenes() {
              }
              b->flush();
          }});
+    // Images, batches and clipped text in turns, with no batcher reset between them: a batch
+    // drawn after an image must leave the image's mode, and text clipped by planes must keep
+    // to its rectangle.
+    list.push_back(
+        {"images, batches and clipped text in turns", band, [](IVideoDriver* d, SSceneTextures& t) {
+             CTextureResource* page = t.of(atlasPage());
+             CTextureResource* font = t.of(glyphImage());
+             ITexture* tex = page->getTexture();
+             CQuadBatcher* b = d->getQuadBatcher();
+             b->reset();
+             d->draw2DImage(tex, {10, 10}, recti(0, 0, 32, 32));
+             sprite(b, rectangleMaterial(), 70, 26, 16, 16, 0, SColor(0xFF20E040u));
+             b->flush();
+             d->draw2DImage(tex, {100, 10}, recti(0, 16, 16, 32), nullptr, SColor(0xFFFFFFFFu),
+                            true);
+             sprite(b, spriteMaterial(EMT_TRANSPARENT_ALPHA_CHANNEL_VERTEX_ALPHA, page), 150, 26,
+                    16, 16, 0, SColor(0xFFFFFFFFu), {0.5f, 0}, {1, 0.5f});
+             b->flush();
+             d->draw2DImage(tex, {190, 10}, recti(16, 16, 32, 32));
+             // A line of text cut to the rectangle (30, 80) - (110, 92), as the text node clips.
+             d->setClipPlane(0, plane3df(vector3df(0.0f, 1.0f, 0.0f), -80.0f), true);
+             d->setClipPlane(1, plane3df(vector3df(0.0f, -1.0f, 0.0f), 92.0f), true);
+             d->setClipPlane(2, plane3df(vector3df(1.0f, 0.0f, 0.0f), -30.0f), true);
+             d->setClipPlane(3, plane3df(vector3df(-1.0f, 0.0f, 0.0f), 110.0f), true);
+             for (int i = 0; i < 8; ++i)
+                 sprite(b, textMaterial(font, false), 20.0f + 16.0f * i, 86, 8, 8, 0,
+                        SColor(0xFFFFFFFFu));
+             b->flush();
+             for (u32 i = 0; i < 4; ++i) d->enableClipPlane(i, false);
+             d->draw2DImage(tex, {10, 120}, recti(0, 0, 16, 16));
+             sprite(b, rectangleMaterial(), 80, 128, 30, 8, 0, SColor(0xFFE0E020u));
+             b->flush();
+         }});
+    // A flat picture stretched by a sprite that clamps at its edges: the same colour up to the
+    // sprite's sides, with no border colour filtered in.
+    SCompare insideSprite;
+    insideSprite.area = recti(21, 21, 99, 79);
+    list.push_back({"a stretched sprite clamped at its edges", insideSprite,
+                    [](IVideoDriver* d, SSceneTextures& t) {
+                        CTextureResource* flat =
+                            t.of(imageOf(8, 8, [](s32, s32) { return 0xFFC08030u; }));
+                        SMaterial m = spriteMaterial(EMT_TRANSPARENT_ALPHA_CHANNEL_VERTEX_ALPHA, flat);
+                        m.TextureLayer[0].TextureWrap = ETW_CLAMP;
+                        m.TextureLayer[0].BilinearFilter = true;
+                        CQuadBatcher* b = d->getQuadBatcher();
+                        b->reset();
+                        sprite(b, m, 60, 50, 40, 30, 0, SColor(0xFFFFFFFFu));
+                        b->flush();
+                    }});
     list.push_back({"16-bit textures", {}, [](IVideoDriver* d, SSceneTextures& t) {
                         d->setTextureCreationFlag(ETCF_ALWAYS_32_BIT, false);
                         d->setTextureCreationFlag(ETCF_ALWAYS_16_BIT, true);

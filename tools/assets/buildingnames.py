@@ -27,3 +27,9 @@ def building_names():
     for family in HOTEL_FAMILIES:
         names += hotel_names(family)
     return names + list(OTHER_BUILDINGS)
+
+
+# The building types that the station bonuses of a level favour (the level configuration's
+# StationIncomeBonus1BuildingTypes and StationIncomeBonus2BuildingTypes): the lodgings of the
+# travellers who come by the station, hostels for the first, business hotels for the second.
+STATION_BUILDINGS = {1: hotel_names("Hostel"), 2: hotel_names("BusinessHotel")}

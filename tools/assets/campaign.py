@@ -36,7 +36,7 @@ import os
 import re
 import tomllib
 
-from .buildingnames import HOTEL_FAMILIES, HOTEL_LEVELS, building_names
+from .buildingnames import HOTEL_FAMILIES, HOTEL_LEVELS, STATION_BUILDINGS, building_names
 from .buildings import catalogue
 from .common import REPO
 
@@ -676,6 +676,12 @@ def level(path, layouts=None):
         "scores": _scores(description, where),
     })
     lot_names = [lot["name"] for lot in made["lots"]]
+    # The famous places (the Statue's bonus) are the level's lucky lots; the station types
+    # (the station bonuses) those of the shared lists that the level offers or has standing.
+    made["famous"] = [lot["name"] for lot in made["lots"] if lot["luckiness"] == 1]
+    present = set(allowed) | {lot["type"] for lot in made["lots"]}
+    made["station_types"] = {k: [t for t in types if t in present]
+                             for k, types in STATION_BUILDINGS.items()}
     made["objectives"] = _objectives(description, number, lot_names, where)
     for objective in made["objectives"]:
         if objective["Type"] == "Money" and objective["Value"] <= made["start"]["money"]:

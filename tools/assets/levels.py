@@ -274,6 +274,11 @@ def configuration_text(level):
     for key in ("IncomeBonus1", "IncomeBonus2"):
         if key in start:
             props.append((key, Prop("float", start[key])))
+    if level.get("famous"):
+        props.append(("PyramidIncomeBonusPlaces", Prop("string", ";".join(level["famous"]))))
+    for k, types in sorted(level.get("station_types", {}).items()):
+        if types:
+            props.append(("StationIncomeBonus%dBuildingTypes" % k, Prop("string", ";".join(types))))
     if level.get("unlock"):
         props.append(("UnlockLevels", Prop("string", ";".join(level["unlock"]))))
     for key in ("IsSellOn", "IsClockOn"):

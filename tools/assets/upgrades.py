@@ -18,6 +18,7 @@ lowest score can buy every upgrade a location requires when they reach it, and i
 then; and whoever plays the levels at their Score can buy every upgrade as soon as it is sold.
 """
 from . import campaign
+from .buildings import catalogue
 from .buildingnames import hotel_names
 from .common import Output, asset, element, fmt_float
 from .minigames import description as minigames
@@ -52,6 +53,8 @@ UPGRADES = [
     ("PRAgency", 18, 4600, ["PRAgency"], [], [("PRIncomeBonus", 5)], 28),
     ("HotelN5", 20, 5000, hotel_names("HotelN5"), [], [("BuildTimeM", 1.15)], 25),
     ("REAgencyFeature2", 22, 5400, [], [("REAgency", 2)], [("StationIncomeBonus2", 10)], None),
+    # The aqua park's panel offers its first feature only (the service panel): its second stage
+    # is sold for its faster deliveries, as its text says.
     ("AquaParkFeature2", 24, 5800, [], [("AquaPark", 2)], [("MaterialDeliveryTimeM", 1.2)], None),
     ("HotelN6", 30, 7000, hotel_names("HotelN6"), [], [("WorkerPriceM", 0.85)], 32),
 ]
@@ -161,6 +164,44 @@ def check_sold_affordable(designed=None):
         assert spent <= earned, "upgrades of Level %d and less cost more than the scores" % n
 
 
+# How many features the play screen's panel of a building kind (the type's Type) offers: the
+# amenities and decorations show two, the kinds that start as ruins their first only (their
+# service panel), lodgings none.
+FEATURE_PANEL_SIZE = {0: 0, 1: 2, 2: 2}
+RUIN_PANEL_SIZE = 1
+# The modifiers that act only on what a level's configuration names: the famous places, the
+# station types. Each needs a level after the upgrade's sale that names some.
+PLACE_MODIFIERS = {"PyramidIncomeBonus": lambda level: level["famous"],
+                   "StationIncomeBonus1": lambda level: level["station_types"][1],
+                   "StationIncomeBonus2": lambda level: level["station_types"][2]}
+
+
+def check_promised_effects(levels=None):
+    """Every upgrade gives something in the regular levels played after its sale: a type it
+    allows that such a level offers, a feature of a type such a level has that the type's panel
+    offers, or a modifier; and a modifier that acts on named places or types (the famous
+    places, the station types) finds some there."""
+    levels = campaign.levels() if levels is None else levels
+    kinds = {b["Name"]: b["Type"] for b in catalogue()}
+    for name, level, _, allows, features, modifiers, _ in UPGRADES:
+        later = [made for number, made in sorted(levels.items()) if number > level]
+        present = set()
+        for made in later:
+            present |= set(made["allowed"]) | {lot["type"] for lot in made["lots"]}
+        shown = any(building in present for building in allows)
+        for building, number in features:
+            kind = kinds.get(building)
+            offered = FEATURE_PANEL_SIZE.get(kind, RUIN_PANEL_SIZE) if kind is not None else 0
+            shown = shown or (number <= offered and building in present)
+        for kind, _ in modifiers:
+            if kind in PLACE_MODIFIERS:
+                assert any(PLACE_MODIFIERS[kind](made) for made in later), \
+                    "%s gives %s, which no level after its sale has a place or type for" \
+                    % (name, kind)
+            shown = shown or bool(later)
+        assert shown, "%s gives nothing that a level after its sale can show" % name
+
+
 def upgrade_text(upgrade):
     name, level, price, allows, features, modifiers, obligatory = upgrade
     lines = ["\t<Upgrade>",
@@ -188,6 +229,7 @@ def upgrade_text(upgrade):
 
 def upgrades_text():
     check_affordable()
+    check_promised_effects()
     lines = ["<UpgradesConfiguration>"]
     for upgrade in UPGRADES:
         lines += upgrade_text(upgrade)

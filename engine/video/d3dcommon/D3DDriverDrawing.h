@@ -30,12 +30,14 @@ struct TDriverDrawing {
         if (!vertexCount || !primitiveCount || !vertices || !d.m_device) return;
         d.setVertexType(vertexType);
         const u32 stride = getVertexPitchFromType(vertexType);
-        if (d.m_renderMode == Driver::RenderMode2D) {
+        // A list drawn right after an image (a batch flushed after draw2DImage) is a 2D list:
+        // the image mode goes back to 2D, as the OpenGL driver does.
+        if (d.m_renderMode == Driver::RenderMode2D || d.m_renderMode == Driver::RenderModeImages) {
             if (!d.set2DRenderMode()) return;
         } else if (d.m_renderMode == Driver::RenderMode3D) {
             if (!d.set3DRenderMode()) return;
         } else {
-            return;  // stencil and shadow modes, images and none draw no vertex lists
+            return;  // stencil and shadow modes and none draw no vertex lists
         }
         const void* data = inFieldOrder(vertices, vertexCount, vertexType, d.m_vertexBuffer);
         drawPlanned(d.m_device, planPrimitives(primitiveType), data, vertexCount, indices,

@@ -649,7 +649,10 @@ void COpenGLDriver::setWrapMode(const SMaterial& material) {
         // Codes beyond the table repeat.
         switch (addressingOf(material.TextureLayer[i].TextureWrap).Mode) {
             case ETW_REPEAT: mode = GL_REPEAT; break;
-            case ETW_CLAMP: mode = GL_CLAMP; break;
+            // Clamping takes the edge texels, as Direct3D's clamp does: OpenGL's own clamp
+            // would filter the edge with the border colour and darken every stretched sprite
+            // towards its sides.
+            case ETW_CLAMP:
             case ETW_CLAMP_TO_EDGE:
                 mode = (m_ext.Version >= 102 || m_ext.hasExtension("GL_SGIS_texture_edge_clamp"))
                            ? GL_CLAMP_TO_EDGE

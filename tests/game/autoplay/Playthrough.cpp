@@ -103,7 +103,10 @@ bool CPlaythrough::plan(const SPlaythroughView& view, std::vector<std::string>& 
         return true;
     }
     if (scene == kNameEntry) {
+        // The field drops keys for a moment (on the wall clock) after the scene cleared it: a
+        // second of game time is at least that much at any speed.
         steps = {"click Scene/NameEdit",
+                 "wait time 1000",
                  "text " + quoteWord(m_goal.player),
                  "expect enabled Scene/OkButton yes",
                  "click Scene/OkButton",

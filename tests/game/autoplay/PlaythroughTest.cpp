@@ -87,7 +87,8 @@ TEST(PlaythroughPlan, FromTheStartToTheFirstLevelOrTheMap) {
     const std::vector<std::string> naming = planOf(named, entry);
     ASSERT_GE(naming.size(), 4u);
     EXPECT_EQ(naming[0], "click Scene/NameEdit");
-    EXPECT_EQ(naming[1], "text \"Zo\xC3\xAB\"");
+    EXPECT_EQ(naming[1], "wait time 1000");
+    EXPECT_EQ(naming[2], "text \"Zo\xC3\xAB\"");
     EXPECT_EQ(last(naming), "wait scene GMainMenuScene");
 
     const struct {

@@ -473,6 +473,66 @@ TEST_F(LotTest, OneBonusPerServingType) {
     EXPECT_FLOAT_EQ(hotel->getIncomeBonus(), 15.0f);
 }
 
+// A served lot gives its guests only while it is at rest and has no problem: broken, dirty,
+// a ruin, a service wanted, or any work on it hold its guests back.
+TEST_F(LotTest, ServedGuestsComeOnlyFromLotsWithoutProblemOrWork) {
+    ASSERT_TRUE(w.loadLevel(LotWorld::lot("Cafe", "Cafe", 100, 300, true) +
+                            LotWorld::lot("Hotel", "Hotel1", 250, 300, true)));
+    w.start();
+    GBuildingNode* cafe = w.lotNamed("Cafe");
+    GBuildingNode* hotel = w.lotNamed("Hotel");
+    struct Case {
+        s32 problem;
+        s32 process;
+        s32 guests;
+    };
+    const Case cases[] = {
+        {BuildingProblemNone, BuildingProcessNone, 10},
+        {BuildingProblemBroken, BuildingProcessNone, 0},
+        {BuildingProblemDirty, BuildingProcessNone, 0},
+        {BuildingProblemRuin, BuildingProcessNone, 0},
+        {BuildingProblemServiceA, BuildingProcessNone, 0},
+        {BuildingProblemServiceB, BuildingProcessNone, 0},
+        {BuildingProblemNone, BuildingProcessConstruction, 0},
+        {BuildingProblemNone, BuildingProcessDemolition, 0},
+        {BuildingProblemNone, BuildingProcessMaintenance, 0},
+        {BuildingProblemNone, BuildingProcessTimedService, 0},
+        {BuildingProblemNone, BuildingProcessFeature, 0},
+    };
+    for (const Case& c : cases) {
+        hotel->setProblemState(c.problem);
+        hotel->setProcess(c.process, nullptr);
+        EXPECT_EQ(cafe->countServedGuests(nullptr), c.guests)
+            << "problem " << c.problem << ", work " << c.process;
+        EXPECT_FLOAT_EQ(cafe->getIncome(), 50.0f + 2.0f * static_cast<f32>(c.guests));
+    }
+    hotel->setProcess(BuildingProcessNone, nullptr);
+    hotel->setProblemState(BuildingProblemNone);
+}
+
+// An offer is the price times the buyer's factor to the nearest thousand, halves up.
+TEST_F(LotTest, AnOfferIsRoundedToTheNearestThousand) {
+    ASSERT_TRUE(w.loadLevel(LotWorld::lot("A", "Hotel3", 100, 100, true)));
+    w.start();
+    GBuildingNode* a = w.lotNamed("A");
+    w.configuration->BuildingsBuyRequestPriceMultiplier = {1.0f, 1.0f};
+    w.configuration->BuildingsBuyRequestTime = {100.0f, 100.0f};
+    a->setForSale(true);
+    a->advanceOfferTimer(150);
+    ASSERT_TRUE(a->hasBuyOffer());
+    const struct {
+        f32 price;
+        s32 offer;
+    } cases[] = {{1620.0f, 2000}, {1420.0f, 1000}, {1500.0f, 2000}, {1499.0f, 1000},
+                 {499.0f, 0},     {500.0f, 1000},  {2000.0f, 2000}, {123456.0f, 123000}};
+    for (const auto& c : cases) {
+        auto priced = CRefPtr<GBuildingConfig>::fromRaw(w.type("Hotel3")->copy());
+        priced->SellPrice = c.price;
+        a->setType(priced.get(), false);
+        EXPECT_EQ(a->getOfferAmount(), c.offer) << c.price;
+    }
+}
+
 TEST_F(LotTest, ServeIncomeBelowOneServesNoGuests) {
     ASSERT_TRUE(w.loadLevel(LotWorld::lot("Cafe", "Cafe", 100, 300, true) +
                             LotWorld::lot("Hotel", "Hotel1", 250, 300, true)));

@@ -645,10 +645,12 @@ TEST_F(ProcessTest, CloudsComeThreeAtOnceThenOneMoreAndGoAtTheirPathsEnd) {
         EXPECT_GE(m->Velocity, 30.0f);
         EXPECT_LE(m->Velocity, 39.0f);
     }
-    BaseNode* first = clouds->getClouds()[0].get();
+    // Held here, so that no later cloud can be made at its address.
+    const CRefPtr<BaseNode> first = clouds->getClouds()[0];
     // 1500 units at 30 to 39 units per second: gone within 50 s.
     for (u32 t = 0; t < 51000; t += 1000) clouds->update(1000);
-    for (const CRefPtr<BaseNode>& c : clouds->getClouds()) EXPECT_NE(c.get(), first);
+    for (const CRefPtr<BaseNode>& c : clouds->getClouds()) EXPECT_NE(c, first);
+    EXPECT_EQ(first->getParent(), nullptr);
     EXPECT_LT(clouds->getClouds().size(), 4u + 6u);
     EXPECT_EQ(world->getChildCount(), clouds->getClouds().size());
     clouds = nullptr;

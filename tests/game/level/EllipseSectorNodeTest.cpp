@@ -118,6 +118,23 @@ TEST(EllipseSectorNode, DefaultsDrawAFanOf34VerticesOnWholeDegrees) {
     }
 }
 
+TEST(EllipseSectorNode, LaterDrawsReuseTheFansStorage) {
+    test::RecordingDriver driver;
+    CRefPtr<GEllipseSectorNode> node = makeEllipse();
+    node->renderClipped(&driver, nullptr);
+    const S2DVertex* storage = node->getVertices().data();
+    const size_t capacity = node->getVertices().capacity();
+    // A narrower sweep and the full one again: the same storage, refilled.
+    node->Angle2 = 90;
+    node->renderClipped(&driver, nullptr);
+    EXPECT_EQ(node->getVertices().data(), storage);
+    node->Angle2 = 360;
+    node->renderClipped(&driver, nullptr);
+    EXPECT_EQ(node->getVertices().data(), storage);
+    EXPECT_EQ(node->getVertices().capacity(), capacity);
+    EXPECT_EQ(node->getVertices().size(), 34u);
+}
+
 TEST(EllipseSectorNode, AnEmptySweepDrawsNothing) {
     for (auto angles : {std::make_pair(90, 90), std::make_pair(200, 100)}) {
         test::RecordingDriver driver;

@@ -126,6 +126,48 @@ TEST_F(ObjectiveEvaluationTest, TypedCountWithAndWithoutOwnership) {
     w.lotNamed("A")->setProcess(BuildingProcessNone, nullptr);
 }
 
+// With MustOwn a lot counts only while it is healthy: owned, not on sale, under no maintenance
+// and without a problem. Each condition on its own holds the lot back, in both kinds.
+TEST(ObjectiveEvaluation, MustOwnCountsOnlyHealthyLots) {
+    struct Case {
+        const char* name;
+        bool owned;
+        bool forSale;
+        s32 process;
+        s32 problem;
+        bool counts;
+    };
+    const Case cases[] = {
+        {"healthy", true, false, BuildingProcessNone, BuildingProblemNone, true},
+        {"another owner's", false, false, BuildingProcessNone, BuildingProblemNone, false},
+        {"on sale", true, true, BuildingProcessNone, BuildingProblemNone, false},
+        {"under maintenance", true, false, BuildingProcessMaintenance, BuildingProblemNone, false},
+        {"broken", true, false, BuildingProcessNone, BuildingProblemBroken, false},
+        {"dirty", true, false, BuildingProcessNone, BuildingProblemDirty, false},
+        {"a ruin", true, false, BuildingProcessNone, BuildingProblemRuin, false},
+        {"wanting a service", true, false, BuildingProcessNone, BuildingProblemServiceB, false},
+        {"serving", true, false, BuildingProcessTimedService, BuildingProblemNone, true},
+    };
+    for (const char* kind : {"HaveTypedBuildingsCount", "HaveEachTypeBuildingsCount"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(kind) + ", " + c.name);
+            LevelWorld world;
+            world.objectives(std::string("<Objective Type=\"") + kind +
+                             "\" BuildingTypes=\"Hotel1\" Value=\"1\" MustOwn=\"true\"/>");
+            ASSERT_TRUE(world.loadLevel(LotWorld::lot("A", "Hotel1", 100, 100, c.owned)));
+            world.start();
+            ASSERT_EQ(world.configuration->Objectives->size(), 1u);
+            GLevelObjective* o = world.configuration->Objectives->get(0);
+            GBuildingNode* lot = world.lotNamed("A");
+            if (c.forSale) lot->setForSale(true);
+            lot->setProcess(c.process, nullptr);
+            lot->setProblemState(c.problem);
+            EXPECT_EQ(o->isCompleted(*world.level), c.counts);
+            lot->setProcess(BuildingProcessNone, nullptr);
+        }
+    }
+}
+
 TEST_F(ObjectiveEvaluationTest, HistoryCountsEverySale) {
     GLevelObjective* o = objective(
         LotWorld::lot("S", "Hotel1", 100, 100, true),

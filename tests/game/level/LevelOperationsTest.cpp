@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/level/GLevelConfiguration.h"
+#include "game/level/GLevelUpgrades.h"
 #include "tests/game/level/LevelWorld.h"
 #include "tests/support/TestSupport.h"
 
@@ -71,6 +72,19 @@ protected:
         ASSERT_TRUE(w.loadLevel(lots));
         w.start();
         w.level->recalculateEconomy();
+    }
+    // Two cafes of the player with a hotel between them that both can serve.
+    struct STwoCafes {
+        GBuildingNode* first;
+        GBuildingNode* hotel;
+        GBuildingNode* second;
+        s32 cafe;  // the type's name
+    };
+    STwoCafes startWithTwoCafes() {
+        startWith(LotWorld::lot("C1", "Cafe", 100, 100, true) +
+                  LotWorld::lot("H", "Hotel1", 200, 150, true) +
+                  LotWorld::lot("C2", "Cafe", 300, 100, true));
+        return {w.lotNamed("C1"), w.lotNamed("H"), w.lotNamed("C2"), CNameId("Cafe").getId()};
     }
     LevelWorld w;
 };
@@ -224,13 +238,7 @@ TEST_F(LevelOperationsTest, TheEndOfAServiceClearsOnlyATimedService) {
 
 TEST_F(LevelOperationsTest, DemolitionFreesTheLotsItServed) {
     // Two cafes serve the hotel; demolishing its server hands it to the other one.
-    startWith(LotWorld::lot("C1", "Cafe", 100, 100, true) +
-              LotWorld::lot("H", "Hotel1", 200, 150, true) +
-              LotWorld::lot("C2", "Cafe", 300, 100, true));
-    GBuildingNode* c1 = w.lotNamed("C1");
-    GBuildingNode* c2 = w.lotNamed("C2");
-    GBuildingNode* hotel = w.lotNamed("H");
-    const s32 cafe = CNameId("Cafe").getId();
+    const auto [c1, hotel, c2, cafe] = startWithTwoCafes();
     hotel->setServingBuilding(cafe, c1);
     ASSERT_TRUE(w.level->destroyBuilding(c1));
     EXPECT_EQ(c1->getCurrentType()->Name, CNameId("BuildingPlace"));
@@ -286,6 +294,147 @@ TEST_F(LevelOperationsTest, AFeatureNeedsItsUpgrade) {
     }
     EXPECT_FALSE(w.level->activateFeature(w.lotNamed("R"), 7));
     EXPECT_EQ(w.level->Money, 5000.0f);
+}
+
+// A feature is paid when it starts: one the money does not cover is refused, whether the lot
+// starts it itself or a process does, and nothing is taken.
+TEST_F(LevelOperationsTest, AFeatureTheMoneyDoesNotCoverIsRefused) {
+    w.type("REAgency")->Features[0].MoneyCost = 50.0f;
+    startWith(LotWorld::lot("R", "REAgency", 100, 100, true) +
+              LotWorld::lot("P", "Pool", 400, 100, true));
+    auto none = makeRef<GLevelUpgrades>();
+    w.level->setUpgradeEffects(none.get());
+    ASSERT_EQ(w.lotNamed("R")->getCurrentType()->Features[0].MoneyCost, 50.0f);
+    struct Case {
+        const char* lot;
+        f32 money;
+        bool started;
+    };
+    // The pool's feature costs 150 and runs as a process.
+    const Case cases[] = {{"R", 10.0f, false}, {"R", 49.5f, false}, {"R", 50.0f, true},
+                          {"P", 149.0f, false}, {"P", 150.0f, true}};
+    for (const Case& c : cases) {
+        GBuildingNode* lot = w.lotNamed(c.lot);
+        if (lot->getCurrentType()->Type >= BuildingKindFirstRuin)
+            lot->setProblemState(BuildingProblemNone);
+        w.level->Money = c.money;
+        const f32 cost = lot->getCurrentType()->Features[0].MoneyCost;
+        EXPECT_EQ(w.level->activateFeature(lot, 0), c.started) << c.lot << " " << c.money;
+        EXPECT_EQ(w.level->Money, c.started ? c.money - cost : c.money) << c.lot << " " << c.money;
+        EXPECT_GE(w.level->Money, 0.0f);
+        EXPECT_EQ(lot->getFeatureState(0) == GBuildingFeatureState::Active, c.started) << c.lot;
+    }
+}
+
+// A sold lot lets go of the guests it served: the next lot of its type takes them, and a lot
+// of another owner neither keeps nor takes any.
+TEST_F(LevelOperationsTest, ASoldLotLetsGoOfTheGuestsItServed) {
+    const auto [c1, hotel, c2, cafe] = startWithTwoCafes();
+    ASSERT_EQ(hotel->getServingBuilding(cafe), c1);
+    // Hotel 100, the first cafe 50 + 10 guests x 2, the second 50.
+    EXPECT_FLOAT_EQ(w.level->Income, 220.0f);
+    c1->setForSale(true);
+    c1->showBuyOffer(true);
+    ASSERT_TRUE(w.level->acceptSellOffer(c1));
+    EXPECT_EQ(hotel->getServingBuilding(cafe), c2);
+    EXPECT_EQ(c1->countServedGuests(nullptr), 0);
+    EXPECT_EQ(c2->countServedGuests(nullptr), 10);
+    EXPECT_FLOAT_EQ(w.level->Income, 170.0f);
+    // Bought back, it serves no one the second cafe already serves.
+    c1->setForSale(true);
+    w.level->Money = 100000.0f;
+    ASSERT_TRUE(w.level->buyBuilding(c1));
+    EXPECT_EQ(hotel->getServingBuilding(cafe), c2);
+    EXPECT_FLOAT_EQ(w.level->Income, 220.0f);
+}
+
+TEST_F(LevelOperationsTest, ALotOfAnotherOwnerClaimsNoGuestsUntilItIsBought) {
+    startWith(LotWorld::lot("Theirs", "Cafe", 100, 100, false) +
+              LotWorld::lot("H", "Hotel1", 200, 150, true) +
+              LotWorld::lot("Mine", "Cafe", 300, 100, true));
+    GBuildingNode* theirs = w.lotNamed("Theirs");
+    GBuildingNode* hotel = w.lotNamed("H");
+    const s32 cafe = CNameId("Cafe").getId();
+    EXPECT_EQ(hotel->getServingBuilding(cafe), w.lotNamed("Mine"));
+    EXPECT_EQ(w.lotNamed("Mine")->countServedGuests(nullptr), 10);
+    // Once the player's own cafe is gone, a cafe bought later takes the hotel.
+    ASSERT_TRUE(w.level->destroyBuilding(w.lotNamed("Mine")));
+    EXPECT_EQ(hotel->getServingBuilding(cafe), nullptr);
+    theirs->setForSale(true);
+    ASSERT_TRUE(w.level->buyBuilding(theirs));
+    EXPECT_EQ(hotel->getServingBuilding(cafe), theirs);
+    EXPECT_EQ(theirs->countServedGuests(nullptr), 10);
+}
+
+// Demolishing a lot while one of its features runs: the feature's process ends without
+// touching the demolition, and the lot takes no other work until the demolition is done.
+TEST_F(LevelOperationsTest, AFeatureProcessEndsOnlyItself) {
+    // A goal far off keeps the level running, so that its steps move the actions.
+    w.objectives("<Objective Type=\"Money\" Value=\"100000000\"/>");
+    startWith(LotWorld::lot("P", "Pool", 400, 100, true));
+    auto none = makeRef<GLevelUpgrades>();
+    w.level->setUpgradeEffects(none.get());
+    GBuildingNode* pool = w.lotNamed("P");
+    w.type("Pool")->DestroyTime = 600000.0f;
+    w.type("BuildingPlace")->DestroyTime = 600000.0f;
+    pool->setProblemState(BuildingProblemNone);
+    w.level->recalculateEconomy();
+    ASSERT_TRUE(w.level->activateFeature(pool, 0));
+    ASSERT_EQ(pool->getProcessKind(), BuildingProcessFeature);
+    ASSERT_TRUE(w.level->destroyBuilding(pool));
+    GBuildingProcess* demolition = pool->getProcess();
+    ASSERT_EQ(pool->getProcessKind(), BuildingProcessDemolition);
+    ASSERT_FALSE(w.level->Completed);
+    w.steps(3);
+    EXPECT_EQ(pool->getProcessKind(), BuildingProcessDemolition);
+    EXPECT_EQ(pool->getProcess(), demolition);
+    // No build over it while it is pulled down.
+    EXPECT_FALSE(w.level->buildBuilding(pool, w.type("Inn1")));
+    EXPECT_EQ(pool->getProcess(), demolition);
+}
+
+// The level ends only when no owned lot is broken, dirty or in maintenance; lots of another
+// owner never hold it back.
+TEST(LevelOperations, OnlyOwnedLotsHoldBackTheEnd) {
+    struct Case {
+        const char* type;
+        bool owned;
+        s32 problem;
+        s32 process;
+        const char* hint;  // empty: the level ends
+    };
+    const Case cases[] = {
+        {"Inn1", true, BuildingProblemNone, BuildingProcessNone, ""},
+        {"Inn1", true, BuildingProblemBroken, BuildingProcessNone, "%GamePlay_CompleteBlocked2Hint%"},
+        {"Inn1", true, BuildingProblemNone, BuildingProcessMaintenance,
+         "%GamePlay_CompleteBlocked2Hint%"},
+        {"Lawn", true, BuildingProblemDirty, BuildingProcessNone, "%GamePlay_CompleteBlocked3Hint%"},
+        {"Lawn", true, BuildingProblemNone, BuildingProcessMaintenance,
+         "%GamePlay_CompleteBlocked3Hint%"},
+        {"Inn1", false, BuildingProblemBroken, BuildingProcessNone, ""},
+        {"Inn1", false, BuildingProblemNone, BuildingProcessMaintenance, ""},
+        {"Lawn", false, BuildingProblemDirty, BuildingProcessNone, ""},
+    };
+    for (const Case& c : cases) {
+        LevelWorld world;
+        addOperationTypes(world);
+        // The one objective is met once the lot's state is set.
+        world.objectives("<Objective Type=\"Money\" Value=\"2000\"/>");
+        ASSERT_TRUE(world.loadLevel(LotWorld::lot("L", c.type, 200, 200, c.owned)));
+        world.start();
+        ASSERT_FALSE(world.level->Completed);
+        GBuildingNode* lot = world.lotNamed("L");
+        lot->setProblemState(c.problem);
+        lot->setProcess(c.process, nullptr);
+        world.level->Money = 5000.0f;
+        world.level->recalculateEconomy();
+        const std::string where = std::string(c.type) + (c.owned ? " owned" : " theirs") + " " +
+                                  std::to_string(c.problem) + "/" + std::to_string(c.process);
+        EXPECT_EQ(world.level->Completed && world.level->CompletionHint.empty(), *c.hint == 0)
+            << where;
+        EXPECT_EQ(std::string(world.level->CompletionHint.c_str()), c.hint) << where;
+        lot->setProcess(BuildingProcessNone, nullptr);
+    }
 }
 
 TEST_F(LevelOperationsTest, AnOfferPaysItsShownAmount) {

@@ -82,6 +82,35 @@ TEST(LevelRun, DeliveriesLandOnTheStepTheirSpeedGives) {
     }
 }
 
+// A purchase is paid at once: materials and workers alike are refused when the money, with the
+// price factor, does not cover them, whatever the caller checked.
+TEST_F(LevelRunTest, APurchaseTheMoneyDoesNotCoverIsRefused) {
+    startWith(LotWorld::lot("A", "Empty", 100, 100, true));
+    struct Case {
+        f32 money;
+        f32 factor;
+        bool bought;
+    };
+    const Case cases[] = {{99.0f, 1.0f, false}, {100.0f, 1.0f, true}, {150.0f, 2.0f, false},
+                          {200.0f, 2.0f, true}, {49.0f, 0.5f, false}, {50.0f, 0.5f, true}};
+    auto offer = makeRef<GLevelOffer>(20.0f, 100.0f, 5000.0f);
+    for (bool workers : {false, true}) {
+        for (const Case& c : cases) {
+            const std::string what = std::string(workers ? "workers " : "materials ") +
+                                     std::to_string(c.money) + " x" + std::to_string(c.factor);
+            w.level->MaterialsDeliveryRemaining = -1.0f;
+            w.level->WorkersDeliveryRemaining = -1.0f;
+            w.level->Money = c.money;
+            w.configuration->Factors.MaterialPriceM = c.factor;
+            w.configuration->Factors.WorkerPriceM = c.factor;
+            const bool bought = workers ? w.level->trainWorkers(offer.get())
+                                        : w.level->buyMaterials(offer.get());
+            EXPECT_EQ(bought, c.bought) << what;
+            EXPECT_EQ(w.level->Money, c.bought ? c.money - 100.0f * c.factor : c.money) << what;
+        }
+    }
+}
+
 TEST_F(LevelRunTest, ASecondPurchaseWaitsForTheRunningDelivery) {
     startWith(LotWorld::lot("A", "Empty", 100, 100, true));
     auto first = makeRef<GLevelOffer>(20.0f, 100.0f, 5000.0f);

@@ -503,7 +503,7 @@ bool LevelRun::run(const std::string& text) {
         const s32 index = static_cast<s32>(std::strtol(second.c_str(), nullptr, 10));
         const auto& features = lot->getCurrentType()->Features;
         if (second.empty() || index < 0 || index >= static_cast<s32>(features.size())) return false;
-        if (l.Money < features[static_cast<u32>(index)].MoneyCost) return false;
+        // The level refuses a feature the money does not cover, as the play screen's press does.
         return l.activateFeature(lot, index);
     }
     if (verb == "buy") return l.canBuyBuilding(lot) && l.buyBuilding(lot);

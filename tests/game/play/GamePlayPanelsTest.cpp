@@ -295,6 +295,8 @@ TEST(GamePlayPanels, TheRatingBarShowsTheWayToTheNextLevel) {
     const Case cases[] = {
         {{0, 50}, 120.0f, 2, 20.0f, 50.0f},
         {{0, 50}, 0.0f, 0, 0.0f, 50.0f},
+        // A rating below 0 (a level that starts there) is level 0: the bar empty, no star.
+        {{0, 50}, -30.0f, 0, 0.0f, 50.0f},
         // The last threshold is 0: nothing more to reach, the bar stays full.
         {{0, 50, 0}, 120.0f, 2, 0.0f, 0.0f},
         // A rating far past the table ends at once with every star full.

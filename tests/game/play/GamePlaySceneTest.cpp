@@ -452,13 +452,11 @@ TEST(GamePlayScene, DeveloperKeysChangeTheLevel) {
         EXPECT_EQ(world.level->Money, c.money);
         EXPECT_EQ(world.level->Materials, c.materials);
         EXPECT_EQ(world.level->Workers, c.workers);
-        // The goals were refreshed at once: the workers goal shows the new count.
-        const std::string expected = c.workers == 4 ? "" : "(3/4)";
+        // A worker given by the key was never trained: the total, and the workers goal that
+        // counts it, stay as they were.
+        EXPECT_EQ(world.level->WorkersTotal, 3);
         const std::string caption = world.captionOf(world.probe()->m_goalBoxes[0]);
-        if (expected.empty())
-            EXPECT_EQ(caption.find('('), std::string::npos) << caption;
-        else
-            EXPECT_NE(caption.find(expected), std::string::npos) << caption;
+        EXPECT_NE(caption.find("(3/4)"), std::string::npos) << caption;
     }
 }
 

@@ -111,6 +111,29 @@ TEST(GamePlayTutorial, StopTutorialTakesItOutOfEveryReceiverList) {
     EXPECT_EQ(tutorial->getWindow(), nullptr);
 }
 
+TEST(GamePlayTutorial, ALevelLoadedAgainTakesTheOldTutorialOutOfTheOldLevel) {
+    PlayTutorialWorld world;
+    world.writeTutorial();
+    world.settings(true, 0, 1, true);
+    const std::string lots = LotWorld::lot("P1", "Empty", 100, 100, true) +
+                             LotWorld::lot("P2", "Hotel1", 300, 100, true);
+    ASSERT_TRUE(world.prepare(lots));
+    CRefPtr<GTutorialController> first(world.running());
+    ASSERT_NE(first, nullptr);
+    const CRefPtr<GGameLevelScene> old = world.level;
+    std::vector<CRefPtr<GBuildingNode>> oldLots(old->getBuildings().begin(),
+                                                 old->getBuildings().end());
+    ASSERT_EQ(oldLots.size(), 2u);
+    // The next level goes through the same screen.
+    world.level = nullptr;
+    ASSERT_NE(world.makeLevel(lots), nullptr);
+    ASSERT_TRUE(world.screenNode->loadLevel(PlayTutorialWorld::Folder, world.level.get()));
+    EXPECT_NE(world.running(), first.get());
+    EXPECT_FALSE(listed(old.get(), first.get()));
+    for (const CRefPtr<GBuildingNode>& lot : oldLots) EXPECT_FALSE(listed(lot.get(), first.get()));
+    EXPECT_EQ(first->getWindow(), nullptr);
+}
+
 TEST(GamePlayTutorial, TheSkipButtonSwitchesOffTheShownCategoryAndResumesAPausedLevel) {
     PlayTutorialWorld world;
     world.writeTutorial();

@@ -162,6 +162,14 @@ TEST(PlayOffers, TheQuestionsAnswerWhatTheScreenShowsForEachLotState) {
          GGamePlayScene::TabBuilding,
          playoffers::BuildingPanelFeatures,
          {"DestroyButton", "ActiveFeature1Button"}},
+        {"mall whose feature the money does not cover",
+         "Mall",
+         [](PanelsWorld& w, GBuildingNode* l) {
+             w.level->Money = l->getCurrentType()->Features[0].MoneyCost - 1.0f;
+         },
+         GGamePlayScene::TabBuilding,
+         playoffers::BuildingPanelFeatures,
+         {"DestroyButton"}},
         {"mall with its feature on",
          "Mall",
          [](PanelsWorld&, GBuildingNode* l) { l->startFeature(0); },

@@ -386,6 +386,9 @@ TEST(MapScene, TheLevelIndexSelectsALocation) {
                 << c.levelIndex << " " << i;
         EXPECT_EQ(player.profile()->getString(ProfileKeyLevelName),
                   stringc(MapSceneWorld::levelOf(c.selected).c_str()));
+        // The index names the selected location, so a result goes to the level played.
+        EXPECT_EQ(player.profile()->getInt(ProfileKeyLevelIndex), static_cast<s32>(c.selected))
+            << c.levelIndex;
     }
 }
 

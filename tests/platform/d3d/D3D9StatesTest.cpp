@@ -125,6 +125,15 @@ TEST_F(D3D9States, EachRenderStateReachesItsOpenGLState) {
              return on(GL_ALPHA_TEST) && glInt(GL_ALPHA_TEST_FUNC) == GL_GEQUAL &&
                     std::fabs(glFloat(GL_ALPHA_TEST_REF) - 128.0f / 255.0f) < 0.002f;
          }},
+        // The reference holds whichever of the two states came last.
+        {"alpha test reference set before the function",
+         {{D3DRS_ALPHATESTENABLE, TRUE},
+          {D3DRS_ALPHAREF, 0x40},
+          {D3DRS_ALPHAFUNC, D3DCMP_LESS}},
+         [] {
+             return on(GL_ALPHA_TEST) && glInt(GL_ALPHA_TEST_FUNC) == GL_LESS &&
+                    std::fabs(glFloat(GL_ALPHA_TEST_REF) - 64.0f / 255.0f) < 0.002f;
+         }},
         {"stencil",
          {{D3DRS_STENCILENABLE, TRUE},
           {D3DRS_STENCILFUNC, D3DCMP_LESSEQUAL},

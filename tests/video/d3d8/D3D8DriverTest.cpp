@@ -498,4 +498,10 @@ TEST_F(D3D8Driver, ImagesArePointSampledWithTheirOwnStatesAndStretchedOnesIgnore
     EXPECT_TRUE(renderStates(D3DRS_SCISSORTESTENABLE).empty());
 }
 
+TEST_F(D3D8Driver, AQuadBatchAfterAnImageIsDrawn) {
+    ASSERT_NE(make(), nullptr);
+    // The image and the quad: the batch is not dropped in the image's mode.
+    EXPECT_EQ(drawsOfQuadsAfterAnImage(), 2u);
+}
+
 }  // namespace

@@ -497,4 +497,10 @@ TEST_F(D3D9Driver, ScreenShotIsTheWindowsPartOfTheDesktop) {
     }
 }
 
+TEST_F(D3D9Driver, AQuadBatchAfterAnImageIsDrawn) {
+    ASSERT_NE(make(), nullptr);
+    // The image and the quad: the batch is not dropped in the image's mode.
+    EXPECT_EQ(drawsOfQuadsAfterAnImage(), 2u);
+}
+
 }  // namespace

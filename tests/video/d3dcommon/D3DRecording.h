@@ -124,6 +124,22 @@ protected:
         batcher->flush();
     }
 
+    // The draws of a frame that draws an image, then quads through the batcher as a scene does:
+    // the batch flushed straight after the image, with no reset of the batcher between them.
+    size_t drawsOfQuadsAfterAnImage() {
+        CTextureResource* texture = textureOf(solidImage(4, 4, 0xFFFFFFFFu));
+        CQuadBatcher* batcher = driver->getQuadBatcher();
+        batcher->reset();
+        D3DTestControl::clearCalls();
+        driver->draw2DImage(texture->getTexture(), {0, 0}, recti(0, 0, 4, 4));
+        const SMaterial m = material(EMT_TRANSPARENT_VERTEX_ALPHA);
+        batcher->addQuadCorners(&m, vector2df(0, 0), vector2df(10, 0), vector2df(10, 10),
+                                vector2df(0, 10), vector2df(0, 0), vector2df(1, 0),
+                                vector2df(1, 1), vector2df(0, 1), 0.0f, SColor(0xFF00FF00u));
+        batcher->flush();
+        return count("DrawIndexedPrimitiveUP") + count("DrawPrimitiveUP");
+    }
+
     LogCapture logs;
     Driver* driver = nullptr;
     std::vector<CTextureResource*> resources;

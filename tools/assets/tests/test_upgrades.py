@@ -33,6 +33,41 @@ class UpgradesTest(unittest.TestCase):
         feature = found["AquaParkFeature2"].find("AllowsBuildingFeature")
         self.assertEqual((feature.get("Building"), feature.get("FeatureIndex")), ("AquaPark", "2"))
 
+    def test_every_upgrade_gives_its_effect_in_a_level_after_its_sale(self):
+        levels = upgrades.campaign.levels()
+        upgrades.check_promised_effects(levels)
+        refused = [
+            # a feature the aqua park's panel never offers
+            ("Slide", 3, 100, [], [("AquaPark", 2)], [], None),
+            # a lodging has no feature panel at all
+            ("Spa", 3, 100, [], [("Hostel1", 1)], [], None),
+            # sold after the last level
+            ("Late", 40, 100, [], [("REAgency", 2)], [], None),
+            ("Fame", 40, 100, [], [], [("PyramidIncomeBonus", 10)], None),
+            ("Rails", 40, 100, [], [], [("StationIncomeBonus1", 10)], None),
+        ]
+        for bad in refused:
+            with mock.patch.object(upgrades, "UPGRADES", upgrades.UPGRADES + [bad]):
+                with self.assertRaises(AssertionError, msg=bad[0]):
+                    upgrades.check_promised_effects(levels)
+        # Levels that name no famous place and no station type leave those bonuses to nothing.
+        bare = {n: dict(made, famous=[], station_types={1: [], 2: []})
+                for n, made in levels.items()}
+        with self.assertRaises(AssertionError):
+            upgrades.check_promised_effects(bare)
+
+    def test_the_levels_name_their_famous_places_and_station_types(self):
+        for number, made in upgrades.campaign.levels().items():
+            text = read_xml("%s/LevelConfiguration.xml" % made["folder"])
+            values = {p.get("Name"): p.get("Value") for p in text.find("Properties")}
+            lucky = [lot["name"] for lot in made["lots"] if lot["luckiness"] == 1]
+            self.assertEqual(values.get("PyramidIncomeBonusPlaces", ""), ";".join(lucky), number)
+            for k, types in buildingnames.STATION_BUILDINGS.items():
+                present = set(made["allowed"]) | {lot["type"] for lot in made["lots"]}
+                expected = [t for t in types if t in present]
+                self.assertEqual(values.get("StationIncomeBonus%dBuildingTypes" % k, ""),
+                                 ";".join(expected), number)
+
     def test_prices_that_the_scores_cannot_pay_are_refused(self):
         upgrades.check_affordable()
         costly = [("Gold", 1, 10 ** 6, [], [], [], None)]
