@@ -23,12 +23,14 @@ Prints the figures; exits 1 when a check fails (or the recording is longer than 
 import math
 import os
 import struct
-import subprocess
 import sys
-import tempfile
-import wave
 
 import numpy as np
+
+# The sounds of the pack are decoded as the sound check decodes them.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..",
+                                "tools"))
+from assets.soundcheck import decode_frames as decode  # noqa: E402
 
 RATE = 44100
 WINDOW = RATE // 2          # the stretch a loop's gain is measured over
@@ -83,19 +85,6 @@ def read_recording(path):
             return frames.reshape(-1, channels)
         pos += 8 + size + (size & 1)
     raise ValueError("no data chunk")
-
-
-def decode(path):
-    """A sound of the pack, decoded: frames (n x channels)."""
-    result = subprocess.run(["oggdec", "--quiet", "-o", "-", path], check=True,
-                            capture_output=True)
-    with tempfile.SpooledTemporaryFile() as raw:
-        raw.write(result.stdout)
-        raw.seek(0)
-        with wave.open(raw, "rb") as source:
-            channels = source.getnchannels()
-            frames = source.readframes(source.getnframes())
-    return (np.frombuffer(frames, "<i2").astype(np.float64) / 32768.0).reshape(-1, channels)
 
 
 def decibels(value):
