@@ -23,10 +23,12 @@ void CSoundGroupControl::stopGroup(s32 group) {
 
 void applySoundVolumes(const CPropertySet* profile, ISoundGroupControl& groups) {
     if (!profile) return;
-    const f32 soundVolume =
-        profile->getBool(ProfileKeySoundOn) ? profile->getFloat(ProfileKeySoundVolume) * 0.01f : 0.0f;
-    const f32 musicVolume =
-        profile->getBool(ProfileKeyMusicOn) ? profile->getFloat(ProfileKeyMusicVolume) * 0.01f : 0.0f;
+    const f32 soundVolume = profile->getBool(ProfileKeySoundOn)
+                                ? profile->getFloat(ProfileKeySoundVolume) * 0.01f
+                                : 0.0f;
+    const f32 musicVolume = profile->getBool(ProfileKeyMusicOn)
+                                ? profile->getFloat(ProfileKeyMusicVolume) * 0.01f
+                                : 0.0f;
     groups.setGroupVolume(soundVolume, SoundGroupSounds);
     groups.setGroupVolume(soundVolume, SoundGroupFurtherSounds);
     groups.setGroupVolume(musicVolume, SoundGroupMusic);

@@ -53,9 +53,9 @@ public:
 // player is chosen as it will once one is.
 void applySoundVolumes(const oskel::CPropertySet* profile, ISoundGroupControl& groups);
 
-// Applies a player's sound choices to the groups: the volumes, then the music (the play scene's music when one is on the scene stack of the
-// scene manager, else the menu music), then stops what is switched off. Nothing without a
-// profile.
+// Applies a player's sound choices to the groups: the volumes, then the music (the play scene's
+// music when one is on the scene stack of the scene manager, else the menu music), then stops
+// what is switched off. Nothing without a profile.
 void applySoundSettings(const oskel::CPropertySet* profile, const oskel::SceneManager* scenes,
                         ISoundGroupControl& groups);
 

@@ -296,12 +296,13 @@ def machine(name, p):
     pitch = p.get("pitch", 740)
     clanks = np.zeros(count + s.seconds(0.2))
     for at in p.get("clanks", (0.0, 0.5, 1.0, 1.5)):
-        clank = _sum(_tone(pitch, 0.15, "triangle", decay=0.1), _tone(pitch * 1.49, 0.1, decay=0.06))
+        clank = _sum(_tone(pitch, 0.15, "triangle", decay=0.1),
+                     _tone(pitch * 1.49, 0.1, decay=0.06))
         s.place(clanks, clank, s.seconds(at))
     if p.get("beeps"):
         for at in (0.25, 0.75, 1.25, 1.75):
-            c = s.seconds(0.12)
-            beep = s.band(s.osc(1050, 0.12, "square"), high=3000) * s.envelope(c, 0.005, 0.01, 1.0, 0.01)
+            beep = s.band(s.osc(1050, 0.12, "square"), high=3000)
+            beep *= s.envelope(len(beep), 0.005, 0.01, 1.0, 0.01)
             s.place(clanks, beep, s.seconds(at), 0.35)
     return s.loop_wrap(np.concatenate([0.5 * hum, np.zeros(s.seconds(0.2))]) + clanks, count)
 

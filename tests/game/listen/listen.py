@@ -155,13 +155,12 @@ def starts(channel, sound, begin, end, first_share=None):
     match is found, then the next one in what the matches so far leave, their gains fitted
     together (plays a few milliseconds apart share much of their sound: the mixer starts a sound
     asked for during a mix one period later), as long as each match explains enough of the
-    stretch: the first HEARD_SHARE of it, each further one FURTHER_SHARE more. Two plays that
-    start at the same sample are one match of twice the gain."""
+    stretch: the first HEARD_SHARE of it (or first_share), each further one FURTHER_SHARE more.
+    Two plays that start at the same sample are one match of twice the gain."""
     n = len(sound)
     piece = np.asarray(channel[begin:end + n], dtype=np.float64)
     if len(piece) < n:
         return []
-    energy = float(np.dot(sound, sound))
     size = 1 << int(math.ceil(math.log2(len(piece) + n)))
     sound_spectrum = np.conj(np.fft.rfft(sound, size))
 

@@ -12,7 +12,11 @@ max_seconds=60
 
 # The run's folder stays when something fails, with the recording and the walk's log.
 out=$(mktemp -d)
-trap 'status=$?; if [[ $status -eq 0 ]]; then rm -rf "$out"; else echo "listen: the run is in $out" >&2; fi' EXIT
+keep_on_failure() {
+  local status=$?
+  if [[ $status -eq 0 ]]; then rm -rf "$out"; else echo "listen: the run is in $out" >&2; fi
+}
+trap keep_on_failure EXIT
 cat >"$out/alsoft.conf" <<CONF
 [general]
 drivers = wave
