@@ -10,6 +10,8 @@ fixed order. The made files are committed.
     tools/make_assets.py --preview        # contact sheet of the art: build/assets-preview.png
     tools/make_assets.py --list           # the modules with their inputs and outputs
     tools/make_assets.py --out DIR        # make into another folder (laid out as the repository)
+    tools/make_assets.py --sounds         # measure every committed sound against its kind's
+                                          # levels and loop rules: the table, then the problems
 
 Run it with Debian's Python (python3-pil, python3-cairo, python3-numpy; oggenc from
 vorbis-tools; DejaVu from fonts-dejavu-core): scripts/packages.txt lists them.
@@ -23,7 +25,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from assets import check, lint, modules as module_list, registry  # noqa: E402
+from assets import check, lint, modules as module_list, registry, soundcheck  # noqa: E402
 from assets.common import REPO  # noqa: E402
 
 
@@ -91,7 +93,15 @@ def main(argv=None):
     parser.add_argument("--out", help="write the made files into this folder (laid out as the "
                                       "repository) instead of the repository")
     parser.add_argument("--list", action="store_true", help="list the modules and stop")
+    parser.add_argument("--sounds", nargs="?", const="", metavar="FOLDER",
+                        help="measure the sounds (the committed ones, or those of a folder laid "
+                             "out as assets/sounds/) and stop; fails on a problem")
     args = parser.parse_args(argv)
+    if args.sounds is not None:
+        problems = soundcheck.check_folder(args.sounds or None)
+        if problems:
+            print("\n".join(problems))
+        return 1 if problems else 0
 
     modules = module_list.all_modules()
     if args.list:

@@ -226,6 +226,10 @@ bool GApplication::init() {
 
     if (IAudioDriver* audio = m_device->getAudioDriver()) audio->setStreamingThreshold(0x20000);
     configureSoundGroups();
+    // Until a player is chosen (the first start's name entry) the groups keep a new player's
+    // volumes, so that the music does not drop once one is.
+    CSoundGroupControl startVolumes(m_device->getSoundGroupManager());
+    applySoundVolumes(CProfileManager::instance().getNewProfileDefaults(), startVolumes);
 
     if (CProfile* active = CProfileManager::instance().getActiveProfile()) {
         applySoundSettings();

@@ -3,6 +3,7 @@
 #include "engine/audio/CSoundGroupManager.h"
 #include "engine/properties/CPropertySet.h"
 #include "engine/scene/SceneManager.h"
+#include "game/config/GProfileKeys.h"
 
 namespace brasquel {
 
@@ -20,16 +21,25 @@ void CSoundGroupControl::stopGroup(s32 group) {
     if (m_manager) m_manager->stopGroup(group);
 }
 
-void applySoundSettings(const CPropertySet* profile, const SceneManager* scenes,
-                        ISoundGroupControl& groups) {
+void applySoundVolumes(const CPropertySet* profile, ISoundGroupControl& groups) {
     if (!profile) return;
-    const bool soundOn = profile->getBool("SoundOn");
-    const bool musicOn = profile->getBool("MusicOn");
-    const f32 soundVolume = soundOn ? profile->getFloat("SoundVolume") * 0.01f : 0.0f;
-    const f32 musicVolume = musicOn ? profile->getFloat("MusicVolume") * 0.01f : 0.0f;
+    const f32 soundVolume = profile->getBool(ProfileKeySoundOn)
+                                ? profile->getFloat(ProfileKeySoundVolume) * 0.01f
+                                : 0.0f;
+    const f32 musicVolume = profile->getBool(ProfileKeyMusicOn)
+                                ? profile->getFloat(ProfileKeyMusicVolume) * 0.01f
+                                : 0.0f;
     groups.setGroupVolume(soundVolume, SoundGroupSounds);
     groups.setGroupVolume(soundVolume, SoundGroupFurtherSounds);
     groups.setGroupVolume(musicVolume, SoundGroupMusic);
+}
+
+void applySoundSettings(const CPropertySet* profile, const SceneManager* scenes,
+                        ISoundGroupControl& groups) {
+    if (!profile) return;
+    const bool soundOn = profile->getBool(ProfileKeySoundOn);
+    const bool musicOn = profile->getBool(ProfileKeyMusicOn);
+    applySoundVolumes(profile, groups);
     if (musicOn) {
         const IGameMusicSource* playScene = nullptr;
         u32 walked = 0;

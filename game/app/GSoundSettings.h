@@ -47,10 +47,15 @@ public:
     virtual oskel::CNameId getMusicCue() const = 0;
 };
 
-// Applies a player's sound choices (SoundOn, MusicOn, SoundVolume, MusicVolume) to the groups:
-// the volumes, then the music (the play scene's music when one is on the scene stack of the
-// scene manager, else the menu music), then stops what is switched off. Nothing without a
-// profile.
+// Sets the groups' volumes from a player's sound choices (SoundOn, MusicOn, SoundVolume,
+// MusicVolume): the volumes in percent, 0 for what is switched off. Nothing without a profile.
+// Start-up gives the groups a new player's volumes this way, so that the game sounds before a
+// player is chosen as it will once one is.
+void applySoundVolumes(const oskel::CPropertySet* profile, ISoundGroupControl& groups);
+
+// Applies a player's sound choices to the groups: the volumes, then the music (the play scene's
+// music when one is on the scene stack of the scene manager, else the menu music), then stops
+// what is switched off. Nothing without a profile.
 void applySoundSettings(const oskel::CPropertySet* profile, const oskel::SceneManager* scenes,
                         ISoundGroupControl& groups);
 

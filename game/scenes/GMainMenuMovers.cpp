@@ -50,6 +50,13 @@ GLevelPath* carPath(GMainMenuScene* menu, const char* group) {
 
 bool playCue(const CNameId& cue) { return playGameCue(cue); }
 
+// Plays the cue unless an instance of it still plays.
+void playCueOnce(const CNameId& cue) {
+    IGameServices* services = IGameServices::get();
+    if (CSoundGroupManager* groups = services ? services->getSoundGroupManager() : nullptr)
+        groups->playCue(cue, true, 0);
+}
+
 }  // namespace
 
 u32 GMainMenuMover::s_carsSpread = 0;
@@ -300,7 +307,9 @@ void GMainMenuCarNode::lookUpdate() {
     const GSoundCueIds& cues = GSoundCueIds::get();
     if (!down && y < 800.0f) {
         m_arrivalCuePlayed = true;
-        playCue(cues.MainMenuCarOut);
+        // Cars spread along their paths as the menu opens can pass this point together: the
+        // one that drives off is heard once, not doubled.
+        playCueOnce(cues.MainMenuCarOut);
     } else if (down && s > 0.6f) {
         m_arrivalCuePlayed = true;
         playCue(cues.MainMenuCarTo);

@@ -108,6 +108,16 @@ void GMainMenuScene::stopMenuCues() {
     groups->stopCue(cues.MainMenuCarTo, 0);
 }
 
+void GMainMenuScene::resumeStreetSounds(CSoundGroupManager* groups) {
+    // The street's cues share the level's group, which the play screen pauses when it is left and
+    // resumes only when it is entered again. The menu is entered with the level closed: what the
+    // level left paused there is stopped unheard, and the group plays again for the street.
+    const s32 group = static_cast<s32>(GLoadingLevelScene::LevelSoundGroup);
+    if (!groups->getGroupSettings(group).paused) return;
+    groups->stopGroup(group);
+    groups->setGroupPaused(false, group);
+}
+
 bool GMainMenuScene::onSceneChangeStarted(CEvent* event) {
     GBaseSceneNode::onSceneChangeStarted(event);
     if (entersThis(event, this)) {
@@ -117,6 +127,7 @@ bool GMainMenuScene::onSceneChangeStarted(CEvent* event) {
         if (ICursorControl* cursor = host ? host->getCursorControl() : nullptr)
             cursor->setVisible(true);
         if (CSoundGroupManager* groups = soundGroups()) {
+            resumeStreetSounds(groups);
             groups->playCue(GSoundCueIds::get().MenuMusic, true, 0);
             groups->playCue(GSoundCueIds::get().MainMenuAmbient, true, 0);
         }

@@ -5,6 +5,7 @@
 
 namespace oskel {
 class ControlNode;
+class CSoundGroupManager;
 class TextNode;
 }  // namespace oskel
 
@@ -62,6 +63,7 @@ public:
 private:
     void readPaths();
     void stopMenuCues();
+    void resumeStreetSounds(oskel::CSoundGroupManager* groups);
     void startNewGame();
 
     oskel::CRefPtr<GLevelPaths> m_paths;

@@ -193,6 +193,6 @@ class Track:
                          0.2 * level, bar * 4 + beat)
 
 
-def compose(name, key, bpm, bars, progression, style, level_db=-14.0):
-    track = Track(name, key, bpm, bars, progression, style)
-    return s.rms_to(track.render(), level_db)
+def compose(name, key, bpm, bars, progression, style):
+    """The track's loop, not yet levelled (the sound pack masters it)."""
+    return Track(name, key, bpm, bars, progression, style).render()

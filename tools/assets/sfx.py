@@ -46,11 +46,15 @@ def _hiss(name, duration, low=None, high=None):
 # --- Interface ------------------------------------------------------------------------------
 
 def click(name, p):
-    """A short soft click: a tiny noise tap on a rounded pitch blip."""
+    """A rounded click: a short rising blip that swells and fades within 60 ms over a light tap,
+    full enough to be heard as well as the cues it starts."""
     duration = 0.06
-    tap = _hiss(name, duration, 1500, 9000) * s.decay_env(s.seconds(duration), 0.012)
-    blip = _tone(p.get("freq", 1400), duration, decay=0.035)
-    return tap * 0.5 + blip
+    count = s.seconds(duration)
+    f = p.get("freq", 1400)
+    blip = s.osc(np.linspace(f * 0.93, f * 1.15, count), duration)
+    blip *= np.sin(np.linspace(0, np.pi, count)) ** 1.5
+    tap = _hiss(name, duration, 1500, 9000) * s.decay_env(count, 0.008)
+    return blip + 0.3 * tap
 
 
 def tick(name, p):
@@ -194,12 +198,15 @@ def squelch(name, p):
 
 
 def knock(name, p):
+    """Knocks on a hollow board: a short rap on a ringing wooden body."""
     parts = []
+    ring = 0.35
     for i in range(p.get("count", 2)):
-        hit = s.band(s.noise(0.06, _r(name + str(i))), 150, 1400) * s.decay_env(s.seconds(0.06), 0.04)
-        hit = _sum(hit, 0.5 * _tone(180, 0.08, decay=0.05))
-        parts.append((i * 0.13, hit, 0.9))
-    return _sequence(parts, 0.13 * p.get("count", 2) + 0.1)
+        count = s.seconds(ring)
+        rap = s.band(s.noise(ring, _r(name + str(i))), 150, 1400) * s.decay_env(count, 0.03)
+        body = _tone(170, ring, decay=0.3) + 0.5 * _tone(440, ring, decay=0.15)
+        parts.append((i * 0.16, 0.5 * rap + body, 0.9))
+    return _sequence(parts, 0.16 * p.get("count", 2) + ring - 0.05)
 
 
 def doorbell(name, p):
@@ -280,14 +287,24 @@ def scrubbing(name, p):
 
 
 def machine(name, p):
+    """A machine's loop: a hum (`hum` Hz, whole cycles in the loop) with clanks of `pitch` Hz at
+    the `clanks` times; `beeps` adds a truck's reversing beeps on the other beats."""
     duration = 2.0
     count = s.seconds(duration)
-    hum = s.band(s.osc(55, duration, "saw") + 0.4 * s.osc(110, duration, "square"), high=600)
-    clanks = np.zeros(count)
-    for at in (0.0, 0.5, 1.0, 1.5):
-        clank = _sum(_tone(740, 0.15, "triangle", decay=0.1), _tone(1100, 0.1, decay=0.06))
+    f = p.get("hum", 55)
+    hum = s.band(s.osc(f, duration, "saw") + 0.4 * s.osc(2 * f, duration, "square"), high=600)
+    pitch = p.get("pitch", 740)
+    clanks = np.zeros(count + s.seconds(0.2))
+    for at in p.get("clanks", (0.0, 0.5, 1.0, 1.5)):
+        clank = _sum(_tone(pitch, 0.15, "triangle", decay=0.1),
+                     _tone(pitch * 1.49, 0.1, decay=0.06))
         s.place(clanks, clank, s.seconds(at))
-    return s.loop_wrap(np.concatenate([0.5 * hum + clanks, np.zeros(s.seconds(0.2))]), count)
+    if p.get("beeps"):
+        for at in (0.25, 0.75, 1.25, 1.75):
+            beep = s.band(s.osc(1050, 0.12, "square"), high=3000)
+            beep *= s.envelope(len(beep), 0.005, 0.01, 1.0, 0.01)
+            s.place(clanks, beep, s.seconds(at), 0.35)
+    return s.loop_wrap(np.concatenate([0.5 * hum, np.zeros(s.seconds(0.2))]) + clanks, count)
 
 
 def typewriter(name, p):
@@ -304,18 +321,20 @@ def typewriter(name, p):
 
 
 def murmur(name, p):
-    """A crowd talking, with a voice through a loudspeaker now and then."""
+    """A crowd talking: voices whose pitches and syllable rates go a whole number of times into
+    the loop, so that it joins without a seam."""
     duration = 2.0
     count = s.seconds(duration)
     random = _r(name)
+    whole = lambda hz: round(hz * duration) / duration  # noqa: E731
     crowd = np.zeros(count)
     for _ in range(8):
-        f = random.uniform(140, 260)
-        syllables = 0.5 + 0.5 * np.sin(2 * np.pi * random.uniform(3, 6) * np.arange(count) / s.RATE +
-                                       random.uniform(0, 6))
-        crowd += s.band(s.osc(f, duration, "saw"), 200, 1200) * syllables * 0.2
-    loop = np.concatenate([crowd, crowd[:s.seconds(0.25)]])
-    return s.crossfade_loop(loop, 0.25)
+        f = whole(random.uniform(140, 260))
+        syllables = 0.5 + 0.5 * np.sin(2 * np.pi * whole(random.uniform(3, 6)) *
+                                       np.arange(count) / s.RATE + random.uniform(0, 6))
+        voice = np.roll(s.osc(f, duration, "saw"), int(random.integers(count)))
+        crowd += s.band(voice, 200, 1200) * syllables * 0.2
+    return crowd
 
 
 def register_loop(name, p):
@@ -364,16 +383,20 @@ def birds(name, p):
 
 
 def rain(name, p):
+    """Rain: a wash with drops. A shower swells and fades; as a loop it is a steady bed whose
+    drops ring on round the seam."""
     duration = p.get("duration", 6.0)
     random = _r(name)
     count = s.seconds(duration)
     wash = s.band(random.uniform(-1, 1, count), 400, 9000)
-    drops = np.zeros(count)
+    drops = np.zeros(count + s.seconds(0.02))
     for _ in range(int(duration * 60)):
         at = int(random.uniform(0, count))
         drop = s.band(s.noise(0.02, random), 2000, 9000) * s.decay_env(s.seconds(0.02), 0.008)
         s.place(drops, drop, at, random.uniform(0.1, 0.5))
-    return (wash * 0.6 + drops) * s.envelope(count, 1.0, 0.1, 1.0, 1.5)
+    if p.get("loop"):
+        return wash * 0.6 + s.loop_wrap(drops, count)
+    return (wash * 0.6 + drops[:count]) * s.envelope(count, 1.0, 0.1, 1.0, 1.5)
 
 
 RECIPES = {f.__name__: f for f in (

@@ -5,7 +5,9 @@ sounds/music/ and streamed).
 import os
 import tomllib
 
-from . import music, sfx
+import numpy as np
+
+from . import music, sfx, soundcheck
 from . import synth as s
 from .common import PACKAGE, Output, asset, element
 from .registry import Module
@@ -38,6 +40,8 @@ class Cue:
         self.file = file  # relative to the pack
         self.params = params
         self.kind = kind  # "effect" or "music"
+        # The kind of sound whose levels it keeps (sounds.toml's [kinds]).
+        self.levels = "music" if kind == "music" else params.get("kind", "")
 
 
 def description():
@@ -59,23 +63,81 @@ def cues():
     for cue in made:
         if cue.loop and cue.name in NEVER_LOOP:
             raise ValueError(cue.name + " must not loop")
+        if cue.levels not in desc["kinds"]:
+            raise ValueError("%s: kind %r is none of %s"
+                             % (cue.name, cue.levels, ", ".join(sorted(desc["kinds"]))))
     return made
 
 
-def samples(cue, levels):
-    """The cue's levelled samples."""
+# Where a music loop's first play may start, to begin at rest: this near its first beat.
+MUSIC_START_WITHIN = 0.5
+# Rest points of a loop tried in turn until its decoded sound starts, ends and joins cleanly.
+LOOP_CUTS = 16
+
+
+def loudness_db(signal, rules, loop):
+    """The figure a kind's target is for: the RMS, or the loudest 50 ms."""
+    if rules.get("measure") == "rms":
+        return s.level_db(signal)
+    return s.short_term_db(signal.reshape(len(signal), -1), loop)
+
+
+def level(signal, rules, loop, music, ceiling_db):
+    """The signal brought to its kind's loudness with its peaks limited under the ceiling (a
+    music limiter rides the gain over 20 ms ramps, an effect's shaves transients within a
+    millisecond), scaled again while the limiting lowers the loudness."""
+    ramp, hold = (0.02, 0.03) if music else (0.001, 0.003)
+    for _ in range(8):
+        signal = signal * s.db(rules["target_db"] - loudness_db(signal, rules, loop))
+        if np.abs(signal).max() > s.db(ceiling_db):
+            signal = s.limit(signal, ceiling_db, ramp=ramp, hold=hold, loop=loop)
+        if abs(loudness_db(signal, rules, loop) - rules["target_db"]) < 0.05:
+            break
+    return signal
+
+
+def source(cue):
+    """The cue's samples as composed or synthesised, before levelling."""
     p = cue.params
     if cue.kind == "music":
-        return music.compose(cue.name, p["key"], p["bpm"], p["bars"], p["chords"], p["style"],
-                             levels["music_rms_db"])
-    signal = sfx.RECIPES[p["recipe"]](cue.name, p)
-    if p.get("level") == "ambience":
-        signal = s.rms_to(signal, levels["ambience_rms_db"], ceiling_db=levels["effect_peak_db"])
-    else:
-        signal = s.peak_to(signal, p.get("peak_db", levels["effect_peak_db"]))
-    if not cue.loop:
-        signal = s.fade_edges(signal, fade_in=0.001, fade_out=0.01)
-    return signal
+        return music.compose(cue.name, p["key"], p["bpm"], p["bars"], p["chords"], p["style"])
+    return sfx.RECIPES[p["recipe"]](cue.name, p)
+
+
+def encode(cue, kinds, serial_name):
+    """The cue's Ogg Vorbis bytes, made until the decoded sound keeps the sound check's rules of
+    its kind: the encoder may lift the peaks (the level is taken down by what it added) and
+    disturb a loop's ends (the loop is cut at its next rest point). A sound that plays once has
+    its edges faded."""
+    rules = kinds[cue.levels]
+    ceiling = rules["ceiling_db"] - 0.3
+    signal = source(cue)
+    if cue.loop:
+        near, within = (0, MUSIC_START_WITHIN) if cue.kind == "music" else (None, None)
+        cuts = None
+    problems = []
+    for _ in range(LOOP_CUTS + 4):
+        levelled = level(signal, rules, cue.loop, cue.kind == "music", ceiling)
+        if cue.loop:
+            if cuts is None:
+                cuts = s.rest_points(levelled, LOOP_CUTS, near, within)
+            if not cuts:
+                break
+            made = np.roll(levelled, -cuts[0], axis=0)
+        else:
+            made = s.fade_edges(levelled, fade_in=0.001, fade_out=0.01)
+        data = s.ogg_bytes(made, serial_name)
+        measure = soundcheck.measure_bytes(cue, data, rules)
+        problems = soundcheck.problems_of([measure])
+        if not problems:
+            return data
+        if measure.peak_db > rules["ceiling_db"]:
+            ceiling -= measure.peak_db - rules["ceiling_db"] + 0.1
+        elif cue.loop and not measure.loop_kept():
+            cuts.pop(0)
+        else:
+            break
+    raise ValueError("%s: no encoding keeps its kind's rules: %s" % (cue.name, "; ".join(problems)))
 
 
 def pack_text(all_cues):
@@ -94,13 +156,13 @@ def pack_text(all_cues):
 
 
 def build():
-    levels = description()["levels"]
+    kinds = description()["kinds"]
     out = Output()
     all_cues = cues()
     folder = os.path.dirname(PACK)
     for cue in all_cues:
         path = asset("%s/%s" % (folder, cue.file))
-        out.add(path, s.ogg_bytes(samples(cue, levels), path))
+        out.add(path, encode(cue, kinds, path))
     out.add_xml(asset(PACK), pack_text(all_cues))
     return out
 

@@ -165,25 +165,85 @@ def crossfade_loop(signal, overlap):
 
 # --- Levels ---------------------------------------------------------------------------------
 
-def peak_to(signal, level_db):
-    peak = np.max(np.abs(signal)) or 1.0
-    return signal * (db(level_db) / peak)
-
-
 def rms(signal):
     return float(np.sqrt(np.mean(np.square(signal)))) or 1e-9
 
 
-def rms_to(signal, level_db, ceiling_db=-1.0):
-    """Scales to an RMS level, then keeps peaks below the ceiling with a soft limiter."""
-    out = signal * (db(level_db) / rms(signal))
+# The span of the short-term loudness: what one hears of a short sound at once.
+SHORT_TERM = 0.05
+
+
+def short_term_db(frames, loop=False):
+    """The loudest `SHORT_TERM` of the frames (n x channels; RMS over the channels), in dBFS; a
+    shorter sound is taken whole, a loop round its seam as it plays."""
+    power = np.square(frames).mean(axis=1)
+    n = max(1, min(len(power), seconds(SHORT_TERM)))
+    if loop:
+        power = np.concatenate([power, power[:n - 1]])
+    total = np.concatenate([[0.0], np.cumsum(power)])
+    return 10.0 * math.log10(max(float(((total[n:] - total[:-n]) / n).max()), 1e-18))
+
+
+def window_min(values, before, after):
+    """For each sample the least value from `before` samples before it to `after - 1` after it
+    (a running minimum in linear time: prefix and suffix minima of blocks)."""
+    span = before + after
+    n = len(values)
+    padded = np.concatenate([np.ones(before), values, np.ones(span)])
+    blocks = -(-len(padded) // span)
+    padded = np.concatenate([padded, np.ones(blocks * span - len(padded))]).reshape(blocks, span)
+    prefix = np.minimum.accumulate(padded, axis=1).ravel()
+    suffix = np.minimum.accumulate(padded[:, ::-1], axis=1)[:, ::-1].ravel()
+    start = np.arange(n)
+    return np.minimum(suffix[start], prefix[start + span - 1])
+
+
+def moving_average(values, length):
+    """The mean of each sample and the `length - 1` before it (the first ones over what there is
+    before them, taken as 1)."""
+    total = np.concatenate([np.zeros(1), np.cumsum(np.concatenate([np.ones(length - 1), values]))])
+    return (total[length:] - total[:-length]) / length
+
+
+def limit(signal, ceiling_db, ramp=0.02, hold=0.03, loop=False):
+    """A look-ahead peak limiter: the gain dips smoothly (linear ramps of `ramp` seconds, held for
+    `hold` seconds after a peak) just enough that no sample passes the ceiling. A loop is limited
+    as it plays, round its seam, so that it stays seamless."""
+    data = np.asarray(signal, dtype=np.float64)
+    count = len(data)
+    if loop:
+        data = np.concatenate([data, data, data])
+    level = np.abs(data) if data.ndim == 1 else np.abs(data).max(axis=1)
     ceiling = db(ceiling_db)
-    over = np.abs(out) > ceiling * 0.8
-    if over.any():
-        knee = ceiling * 0.8
-        excess = np.abs(out[over]) - knee
-        out[over] = np.sign(out[over]) * (knee + (ceiling - knee) * np.tanh(excess / (ceiling - knee)))
-    return out
+    wanted = np.minimum(1.0, ceiling / np.maximum(level, 1e-12))
+    r, h = max(1, seconds(ramp)), seconds(hold)
+    gain = moving_average(window_min(wanted, h, r), r)
+    out = data * (gain if data.ndim == 1 else gain[:, None])
+    return out[count:2 * count] if loop else out
+
+
+def rest_points(signal, count, near=None, within=None):
+    """Where a loop may best be cut so that it starts and ends at rest, best first: samples
+    whose value and whose predecessor's (round the seam) are nearest to zero in every channel,
+    at least a millisecond apart; with `near` and `within` (seconds) only that close to sample
+    `near`."""
+    data = np.asarray(signal, dtype=np.float64)
+    level = np.abs(data) if data.ndim == 1 else np.abs(data).max(axis=1)
+    pair = np.maximum(level, np.roll(level, 1))
+    if near is None:
+        candidates = np.arange(len(data))
+    else:
+        reach = seconds(within)
+        candidates = np.arange(near - reach, near + reach + 1) % len(data)
+    order = candidates[np.argsort(pair[candidates], kind="stable")]
+    apart = seconds(0.001)
+    chosen = []
+    for index in order:
+        if all(min(abs(index - c), len(data) - abs(index - c)) >= apart for c in chosen):
+            chosen.append(int(index))
+            if len(chosen) == count:
+                break
+    return chosen
 
 
 # --- Encoding -------------------------------------------------------------------------------

@@ -440,16 +440,18 @@ TEST_F(ApplicationFixture, DeveloperKeysRegisterForScreenshotsWithEachDriver) {
     EXPECT_EQ(device->driver->getScreenShotUserCount(), 0u);
 }
 
-TEST_F(ApplicationFixture, StartUpAppliesTheActivePlayersSoundSettingsOnly) {
+// Before a player is chosen the groups sound as a new player's defaults will (50 each), so the
+// first start's music does not drop when the name entry closes.
+TEST_F(ApplicationFixture, StartUpAppliesTheActivePlayersSoundSettingsOrANewPlayersVolumes) {
     writeAssets();
     const struct {
         const char* players;
         f32 sounds, music;
     } cases[] = {
-        {"", 1.0f, 1.0f},  // nobody active: the groups keep their volumes
+        {"", 0.5f, 0.5f},  // nobody yet: a new player's volumes
         {"<Profile Name=\"Ann\"><Parameters><bool Name=\"SoundOn\" "
          "Value=\"false\"/></Parameters></Profile>",
-         1.0f, 1.0f},
+         0.5f, 0.5f},  // Ann is not active: her choices wait until she is chosen
         {"<Profile Name=\"Ann\" Active=\"true\"><Parameters><bool Name=\"SoundOn\" "
          "Value=\"false\"/>"
          "<float Name=\"MusicVolume\" Value=\"30\"/></Parameters></Profile>",

@@ -409,9 +409,19 @@ TEST(WalkFile, AWalkMayKeepTheProfileAndEndWithTheGameEndingByItself) {
     std::string error;
     ASSERT_TRUE(parseWalk("profile kept\nwait scene A\nended 0\n", walk, error)) << error;
     EXPECT_TRUE(walk.profile.kept);
+    EXPECT_FALSE(walk.seeded);
     ASSERT_EQ(walk.steps.size(), 2u);
     EXPECT_EQ(walk.steps[1].kind, EStepKind::Ended);
     EXPECT_EQ(walk.steps[1].number, 0);
+}
+
+TEST(WalkFile, TheHeaderMaySeedTheRandomGenerator) {
+    SWalk walk;
+    std::string error;
+    ASSERT_TRUE(parseWalk("player Ann\nseed 42\nwait scene A\nquit 0\n", walk, error)) << error;
+    EXPECT_TRUE(walk.seeded);
+    EXPECT_EQ(walk.seed, 42u);
+    EXPECT_EQ(walk.steps.size(), 2u);
 }
 
 TEST(WalkFile, MistakesAreReportedWithTheirLine) {
@@ -445,6 +455,9 @@ TEST(WalkFile, MistakesAreReportedWithTheirLine) {
          "the active player \"Bob\" is not a player of the header"},
         {"set common long X 1\nquit 0\n", "line 1: the type is int, bool, float or string"},
         {"display big\nquit 0\n", "line 1: display windowed|fullscreen"},
+        {"seed -1\nquit 0\n", "line 1: seed N"},
+        {"seed\nquit 0\n", "line 1: seed N"},
+        {"wait scene A\nseed 3\nquit 0\n", "line 2: the header comes before the steps"},
         {"note\nquit 0\n", "line 1: note PATH"},
         {"short now\nquit 0\n", "line 1: short takes nothing"},
         {"full:\nquit 0\n", "line 1: \"full:\" needs a step"},

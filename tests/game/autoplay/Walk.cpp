@@ -106,8 +106,16 @@ bool readRegion(const std::vector<std::string>& w, size_t& i, SWalkRegion& regio
     return true;
 }
 
-bool parseHeader(const std::vector<std::string>& w, SWalkProfile& profile, std::string& error) {
+bool parseHeader(const std::vector<std::string>& w, SWalk& walk, std::string& error) {
+    SWalkProfile& profile = walk.profile;
     const std::string& k = w[0];
+    if (k == "seed") {
+        int seed = 0;
+        if (w.size() != 2 || !toInt(w[1], seed) || seed < 0) return fail(error, "seed N");
+        walk.seeded = true;
+        walk.seed = static_cast<unsigned>(seed);
+        return true;
+    }
     if (k == "player") {
         if (w.size() != 2 || w[1].empty()) return fail(error, "player NAME");
         profile.players.push_back(w[1]);
@@ -159,7 +167,7 @@ bool parseHeader(const std::vector<std::string>& w, SWalkProfile& profile, std::
 
 bool isHeaderWord(const std::string& word) {
     return word == "player" || word == "active" || word == "set" || word == "video" ||
-           word == "display" || word == "profile" || word == "upgrades";
+           word == "display" || word == "profile" || word == "upgrades" || word == "seed";
 }
 
 bool parseStep(const std::vector<std::string>& words, SWalkStep& step, std::string& error) {
@@ -516,7 +524,7 @@ bool parseWalk(const std::string& text, SWalk& walk, std::string& error) {
         if (words.empty()) continue;
         std::string why;
         if (!inSteps && isHeaderWord(words[0])) {
-            if (!parseHeader(words, walk.profile, why)) {
+            if (!parseHeader(words, walk, why)) {
                 error = "line " + std::to_string(number) + ": " + why;
                 return false;
             }

@@ -19,6 +19,9 @@
 //                               the player's "BoughtUpgrades": every upgrade of the game's
 //                               upgrades table, or those a location of the map requires (an
 //                               ObligatoryLevel of 1 or more); the table is read from the assets
+//   seed N                      the game's random generator starts from N once the game has
+//                               started (in place of the clock's time), so that what it draws
+//                               (the main menu's street, a level's requests) is the same each run
 //
 // Then the steps. A step acts once the top scene of the user-interface scene manager has
 // finished its entry and no scene switch runs; wait and expect steps act once their condition
@@ -271,6 +274,8 @@ struct SWalkStep {
 struct SWalk {
     std::string name;  // the file's name without its folder and extension
     SWalkProfile profile;
+    bool seeded = false;  // the header's "seed"
+    unsigned seed = 0;
     std::vector<SWalkStep> steps;
 };
 

@@ -7,6 +7,7 @@
 #include <regex>
 
 #include "engine/core/CNameTable.h"
+#include "engine/core/CRandom.h"
 #include "engine/core/ICursorControl.h"
 #include "engine/core/StringUtils.h"
 #include "engine/core/event/DeviceEvents.h"
@@ -180,6 +181,11 @@ void CWalkRunner::attach(IDevice* device, SceneManager* scenes) {
     m_log.install();
     if (!device) return;
     device->addEventReceiver(this, kRunnerPriority);
+    if (m_walk.seeded) {
+        // Both generators from the seed alone, whatever start-up drew before.
+        CRandom::instance().seed(m_walk.seed);
+        CRandom::instance().setLowGeneratorState(m_walk.seed, ~m_walk.seed);
+    }
     m_turnHook = device->addTurnHook([this] { turn(); });
     registerScreenshotUser();
     say("Walk \"" + m_walk.name + "\": " + std::to_string(m_walk.steps.size()) + " steps\n");

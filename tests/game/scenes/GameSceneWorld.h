@@ -34,7 +34,8 @@ namespace brasquel::test {
 using namespace oskel;
 using namespace oskel::test;
 
-// A sound that plays whenever asked (of the content the context names, when one is given).
+// A sound that plays whenever asked (of the content the context names, when one is given), and
+// pauses and resumes while it plays.
 class PlayingSound : public ISound {
 public:
     explicit PlayingSound(const CCreationContext& context = CCreationContext()) : ISound(context) {}
@@ -45,7 +46,9 @@ public:
         return true;
     }
     void stop() override { m_state = SoundStopped; }
-    void setPaused(bool) override {}
+    void setPaused(bool paused) override {
+        if (m_state != SoundStopped) m_state = paused ? SoundPaused : SoundPlaying;
+    }
     f32 getVolume() const override { return 1.0f; }
     void setVolume(f32) override {}
     bool isLooping() const override { return false; }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "game/config/GNodeTypeIds.h"
@@ -294,6 +295,35 @@ TEST(MainMenuMovers, AFinishedMoverIsOffTheSchedulerAndACarSounds) {
     EXPECT_TRUE(car->hasPlayedArrivalCue());  // it went up past 800
     EXPECT_TRUE(world.services.groups->isCuePlaying(GSoundCueIds::get().MainMenuCarOut));
     world.step(30);
+}
+
+// Cars spread along their paths as the menu opens can drive off past the cue's place at the same
+// first update: the cue is heard once, not twice as loud.
+TEST(MainMenuMovers, CarsDrivingOffTogetherAtTheStartAreHeardOnce) {
+    MainMenuWorld world(
+        "<LevelPaths><CarPaths><Path ID=\"Path\"><p p=\"700;801\"/>"
+        "<p p=\"700;-5000\"/></Path></CarPaths></LevelPaths>");
+    Street street(world);
+    const CRefPtr<GMainMenuCarNode> cars[] = {street.add<GMainMenuCarNode>(street.cars),
+                                              street.add<GMainMenuCarNode>(street.cars)};
+    world.manager->setScene(street.menu.get());
+    world.frame();
+    for (const auto& car : cars) {
+        ASSERT_TRUE(car->isWalking());
+        EXPECT_EQ(stateName(car->getCarDirection()), "Up");
+        EXPECT_LT(car->getPosition().Y, 800.0f);
+        EXPECT_TRUE(car->hasPlayedArrivalCue());
+    }
+    const std::vector<std::string> played = world.services.playedCues();
+    EXPECT_EQ(std::count(played.begin(), played.end(), "MainMenuCarOut"), 1);
+    // Once it has ended the next car that drives off is heard again.
+    world.services.groups->stopGroup(-1);
+    world.services.groups->update(10);
+    CRefPtr<GMainMenuCarNode> later = street.add<GMainMenuCarNode>(street.cars);
+    world.frame();
+    for (int i = 0; i < 10 && !later->hasPlayedArrivalCue(); ++i) world.step(30);
+    EXPECT_TRUE(later->hasPlayedArrivalCue());
+    EXPECT_TRUE(world.services.groups->isCuePlaying(GSoundCueIds::get().MainMenuCarOut));
 }
 
 TEST(MainMenuMovers, BikesLoopForEver) {

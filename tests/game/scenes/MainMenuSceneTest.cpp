@@ -105,6 +105,46 @@ TEST(MainMenu, EntryShowsTheCursorGreetsAndStartsTheCuesOnce) {
     EXPECT_FALSE(menu->getScrollBackButton()->isEnabled());
 }
 
+// The play screen pauses the level's group when it is left and resumes it only when it is entered
+// again; the street's cues share that group. Back in the menu after a level, the ambience plays
+// (not paused), and what the level left paused there is stopped, not heard in the menu.
+TEST(MainMenu, AfterALevelTheStreetIsHeardAndTheLevelsSoundsAreNot) {
+    MainMenuWorld world;
+    ActivePlayer player(L"Ada", 3);
+    CSoundGroupManager* groups = world.services.groups.get();
+    const s32 levelGroup = static_cast<s32>(GLoadingLevelScene::LevelSoundGroup);
+    auto bus = makeRef<SoundCue>(GSoundCueIds::get().Bus);
+    bus->setGroup(levelGroup);
+    bus->addSound(makeRef<PlayingSound>().get());
+    ASSERT_TRUE(groups->registerCue(bus.get()));
+    SoundCue* leftOver = groups->playCue(GSoundCueIds::get().Bus);
+    ASSERT_NE(leftOver, nullptr);
+    groups->setGroupPaused(true, levelGroup);  // the play screen was left
+    ASSERT_EQ(leftOver->getState(), SoundPaused);
+
+    CRefPtr<GMainMenuScene> menu = world.makeMenu();
+    world.manager->setScene(menu.get());
+    KindScene map(GameNodeTypeMapScene);
+    EXPECT_TRUE(enter(menu.get(), &map));
+    EXPECT_FALSE(groups->getGroupSettings(levelGroup).paused);
+    EXPECT_EQ(leftOver->getState(), SoundStopped);
+    groups->update(10);
+    EXPECT_FALSE(groups->isCuePlaying(GSoundCueIds::get().Bus));
+    SoundCue* ambience = nullptr;
+    for (u32 i = 0; i < groups->getPlayingCount(); ++i)
+        if (groups->getPlaying(i)->getName() == GSoundCueIds::get().MainMenuAmbient)
+            ambience = groups->getPlaying(i);
+    ASSERT_NE(ambience, nullptr);
+    EXPECT_EQ(ambience->getState(), SoundPlaying);
+
+    // An entry with the group playing leaves its sounds alone.
+    SoundCue* car = groups->playCue(GSoundCueIds::get().MainMenuCarOut);
+    ASSERT_NE(car, nullptr);
+    EXPECT_TRUE(enter(menu.get(), nullptr));
+    EXPECT_EQ(car->getState(), SoundPlaying);
+    EXPECT_EQ(ambience->getState(), SoundPlaying);
+}
+
 TEST(MainMenu, TheGreetingWithoutAPlayerHasAnEmptyName) {
     MainMenuWorld world;
     ASSERT_EQ(CProfileManager::instance().getActiveProfile(), nullptr);

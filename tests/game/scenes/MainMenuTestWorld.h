@@ -54,11 +54,13 @@ struct MainMenuWorld : ContentSceneWorld {
         services.fileSystem = device.getFileSystem();
         services.dictionary = makeRef<CTextDictionary>(device.getFileSystem());
         EXPECT_TRUE(services.dictionary->load(stringc("strings/Dictionary.xml")));
+        // In their groups as the sound pack has them: the music's, and the street's in the
+        // level's group.
         const GSoundCueIds& cues = GSoundCueIds::get();
         for (const CNameId* cue :
              {&cues.MenuMusic, &cues.MainMenuAmbient, &cues.MainMenuCarOut, &cues.MainMenuCarTo}) {
             auto made = makeRef<SoundCue>(*cue);
-            made->setGroup(1);
+            made->setGroup(cue == &cues.MenuMusic ? 1 : 2);
             made->addSound(makeRef<PlayingSound>().get());
             EXPECT_TRUE(services.groups->registerCue(made.get()));
         }

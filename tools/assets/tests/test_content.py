@@ -182,7 +182,8 @@ class SoundPackTest(unittest.TestCase):
                 self.assertAlmostEqual(frames / bar, p["bars"], delta=1.0 / bar, msg=cue.name)
                 self.assertTrue(8 <= p["bars"] <= 16 and 100 <= p["bpm"] <= 120, cue.name)
                 level = 20 * np.log10(np.sqrt(np.mean(samples ** 2)))
-                self.assertAlmostEqual(level, -14.0, delta=1.5, msg=cue.name)
+                self.assertAlmostEqual(level, description["kinds"]["music"]["target_db"],
+                                       delta=1.5, msg=cue.name)
             else:
                 self.assertEqual(channels, 1, cue.name)
                 self.assertLessEqual(peak, -5.0, cue.name)
