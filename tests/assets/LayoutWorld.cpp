@@ -1,0 +1,190 @@
+#include "tests/assets/LayoutWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "engine/core/StringUtils.h"
+#include "engine/nodes/TextNode.h"
+
+namespace brasquel::test {
+
+using namespace oskel;
+
+namespace {
+
+CampaignWorld* g_world = nullptr;
+
+// Loads the content once for all tests and lets it go before the program ends (so that the leak
+// checker sees nothing held).
+class LayoutWorldEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override { g_world = new CampaignWorld(BRASQUEL_ASSETS_DIR); }
+    void TearDown() override {
+        delete g_world;
+        g_world = nullptr;
+    }
+};
+
+[[maybe_unused]] ::testing::Environment* const g_environment =
+    ::testing::AddGlobalTestEnvironment(new LayoutWorldEnvironment());
+
+std::string pixels(f32 value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.0f", value);
+    return text;
+}
+
+f32 width(const rectf& r) { return r.LowerRightCorner.X - r.UpperLeftCorner.X; }
+
+// "x 12..140"
+std::string span(const rectf& r) {
+    return "x " + pixels(r.UpperLeftCorner.X) + ".." + pixels(r.LowerRightCorner.X);
+}
+
+std::string head(const std::vector<SDrawn>& drawn, size_t index, const std::string& label) {
+    return nodePath(drawn[index].node) + " [" + label + "]";
+}
+
+}  // namespace
+
+CampaignWorld& layoutWorld() { return *g_world; }
+
+void Problems::add(const std::string& where, const std::string& fault) {
+    for (SFault& known : m_faults)
+        if (known.fault == fault) {
+            ++known.states;
+            return;
+        }
+    m_faults.push_back(SFault{fault, where, 1});
+}
+
+bool Problems::mentions(const std::string& text) const {
+    for (const SFault& known : m_faults)
+        if (known.fault.find(text) != std::string::npos) return true;
+    return false;
+}
+
+std::string Problems::text() const {
+    std::string out;
+    for (const SFault& known : m_faults) {
+        out += "\n  " + known.firstWhere + ": " + known.fault;
+        if (known.states > 1)
+            out += " (and in " + std::to_string(known.states - 1) + " more states)";
+    }
+    return out;
+}
+
+std::string narrowText(const stringw& text) { return toUtf8(text.c_str()); }
+
+void settle(u32 ms) {
+    CampaignWorld& world = layoutWorld();
+    for (u32 turn = 0; turn * CampaignWorld::TurnMs < ms; ++turn) {
+        bool moving = false;
+        for (BaseNode* child : world.menus->getChildren())
+            moving = moving || world.menus->isInTransition(child);
+        if (!moving && turn > 0) break;
+        world.step(false);
+    }
+}
+
+CRefPtr<SceneNode> enterScene(const std::string& file) {
+    CampaignWorld& world = layoutWorld();
+    CRefPtr<BaseNode> loaded = world.loadScene(file);
+    CRefPtr<SceneNode> scene(asSceneNode(loaded.get()));
+    if (!scene) return nullptr;
+    world.menus->setScene(scene.get());
+    world.menus->update(0);
+    settle();
+    if (world.menus->getCurrentScene() != scene.get()) return nullptr;
+    return scene;
+}
+
+bool isWithin(const BaseNode* node, const BaseNode* ancestor) {
+    for (; node; node = node->getParent())
+        if (node == ancestor) return true;
+    return false;
+}
+
+void checkDrawnTexts(const std::string& where, const std::vector<const BaseNode*>& parts,
+                     bool covers, Problems& problems) {
+    const std::vector<SDrawn> drawn = collectDrawn(layoutWorld().menus.get());
+    for (size_t i = 0; i < drawn.size(); ++i) {
+        if (!drawn[i].text) continue;
+        bool inPart = parts.empty();
+        for (const BaseNode* part : parts) inPart = inPart || isWithin(drawn[i].node, part);
+        if (!inPart) continue;
+        const std::string label = textLabel(*static_cast<TextNode*>(drawn[i].node));
+        checkTextFits(drawn, i, where, label, problems);
+        if (covers) checkTextUncovered(drawn, i, where, label, problems);
+    }
+}
+
+std::string textLabel(const TextNode& text) {
+    const std::string source = narrowText(text.getText());
+    const std::string shown = narrowText(text.getDisplayText());
+    if (source == shown) return "\"" + shown + "\"";
+    return source + " \"" + shown + "\"";
+}
+
+int standsOn(const std::vector<SDrawn>& drawn, size_t index) {
+    const int under = backdropOf(drawn, index, anchorOf(drawn[index]));
+    const int panel = panelOf(drawn, index);
+    if (panel < 0) return under;
+    // A part of its panel (a ribbon, a strip) drawn over the panel is what the text stands on;
+    // anything else under it means it has left its panel.
+    const BaseNode* holder = drawn[static_cast<size_t>(panel)].node->getParent();
+    if (under >= 0 && isWithin(drawn[static_cast<size_t>(under)].node, holder)) return under;
+    return panel;
+}
+
+void checkTextFits(const std::vector<SDrawn>& drawn, size_t index, const std::string& where,
+                   const std::string& label, Problems& problems) {
+    const SDrawn& item = drawn[index];
+    const rectf& ink = item.rect;
+    if (isEmpty(ink)) return;
+    const std::string about = head(drawn, index, label);
+    const rectf box = boundsRect(*item.node);
+    if (ink.UpperLeftCorner.X < box.UpperLeftCorner.X - BoxTolerance ||
+        ink.LowerRightCorner.X > box.LowerRightCorner.X + BoxTolerance)
+        problems.add(where, about + ": its text is " + pixels(width(ink)) + " px wide (" +
+                           span(ink) + "), its box " + pixels(width(box)) + " px (" + span(box) +
+                           ")");
+    if (!liesWithin(ink, item.clip))
+        problems.add(where, about + ": its text " + describe(ink) + " is cut by " +
+                           describe(item.clip));
+    const rectf screen(0.0f, 0.0f, DesignWidth, DesignHeight);
+    if (!liesWithin(ink, screen))
+        problems.add(where, about + ": its text " + describe(ink) + " runs off the screen");
+    const int backdrop = standsOn(drawn, index);
+    if (backdrop >= 0) {
+        const SDrawn& under = drawn[static_cast<size_t>(backdrop)];
+        if (!liesWithin(ink, under.rect, BackdropMargin))
+            problems.add(where, about + ": its text " + describe(ink) + " leaves the " +
+                               std::to_string(static_cast<int>(BackdropMargin)) +
+                               " px margin of " + nodePath(under.node) + " " +
+                               describe(under.rect));
+    }
+}
+
+void checkTextUncovered(const std::vector<SDrawn>& drawn, size_t index, const std::string& where,
+                        const std::string& label, Problems& problems) {
+    const SDrawn& item = drawn[index];
+    if (isEmpty(item.rect) || item.moving) return;
+    const int backdrop = backdropOf(drawn, index, anchorOf(item));
+    for (size_t above = index + 1; above < drawn.size(); ++above) {
+        const SDrawn& other = drawn[above];
+        if (other.moving || !overlaps(other.rect, item.rect, OverlapTolerance)) continue;
+        // A frame's outline crosses the text only where the text reaches past it; a picture
+        // covers it only with its opaque pixels.
+        if (other.outline ? liesWithin(item.rect, other.rect, 1.0f)
+                          : !isOpaqueWithin(other, item.rect))
+            continue;
+        if (backdropOf(drawn, above, anchorOf(other)) != backdrop) continue;
+        problems.add(where, head(drawn, index, label) + ": its text " +
+                           describe(item.rect) + " lies under " + nodePath(other.node) + " " +
+                           describe(other.rect));
+    }
+}
+
+}  // namespace brasquel::test

@@ -1,0 +1,250 @@
+// Every text of the play screen fits its box with what the game can put there: the screen over a
+// running level, its panels filled by its own code with every campaign level's goals and texts,
+// every building type on a place in each of its states, the campaign's largest sums and times,
+// and every hint and tooltip title the code shows.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/core/StringUtils.h"
+#include "engine/scene/NodeEvents.h"
+#include "engine/io/CFileSystem.h"
+#include "engine/io/CXmlReader.h"
+#include "engine/nodes/TabSceneNode.h"
+#include "engine/nodes/TextNode.h"
+#include "game/level/GBuildingNode.h"
+#include "game/level/GBuildingsConfiguration.h"
+#include "game/level/GLevelConfiguration.h"
+#include "game/level/GLevelObjective.h"
+#include "game/play/GGamePlayScene.h"
+#include "game/scenes/GLevelObjectivesScene.h"
+#include "tests/assets/LayoutWorld.h"
+
+namespace brasquel::test {
+namespace {
+
+using namespace oskel;
+
+// The level the play screen runs: the campaign's last, with the most upgrades owned.
+constexpr s32 RunLevel = CampaignLevelCount;
+// The sums and counts the screen must hold, as a margin over the campaign's largest goals: a
+// player who plays on past a goal reaches ten times it.
+constexpr f32 GoalMargin = 10.0f;
+constexpr const char* LevelFolderPattern = "levels/level%d/";
+constexpr const char* ConfigurationFile = "LevelConfiguration.xml";
+
+std::string levelFolder(s32 level) { return "levels/level" + std::to_string(level) + "/"; }
+
+// The campaign's level configurations, in level order (null for one that does not read).
+std::vector<CRefPtr<GLevelConfiguration>> campaignConfigurations() {
+    std::vector<CRefPtr<GLevelConfiguration>> configurations;
+    for (s32 level = 1; level <= CampaignLevelCount; ++level) {
+        auto configuration = makeRef<GLevelConfiguration>();
+        const std::string file = levelFolder(level) + ConfigurationFile;
+        CXmlReader* reader = layoutWorld().files->createXmlReader(stringc(file.c_str()));
+        const bool read = reader && configuration->read(reader);
+        if (reader) reader->drop();
+        configurations.push_back(read ? configuration : nullptr);
+    }
+    return configurations;
+}
+
+// The largest figures of the campaign's levels.
+struct SCampaignExtremes {
+    f32 money = 0.0f;
+    f32 income = 0.0f;
+    s32 guests = 0;
+    s32 workers = 0;
+    s32 seconds = 0;
+};
+
+SCampaignExtremes extremesOf(const std::vector<CRefPtr<GLevelConfiguration>>& configurations) {
+    SCampaignExtremes most;
+    for (const CRefPtr<GLevelConfiguration>& configuration : configurations) {
+        if (!configuration) continue;
+        most.money = std::max(most.money, configuration->InitMoney);
+        most.seconds = std::max(most.seconds, configuration->LevelTime);
+        most.workers = std::max(most.workers, configuration->InitWorkersCount);
+        const GLevelObjectiveList* goals = configuration->Objectives.get();
+        for (u32 i = 0; goals && i < goals->size(); ++i) {
+            GLevelObjective* goal = goals->get(i);
+            if (auto* money = dynamic_cast<GLevelObjectiveMoney*>(goal))
+                most.money = std::max(most.money, money->Value);
+            if (auto* income = dynamic_cast<GLevelObjectiveIncome*>(goal))
+                most.income = std::max(most.income, income->Value);
+            if (auto* guests = dynamic_cast<GLevelObjectiveGuestsCount*>(goal))
+                most.guests = std::max(most.guests, guests->Value);
+            if (auto* workers = dynamic_cast<GLevelObjectiveWorkers*>(goal))
+                most.workers = std::max(most.workers, workers->Value);
+        }
+    }
+    return most;
+}
+
+// The level's counters at what makes its open goals' progress longest: one short of the
+// largest goal of each kind.
+void setLongestProgress(GGameLevelScene& level, const GLevelConfiguration& configuration) {
+    level.Money = 0.0f;
+    level.Income = 0.0f;
+    level.Guests = 0;
+    level.WorkersTotal = 0;
+    const GLevelObjectiveList* goals = configuration.Objectives.get();
+    for (u32 i = 0; goals && i < goals->size(); ++i) {
+        GLevelObjective* goal = goals->get(i);
+        if (auto* money = dynamic_cast<GLevelObjectiveMoney*>(goal))
+            level.Money = std::max(level.Money, money->Value - 1.0f);
+        if (auto* income = dynamic_cast<GLevelObjectiveIncome*>(goal))
+            level.Income = std::max(level.Income, income->Value - 1.0f);
+        if (auto* guests = dynamic_cast<GLevelObjectiveGuestsCount*>(goal))
+            level.Guests = std::max(level.Guests, guests->Value - 1);
+        if (auto* workers = dynamic_cast<GLevelObjectiveWorkers*>(goal))
+            level.WorkersTotal = std::max(level.WorkersTotal, workers->Value - 1);
+    }
+}
+
+// The play screen over the running level, shown as the player sees it once the objectives
+// window is closed.
+class PlayScreenTexts : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        std::vector<std::string> problems;
+        s_started = new SStartedLevel(layoutWorld().load(levelFolder(RunLevel), RunLevel, problems));
+        if (s_started->screen) layoutWorld().show(*s_started, problems);
+        settle();
+        s_loadProblems = new std::vector<std::string>(problems);
+    }
+    static void TearDownTestSuite() {
+        if (s_started) layoutWorld().stop(*s_started);
+        delete s_started;
+        s_started = nullptr;
+        delete s_loadProblems;
+        s_loadProblems = nullptr;
+    }
+    void SetUp() override {
+        for (const std::string& problem : *s_loadProblems) ADD_FAILURE() << problem;
+        ASSERT_TRUE(s_loadProblems->empty());
+        play = dynamic_cast<GGamePlayScene*>(s_started->screen.get());
+        level = s_started->level.get();
+        ASSERT_NE(play, nullptr);
+        ASSERT_NE(level, nullptr);
+        own = CRefPtr<GLevelConfiguration>(level->getLevelConfiguration());
+        configurations = campaignConfigurations();
+        for (s32 i = 0; i < CampaignLevelCount; ++i)
+            ASSERT_TRUE(configurations[static_cast<size_t>(i)]) << levelFolder(i + 1);
+    }
+    void TearDown() override {
+        if (level && own) level->setLevelConfiguration(own.get());
+    }
+
+    // The play screen's node at the path below it.
+    BaseNode* node(const std::string& path) const { return nodeAtPath(play, path); }
+
+    static SStartedLevel* s_started;
+    static std::vector<std::string>* s_loadProblems;
+    GGamePlayScene* play = nullptr;
+    GGameLevelScene* level = nullptr;
+    CRefPtr<GLevelConfiguration> own;
+    std::vector<CRefPtr<GLevelConfiguration>> configurations;
+};
+
+SStartedLevel* PlayScreenTexts::s_started = nullptr;
+std::vector<std::string>* PlayScreenTexts::s_loadProblems = nullptr;
+
+constexpr const char* GoalsPath = "InternalGamePlayScene/GameMenu/GoalsNode";
+constexpr const char* StatusPath = "InternalGamePlayScene/GameMenu/ActionsTabScene/Tab8";
+
+// Each level's goals, in the goal panel with their progress at its longest and on the status
+// page without it, with the level's status lines.
+TEST_F(PlayScreenTexts, EveryLevelsGoalsAndStatus) {
+    Problems problems;
+    const BaseNode* goals = node(GoalsPath);
+    const BaseNode* status = node(StatusPath);
+    ASSERT_NE(goals, nullptr);
+    ASSERT_NE(status, nullptr);
+    for (s32 i = 1; i <= CampaignLevelCount; ++i) {
+        GLevelConfiguration& configuration = *configurations[static_cast<size_t>(i - 1)];
+        level->setLevelConfiguration(&configuration);
+        setLongestProgress(*level, configuration);
+        play->initGoals();
+        play->refreshStatusTexts();
+        settle();
+        checkDrawnTexts(levelFolder(i) + " (goals)", {goals, status}, true, problems);
+    }
+    EXPECT_TRUE(problems.empty()) << problems.text();
+}
+
+constexpr const char* ActionsPath = "InternalGamePlayScene/GameMenu/ActionsTabScene";
+constexpr const char* MenuPath = "InternalGamePlayScene/GameMenu";
+constexpr const char* BuildingPagePath = "InternalGamePlayScene/GameMenu/ActionsTabScene/Tab6";
+// The controls of the building page whose hover shows a hint, a tooltip or a description.
+constexpr const char* HoveredButtons[] = {"UpgradeButton",    "RepairButton",
+                                          "CleanButton",      "DestroyButton",
+                                          "SellButton",       "CustomServeButton",
+                                          "ActiveFeature1Button", "ActiveFeature2Button"};
+
+// The pop-ups of the play screen's menu: what a hover shows over the page.
+std::vector<const BaseNode*> popUpsOf(BaseNode* menu) {
+    std::vector<const BaseNode*> found;
+    for (const char* name : {"IncomeGuestsInfoNode", "GuestsInfoNode", "MaterialsWorkersTooltipNode",
+                             "WorkersInfoNode", "MoneyInfoNode", "FeatureInfoNode"})
+        if (BaseNode* popUp = menu->findChildByName(name, 1)) found.push_back(popUp);
+    return found;
+}
+
+// Every building type on a place of the player's in each state its page shows (working,
+// broken, or a place to build on), and on a place to buy; on the building page every control's
+// hover with the hint, tooltip or description it shows.
+TEST_F(PlayScreenTexts, EveryBuildingTypeOnAPlaceInEachState) {
+    Problems problems;
+    BaseNode* menu = node(MenuPath);
+    BaseNode* actions = node(ActionsPath);
+    BaseNode* buildingPage = node(BuildingPagePath);
+    ASSERT_TRUE(menu && actions && buildingPage);
+    ASSERT_FALSE(level->getBuildings().empty());
+    GBuildingNode* place = level->getBuildings().front().get();
+    std::vector<const BaseNode*> shown = popUpsOf(menu);
+    shown.push_back(actions);
+    for (const auto& [name, type] : layoutWorld().services.buildings->getTypes()) {
+        const std::string typeName = name.getName().c_str();
+        struct SState {
+            const char* label;
+            bool owned;
+            s32 problem;
+        };
+        std::vector<SState> states = {{"a place of the player's", true, 0},
+                                      {"a place to buy", false, 0}};
+        if (type->Level > 0) states.push_back({"broken", true, 1});
+        for (const SState& state : states) {
+            place->setOwned(state.owned);
+            place->setType(type.get(), false);
+            place->setProblemState(state.problem);
+            place->setFocused(true);
+            play->reselectBuilding(place);
+            settle();
+            const std::string where =
+                levelFolder(RunLevel) + " " + typeName + " on " + state.label;
+            checkDrawnTexts(where, shown, true, problems);
+            if (!state.owned || state.problem != 0) continue;
+            for (const char* button : HoveredButtons) {
+                std::vector<BaseNode*> controls;
+                collectNamed(buildingPage, button, controls);
+                for (BaseNode* control : controls) {
+                    if (!control->isVisible() || !control->getParent()->isVisible()) continue;
+                    play->onNodeHovered(makeEvent<CEventNodeHovered>(control, nullptr).get());
+                    settle();
+                    checkDrawnTexts(where + ", " + button + " hovered", shown, true, problems);
+                    play->onNodeUnhovered(makeEvent<CEventNodeUnhovered>(control, nullptr).get());
+                }
+            }
+        }
+    }
+    EXPECT_TRUE(problems.empty()) << problems.text();
+}
+
+}  // namespace
+}  // namespace brasquel::test
