@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "engine/core/CTimerScheduler.h"
 #include "engine/core/StringUtils.h"
 #include "engine/nodes/TextNode.h"
 
@@ -79,12 +80,18 @@ std::string narrowText(const stringw& text) { return toUtf8(text.c_str()); }
 
 void settle(u32 ms) {
     CampaignWorld& world = layoutWorld();
+    SceneManager* menus = world.menus.get();
     for (u32 turn = 0; turn * CampaignWorld::TurnMs < ms; ++turn) {
         bool moving = false;
-        for (BaseNode* child : world.menus->getChildren())
-            moving = moving || world.menus->isInTransition(child);
+        for (BaseNode* child : menus->getChildren()) moving = moving || menus->isInTransition(child);
         if (!moving && turn > 0) break;
-        world.step(false);
+        // The menus' clocks only: the level world beneath them goes on by itself and changes
+        // nothing of the screen's layout.
+        for (BaseNode* child : std::vector<BaseNode*>(menus->getChildren()))
+            if (SceneNode* scene = asSceneNode(child))
+                if (CTimerScheduler* clock = scene->getTimerScheduler())
+                    clock->update(CampaignWorld::TurnMs);
+        menus->update(0);
     }
 }
 

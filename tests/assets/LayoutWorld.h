@@ -51,8 +51,8 @@ inline constexpr oskel::f32 OverlapTolerance = 1.0f;
 // The scene file entered on the menus' scene manager as the game enters it (the only scene
 // there), its entry played to its end; none when it does not load or is left at once.
 oskel::CRefPtr<oskel::SceneNode> enterScene(const std::string& file);
-// Steps the world's clocks until no scene of the menus' manager is in a transition (at most
-// `ms` of game time).
+// Steps the clocks of the menus' scenes until none of them is in a transition (at most `ms` of
+// game time, and at least one step).
 void settle(oskel::u32 ms = 2000);
 
 // What the text at item `index` stands on: the picture under it, unless it has left the panel it

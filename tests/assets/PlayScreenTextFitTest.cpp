@@ -15,6 +15,7 @@
 #include "engine/scene/NodeEvents.h"
 #include "engine/io/CFileSystem.h"
 #include "engine/io/CXmlReader.h"
+#include "engine/nodes/ListNode.h"
 #include "engine/nodes/TabSceneNode.h"
 #include "engine/nodes/TextNode.h"
 #include "game/level/GBuildingNode.h"
@@ -32,10 +33,11 @@ using namespace oskel;
 
 // The level the play screen runs: the campaign's last, with the most upgrades owned.
 constexpr s32 RunLevel = CampaignLevelCount;
-// The sums and counts the screen must hold, as a margin over the campaign's largest goals: a
-// player who plays on past a goal reaches ten times it.
+// The figures the screen must hold, as margins over the campaign's largest: a player who plays on
+// past a goal reaches ten times its sum; a stock (materials, workers) reaches four times the
+// largest delivery or goal.
 constexpr f32 GoalMargin = 10.0f;
-constexpr const char* LevelFolderPattern = "levels/level%d/";
+constexpr s32 StockMargin = 4;
 constexpr const char* ConfigurationFile = "LevelConfiguration.xml";
 
 std::string levelFolder(s32 level) { return "levels/level" + std::to_string(level) + "/"; }
@@ -49,6 +51,8 @@ std::vector<CRefPtr<GLevelConfiguration>> campaignConfigurations() {
         CXmlReader* reader = layoutWorld().files->createXmlReader(stringc(file.c_str()));
         const bool read = reader && configuration->read(reader);
         if (reader) reader->drop();
+        // The time limit and scores come from the scores table, as the level start joins them.
+        configuration->joinLevelScores(*layoutWorld().scoresOnFile);
         configurations.push_back(read ? configuration : nullptr);
     }
     return configurations;
@@ -60,6 +64,7 @@ struct SCampaignExtremes {
     f32 income = 0.0f;
     s32 guests = 0;
     s32 workers = 0;
+    f32 materials = 0.0f;
     s32 seconds = 0;
 };
 
@@ -70,6 +75,12 @@ SCampaignExtremes extremesOf(const std::vector<CRefPtr<GLevelConfiguration>>& co
         most.money = std::max(most.money, configuration->InitMoney);
         most.seconds = std::max(most.seconds, configuration->LevelTime);
         most.workers = std::max(most.workers, configuration->InitWorkersCount);
+        most.materials = std::max(most.materials, configuration->InitMaterialsCount);
+        for (u32 i = 0; i < configuration->MaterialsOffers.size(); ++i)
+            most.materials = std::max(most.materials, configuration->MaterialsOffers[i]->Amount);
+        for (u32 i = 0; i < configuration->WorkersOffers.size(); ++i)
+            most.workers = std::max(most.workers,
+                                    static_cast<s32>(configuration->WorkersOffers[i]->Amount));
         const GLevelObjectiveList* goals = configuration->Objectives.get();
         for (u32 i = 0; goals && i < goals->size(); ++i) {
             GLevelObjective* goal = goals->get(i);
@@ -236,13 +247,128 @@ TEST_F(PlayScreenTexts, EveryBuildingTypeOnAPlaceInEachState) {
                 for (BaseNode* control : controls) {
                     if (!control->isVisible() || !control->getParent()->isVisible()) continue;
                     play->onNodeHovered(makeEvent<CEventNodeHovered>(control, nullptr).get());
-                    settle();
                     checkDrawnTexts(where + ", " + button + " hovered", shown, true, problems);
                     play->onNodeUnhovered(makeEvent<CEventNodeUnhovered>(control, nullptr).get());
                 }
             }
         }
     }
+    EXPECT_TRUE(problems.empty()) << problems.text();
+}
+
+// A press of a control of that name, as its pressed notice reaches the play screen.
+void press(GGamePlayScene& play, const char* name) {
+    CRefPtr<ControlNode> pressed = makeRef<ControlNode>(CCreationContext());
+    pressed->setNameId(CNameId(name).getId());
+    play.onNodePressed(makeEvent<CEventNodePressed>(pressed.get()).get());
+}
+
+// Every entry of the three build lists hovered on a place to build on, with its card, cost
+// tooltip and hint; every offer of the materials and workers lists of every level hovered, with
+// its hint.
+TEST_F(PlayScreenTexts, EveryBuildEntryAndEveryLevelsOffers) {
+    Problems problems;
+    BaseNode* menu = node(MenuPath);
+    BaseNode* actions = node(ActionsPath);
+    ASSERT_TRUE(menu && actions && actions->isKindOf(NodeTypeTabScene));
+    std::vector<const BaseNode*> shown = popUpsOf(menu);
+    shown.push_back(actions);
+    GBuildingNode* place = level->getBuildings().front().get();
+    GBuildingConfig* empty = layoutWorld().services.buildings->find(CNameId("BuildingPlace"));
+    ASSERT_NE(empty, nullptr);
+    place->setOwned(true);
+    place->setType(empty, false);
+    place->setProblemState(0);
+    place->setFocused(true);
+    play->reselectBuilding(place);
+    for (const char* category : {"HotelsButton", "JoysButton", "FactoriesButton"}) {
+        press(*play, category);
+        settle();
+        std::vector<BaseNode*> lists;
+        for (const char* name : {"HotelsBuildList", "JoysBuildList", "FactoriesBuildList"})
+            collectNamed(actions, name, lists);
+        for (BaseNode* found : lists) {
+            auto* list = static_cast<ListNode*>(found);
+            if (!list->getParent()->isVisible()) continue;
+            for (u32 item = 0; item < list->getItemsCount(); ++item) {
+                play->onListItemHovered(
+                    makeEvent<CEventNodeListItemHovered>(list, static_cast<s32>(item)).get());
+                checkDrawnTexts(levelFolder(RunLevel) + " " + nodePath(list) + " entry " +
+                                    std::to_string(item) + " hovered",
+                                shown, true, problems);
+            }
+        }
+        press(*play, "BackToBuildButton");
+    }
+    // The offers of the levels with the dearest of each offer: their prices and hints are the
+    // longest.
+    std::set<s32> dearest;
+    for (bool workers : {false, true}) {
+        std::map<u32, std::pair<f32, s32>> most;
+        for (s32 i = 1; i <= CampaignLevelCount; ++i) {
+            const GLevelConfiguration& c = *configurations[static_cast<size_t>(i - 1)];
+            const auto& offers = workers ? c.WorkersOffers : c.MaterialsOffers;
+            for (u32 k = 0; k < offers.size(); ++k)
+                if (offers[k]->Price > most[k].first) most[k] = {offers[k]->Price, i};
+        }
+        for (const auto& entry : most) dearest.insert(entry.second.second);
+    }
+    auto* tabs = static_cast<TabSceneNode*>(actions);
+    for (s32 i : dearest) {
+        level->setLevelConfiguration(configurations[static_cast<size_t>(i - 1)].get());
+        level->Money = 0.0f;
+        play->fillMaterialsList();
+        play->fillWorkersList();
+        for (const auto& [tab, name] : {std::pair<s32, const char*>{GGamePlayScene::TabMaterials,
+                                                                    "BuyMaterialsList"},
+                                        {GGamePlayScene::TabWorkers, "TrainWorkersList"}}) {
+            tabs->selectTab(tab, true);
+            play->refreshMaterialsTab();
+            play->refreshWorkersTab();
+            settle();
+            const std::string where = levelFolder(i) + " " + name;
+            checkDrawnTexts(where, shown, true, problems);
+            std::vector<BaseNode*> lists;
+            collectNamed(actions, name, lists);
+            for (BaseNode* found : lists) {
+                auto* list = static_cast<ListNode*>(found);
+                for (u32 item = 0; item < list->getItemsCount(); ++item) {
+                    play->onListItemHovered(
+                        makeEvent<CEventNodeListItemHovered>(list, static_cast<s32>(item)).get());
+                    checkDrawnTexts(where + " offer " + std::to_string(item) + " hovered", shown,
+                                    true, problems);
+                }
+            }
+        }
+    }
+    EXPECT_TRUE(problems.empty()) << problems.text();
+}
+
+// The counters of the top bar, the tabs and the status page with the campaign's largest sums
+// and counts (ten times its largest goals) and its longest time limit.
+TEST_F(PlayScreenTexts, TheCountersHoldTheCampaignsLargestFigures) {
+    Problems problems;
+    const SCampaignExtremes most = extremesOf(configurations);
+    ASSERT_GT(most.money, 0.0f);
+    ASSERT_GT(most.seconds, 0);
+    BaseNode* menu = node(MenuPath);
+    ASSERT_NE(menu, nullptr);
+    level->Money = most.money * GoalMargin;
+    level->Income = most.income * GoalMargin;
+    level->TotalIncome = most.income * GoalMargin;
+    level->Guests = static_cast<s32>(static_cast<f32>(most.guests) * GoalMargin);
+    level->TotalGuests = level->Guests;
+    level->WorkersTotal = most.workers * StockMargin;
+    level->Workers = level->WorkersTotal;
+    level->Materials = most.materials * static_cast<f32>(StockMargin);
+    play->onLevelChanged(nullptr);
+    const stringw longest = formatMinutesSeconds(static_cast<u32>(most.seconds) * 1000u);
+    for (const char* path : {"InternalGamePlayScene/GameMenu/TimeNode/TimeText",
+                             "InternalGamePlayScene/GameMenu/TimeNode/TargetTimeText"})
+        if (auto* text = asTextNode(node(path))) text->setText(longest);
+    settle();
+    checkDrawnTexts(levelFolder(RunLevel) + " with the campaign's largest figures", {menu}, true,
+                    problems);
     EXPECT_TRUE(problems.empty()) << problems.text();
 }
 

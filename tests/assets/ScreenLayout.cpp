@@ -171,11 +171,13 @@ SDrawn measure(BaseNode* node, const rectf& clip) {
         auto* grid = static_cast<NineGridSpriteNode*>(node);
         grid->updateGrid();
         item.texture = textureOf(grid->getAtlasTexture());
-        for (u32 i = 0; i < NineGridSpriteNode::QuadCount; ++i) item.quads.push_back(grid->getQuad(i));
+        item.quads = &grid->getQuad(0);
+        item.quadCount = NineGridSpriteNode::QuadCount;
     } else if (node->isKindOf(NodeTypeSprite)) {
         auto* sprite = static_cast<SpriteNode*>(node);
         item.texture = textureOf(sprite->getAtlasTexture());
-        item.quads.push_back(sprite->getQuad());
+        item.quads = &sprite->getQuad();
+        item.quadCount = 1;
     } else if (node->isKindOf(GameNodeTypeRectangleNode)) {
         auto* frame = static_cast<GRectangleNode*>(node);
         const u32 alpha = node->getAbsoluteColor() >> 24;
@@ -186,8 +188,8 @@ SDrawn measure(BaseNode* node, const rectf& clip) {
     } else {
         item.rect = boundsRect(*node);
     }
-    for (const SQuad& quad : item.quads)
-        item.rect = unite(item.rect, opaqueOfQuad(quad, item.texture, Everywhere));
+    for (u32 i = 0; i < item.quadCount; ++i)
+        item.rect = unite(item.rect, opaqueOfQuad(item.quads[i], item.texture, Everywhere));
     return item;
 }
 
@@ -351,9 +353,9 @@ vector2df anchorOf(const SDrawn& item) {
 
 bool isOpaqueWithin(const SDrawn& item, const rectf& rect) {
     if (!overlaps(item.rect, rect)) return false;
-    if (item.quads.empty()) return true;
-    for (const SQuad& quad : item.quads)
-        if (!isEmpty(opaqueOfQuad(quad, item.texture, rect))) return true;
+    if (item.quadCount == 0) return true;
+    for (u32 i = 0; i < item.quadCount; ++i)
+        if (!isEmpty(opaqueOfQuad(item.quads[i], item.texture, rect))) return true;
     return false;
 }
 

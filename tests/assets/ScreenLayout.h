@@ -41,8 +41,9 @@ struct SDrawn {
     // A node that moves on its own (movers, effects, particles): it passes over whatever lies
     // in its way.
     bool moving = false;
-    // A picture's textured quads, as drawn, and their texture.
-    std::vector<oskel::SQuad> quads;
+    // A picture's textured quads, as drawn (kept by its node), and their texture.
+    const oskel::SQuad* quads = nullptr;
+    oskel::u32 quadCount = 0;
     const oskel::ITexture* texture = nullptr;
 };
 

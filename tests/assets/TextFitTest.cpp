@@ -31,6 +31,13 @@ std::vector<std::string> menuSceneFiles() {
     return files;
 }
 
+bool holdsText(const BaseNode* node) {
+    if (node->isKindOf(NodeTypeText)) return true;
+    for (const BaseNode* child : node->getChildren())
+        if (holdsText(child)) return true;
+    return false;
+}
+
 // The parts of a scene that its code shows later (hidden pop-ups, pages, markers), each shown
 // in turn with what it replaces hidden (its visible siblings it overlaps), and the texts in it
 // checked against their boxes; what the code shows together with it is the business of the
@@ -55,6 +62,7 @@ void checkHiddenParts(BaseNode* node, const std::string& where,
     }
     for (BaseNode* child : std::vector<BaseNode*>(node->getChildren())) {
         if (node->isKindOf(NodeTypeTabScene) && !child->isKindOf(NodeTypeButton)) continue;
+        if (!holdsText(child)) continue;
         if (child->isVisible()) {
             checkHiddenParts(child, where, problems);
             continue;
