@@ -7,6 +7,8 @@
 #include "engine/core/CTimerScheduler.h"
 #include "engine/core/StringUtils.h"
 #include "engine/nodes/TextNode.h"
+#include "engine/scene/ControlNode.h"
+#include "engine/video/render2d/CFont.h"
 
 namespace brasquel::test {
 
@@ -33,6 +35,20 @@ public:
 std::string pixels(f32 value) {
     char text[32];
     std::snprintf(text, sizeof text, "%.0f", value);
+    return text;
+}
+
+std::string decimal(f32 value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", value);
+    return text;
+}
+
+std::string hexColour(const SColorf& c) {
+    char text[16];
+    std::snprintf(text, sizeof text, "#%02X%02X%02X", static_cast<unsigned>(c.r * 255.0f + 0.5f),
+                  static_cast<unsigned>(c.g * 255.0f + 0.5f),
+                  static_cast<unsigned>(c.b * 255.0f + 0.5f));
     return text;
 }
 
@@ -134,6 +150,14 @@ std::string textLabel(const TextNode& text) {
     return source + " \"" + shown + "\"";
 }
 
+// Whether the node belongs to a control that is switched off: its look says so on purpose.
+bool isDisabled(const BaseNode* node) {
+    for (; node; node = node->getParent())
+        if (node->isKindOf(NodeTypeControl) && !static_cast<const ControlNode*>(node)->isEnabled())
+            return true;
+    return false;
+}
+
 int standsOn(const std::vector<SDrawn>& drawn, size_t index) {
     const int under = backdropOf(drawn, index, anchorOf(drawn[index]));
     const int panel = panelOf(drawn, index);
@@ -171,6 +195,19 @@ void checkTextFits(const std::vector<SDrawn>& drawn, size_t index, const std::st
                                std::to_string(static_cast<int>(BackdropMargin)) +
                                " px margin of " + nodePath(under.node) + " " +
                                describe(under.rect));
+        // A face without an outline of its own is read by its colour against the ground.
+        CFont* font = static_cast<TextNode*>(item.node)->getFont();
+        SColorf ground;
+        if (font && !hasDarkOutline(*font) && !isDisabled(item.node) &&
+            meanColourWithin(under, ink, ground)) {
+            const SColorf colour(SColor(item.node->getAbsoluteColor()));
+            const f32 contrast = contrastRatio(colour, ground);
+            if (contrast < MinimumContrast)
+                problems.add(where, about + ": its colour " + hexColour(colour) + " on " +
+                                        hexColour(ground) + " of " + nodePath(under.node) +
+                                        " has a contrast of " + decimal(contrast) + ", below " +
+                                        decimal(MinimumContrast));
+        }
     }
 }
 

@@ -13,6 +13,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/video/ITexture.h"
 #include "engine/video/render2d/CAtlasTexture.h"
+#include "engine/video/render2d/CFont.h"
 #include "game/config/GNodeTypeIds.h"
 #include "game/world/GRectangleNode.h"
 
@@ -406,6 +407,121 @@ int panelOf(const std::vector<SDrawn>& drawn, size_t index) {
         }
     }
     return -1;
+}
+
+}  // namespace brasquel::test
+
+namespace brasquel::test {
+
+using namespace oskel;
+
+namespace {
+
+// The texels of a 32-bit texture, read once; none for another format.
+struct STexels {
+    const u32* pixels = nullptr;
+    u32 pitch = 0;  // in pixels
+    s32 width = 0, height = 0;
+};
+
+STexels texelsOf(const ITexture* texture) {
+    static std::map<const ITexture*, std::vector<u32>> copies;
+    STexels out;
+    if (!texture || texture->getColorFormat() != ECF_A8R8G8B8) return out;
+    auto found = copies.find(texture);
+    if (found == copies.end()) {
+        auto* writable = const_cast<ITexture*>(texture);
+        const void* data = writable->lock(true);
+        std::vector<u32> copy;
+        if (data) {
+            const dimension2di& size = texture->getSize();
+            const u32 pitch = texture->getPitch() / 4;
+            copy.assign(static_cast<const u32*>(data),
+                        static_cast<const u32*>(data) + static_cast<size_t>(pitch) * static_cast<size_t>(size.Height));
+            writable->unlock();
+        }
+        found = copies.emplace(texture, std::move(copy)).first;
+    }
+    if (found->second.empty()) return out;
+    out.pixels = found->second.data();
+    out.pitch = texture->getPitch() / 4;
+    out.width = texture->getSize().Width;
+    out.height = texture->getSize().Height;
+    return out;
+}
+
+f32 channel(f32 c) { return c <= 0.03928f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f); }
+
+f32 luminance(const SColorf& c) {
+    return 0.2126f * channel(c.r) + 0.7152f * channel(c.g) + 0.0722f * channel(c.b);
+}
+
+}  // namespace
+
+f32 contrastRatio(const SColorf& a, const SColorf& b) {
+    const f32 la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+}
+
+bool meanColourWithin(const SDrawn& item, const rectf& rect, SColorf& out) {
+    const SColorf tint(SColor(item.node->getAbsoluteColor()));
+    if (item.node->isKindOf(GameNodeTypeRectangleNode)) {
+        const SColorf fill(SColor(static_cast<const GRectangleNode*>(item.node)->FillColor));
+        out = SColorf(fill.r * tint.r, fill.g * tint.g, fill.b * tint.b, 1.0f);
+        return true;
+    }
+    const STexels texels = texelsOf(item.texture);
+    if (!texels.pixels || item.quadCount == 0) return false;
+    f64 r = 0.0, g = 0.0, b = 0.0;
+    u64 count = 0;
+    for (u32 q = 0; q < item.quadCount; ++q) {
+        const rectf part = intersect(quadRect(item.quads[q]), rect);
+        if (isEmpty(part)) continue;
+        const SQuadMap map = mapOf(item.quads[q], item.texture);
+        if (!map.upright) continue;
+        const f32 ua = map.texelU(part.UpperLeftCorner.X), ub = map.texelU(part.LowerRightCorner.X);
+        const f32 va = map.texelV(part.UpperLeftCorner.Y), vb = map.texelV(part.LowerRightCorner.Y);
+        const s32 x0 = std::max(0, firstTexel(std::min(ua, ub)));
+        const s32 x1 = std::min(texels.width, endTexel(std::max(ua, ub)));
+        const s32 y0 = std::max(0, firstTexel(std::min(va, vb)));
+        const s32 y1 = std::min(texels.height, endTexel(std::max(va, vb)));
+        for (s32 y = y0; y < y1; ++y)
+            for (s32 x = x0; x < x1; ++x) {
+                const SColor texel(texels.pixels[static_cast<size_t>(y) * texels.pitch +
+                                                 static_cast<size_t>(x)]);
+                if (texel.getAlpha() < OpaqueAlpha) continue;
+                r += texel.getRed();
+                g += texel.getGreen();
+                b += texel.getBlue();
+                ++count;
+            }
+    }
+    if (count == 0) return false;
+    const f64 n = 255.0 * static_cast<f64>(count);
+    out = SColorf(static_cast<f32>(r / n) * tint.r, static_cast<f32>(g / n) * tint.g,
+                  static_cast<f32>(b / n) * tint.b, 1.0f);
+    return true;
+}
+
+bool hasDarkOutline(CFont& font) {
+    static std::map<const CFont*, bool> known;
+    if (auto found = known.find(&font); found != known.end()) return found->second;
+    u64 opaque = 0, dark = 0;
+    for (u32 p = 0; p < font.getPageCount(); ++p) {
+        CAtlasTexture* page = font.getPage(static_cast<s32>(p));
+        const STexels texels = texelsOf(page ? page->getTexture() : nullptr);
+        for (s32 i = 0; texels.pixels && i < texels.width * texels.height; ++i) {
+            const SColor texel(texels.pixels[static_cast<size_t>(i / texels.width) * texels.pitch +
+                                             static_cast<size_t>(i % texels.width)]);
+            if (texel.getAlpha() < OpaqueAlpha) continue;
+            ++opaque;
+            if (texel.getRed() + texel.getGreen() + texel.getBlue() < 3 * 80) ++dark;
+        }
+    }
+    // An outlined face has a good share of dark texels around its white fill.
+    const bool outlined = opaque > 0 && dark * 5 > opaque;
+    known[&font] = outlined;
+    return outlined;
 }
 
 }  // namespace brasquel::test

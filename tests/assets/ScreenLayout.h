@@ -13,6 +13,7 @@
 #include "engine/video/CQuadBatcher.h"
 
 namespace oskel {
+class CFont;
 class ITexture;
 class SceneManager;
 class TextNode;
@@ -80,6 +81,15 @@ void collectNamed(oskel::BaseNode* root, const std::string& name,
 // through its texture; anything else by its rectangle).
 bool isOpaqueAt(const SDrawn& item, const oskel::vector2df& point);
 bool isOpaqueWithin(const SDrawn& item, const oskel::rectf& rect);
+
+// The mean colour the item draws over the rectangle (its opaque texels there tinted by its
+// colour, or a frame's fill); false when it draws nothing there or its texture cannot be read.
+bool meanColourWithin(const SDrawn& item, const oskel::rectf& rect, oskel::SColorf& out);
+// Whether the font's glyphs have a dark outline of their own (which keeps them legible on any
+// ground).
+bool hasDarkOutline(oskel::CFont& font);
+// The contrast ratio of two colours by their relative luminance (1 to 21).
+oskel::f32 contrastRatio(const oskel::SColorf& a, const oskel::SColorf& b);
 
 // The topmost picture drawn before item `index` with an opaque pixel at the point: what a text
 // or a picture stands on. -1 when only the background of the screen lies below.
