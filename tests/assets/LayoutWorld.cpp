@@ -2,19 +2,27 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 
 #include "engine/core/CTimerScheduler.h"
 #include "engine/core/StringUtils.h"
+#include "engine/nodes/TabSceneNode.h"
 #include "engine/nodes/TextNode.h"
 #include "engine/scene/ControlNode.h"
 #include "engine/video/render2d/CFont.h"
+#include "game/scenes/GLoadingLevelScene.h"
+#include "game/scenes/IMiniGame.h"
 
 namespace brasquel::test {
 
 using namespace oskel;
 
 namespace {
+
+constexpr const char* MenuTemplatesFile = "TemplateCollection.oscn";
+constexpr const char* MiniGameFolderPrefix = "minigame_";
 
 CampaignWorld* g_world = nullptr;
 
@@ -116,6 +124,10 @@ CRefPtr<SceneNode> enterScene(const std::string& file) {
     CRefPtr<BaseNode> loaded = world.loadScene(file);
     CRefPtr<SceneNode> scene(asSceneNode(loaded.get()));
     if (!scene) return nullptr;
+    // A mini-game reads its folder's configuration first, as the loading screen has it do.
+    if (IMiniGame* game = IMiniGame::of(scene.get()))
+        static_cast<void>(game->loadConfiguration(
+            stringc(std::filesystem::path(file).parent_path().string().c_str()) + "/"));
     world.menus->setScene(scene.get());
     world.menus->update(0);
     settle();
@@ -127,6 +139,60 @@ bool isWithin(const BaseNode* node, const BaseNode* ancestor) {
     for (; node; node = node->getParent())
         if (node == ancestor) return true;
     return false;
+}
+
+bool holdsText(const BaseNode* node) {
+    if (node->isKindOf(NodeTypeText)) return true;
+    for (const BaseNode* child : node->getChildren())
+        if (holdsText(child)) return true;
+    return false;
+}
+
+bool holdsControl(const BaseNode* node) {
+    if (node->isKindOf(NodeTypeControl) && node->canBeHit()) return true;
+    for (const BaseNode* child : node->getChildren())
+        if (holdsControl(child)) return true;
+    return false;
+}
+
+void visitHiddenParts(BaseNode* node, bool (*wanted)(const BaseNode*),
+                      const std::function<void(const BaseNode*)>& visit) {
+    if (node->isKindOf(NodeTypeTabScene)) {
+        auto* tabs = static_cast<TabSceneNode*>(node);
+        const s32 active = tabs->getActiveTabIndex();
+        for (u32 i = 0; i < tabs->getPageCount(); ++i) {
+            BaseNode* page = tabs->getPage(i);
+            if (!page) continue;
+            if (static_cast<s32>(i) != active) {
+                tabs->selectTab(static_cast<s32>(i), true);
+                settle();
+                visit(page);
+            }
+            visitHiddenParts(page, wanted, visit);
+        }
+        tabs->selectTab(active, true);
+        settle();
+    }
+    for (BaseNode* child : std::vector<BaseNode*>(node->getChildren())) {
+        if (node->isKindOf(NodeTypeTabScene) && !child->isKindOf(NodeTypeButton)) continue;
+        if (!wanted(child)) continue;
+        if (child->isVisible()) {
+            visitHiddenParts(child, wanted, visit);
+            continue;
+        }
+        std::vector<BaseNode*> replaced;
+        updateTransformChain(child);
+        const rectf place = boundsRect(*child);
+        for (BaseNode* sibling : node->getChildren())
+            if (sibling != child && sibling->isVisible() && overlaps(boundsRect(*sibling), place))
+                replaced.push_back(sibling);
+        for (BaseNode* sibling : replaced) sibling->setVisible(false);
+        child->setVisible(true);
+        visit(child);
+        visitHiddenParts(child, wanted, visit);
+        child->setVisible(false);
+        for (BaseNode* sibling : replaced) sibling->setVisible(true);
+    }
 }
 
 void checkDrawnTexts(const std::string& where, const std::vector<const BaseNode*>& parts,
@@ -141,6 +207,20 @@ void checkDrawnTexts(const std::string& where, const std::vector<const BaseNode*
         checkTextFits(drawn, i, where, label, problems);
         if (covers) checkTextUncovered(drawn, i, where, label, problems);
     }
+}
+
+std::vector<std::string> screenFiles() {
+    std::vector<std::string> files;
+    const std::filesystem::path assets = layoutWorld().assets;
+    for (const auto& entry : std::filesystem::directory_iterator(assets / "scenes"))
+        if (entry.path().extension() == ".oscn" && entry.path().filename() != MenuTemplatesFile)
+            files.push_back("scenes/" + entry.path().filename().string());
+    for (const auto& entry : std::filesystem::directory_iterator(assets / "levels"))
+        if (entry.path().filename().string().rfind(MiniGameFolderPrefix, 0) == 0)
+            files.push_back("levels/" + entry.path().filename().string() + "/" +
+                            GLoadingLevelScene::LevelSceneFile);
+    std::sort(files.begin(), files.end());
+    return files;
 }
 
 std::string textLabel(const TextNode& text) {

@@ -4,6 +4,7 @@
 // world), loaded once for all their tests, and what they share: scenes entered as the game
 // enters them, the checks of a text against its box, and the problems' wording.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,8 @@ inline constexpr oskel::f32 MinimumContrast = 3.0f;
 // How much two things must share before one counts as lying over the other.
 inline constexpr oskel::f32 OverlapTolerance = 1.0f;
 
+// The scene files of the screens: the menus' and the mini-games' (from the asset root, sorted).
+std::vector<std::string> screenFiles();
 // The scene file entered on the menus' scene manager as the game enters it (the only scene
 // there), its entry played to its end; none when it does not load or is left at once.
 oskel::CRefPtr<oskel::SceneNode> enterScene(const std::string& file);
@@ -74,6 +77,15 @@ void checkTextUncovered(const std::vector<SDrawn>& drawn, size_t index, const st
 void checkDrawnTexts(const std::string& where, const std::vector<const oskel::BaseNode*>& parts,
                      bool covers, Problems& problems);
 bool isWithin(const oskel::BaseNode* node, const oskel::BaseNode* ancestor);
+// Whether the node or one below it is a text, or a control.
+bool holdsText(const oskel::BaseNode* node);
+bool holdsControl(const oskel::BaseNode* node);
+// The parts of a scene that its code shows later (hidden pop-ups, pages, markers) that hold what
+// `wanted` asks for: each shown in turn (a page through its tab scene) with what it replaces
+// hidden (its visible siblings it overlaps), and handed to `visit`. What the code shows
+// together with it is the business of the checks that run the code.
+void visitHiddenParts(oskel::BaseNode* node, bool (*wanted)(const oskel::BaseNode*),
+                      const std::function<void(const oskel::BaseNode*)>& visit);
 // A text's label: its text key (or the text itself) and, for a key, what it shows.
 std::string textLabel(const oskel::TextNode& text);
 

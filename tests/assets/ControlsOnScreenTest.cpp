@@ -1,0 +1,78 @@
+// Nothing that can be pressed is drawn past the screen: every control of every menu scene, as
+// entered and with each part its code shows later shown, and of the play screen's pages over a
+// running level, lies inside the 1024 x 768 design area.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/nodes/TabSceneNode.h"
+#include "engine/scene/ControlNode.h"
+#include "tests/assets/LayoutWorld.h"
+
+namespace brasquel::test {
+namespace {
+
+using namespace oskel;
+namespace fs = std::filesystem;
+
+// The controls drawn now (below one of `parts`, when any are given) that take a press: enabled,
+// hit by the pointer through the template they are drawn with (a control without one is a
+// container that no press hits), not moving on their own; each with what it draws on the
+// screen.
+std::map<const BaseNode*, rectf> pressableControls(const std::vector<SDrawn>& drawn,
+                                                   const std::vector<const BaseNode*>& parts) {
+    std::map<const BaseNode*, rectf> controls;
+    for (const SDrawn& item : drawn) {
+        if (item.moving || isEmpty(item.rect)) continue;
+        bool inPart = parts.empty();
+        for (const BaseNode* part : parts) inPart = inPart || isWithin(item.node, part);
+        if (!inPart) continue;
+        for (const BaseNode* at = item.node; at && !at->isKindOf(NodeTypeSceneManager);
+             at = at->getParent()) {
+            if (!at->isKindOf(NodeTypeControl) || at->isKindOf(NodeTypeScene) || at->isInternal())
+                continue;
+            const auto* control = static_cast<const ControlNode*>(at);
+            if (!control->canBeHit() || !control->isEnabled() || !control->getTemplateInstance())
+                continue;
+            rectf& rect = controls[control];
+            rect = unite(rect, item.rect);
+        }
+    }
+    return controls;
+}
+
+void checkControlsOnScreen(const std::string& where, const std::vector<const BaseNode*>& parts,
+                           Problems& problems) {
+    const rectf screen(0.0f, 0.0f, DesignWidth, DesignHeight);
+    for (const auto& [control, rect] :
+         pressableControls(collectDrawn(layoutWorld().menus.get()), parts))
+        if (!liesWithin(rect, screen))
+            problems.add(where, nodePath(control) + ": the control " + describe(rect) +
+                                    " reaches past the screen's 1024 x 768");
+}
+
+
+TEST(ControlsOnScreen, EveryScreenInEveryPart) {
+    Problems problems;
+    for (const std::string& file : screenFiles()) {
+        CRefPtr<SceneNode> scene = enterScene(file);
+        if (!scene) {
+            problems.add(file, "not entered");
+            continue;
+        }
+        checkControlsOnScreen(file, {}, problems);
+        visitHiddenParts(scene.get(), holdsControl, [&](const BaseNode* part) {
+            checkControlsOnScreen(file, {part}, problems);
+        });
+        layoutWorld().menus->setScene(nullptr);
+        layoutWorld().menus->update(0);
+    }
+    EXPECT_TRUE(problems.empty()) << problems.text();
+}
+
+}  // namespace
+}  // namespace brasquel::test
