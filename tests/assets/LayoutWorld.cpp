@@ -230,6 +230,13 @@ std::string textLabel(const TextNode& text) {
     return source + " \"" + shown + "\"";
 }
 
+// The scene the node belongs to: its ancestor a scene manager holds.
+const BaseNode* sceneOf(const BaseNode* node) {
+    for (; node && node->getParent(); node = node->getParent())
+        if (node->getParent()->isKindOf(NodeTypeSceneManager)) return node;
+    return node;
+}
+
 // Whether the node belongs to a control that is switched off: its look says so on purpose.
 bool isDisabled(const BaseNode* node) {
     for (; node; node = node->getParent())
@@ -261,12 +268,18 @@ void checkTextFits(const std::vector<SDrawn>& drawn, size_t index, const std::st
         problems.add(where, about + ": its text is " + pixels(width(ink)) + " px wide (" +
                            span(ink) + "), its box " + pixels(width(box)) + " px (" + span(box) +
                            ")");
-    if (!liesWithin(ink, item.clip))
-        problems.add(where, about + ": its text " + describe(ink) + " is cut by " +
-                           describe(item.clip));
     const rectf screen(0.0f, 0.0f, DesignWidth, DesignHeight);
-    if (!liesWithin(ink, screen))
+    const bool clipped = !liesWithin(screen, item.clip);
+    if (clipped) {
+        // What a clip holds scrolls through it (a list, the final credits): it may pass its
+        // top and bottom, never its sides.
+        if (ink.UpperLeftCorner.X < item.clip.UpperLeftCorner.X ||
+            ink.LowerRightCorner.X > item.clip.LowerRightCorner.X)
+            problems.add(where, about + ": its text " + describe(ink) + " is cut by " +
+                                    describe(item.clip));
+    } else if (!liesWithin(ink, screen)) {
         problems.add(where, about + ": its text " + describe(ink) + " runs off the screen");
+    }
     const int backdrop = standsOn(drawn, index);
     if (backdrop >= 0) {
         const SDrawn& under = drawn[static_cast<size_t>(backdrop)];
@@ -294,20 +307,23 @@ void checkTextFits(const std::vector<SDrawn>& drawn, size_t index, const std::st
 void checkTextUncovered(const std::vector<SDrawn>& drawn, size_t index, const std::string& where,
                         const std::string& label, Problems& problems) {
     const SDrawn& item = drawn[index];
-    if (isEmpty(item.rect) || item.moving) return;
-    const int backdrop = backdropOf(drawn, index, anchorOf(item));
+    // The level world's own texts (price tags, counts on lots) lie under the screen's panels by
+    // design.
+    if (isEmpty(item.rect) || item.moving || isWithin(item.node, layoutWorld().layer.get())) return;
+    const BaseNode* scene = sceneOf(item.node);
     for (size_t above = index + 1; above < drawn.size(); ++above) {
         const SDrawn& other = drawn[above];
         if (other.moving || !overlaps(other.rect, item.rect, OverlapTolerance)) continue;
+        // A scene opened over another (a message box, a window) covers it on purpose.
+        if (sceneOf(other.node) != scene) continue;
         // A frame's outline crosses the text only where the text reaches past it; a picture
         // covers it only with its opaque pixels.
         if (other.outline ? liesWithin(item.rect, other.rect, 1.0f)
                           : !isOpaqueWithin(other, item.rect))
             continue;
-        if (backdropOf(drawn, above, anchorOf(other)) != backdrop) continue;
-        problems.add(where, head(drawn, index, label) + ": its text " +
-                           describe(item.rect) + " lies under " + nodePath(other.node) + " " +
-                           describe(other.rect));
+        problems.add(where, head(drawn, index, label) + ": its text " + describe(item.rect) +
+                                " lies under " + nodePath(other.node) + " " +
+                                describe(other.rect));
     }
 }
 

@@ -22,7 +22,10 @@
 #include "game/level/GBuildingsConfiguration.h"
 #include "game/level/GLevelConfiguration.h"
 #include "game/level/GLevelObjective.h"
+#include "game/config/GNodeTypeIds.h"
+#include "game/config/GProfileKeys.h"
 #include "game/play/GGamePlayScene.h"
+#include "game/scenes/GLevelCompletedScene.h"
 #include "game/scenes/GLevelObjectivesScene.h"
 #include "tests/assets/LayoutWorld.h"
 
@@ -39,6 +42,8 @@ constexpr s32 RunLevel = CampaignLevelCount;
 constexpr f32 GoalMargin = 10.0f;
 constexpr s32 StockMargin = 4;
 constexpr const char* ConfigurationFile = "LevelConfiguration.xml";
+// How long the results take to count their score and time up.
+constexpr u32 ResultsCountMs = 8000;
 
 std::string levelFolder(s32 level) { return "levels/level" + std::to_string(level) + "/"; }
 
@@ -341,6 +346,42 @@ TEST_F(PlayScreenTexts, EveryBuildEntryAndEveryLevelsOffers) {
             }
         }
     }
+    EXPECT_TRUE(problems.empty()) << problems.text();
+}
+
+// Every level's objectives window, as the goals button opens it over the play screen; the
+// results of the last level (the largest scores) finished at its time limit.
+TEST_F(PlayScreenTexts, EveryLevelsObjectivesWindowAndTheResults) {
+    Problems problems;
+    CProfile* player = layoutWorld().player.profile();
+    const s32 location = player->getInt(ProfileKeyLevelIndex);
+    press(*play, "GoalsButton");
+    settle();
+    CRefPtr<SceneNode> shown(layoutWorld().menus->getCurrentScene());
+    ASSERT_TRUE(shown && shown->isKindOf(GameNodeTypeLevelObjectivesScene));
+    for (s32 i = 1; i <= CampaignLevelCount; ++i) {
+        level->setLevelConfiguration(configurations[static_cast<size_t>(i - 1)].get());
+        player->setInt(ProfileKeyLevelIndex, locationOfLevel(i));
+        // The window fills itself again as if it were opened for this level.
+        shown->onEvent(makeEvent<CEventNodeSceneSwitch>(nullptr, shown.get(), true).get());
+        checkDrawnTexts(levelFolder(i) + " " + nodePath(shown.get()), {shown.get()}, true,
+                        problems);
+    }
+    ASSERT_TRUE(shown->goBack(0));
+    settle();
+    level->setLevelConfiguration(own.get());
+    level->LevelTimeMs = static_cast<f32>(own->LevelTime) * 1000.0f;
+    player->setInt(ProfileKeyLevelIndex, location);
+    ASSERT_TRUE(play->showLevelCompleted());
+    settle();
+    auto* results = dynamic_cast<GLevelCompletedScene*>(layoutWorld().menus->getCurrentScene());
+    ASSERT_NE(results, nullptr);
+    // The score and the time counted up to the end.
+    for (u32 ms = 0; ms < ResultsCountMs && results->getCountPhase() != 0; ms += CampaignWorld::TurnMs)
+        settle(CampaignWorld::TurnMs);
+    checkDrawnTexts(levelFolder(RunLevel) + " " + nodePath(results), {results}, true, problems);
+    ASSERT_TRUE(results->goBack(0));
+    settle();
     EXPECT_TRUE(problems.empty()) << problems.text();
 }
 

@@ -184,7 +184,8 @@ def shop_scene(upgrade_names):
     board_x = 1024 - 54 - board_w + 4
     scene.add(Node("SpriteNode", "PointsBoard", AtlasTexture=picture(shop.name("PointsBoard")),
                    Position=(board_x, 118, 5), Bounds=(board_w, board_h, 0), CanBeHit=False))
-    scene.add(text("ScoreText", "button_24", 24, (board_x + 62, 118, 6),
+    # 22 px: the most points a player can have (every level's best score) fit the board
+    scene.add(text("ScoreText", "button_24", 22, (board_x + 62, 118, 6),
                    (board_w - 80, board_h - 6, 0), halign=1, Text="", CanBeHit=False))
     buttons = scene.add(Node("ControlNode", "ShopButtons", Position=(0, 0, BUTTONS_DEPTH),
                              CanBeHit=False))
