@@ -44,8 +44,8 @@ std::string narrowText(const oskel::stringw& text);
 // a pixel of air.
 inline constexpr oskel::f32 BackdropMargin = 3.0f;
 // What a text's glyphs may reach beyond its own box (the 2 px dark outline of the outlined
-// faces).
-inline constexpr oskel::f32 BoxTolerance = 2.0f;
+// faces, and a glyph's overhang).
+inline constexpr oskel::f32 BoxTolerance = 3.0f;
 // The least contrast between a text without an outline and what it stands on (the contrast
 // ratio of their relative luminances, as for large print in the web's accessibility rules).
 inline constexpr oskel::f32 MinimumContrast = 3.0f;

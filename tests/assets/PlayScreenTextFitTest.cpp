@@ -36,11 +36,9 @@ using namespace oskel;
 
 // The level the play screen runs: the campaign's last, with the most upgrades owned.
 constexpr s32 RunLevel = CampaignLevelCount;
-// The figures the screen must hold, as margins over the campaign's largest: a player who plays on
-// past a goal reaches ten times its sum; a stock (materials, workers) reaches four times the
-// largest delivery or goal.
-constexpr f32 GoalMargin = 10.0f;
-constexpr s32 StockMargin = 4;
+// The figures the screen must hold: as many digits as the campaign's largest of each kind (its
+// largest goals, start money, deliveries and time limit), every digit a nine, so that a player who
+// plays on past a goal still sees the whole figure.
 constexpr const char* ConfigurationFile = "LevelConfiguration.xml";
 // How long the results take to count their score and time up.
 constexpr u32 ResultsCountMs = 8000;
@@ -61,6 +59,13 @@ std::vector<CRefPtr<GLevelConfiguration>> campaignConfigurations() {
         configurations.push_back(read ? configuration : nullptr);
     }
     return configurations;
+}
+
+// The largest number of as many digits as the value has.
+f32 allNines(f32 value) {
+    f32 nines = 9.0f;
+    while (nines < value) nines = nines * 10.0f + 9.0f;
+    return nines;
 }
 
 // The largest figures of the campaign's levels.
@@ -107,7 +112,9 @@ SCampaignExtremes extremesOf(const std::vector<CRefPtr<GLevelConfiguration>>& co
 void setLongestProgress(GGameLevelScene& level, const GLevelConfiguration& configuration) {
     level.Money = 0.0f;
     level.Income = 0.0f;
+    level.TotalIncome = 0.0f;
     level.Guests = 0;
+    level.TotalGuests = 0;
     level.WorkersTotal = 0;
     const GLevelObjectiveList* goals = configuration.Objectives.get();
     for (u32 i = 0; goals && i < goals->size(); ++i) {
@@ -171,6 +178,27 @@ protected:
 SStartedLevel* PlayScreenTexts::s_started = nullptr;
 std::vector<std::string>* PlayScreenTexts::s_loadProblems = nullptr;
 
+constexpr const char* ActionsPath = "InternalGamePlayScene/GameMenu/ActionsTabScene";
+
+// The goal rows' boxes drawn now in each of the lists lie apart: a row's box is no taller than
+// the line its text steps the next row down by.
+void checkGoalBoxesApart(const std::string& where, const std::vector<const BaseNode*>& lists,
+                         Problems& problems) {
+    const std::vector<SDrawn> drawn = collectDrawn(layoutWorld().menus.get());
+    for (const BaseNode* list : lists) {
+        std::vector<const SDrawn*> boxes;
+        for (const SDrawn& item : drawn)
+            if (item.node->getNodeName() == "Box" && isWithin(item.node, list))
+                boxes.push_back(&item);
+        for (size_t a = 0; a < boxes.size(); ++a)
+            for (size_t b = a + 1; b < boxes.size(); ++b)
+                if (overlaps(boxes[a]->rect, boxes[b]->rect))
+                    problems.add(where, nodePath(boxes[a]->node) + " " + describe(boxes[a]->rect) +
+                                            " overlaps " + nodePath(boxes[b]->node) + " " +
+                                            describe(boxes[b]->rect));
+    }
+}
+
 constexpr const char* GoalsPath = "InternalGamePlayScene/GameMenu/GoalsNode";
 constexpr const char* StatusPath = "InternalGamePlayScene/GameMenu/ActionsTabScene/Tab8";
 
@@ -182,6 +210,7 @@ TEST_F(PlayScreenTexts, EveryLevelsGoalsAndStatus) {
     const BaseNode* status = node(StatusPath);
     ASSERT_NE(goals, nullptr);
     ASSERT_NE(status, nullptr);
+    static_cast<TabSceneNode*>(node(ActionsPath))->selectTab(GGamePlayScene::TabStatus, true);
     for (s32 i = 1; i <= CampaignLevelCount; ++i) {
         GLevelConfiguration& configuration = *configurations[static_cast<size_t>(i - 1)];
         level->setLevelConfiguration(&configuration);
@@ -190,11 +219,11 @@ TEST_F(PlayScreenTexts, EveryLevelsGoalsAndStatus) {
         play->refreshStatusTexts();
         settle();
         checkDrawnTexts(levelFolder(i) + " (goals)", {goals, status}, true, problems);
+        checkGoalBoxesApart(levelFolder(i) + " (goals)", {goals, status}, problems);
     }
     EXPECT_TRUE(problems.empty()) << problems.text();
 }
 
-constexpr const char* ActionsPath = "InternalGamePlayScene/GameMenu/ActionsTabScene";
 constexpr const char* MenuPath = "InternalGamePlayScene/GameMenu";
 constexpr const char* BuildingPagePath = "InternalGamePlayScene/GameMenu/ActionsTabScene/Tab6";
 // The controls of the building page whose hover shows a hint, a tooltip or a description.
@@ -385,8 +414,8 @@ TEST_F(PlayScreenTexts, EveryLevelsObjectivesWindowAndTheResults) {
     EXPECT_TRUE(problems.empty()) << problems.text();
 }
 
-// The counters of the top bar, the tabs and the status page with the campaign's largest sums
-// and counts (ten times its largest goals) and its longest time limit.
+// The counters of the top bar, the tabs and the status page with the campaign's largest figures
+// (every digit a nine) and its longest time limit.
 TEST_F(PlayScreenTexts, TheCountersHoldTheCampaignsLargestFigures) {
     Problems problems;
     const SCampaignExtremes most = extremesOf(configurations);
@@ -394,15 +423,16 @@ TEST_F(PlayScreenTexts, TheCountersHoldTheCampaignsLargestFigures) {
     ASSERT_GT(most.seconds, 0);
     BaseNode* menu = node(MenuPath);
     ASSERT_NE(menu, nullptr);
-    level->Money = most.money * GoalMargin;
-    level->Income = most.income * GoalMargin;
-    level->TotalIncome = most.income * GoalMargin;
-    level->Guests = static_cast<s32>(static_cast<f32>(most.guests) * GoalMargin);
+    level->Money = allNines(most.money);
+    level->Income = allNines(most.income);
+    level->TotalIncome = level->Income;
+    level->Guests = static_cast<s32>(allNines(static_cast<f32>(most.guests)));
     level->TotalGuests = level->Guests;
-    level->WorkersTotal = most.workers * StockMargin;
+    level->WorkersTotal = static_cast<s32>(allNines(static_cast<f32>(most.workers)));
     level->Workers = level->WorkersTotal;
-    level->Materials = most.materials * static_cast<f32>(StockMargin);
+    level->Materials = allNines(most.materials);
     play->onLevelChanged(nullptr);
+    static_cast<TabSceneNode*>(node(ActionsPath))->selectTab(GGamePlayScene::TabStatus, true);
     const stringw longest = formatMinutesSeconds(static_cast<u32>(most.seconds) * 1000u);
     for (const char* path : {"InternalGamePlayScene/GameMenu/TimeNode/TimeText",
                              "InternalGamePlayScene/GameMenu/TimeNode/TargetTimeText"})

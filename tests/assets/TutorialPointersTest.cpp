@@ -259,10 +259,15 @@ rectf itemRect(ListNode* list, s32 item) {
 }
 
 // The rectangles the arrows and the window cover over a whole bob of the arrows.
-struct SPointers {
-    std::vector<std::pair<rectf, vector2df>> arrows;  // rectangle, tip
-    rectf window{0.0f, 0.0f, 0.0f, 0.0f};
+struct SArrow {
+    rectf rect{0.0f, 0.0f, 0.0f, 0.0f};
+    vector2df tip;
     f32 depth = 0.0f;
+};
+
+struct SPointers {
+    std::vector<SArrow> arrows;
+    rectf window{0.0f, 0.0f, 0.0f, 0.0f};
 };
 
 SPointers pointersOf(GTutorialController& tutorial) {
@@ -273,19 +278,19 @@ SPointers pointersOf(GTutorialController& tutorial) {
     out.arrows.resize(arrows);
     for (size_t k = 0; k < arrows; ++k) {
         const vector3df& at = layer->getChildren()[k]->getPosition();
-        out.arrows[k].second = vector2df(at.X, at.Y);
+        out.arrows[k].tip = vector2df(at.X, at.Y);
     }
     for (u32 t = 0; t <= BobMs; t += BobStepMs) {
         const std::vector<SDrawn> drawn = collectDrawn(layoutWorld().menus.get());
         for (size_t i = 0; i < drawn.size(); ++i) {
             for (size_t k = 0; k < arrows; ++k)
-                if (isWithin(drawn[i].node, layer->getChildren()[k]))
-                    out.arrows[k].first = unite(out.arrows[k].first, drawn[i].rect);
+                if (isWithin(drawn[i].node, layer->getChildren()[k])) {
+                    out.arrows[k].rect = unite(out.arrows[k].rect, drawn[i].rect);
+                    out.arrows[k].depth = static_cast<f32>(i);
+                }
             if (window && window->isVisible() && isWithin(drawn[i].node, window) &&
-                !drawn[i].node->isKindOf(NodeTypeText)) {
+                !drawn[i].node->isKindOf(NodeTypeText))
                 out.window = unite(out.window, drawn[i].rect);
-                out.depth = static_cast<f32>(i);
-            }
         }
         settle(BobStepMs);
     }
@@ -381,18 +386,23 @@ void checkSteps(const std::string& file, TutorialScreen& screen, Problems& probl
                     kept.push_back(sightOf(drawn, node, nodePath(node)));
 
         for (const SKeptInSight& thing : kept) {
-            if (!isEmpty(pointers.window) && thing.depth < pointers.depth &&
-                overlaps(pointers.window, thing.rect, CoverTolerance))
+            // The window and what must stay in sight never share a place: one would hide the
+            // other.
+            if (!isEmpty(pointers.window) && overlaps(pointers.window, thing.rect, CoverTolerance))
                 problems.add(where, "its window " + describe(pointers.window) + " covers " +
                                         thing.name + " " + describe(thing.rect));
-            for (const auto& [arrow, tip] : pointers.arrows) {
-                // An arrow's tip lies on what it points at.
+            for (const SArrow& arrow : pointers.arrows) {
+                // An arrow's tip lies on what it points at; an arrow drawn beneath a thing
+                // leaves it in sight.
                 const rectf& r = thing.rect;
-                const bool pointed = tip.X >= r.UpperLeftCorner.X && tip.X <= r.LowerRightCorner.X &&
-                                     tip.Y >= r.UpperLeftCorner.Y && tip.Y <= r.LowerRightCorner.Y;
-                if (!pointed && overlaps(arrow, thing.rect, CoverTolerance))
-                    problems.add(where, "its arrow " + describe(arrow) + " covers " + thing.name +
-                                            " " + describe(thing.rect));
+                const bool pointed = arrow.tip.X >= r.UpperLeftCorner.X &&
+                                     arrow.tip.X <= r.LowerRightCorner.X &&
+                                     arrow.tip.Y >= r.UpperLeftCorner.Y &&
+                                     arrow.tip.Y <= r.LowerRightCorner.Y;
+                if (!pointed && arrow.depth > thing.depth &&
+                    overlaps(arrow.rect, thing.rect, CoverTolerance))
+                    problems.add(where, "its arrow " + describe(arrow.rect) + " covers " +
+                                            thing.name + " " + describe(thing.rect));
             }
         }
         // The window's text fits its bubble, above its buttons.
