@@ -74,5 +74,30 @@ TEST(ControlsOnScreen, EveryScreenInEveryPart) {
     EXPECT_TRUE(problems.empty()) << problems.text();
 }
 
+// A copy of the quit question with its yes button moved to the screen's right edge: the check
+// names the button and where it lies.
+TEST(ControlsOnScreen, FindAButtonMovedPastTheScreen) {
+    CampaignWorld& world = layoutWorld();
+    const std::string copy = world.copyFile("scenes/QuitConfirmationScene.oscn",
+                                            "scenes/BrokenQuitConfirmationScene.oscn",
+                                            [](std::string& text) {
+        const std::string button = "<string Name=\"Name\" Value=\"YesButton\" />";
+        const size_t at = text.find(button);
+        ASSERT_NE(at, std::string::npos);
+        const std::string place = "Value=\"70.000000;210.000000;1.000000\"";
+        const size_t where = text.find(place, at);
+        ASSERT_NE(where, std::string::npos);
+        text.replace(where, place.size(), "Value=\"700.000000;210.000000;1.000000\"");
+    });
+    Problems broken;
+    ASSERT_TRUE(enterScene(copy));
+    checkControlsOnScreen(copy, {}, broken);
+    world.menus->setScene(nullptr);
+    world.menus->update(0);
+    const std::string text = broken.text();
+    EXPECT_NE(text.find(copy + ": Scene/YesButton: the control x "), std::string::npos) << text;
+    EXPECT_NE(text.find("reaches past the screen's 1024 x 768"), std::string::npos) << text;
+}
+
 }  // namespace
 }  // namespace brasquel::test

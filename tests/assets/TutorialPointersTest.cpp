@@ -431,6 +431,30 @@ TEST(TutorialPointers, TheSecondLevelsSteps) {
     EXPECT_TRUE(problems.empty()) << problems.text();
 }
 
+// A copy of the first level's step file whose hotels step puts its window over the hints strip
+// and the hotels button it points at: the check names the file, the step and what is covered.
+TEST(TutorialPointers, FindAWindowMovedOverItsTarget) {
+    const std::string copy = layoutWorld().copyFile(
+        "levels/level1/Tutorial.xml", "levels/brokencopy/Tutorial.xml", [](std::string& text) {
+            const size_t step = text.find("%Tut_L1_Hotels%");
+            ASSERT_NE(step, std::string::npos);
+            const size_t hint = text.rfind("<Hint", step);
+            const size_t position = text.find("<Position Value=\"", hint);
+            const size_t end = text.find("\"", position + 17);
+            text.replace(position + 17, end - position - 17, "352;560;0");
+        });
+    Problems problems;
+    PlayScreen screen(1);
+    checkSteps(copy, screen, problems);
+    const std::string text = problems.text();
+    EXPECT_NE(text.find(copy + ": step 3 %Tut_L1_Hotels%: its window x "), std::string::npos)
+        << text;
+    EXPECT_TRUE(problems.mentions("covers the control InternalGamePlayScene/GameMenu/"
+                                  "ActionsTabScene/Tab10/HotelsButton"))
+        << text;
+    EXPECT_TRUE(problems.mentions("covers InternalGamePlayScene/GameMenu/HintStrip")) << text;
+}
+
 TEST(TutorialPointers, TheMapsAndTheShopsSteps) {
     Problems problems;
     for (const char* file : {"scenes/MapTutorial1.xml", "scenes/MapTutorial2.xml"}) {
