@@ -1,15 +1,13 @@
-// Nothing that can be pressed is drawn past the screen: every control of every menu scene, as
-// entered and with each part its code shows later shown, and of the play screen's pages over a
-// running level, lies inside the 1024 x 768 design area.
+// Nothing that can be pressed is drawn past the screen: every control of every screen (the
+// menus, the play screen's frame and its pages, the mini-games), as entered and with each part
+// its code shows later shown, lies inside the 1024 x 768 design area.
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
-#include "engine/nodes/TabSceneNode.h"
 #include "engine/scene/ControlNode.h"
 #include "tests/assets/LayoutWorld.h"
 
@@ -17,7 +15,6 @@ namespace brasquel::test {
 namespace {
 
 using namespace oskel;
-namespace fs = std::filesystem;
 
 // The controls drawn now (below one of `parts`, when any are given) that take a press: enabled,
 // hit by the pointer through the template they are drawn with (a control without one is a
@@ -58,19 +55,12 @@ void checkControlsOnScreen(const std::string& where, const std::vector<const Bas
 
 TEST(ControlsOnScreen, EveryScreenInEveryPart) {
     Problems problems;
-    for (const std::string& file : screenFiles()) {
-        CRefPtr<SceneNode> scene = enterScene(file);
-        if (!scene) {
-            problems.add(file, "not entered");
-            continue;
-        }
-        checkControlsOnScreen(file, {}, problems);
-        visitHiddenParts(scene.get(), holdsControl, [&](const BaseNode* part) {
-            checkControlsOnScreen(file, {part}, problems);
-        });
-        layoutWorld().menus->setScene(nullptr);
-        layoutWorld().menus->update(0);
-    }
+    checkEveryScreen(
+        holdsControl,
+        [&](const std::string& file, const std::vector<const BaseNode*>& parts) {
+            checkControlsOnScreen(file, parts, problems);
+        },
+        problems);
     EXPECT_TRUE(problems.empty()) << problems.text();
 }
 

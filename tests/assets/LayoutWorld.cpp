@@ -25,20 +25,8 @@ constexpr const char* MenuTemplatesFile = "TemplateCollection.oscn";
 constexpr const char* MiniGameFolderPrefix = "minigame_";
 
 CampaignWorld* g_world = nullptr;
-
-// Loads the content once for all tests and lets it go before the program ends (so that the leak
-// checker sees nothing held).
-class LayoutWorldEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override { g_world = new CampaignWorld(BRASQUEL_ASSETS_DIR); }
-    void TearDown() override {
-        delete g_world;
-        g_world = nullptr;
-    }
-};
-
 [[maybe_unused]] ::testing::Environment* const g_environment =
-    ::testing::AddGlobalTestEnvironment(new LayoutWorldEnvironment());
+    addCampaignWorldEnvironment(BRASQUEL_ASSETS_DIR, g_world);
 
 std::string pixels(f32 value) {
     char text[32];
@@ -192,6 +180,25 @@ void visitHiddenParts(BaseNode* node, bool (*wanted)(const BaseNode*),
         visitHiddenParts(child, wanted, visit);
         child->setVisible(false);
         for (BaseNode* sibling : replaced) sibling->setVisible(true);
+    }
+}
+
+void checkEveryScreen(
+    bool (*wanted)(const BaseNode*),
+    const std::function<void(const std::string&, const std::vector<const BaseNode*>&)>& check,
+    Problems& problems) {
+    CampaignWorld& world = layoutWorld();
+    for (const std::string& file : screenFiles()) {
+        CRefPtr<SceneNode> scene = enterScene(file);
+        if (!scene) {
+            problems.add(file, "not entered");
+            continue;
+        }
+        check(file, {});
+        visitHiddenParts(scene.get(), wanted,
+                         [&](const BaseNode* part) { check(file, {part}); });
+        world.menus->setScene(nullptr);
+        world.menus->update(0);
     }
 }
 

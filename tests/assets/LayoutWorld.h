@@ -86,6 +86,13 @@ bool holdsControl(const oskel::BaseNode* node);
 // together with it is the business of the checks that run the code.
 void visitHiddenParts(oskel::BaseNode* node, bool (*wanted)(const oskel::BaseNode*),
                       const std::function<void(const oskel::BaseNode*)>& visit);
+// Every screen entered in turn: `check` sees it as entered (no parts) and then each of its hidden
+// parts that holds what `wanted` asks for; a screen that is not entered is a problem.
+void checkEveryScreen(bool (*wanted)(const oskel::BaseNode*),
+                      const std::function<void(const std::string& file,
+                                               const std::vector<const oskel::BaseNode*>& parts)>&
+                          check,
+                      Problems& problems);
 // A text's label: its text key (or the text itself) and, for a key, what it shows.
 std::string textLabel(const oskel::TextNode& text);
 

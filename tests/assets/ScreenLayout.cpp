@@ -364,20 +364,17 @@ bool isOpaqueAt(const SDrawn& item, const vector2df& point) {
     return isOpaqueWithin(item, rectf(point.X - 0.5f, point.Y - 0.5f, point.X + 0.5f, point.Y + 0.5f));
 }
 
+bool isStandingGround(const SDrawn& item) {
+    return !item.text && !item.outline && !item.moving && !isEmpty(item.rect);
+}
+
 int backdropOf(const std::vector<SDrawn>& drawn, size_t index, const vector2df& point) {
     for (size_t i = index; i-- > 0;) {
         const SDrawn& below = drawn[i];
-        if (below.text || below.outline || below.moving || isEmpty(below.rect)) continue;
-        if (isOpaqueAt(below, point)) return static_cast<int>(i);
+        if (isStandingGround(below) && isOpaqueAt(below, point)) return static_cast<int>(i);
     }
     return -1;
 }
-
-}  // namespace brasquel::test
-
-namespace brasquel::test {
-
-using namespace oskel;
 
 namespace {
 
@@ -401,19 +398,12 @@ int panelOf(const std::vector<SDrawn>& drawn, size_t index) {
                                (bounds.UpperLeftCorner.Y + bounds.LowerRightCorner.Y) * 0.5f);
         for (size_t i = index; i-- > 0;) {
             const SDrawn& picture = drawn[i];
-            if (picture.text || picture.outline || picture.moving || isEmpty(picture.rect)) continue;
-            if (layoutParentOf(picture.node) != holder) continue;
-            if (isOpaqueAt(picture, middle)) return static_cast<int>(i);
+            if (isStandingGround(picture) && layoutParentOf(picture.node) == holder &&
+                isOpaqueAt(picture, middle)) return static_cast<int>(i);
         }
     }
     return -1;
 }
-
-}  // namespace brasquel::test
-
-namespace brasquel::test {
-
-using namespace oskel;
 
 namespace {
 

@@ -91,6 +91,9 @@ bool hasDarkOutline(oskel::CFont& font);
 // The contrast ratio of two colours by their relative luminance (1 to 21).
 oskel::f32 contrastRatio(const oskel::SColorf& a, const oskel::SColorf& b);
 
+// Whether the item is a picture something can stand on: it draws pixels of its own, at rest (not
+// a text, a frame's outline or something moving on its own).
+bool isStandingGround(const SDrawn& item);
 // The topmost picture drawn before item `index` with an opaque pixel at the point: what a text
 // or a picture stands on. -1 when only the background of the screen lies below.
 int backdropOf(const std::vector<SDrawn>& drawn, size_t index, const oskel::vector2df& point);

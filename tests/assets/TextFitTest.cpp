@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -17,24 +15,17 @@ namespace brasquel::test {
 namespace {
 
 using namespace oskel;
-namespace fs = std::filesystem;
-
 
 TEST(TextFit, EveryScreenAsEntered) {
     Problems problems;
-    for (const std::string& file : screenFiles()) {
-        CRefPtr<SceneNode> scene = enterScene(file);
-        if (!scene) {
-            problems.add(file, "not entered");
-            continue;
-        }
-        checkDrawnTexts(file, {}, true, problems);
-        visitHiddenParts(scene.get(), holdsText, [&](const BaseNode* part) {
-            checkDrawnTexts(file, {part}, false, problems);
-        });
-        layoutWorld().menus->setScene(nullptr);
-        layoutWorld().menus->update(0);
-    }
+    // What covers a text is checked on the screen as entered; a shown part covers what it
+    // replaces.
+    checkEveryScreen(
+        holdsText,
+        [&](const std::string& file, const std::vector<const BaseNode*>& parts) {
+            checkDrawnTexts(file, parts, parts.empty(), problems);
+        },
+        problems);
     EXPECT_TRUE(problems.empty()) << problems.text();
 }
 

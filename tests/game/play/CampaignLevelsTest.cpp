@@ -105,20 +105,8 @@ std::string joined(const std::vector<std::string>& lines) {
 }
 
 CampaignWorld* g_world = nullptr;
-
-// Loads the content once for all tests and lets it go before the program ends (so that the leak
-// checker sees nothing held).
-class CampaignWorldEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override { g_world = new CampaignWorld(AssetsDir); }
-    void TearDown() override {
-        delete g_world;
-        g_world = nullptr;
-    }
-};
-
 [[maybe_unused]] ::testing::Environment* const g_environment =
-    ::testing::AddGlobalTestEnvironment(new CampaignWorldEnvironment());
+    addCampaignWorldEnvironment(AssetsDir, g_world);
 
 // ---- The checks of one level ----
 

@@ -320,4 +320,26 @@ struct CampaignWorld {
     CRefPtr<LevelScores> scoresOnFile = makeRef<LevelScores>();
 };
 
+// Registers the world of the content in `assetsFolder` for a test program: loaded once before its
+// first test, pointed at by `world` until after its last, and let go before the program ends (so
+// that the leak checker sees nothing held). Called at namespace scope.
+inline ::testing::Environment* addCampaignWorldEnvironment(std::filesystem::path assetsFolder,
+                                                           CampaignWorld*& world) {
+    class Environment : public ::testing::Environment {
+    public:
+        Environment(std::filesystem::path folder, CampaignWorld*& into)
+            : m_folder(std::move(folder)), m_world(into) {}
+        void SetUp() override { m_world = new CampaignWorld(m_folder); }
+        void TearDown() override {
+            delete m_world;
+            m_world = nullptr;
+        }
+
+    private:
+        std::filesystem::path m_folder;
+        CampaignWorld*& m_world;
+    };
+    return ::testing::AddGlobalTestEnvironment(new Environment(std::move(assetsFolder), world));
+}
+
 }  // namespace brasquel::test
