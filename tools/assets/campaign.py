@@ -838,11 +838,14 @@ def objective_english(objective, table):
         pairs = {}
         for pair in zip(types, objective["FeatureIndices"]):
             pairs[pair] = pairs.get(pair, 0) + 1
-        phrases = ["%s at %s" % (_feature_name(table, t, n + 1), _counted(table, [t], times))
-                   for (t, n), times in pairs.items()]
         if len(types) == 1:
-            return "Run %s" % phrases[0]
-        return "Run at the same time: %s" % _join(phrases, "and")
+            return "Run %s at %s" % (_feature_name(table, types[0], objective["FeatureIndices"][0]
+                                                   + 1), _counted(table, types, 1))
+        # A feature names its building: the building is said only when it takes more than one.
+        phrases = [_feature_name(table, t, n + 1) if times == 1 else
+                   "%s at %s" % (_feature_name(table, t, n + 1), _counted(table, [t], times))
+                   for (t, n), times in pairs.items()]
+        return "At once: %s" % _join(phrases, "and")
     raise DescriptionError("objectives of the kind %s show the game's own text" % kind)
 
 

@@ -23,7 +23,7 @@ USED = 0xFFC8C8C8  # a panel the story has moved past
 DARK = 0x88101020
 DARK_TEXT = hex_color(to_hex(Palette.OUTLINE))
 APPEAR_MS, DISAPPEAR_MS = 300, 250
-MARGIN, GAP, TOP = 32, 20, 40
+MARGIN, GAP, TOP = 24, 20, 40
 
 # Per page, per panel: the boxes, each (kind, where, text key); where is "left", "right" (speech
 # bubbles whose tails point to the speaker) or "caption". Kinds: TextBg waits for a click,

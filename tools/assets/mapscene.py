@@ -110,7 +110,8 @@ def hint(index):
                 Bounds=(width, height, 0), Visible=False, CanBeHit=False)
     node.add(_sprite("Panel", "HintLarge" if large else "HintSmall", (0, 0, 0), (width, height),
                      CanBeHit=False))
-    node.add(_text("LevelText", (14, 8, 2), (width - 28, 24), font="button_24", size=20))
+    # the location's name over the whole width of the panel, small enough for the longest
+    node.add(_text("LevelText", (8, 8, 2), (width - 16, 24), font="button_24", size=16))
     node.add(_text("TimeText", (14, 32, 2), (width - 28, 20), font="arial_14_crisp", size=14))
     node.add(_text("RankText", (14, 54, 2), (width - 28, 20), font="arial_14_crisp", size=14))
     rows = ((82, 1), (122, 2)) if large else ((54, 1), (54, 2))
@@ -118,8 +119,9 @@ def hint(index):
         node.add(Node("SpriteNode", "Icon%d" % n, Position=(12, top - 4, 2),
                       Bounds=(mapart.ICON_SIZE, mapart.ICON_SIZE, 0), CanBeHit=False,
                       Visible=large))
-        node.add(_text("Place%dText" % n, (56, top + 4, 2), (92, 24), font="arial_14_crisp",
-                       size=14, Visible=large))
+        # an upgrade's name between its icon and its sign, on two lines when it is long
+        node.add(_text("Place%dText" % n, (54, top - 4, 2), (88, 36), font="arial_14_crisp",
+                       size=14, Visible=large, WordWrap=True))
         node.add(Node("SpriteNode", "Place%dSign" % n, Position=(width - 38, top + 2, 2),
                       Bounds=(mapart.SIGN_SIZE[0], mapart.SIGN_SIZE[1], 0), CanBeHit=False,
                       Visible=large))

@@ -178,7 +178,7 @@ def credits(parent):
         line_y = index * CREDITS_LINE
         roll.add(_sprite("Ribbon%d" % index, menu.name("CreditsStrip"), (0, line_y, 0),
                          CanBeHit=False))
-        roll.add(_text("Line%d" % index, key, (60, line_y + 12, 1), (w - 120, 50, 0),
+        roll.add(_text("Line%d" % index, key, (20, line_y + 12, 1), (w - 40, 50, 0),
                        font="body_18", size=18, TintColor=0xFF3A2A1E, CanBeHit=False))
     travel = len(CREDITS) * CREDITS_LINE
     roll.state("Scrolling").animate(KeyFrame(["Position"], [Key(0, [(0, h, 0)]),

@@ -45,9 +45,25 @@ ROUND = (48, 48)
 TAB = (96, 40)
 BAR = (150, 16)
 STAR = 24
-GOAL_BOX = 22
-GOALS_PANEL = (330, 150)
+HUD_STAR = 20  # the top bar's rating stars, smaller: the guests count stands beside them
+# The top bar's panels and the goal box as the play screen's pictures are drawn (art/playhud.py).
+GOAL_BOX = 16
+GOALS_PANEL = (364, 150)
+MONEY_PANEL = (226, 64)
+RATING_PANEL = (250, 64)
+TIME_PANEL = (150, 64)
+HUD_GAP = 6
 INFO_PANEL_GRID = 14
+# The building panel's icon, and where its texts begin right of it.
+INFO_ICON = 54
+INFO_TEXT_X = INFO_ICON + 10
+# The goal rows: the box left of the text; the goal panel's rows and the status page's rows.
+GOAL_TEXT_X = GOAL_BOX + 6
+GOAL_ROW = GOALS_PANEL[0] - 20
+STATUS_GOAL_ROW = 392
+# Above the tutorial's window and arrows (which the play screen's tutorial puts at depths 1999
+# and 2000 of the screen): the hint line, and what a hover pops up over the screen.
+OVER_TUTORIAL = 1100
 
 # The bottom panel and its pages (page coordinates are relative to the page).
 PANEL_Y = 640
@@ -109,7 +125,7 @@ def faces(base):
 
 # --- Templates ------------------------------------------------------------------------------
 
-def face_template(name, base, size, caption=None, caption_color=INK):
+def face_template(name, base, size, caption=None, caption_color=INK, caption_size=14):
     """A button drawn by one picture in four states, with an optional fixed caption."""
     w, h = size
     root = Node("BaseNode", name, Bounds=(w, h, 0))
@@ -117,8 +133,8 @@ def face_template(name, base, size, caption=None, caption_color=INK):
                                  Bounds=(w, h, 0)), size, z=LAYER_FACE))
     parts = [(face, face_looks(faces(base), size, ring=False))]
     if caption:
-        cap_size, cap_at = (w - 8, 20), (4, h - 24)
-        label = root.add(centred(text("Caption", "arial_14_crisp", 14, (0, 0, 0),
+        cap_size, cap_at = (w - 8, 20), (4, h - 27)
+        label = root.add(centred(text("Caption", "arial_14_crisp", caption_size, (0, 0, 0),
                                       (cap_size[0], cap_size[1], 0), halign=2,
                                       color=caption_color, Text=caption), cap_size, cap_at,
                                  LAYER_TEXT))
@@ -217,15 +233,16 @@ def bar_template():
     return root
 
 
-def goal_box_template():
-    """A goal's row: the box, its tick (shown in the checked states) and the goal's text."""
-    w, h = 300, GOAL_BOX
-    root = Node("BaseNode", "Game_GoalCheckBox", Bounds=(w, h, 0))
-    box = root.add(sprite("Box", "Play/GoalBox.png", (0, 0, LAYER_FACE), (GOAL_BOX, GOAL_BOX)))
-    tick = root.add(sprite("Mark", "Play/GoalTick.png", (0, -2, LAYER_PICTURE),
+def goal_box_template(name, w):
+    """A goal's row: the box, its tick (shown in the checked states) and the goal's text. The
+    box is no taller than a line of the text, so that rows stacked a line apart never overlap."""
+    h = GOAL_BOX
+    root = Node("BaseNode", name, Bounds=(w, h, 0))
+    box = root.add(sprite("Box", "Play/GoalBox.png", (0, 1, LAYER_FACE), (GOAL_BOX, GOAL_BOX)))
+    tick = root.add(sprite("Mark", "Play/GoalTick.png", (0, -1, LAYER_PICTURE),
                            (GOAL_BOX, GOAL_BOX), TintColor=CLEAR))
-    label = root.add(text("Text", "arial_14_crisp", 14, (GOAL_BOX + 6, 2, LAYER_TEXT),
-                          (w - GOAL_BOX - 6, 18, 0), valign=1, WordWrap=True))
+    label = root.add(text("Text", "arial_14_crisp", 14, (GOAL_TEXT_X, 0, LAYER_TEXT),
+                          (w - GOAL_TEXT_X, 18, 0), valign=1, WordWrap=True))
     done = hex_color("#4E7A3A")
     for state in ("Normal", "Focus", "KillFocus", "Press", "NormalHover", "NormalKillHover",
                   "FocusHover", "FocusKillHover", "Pressed", "KillPressed", "NormalDisable",
@@ -259,7 +276,7 @@ def offer_list(name):
     w, h = CARD
     amount = text("Text", "button_24", 24, (4, 2, LAYER_TEXT + 1), (w - 8, 28, 0), halign=2,
                   color=WHITE)
-    price = text("Text", "body_18", 18, (4, h - 26, LAYER_TEXT + 1), (w - 8, 22, 0), halign=2,
+    price = text("Text", "body_18", 18, (4, h - 29, LAYER_TEXT + 1), (w - 8, 22, 0), halign=2,
                  color=INK)
     return list_template(name, [amount, price], columns=OFFERS)
 
@@ -350,9 +367,9 @@ TUTORIAL_ARROW_BOB = 8
 def tutorial_button_templates():
     """The window's OK button (green) and skip button (orange), small-type push buttons."""
     from .templates import button_template
-    return [button_template("TutorialOkButton", "Green", TUTORIAL_OK, font="body_18",
+    return [button_template("TutorialOkButton", "Green", TUTORIAL_OK, font="button_24",
                             font_size=18),
-            button_template("TutorialSkipButton", "Orange", TUTORIAL_SKIP, font="body_18",
+            button_template("TutorialSkipButton", "Orange", TUTORIAL_SKIP, font="button_24",
                             font_size=18)]
 
 
@@ -372,7 +389,8 @@ def tutorial_arrow_template():
 
 def templates():
     made = [face_template(name, base, CARD, caption) for name, base, caption in ACTION_TEMPLATES]
-    made += [face_template(name, base, CARD, "%" + display + "%")
+    # the build lists show their entries at 80 %: 13 px names fit them
+    made += [face_template(name, base, CARD, "%" + display + "%", caption_size=13)
              for name, base, display in building_entries()]
     made += [feature_template(name, base) for name, base in feature_buttons()]
     for kind, folder in (("Materials", "Buttons/Materials"), ("Workers", "Buttons/Workers")):
@@ -381,8 +399,9 @@ def templates():
     made += [face_template(name, base, ROUND) for name, base in ROUND_TEMPLATES]
     made += [face_template(name, base, TAB) for name, base in TAB_TEMPLATES]
     made += [offer_list("Game_MaterialsList"), offer_list("Game_WorkersList"), build_list()]
-    made += [bar_template(), goal_box_template(), money_star_template(),
-             tutorial_window_template()]
+    made += [bar_template(), goal_box_template("Game_GoalCheckBox", GOAL_ROW),
+             goal_box_template("Game_StatusGoalCheckBox", STATUS_GOAL_ROW),
+             money_star_template(), tutorial_window_template()]
     made += tutorial_button_templates() + [tutorial_arrow_template()]
     return made
 
@@ -407,20 +426,21 @@ def card(name, template, x, **props):
                 Bounds=(CARD[0], CARD[1], 0), **props)
 
 
-def star_row(parent, at, step=STAR + 2):
+def star_row(parent, at, size=STAR):
     x, y = at
     for n in range(1, 7):
-        star = parent.add(sprite("Star%d" % n, "Play/StarEmpty.png", (x + (n - 1) * step, y, 1),
-                                 (STAR, STAR)))
+        star = parent.add(sprite("Star%d" % n, "Play/StarEmpty.png",
+                                 (x + (n - 1) * (size + 2), y, 1), (size, size)))
         star.state("Full").at_start(SetProps(AtlasTexture=gm("Play/StarFull.png")))
         star.state("Empty").at_start(SetProps(AtlasTexture=gm("Play/StarEmpty.png")))
 
 
 def money_node():
-    node = Node("BaseNode", "MoneyNode", Position=(8, 4, 2), Bounds=(250, 64, 0), CanBeHit=False)
-    node.add(sprite("Panel", "Play/MoneyPanel.png", (0, 0, 0), (250, 64)))
+    w, h = MONEY_PANEL
+    node = Node("BaseNode", "MoneyNode", Position=(8, 4, 2), Bounds=(w, h, 0), CanBeHit=False)
+    node.add(sprite("Panel", "Play/MoneyPanel.png", (0, 0, 0), MONEY_PANEL))
     node.add(sprite("Icon", "Play/IconMoney.png", (8, 6, 1), (32, 32)))
-    node.add(text("MoneyText", "button_24", 24, (46, 2, 1), (196, 30, 0), color=INK,
+    node.add(text("MoneyText", "button_24", 22, (44, 3, 1), (w - 50, 30, 0), color=INK,
                   Text="$0"))
     node.add(sprite("IncomeIcon", "Play/IconIncome.png", (8, 38, 1), (32, 32),
                     Scale=(0.65, 0.65, 1.0)))
@@ -428,33 +448,37 @@ def money_node():
                   color=INCOME_GREEN, Text="$0"))
     node.add(sprite("DayIcon", "Play/IconTime.png", (116, 38, 1), (32, 32),
                     Scale=(0.65, 0.65, 1.0)))
-    node.add(bar("ProgressBar", (138, 43, 1), scale=(104.0 / BAR[0], 1.0)))
+    node.add(bar("ProgressBar", (138, 43, 1), scale=((w - 146.0) / BAR[0], 1.0)))
     return node
 
 
 def rating_node():
-    node = Node("BaseNode", "RatingNode", Position=(264, 4, 2), Bounds=(250, 64, 0),
-                CanBeHit=False)
-    node.add(sprite("Panel", "Play/RatingPanel.png", (0, 0, 0), (250, 64)))
-    star_row(node, (10, 6))
+    w, h = RATING_PANEL
+    node = Node("BaseNode", "RatingNode", Position=(8 + MONEY_PANEL[0] + HUD_GAP, 4, 2),
+                Bounds=(w, h, 0), CanBeHit=False)
+    node.add(sprite("Panel", "Play/RatingPanel.png", (0, 0, 0), RATING_PANEL))
+    star_row(node, (10, 8), size=HUD_STAR)
+    stars_end = 10 + 6 * (HUD_STAR + 2)
     node.add(sprite("Icon", "Play/IconGuests.png", (8, 36, 1), (32, 32),
                     Scale=(0.7, 0.7, 1.0)))
-    node.add(text("ProgressBarText", "arial_14_crisp", 14, (166, 6, 1), (78, 24, 0), halign=3,
-                  color=INK, Text=""))
-    node.add(bar("ProgressBar", (36, 41, 1), scale=(206.0 / BAR[0], 1.0)))
+    node.add(text("ProgressBarText", "arial_14_crisp", 14, (stars_end, 6, 1),
+                  (w - 6 - stars_end, 24, 0), halign=3, color=INK, Text=""))
+    node.add(bar("ProgressBar", (36, 41, 1), scale=((w - 44.0) / BAR[0], 1.0)))
     return node
 
 
 def time_node():
-    node = Node("BaseNode", "TimeNode", Position=(520, 4, 2), Bounds=(150, 64, 0),
+    x = 8 + MONEY_PANEL[0] + HUD_GAP + RATING_PANEL[0] + HUD_GAP
+    node = Node("BaseNode", "TimeNode", Position=(x, 4, 2), Bounds=(150, 64, 0),
                 CanBeHit=False)
-    node.add(sprite("Panel", "Play/TimePanel.png", (0, 0, 0), (150, 64)))
+    node.add(sprite("Panel", "Play/TimePanel.png", (0, 0, 0), TIME_PANEL))
     node.add(sprite("Face", "Play/ClockFace.png", (4, 4, 1), (56, 56)))
     node.add(Node("GEllipseSectorNode", "Ellipse", Position=(10, 10, 1.01), Bounds=(44, 44, 0),
                   FillColor=Prop("color", SECTOR), Angle2=Prop("int", 0), CanBeHit=False))
     node.add(sprite("LongArrow", "Play/ClockHand.png", (32, 32, 1.02), (6, 26),
                     PivotPoint=(3, 26)))
-    node.add(text("TimeText", "button_24", 24, (62, 4, 1), (84, 30, 0), halign=2, color=INK,
+    # 22 px: four digits and the colon fit between the clock and the panel's edge
+    node.add(text("TimeText", "button_24", 22, (60, 4, 1), (84, 30, 0), halign=2, color=INK,
                   Text="00:00"))
     node.add(text("TargetTimeText", "arial_14_crisp", 14, (62, 36, 1), (84, 20, 0), halign=2,
                   color=SOFT_INK, Text=""))
@@ -468,7 +492,7 @@ def goals_node():
     node.add(sprite("Panel", "Play/GoalsPanel.png", (0, 0, 0), GOALS_PANEL))
     for n in range(5):
         node.add(Node("CheckBoxNode", "Goal%d" % (n + 1), TemplateName="Game_GoalCheckBox",
-                      Position=(14, 12 + n * 26, 1), Bounds=(300, GOAL_BOX, 0), Text="",
+                      Position=(10, 10 + n * 20, 1), Bounds=(GOAL_ROW, GOAL_BOX, 0), Text="",
                       CanBeHit=False, Visible=False))
     return node
 
@@ -479,46 +503,62 @@ def page(name):
 
 
 def hint_text(key):
+    """A page's hint line in the hint strip, drawn over the tutorial's window and arrows (the
+    page lies 1011 deep in the screen)."""
     x, y = HINT_AT
-    return text("HintText", "arial_14_crisp", 14, (x + 8, y, 4), (HINT_SIZE[0] - 16, HINT_SIZE[1], 0),
-                color=INK, WordWrap=True, Text=key)
+    return text("HintText", "arial_14_crisp", 14, (x + 8, y, OVER_TUTORIAL + 4),
+                (HINT_SIZE[0] - 16, HINT_SIZE[1], 0), color=INK, WordWrap=True, Text=key)
 
 
 def building_info(position=(0, 0, 1), card_back=False):
-    """The panel about a place and a building type: name and price, the figures, the income and
-    guests after an upgrade, the broken marker, a description, the icon with its stars."""
+    """The panel about a place and a building type: the icon with its stars on the left; on the
+    right, one line each, the name with the price, the figures (up to two lines), the
+    description (one line for a hotel, two for the rest; the code puts it under the figures) and
+    at the bottom either the income and guests after an upgrade (a working hotel of the
+    player's) or the broken marker."""
     w, h = 312, PAGE[1]
+    x = INFO_TEXT_X
+    tw = w - x - 4
     node = Node("BaseNode", "BuildingInfoNode", Position=position, Bounds=(w, h, 0),
                 CanBeHit=False)
     if card_back:
         node.add(info_panel("Back", (-6, -4, 0), (w + 12, h + 8)))
-    preview = node.add(Node("SpriteNode", "Preview", Position=(4, 6, 1), Bounds=(72, 72, 0),
+    icon = INFO_ICON
+    preview = node.add(Node("SpriteNode", "Preview", Position=(4, 6, 1), Bounds=(icon, icon, 0),
                             ImageStretchX=1, ImageStretchY=1, CanBeHit=False))
     for k in range(2):
-        preview.add(Node("SpriteNode", "Star%d" % (k + 1), Position=(18 + 18 * k, 78, 0.01),
+        preview.add(Node("SpriteNode", "Star%d" % (k + 1), Position=(icon / 2.0 - 17 + 18 * k,
+                                                                     icon + 4, 0.01),
                          Bounds=(16, 16, 0), CanBeHit=False))
-    node.add(text("NameText", "body_18", 18, (84, 2, 1), (w - 88, 22, 0), WordWrap=True,
-                  Text=""))
-    node.add(text("StatsText", "arial_14_crisp", 14, (84, 26, 1), (w - 88, 36, 0), valign=1,
+    # 16 px: the dearest hotel's name and price on one line
+    node.add(text("NameText", "body_18", 16, (x, 3, 1), (tw, 22, 0), WordWrap=True, Text=""))
+    # the figures end with a line break: the code sets the description a line above their end
+    node.add(text("StatsText", "arial_14_crisp", 14, (x, 25, 1), (tw, 34, 0), valign=1,
                   color=SOFT_INK, Text=""))
-    description = node.add(Node("BaseNode", "DescriptionNode", Position=(84, 44, 1),
-                                Bounds=(w - 88, 60, 0), CanBeHit=False))
-    description.add(text("Text", "arial_14_crisp", 14, (0, 17, 0), (w - 88, 48, 0), valign=1,
+    description = node.add(Node("BaseNode", "DescriptionNode", Position=(x, 42, 1),
+                                Bounds=(tw, 34, 0), CanBeHit=False))
+    description.add(text("Text", "arial_14_crisp", 14, (0, 0, 0), (tw, 34, 0), valign=1,
                          WordWrap=True, color=SOFT_INK, Text=""))
-    after = node.add(Node("BaseNode", "AfterUpgradeNode", Position=(180, 58, 2),
-                          Bounds=(130, 50, 0), Visible=False, CanBeHit=False))
-    after.add(frame("Frame", (0, 0, 0), (130, 50), fill=hex_color("#EAF6DA", 240),
+    # one line across the panel's foot, under the icon too: "Upgrade:", the income, the guests
+    after_w, after_h = w - 8, 22
+    after = node.add(Node("BaseNode", "AfterUpgradeNode", Position=(4, h - after_h - 2, 2),
+                          Bounds=(after_w, after_h, 0), Visible=False, CanBeHit=False))
+    after.add(frame("Frame", (0, 0, 0), (after_w, after_h), fill=hex_color("#EAF6DA", 240),
                     border=hex_color("#4E7A3A")))
-    after.add(text("Label", "arial_14_crisp", 14, (6, 1, 1), (120, 16, 0),
+    label_w, income_w = 66, 148
+    after.add(text("Label", "arial_14_crisp", 14, (5, 3, 1), (label_w, 16, 0),
                    color=hex_color("#4E7A3A"), Text="%GamePlay_AfterUpgrade%"))
-    for index, part in enumerate(("IncomeNode", "GuestsNode")):
-        holder = after.add(Node("BaseNode", part, Position=(6, 17 + index * 16, 1),
-                                Bounds=(120, 16, 0), CanBeHit=False))
-        holder.add(text("Text", "arial_14_crisp", 14, (0, 0, 0), (120, 16, 0), color=INK,
+    income_x = 5 + label_w + 2
+    guests_x = income_x + income_w + 2
+    for part, at, width in (("IncomeNode", income_x, income_w),
+                            ("GuestsNode", guests_x, after_w - guests_x - 4)):
+        holder = after.add(Node("BaseNode", part, Position=(at, 3, 1), Bounds=(width, 16, 0),
+                                CanBeHit=False))
+        holder.add(text("Text", "arial_14_crisp", 14, (0, 0, 0), (width, 16, 0), color=INK,
                         Text=""))
-    broken = node.add(Node("BaseNode", "BrokenNode", Position=(84, 86, 2), Bounds=(220, 20, 0),
+    broken = node.add(Node("BaseNode", "BrokenNode", Position=(x, h - 20, 2), Bounds=(tw, 18, 0),
                            Visible=False, CanBeHit=False))
-    broken.add(text("Text", "arial_14_crisp", 14, (0, 0, 0), (220, 20, 0),
+    broken.add(text("Text", "arial_14_crisp", 14, (0, 0, 0), (tw, 18, 0),
                     color=hex_color("#B02A1A"), Text="%GamePlay_Broken%"))
     return node
 
@@ -598,21 +638,26 @@ def resource_tab(name, list_name, list_template, key):
 
 
 def status_tab():
+    """The town's status: the level and its figures on the left, the rating and what the town
+    could earn in the middle, the goals (without their progress) on the right."""
     tab = page("Tab8")
-    tab.add(text("LevelText", "button_24", 24, (4, 2, 1), (260, 30, 0), color=INK,
+    goals_x = PAGE[0] - STATUS_GOAL_ROW - 4
+    left_w, middle_x = 176, 186
+    tab.add(text("LevelText", "button_24", 24, (6, 4, 1), (left_w, 30, 0), color=INK,
                  Text=""))
     for index, name in enumerate(("MoneyText", "IncomeText", "GuestsText")):
-        tab.add(text(name, "body_18", 18, (4, 36 + index * 24, 1), (260, 22, 0), Text=""))
-    rating = tab.add(Node("BaseNode", "RatingNode", Position=(272, 6, 1), Bounds=(156, 24, 0),
-                          CanBeHit=False))
+        tab.add(text(name, "body_18", 16, (6, 38 + index * 22, 1), (left_w, 22, 0), Text=""))
+    rating = tab.add(Node("BaseNode", "RatingNode", Position=(middle_x, 8, 1),
+                          Bounds=(156, 24, 0), CanBeHit=False))
     star_row(rating, (0, 0))
     for index, name in enumerate(("PossibleIncomeText", "PossibleGuestsText")):
-        tab.add(text(name, "body_18", 18, (272, 48 + index * 24, 1), (260, 22, 0), Text=""))
-    goals = tab.add(Node("ControlNode", "GoalsNode", Position=(536, 4, 1), Bounds=(268, 104, 0),
-                         CanBeHit=False))
+        tab.add(text(name, "body_18", 16, (middle_x, 60 + index * 22, 1),
+                     (goals_x - middle_x - 6, 22, 0), Text=""))
+    goals = tab.add(Node("ControlNode", "GoalsNode", Position=(goals_x, 6, 1),
+                         Bounds=(STATUS_GOAL_ROW, PAGE[1] - 10, 0), CanBeHit=False))
     for n in range(4):
-        goals.add(Node("CheckBoxNode", "Goal%d" % (n + 1), TemplateName="Game_GoalCheckBox",
-                       Position=(0, n * 26, 0), Bounds=(268, GOAL_BOX, 0), Text="",
+        goals.add(Node("CheckBoxNode", "Goal%d" % (n + 1), TemplateName="Game_StatusGoalCheckBox",
+                       Position=(0, n * 22, 0), Bounds=(STATUS_GOAL_ROW, GOAL_BOX, 0), Text="",
                        CanBeHit=False, Visible=False))
     tab.add(hint_text("%GamePlay_Status%"))
     return tab
@@ -675,15 +720,21 @@ def actions_tabs():
     return tabs
 
 
+# Where the code hangs the tooltips (y), and how far above that their panels end: 4 px above the
+# hint strip, whose line they would hide.
+TOOLTIP_Y = 632
+TOOLTIP_LIFT = TOOLTIP_Y - (TABS_Y + PAGE_AT[1] + HINT_AT[1]) + 4
 # The tooltips' panel: the light info panel darkened, under white and light red lines.
 TOOLTIP_DARK = 0xEE5A4434
 
 
 def popups():
     """The pop-ups of GameMenu, hidden until the code shows them: each is drawn above its
-    origin."""
+    origin, and over the tutorial's window and arrows (what the player hovers shows whole). The
+    tooltips hang from y 632 (where the code puts them) clear of the hint strip above the
+    panel."""
     made = []
-    z = 60
+    z = OVER_TUTORIAL + 60
     for name in ("IncomeGuestsInfoNode", "GuestsInfoNode"):
         box = Node("BaseNode", name, Position=(0, 0, 100), Bounds=(216, 76, 0), Visible=False,
                    CanBeHit=False)
@@ -699,16 +750,17 @@ def popups():
         made.append(box)
 
     def tooltip(name, lines):
-        h = 30 + 24 * len(lines)
-        node = Node("BaseNode", name, Position=(0, 632, 0), Bounds=(220, h, 0), Visible=False,
-                    CanBeHit=False)
+        h = 34 + 24 * len(lines)
+        top = -h - TOOLTIP_LIFT
+        node = Node("BaseNode", name, Position=(0, TOOLTIP_Y, 0), Bounds=(220, h, 0),
+                    Visible=False, CanBeHit=False)
         # a dark panel: the code tints the value lines white, or light red when short
-        node.add(info_panel("Panel", (0, -h - 4, z), (220, h), TintColor=TOOLTIP_DARK))
-        node.add(frame("Frame", (2, -h - 2, z + 0.5), (216, h - 4), fill=0))
-        node.add(text("NameText", "body_18", 18, (10, -h + 2, z + 1), (200, 22, 0), color=WHITE,
-                      Text=""))
+        node.add(info_panel("Panel", (0, top, z), (220, h), TintColor=TOOLTIP_DARK))
+        node.add(frame("Frame", (2, top + 2, z + 0.5), (216, h - 4), fill=0))
+        node.add(text("NameText", "body_18", 18, (10, top + 6, z + 1), (200, 22, 0),
+                      color=WHITE, Text=""))
         for index, (line, icon) in enumerate(lines):
-            y = -h + 28 + index * 24
+            y = top + 30 + index * 24
             node.add(sprite(line.replace("Text", "Icon"), "Play/" + icon, (10, y, z + 1),
                             (32, 32), Scale=(0.65, 0.65, 1.0)))
             node.add(text(line, "body_18", 18, (36, y, z + 1), (170, 22, 0), color=WHITE,
@@ -719,11 +771,13 @@ def popups():
                                                          ("WorkersText", "IconWorkers.png")]))
     made.append(tooltip("WorkersInfoNode", [("WorkersText", "IconWorkers.png")]))
     made.append(tooltip("MoneyInfoNode", [("MoneyText", "IconMoney.png")]))
-    feature = Node("BaseNode", "FeatureInfoNode", Position=(0, 632, 0), Bounds=(220, 34, 0),
+    h = 34
+    top = -h - TOOLTIP_LIFT
+    feature = Node("BaseNode", "FeatureInfoNode", Position=(0, TOOLTIP_Y, 0), Bounds=(220, h, 0),
                    Visible=False, CanBeHit=False)
-    feature.add(info_panel("Panel", (0, -38, z), (220, 34), TintColor=TOOLTIP_DARK))
-    feature.add(frame("Frame", (2, -36, z + 0.5), (216, 30), fill=0))
-    feature.add(text("NameText", "body_18", 18, (10, -34, z + 1), (200, 26, 0), color=WHITE,
+    feature.add(info_panel("Panel", (0, top, z), (220, h), TintColor=TOOLTIP_DARK))
+    feature.add(frame("Frame", (2, top + 2, z + 0.5), (216, h - 4), fill=0))
+    feature.add(text("NameText", "body_18", 18, (10, top + 4, z + 1), (200, 26, 0), color=WHITE,
                      Text=""))
     made.append(feature)
     return made
@@ -741,12 +795,13 @@ def game_menu():
     menu.add(sprite("PageBack", "Play/PageBack.png", (PAGE_AT[0], TABS_Y + PAGE_AT[1], 1), PAGE,
                     ImageStretchX=1, ImageStretchY=1))
     hx, hy = HINT_AT
-    menu.add(frame("HintStrip", (PAGE_AT[0] + hx, TABS_Y + PAGE_AT[1] + hy, 2), HINT_SIZE,
-                   fill=hex_color("#FFF8E6", 215)))
+    menu.add(frame("HintStrip", (PAGE_AT[0] + hx, TABS_Y + PAGE_AT[1] + hy, OVER_TUTORIAL + 2),
+                   HINT_SIZE, fill=hex_color("#FFF8E6", 215)))
     menu.add(actions_tabs())
     for index, name in enumerate(("MaterialsAmountTabText", "WorkersAmountTabText")):
         x = 8 + index * (TAB[0] + 6)
-        menu.add(text(name, "body_18", 18, (x + 40, TABS_Y + 2, 20), (52, 36, 0), halign=2,
+        # 16 px: a stock of five figures fits beside the tab's picture
+        menu.add(text(name, "body_18", 16, (x + 40, TABS_Y + 2, 20), (52, 36, 0), halign=2,
                       color=INK, Text="0"))
     for index, (name, template) in enumerate((("MenuButton", "Game_MenuButton"),
                                               ("HelpButton", "Game_HelpButton"),

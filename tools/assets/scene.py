@@ -462,13 +462,16 @@ class transitions:
         node.set("PivotPoint", (cx - px, cy - py))
         node.set("Position", (cx, cy, z))
         small, full = (0.9, 0.9, 1.0), (1.0, 1.0, 1.0)
+        # The fade keeps the node's own colour (a dark text stays dark), only its alpha moves.
+        colour = node.get("TintColor", 0xFFFFFFFF) | 0xFF000000
+        clear = colour & 0x00FFFFFF
         node.state(enter).animate(KeyFrame(
             ["Scale", "TintColor"],
-            [Key(0, [small, 0x00FFFFFF])] +
-            [Key(k.t, [k.values[0], _mix(0x00FFFFFF, 0xFFFFFFFF, (0.6, 0.9, 1.0)[i])], glide=True)
+            [Key(0, [small, clear])] +
+            [Key(k.t, [k.values[0], _mix(clear, colour, (0.6, 0.9, 1.0)[i])], glide=True)
              for i, k in enumerate(eased_keys(small, full, transitions.FADE_IN_MS, steps=3)[1:])]))
         node.state(leave).animate(KeyFrame(
             ["Scale", "TintColor"],
-            [Key(0, [full, 0xFFFFFFFF]), Key(200, [small, 0x00FFFFFF], glide=True)]))
+            [Key(0, [full, colour]), Key(200, [small, clear], glide=True)]))
         return node
 

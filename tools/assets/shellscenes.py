@@ -236,7 +236,7 @@ def name_entry():
     z = 1
     scene.add(text("Hint", "%SelectPlayer_NameHint%", (40, 56, z), (420, 36, 0)))
     scene.add(Node("EditNode", "NameEdit", TemplateName="EditField", Position=(100, 110, z),
-                   Bounds=(300, 44, 0), InputMask="0AS", MaxTextLength=16))
+                   Bounds=(300, 44, 0), InputMask="0AS", MaxTextLength=14))
     scene.add(button("OkButton", "ButtonGreenSmall", (70, 210, z), SMALL, "%Ok%"))
     scene.add(button("CancelButton", "ButtonOrangeSmall", (270, 210, z), SMALL, "%Cancel%"))
     return root

@@ -47,6 +47,7 @@ CARD_GAP = 20
 ROWS_TOP = 200
 ROW_STEP = CARD_H + 20
 BUTTONS_DEPTH = 10
+HINT_DEPTH = 2100
 HINT_SIZE = (240, 118)
 TUTORIAL_FILES = ("scenes/ShopTutorial1.xml", "scenes/ShopTutorial2.xml")
 
@@ -150,7 +151,10 @@ def hint():
     """The hint over a card: placed by the shop at the card's top centre, so its panel lies above
     that point."""
     w, h = HINT_SIZE
-    node = Node("BaseNode", "Hint1Node", Position=(512, 300, 1000), Visible=False, CanBeHit=False)
+    # over the tutorial's window and arrows (at depths 1999 and 2000 of the scene): what the
+    # hovered card tells shows whole
+    node = Node("BaseNode", "Hint1Node", Position=(512, 300, HINT_DEPTH), Visible=False,
+                CanBeHit=False)
     left, top = -w / 2.0, -h - 6
     node.add(nine("Panel", "Tooltip", (left, top, 0), (w, h, 0), CanBeHit=False))
     node.add(text("Title", "body_18", 18, (left + 10, top + 6, 1), (w - 20, 26, 0),
@@ -184,7 +188,8 @@ def shop_scene(upgrade_names):
     board_x = 1024 - 54 - board_w + 4
     scene.add(Node("SpriteNode", "PointsBoard", AtlasTexture=picture(shop.name("PointsBoard")),
                    Position=(board_x, 118, 5), Bounds=(board_w, board_h, 0), CanBeHit=False))
-    scene.add(text("ScoreText", "button_24", 24, (board_x + 62, 118, 6),
+    # 22 px: the most points a player can have (every level's best score) fit the board
+    scene.add(text("ScoreText", "button_24", 22, (board_x + 62, 118, 6),
                    (board_w - 80, board_h - 6, 0), halign=1, Text="", CanBeHit=False))
     buttons = scene.add(Node("ControlNode", "ShopButtons", Position=(0, 0, BUTTONS_DEPTH),
                              CanBeHit=False))

@@ -608,8 +608,9 @@ def sampler():
     for template in playscene.templates():
         w, h = template.get("Bounds", (10, 10, 0))[:2]
         scale = min(icon / w, icon / h)
-        cls = {"Game_GoalCheckBox": "CheckBoxNode", "Game_Bar": "ProgressBarNode"}.get(
-            template.name, "ListNode" if template.name.endswith("List") else "ButtonNode")
+        cls = ("CheckBoxNode" if template.name.endswith("GoalCheckBox") else
+               "ProgressBarNode" if template.name == "Game_Bar" else
+               "ListNode" if template.name.endswith("List") else "ButtonNode")
         props = {"Strings": ["1"]} if cls == "ListNode" else {}
         if cls == "ListNode":  # one element, larger: its slot is pale
             w, h = template.find("Element").get("Bounds")[:2]

@@ -34,6 +34,18 @@ WINDOW_DEFAULT = playscene.HINT_WINDOW_AT[:2]
 # Where the window may stand, in order of preference (a step without arrows takes the middle).
 WINDOW_PLACES = (WINDOW_DEFAULT, (570, 120), (130, 120), (130, 516), (570, 330), (130, 330))
 WINDOW_MIDDLE = (352, 300)
+# On the play screen the window stays above the hint strip and clear of the top bar and the goals:
+# the bottom of the map first, then its top, then its middle.
+PLAY_WINDOW_PLACES = ((570, 440), (130, 440), (570, 160), (130, 80), (352, 300), (130, 260),
+                      (570, 300))
+# What the play screen shows that no window or arrow may hide: the hint strip, the goals, the
+# top bar's panels and the stock counters on the tabs.
+PLAY_INFORMATION = ("HintStrip", "GoalsNode", "MoneyNode", "RatingNode", "TimeNode",
+                    "MaterialsAmountTabText", "WorkersAmountTabText")
+# Of it, what the screen draws over the tutorial's arrows (an arrow may pass beneath it).
+PLAY_OVER_ARROWS = ("HintStrip",)
+# What a lot shows above itself: its building and, while it is built, the work's bar.
+SITE_REACH_UP = 90
 ARROW_GAP = 4  # the tip reaches this far into the target
 ARROW_LENGTH = playscene.TUTORIAL_ARROW[1] + playscene.TUTORIAL_ARROW_BOB
 
@@ -174,12 +186,19 @@ def shop2():
 # --- The hosts' layouts -----------------------------------------------------------------------
 
 class Layout:
-    """Where a host's nodes lie, in the coordinates of the tutorial's host node."""
+    """Where a host's nodes lie, in the coordinates of the tutorial's host node; `information`
+    names what the screen shows that its tutorial leaves in sight, `places` where its window may
+    stand."""
 
-    def __init__(self, root, host, templates=None, level=None):
+    def __init__(self, root, host, templates=None, level=None, information=(),
+                 places=WINDOW_PLACES, arrows_from_below=False):
         self.rects = {}
         self.lists = {}
         self.templates = templates or {}
+        self.information_names = information
+        self.places = places
+        # the shop shows a hovered card's hint above the card: its arrows come from below
+        self.arrows_from_below = arrows_from_below
         start = root.find(host)
         self._walk(start, (0.0, 0.0, 1.0, 1.0))
         self.level = level  # the level's description, or None
@@ -219,14 +238,25 @@ class Layout:
     def lot_rect(self, type_name):
         """The first lot of the type the player owns (any lot of it when none is owned); None
         when the level is not there yet."""
+        lots = self.lot_rects(type_name)
+        return lots[0] if lots is not None else None
+
+    def lot_rects(self, type_name):
+        """Every lot of the type the player owns (every lot of it when none is owned), the first
+        first; None when the level is not there yet."""
         if self.level is None:
             return None
         owned = [lot for lot in self.level["lots"] if lot["type"] == type_name and lot.get("owned")]
-        chosen = (owned or [lot for lot in self.level["lots"] if lot["type"] == type_name])[:1]
-        for lot in chosen:
-            x, y = lot["position"]
-            return (x, y, x + levels.LOT_SIZE[0], y + levels.LOT_SIZE[1])
-        raise ValueError("no lot of the type %s" % type_name)
+        chosen = owned or [lot for lot in self.level["lots"] if lot["type"] == type_name]
+        if not chosen:
+            raise ValueError("no lot of the type %s" % type_name)
+        return [(x, y, x + levels.LOT_SIZE[0], y + levels.LOT_SIZE[1])
+                for x, y in (lot["position"] for lot in chosen)]
+
+    def information(self, under_arrows=False):
+        """What the window keeps clear of; with `under_arrows`, of it what the arrows do."""
+        return [self.rects[name] for name in self.information_names
+                if not (under_arrows and name in PLAY_OVER_ARROWS)]
 
     def target_rect(self, target):
         if target[0] == "node":
@@ -246,7 +276,8 @@ def play_layout(level_number):
     path = os.path.join(PACKAGE, "levels", "campaign", "level%02d.toml" % level_number)
     description = levels.load(path) if os.path.exists(path) else None
     templates = {t.name: t for t in playscene.templates()}
-    return Layout(playscene.play_scene(), PLAY_HOST, templates, description)
+    return Layout(playscene.play_scene(), PLAY_HOST, templates, description, PLAY_INFORMATION,
+                  PLAY_WINDOW_PLACES)
 
 
 def map_layout():
@@ -254,19 +285,29 @@ def map_layout():
 
 
 def shop_layout():
-    return Layout(shopscenes.shop_scene(shopart.upgrade_names()), SCENE_HOST)
+    return Layout(shopscenes.shop_scene(shopart.upgrade_names()), SCENE_HOST,
+                  arrows_from_below=True)
 
 
 # --- Placing arrows and windows ---------------------------------------------------------------
 
-def arrow_for(rect):
+def arrow_for(rect, avoid=(), from_below=False):
     """(tip x, tip y, rotation): down onto the top edge, or up onto the bottom edge when the arrow
-    would leave the screen above."""
+    would leave the screen above (or comes from below); the tip in the middle of the edge, or as
+    near to it as keeps the arrow off the rectangles to avoid."""
     x0, y0, x1, y1 = rect
     cx = round((x0 + x1) / 2.0)
-    if y0 + ARROW_GAP - ARROW_LENGTH >= 0:
-        return (cx, round(y0 + ARROW_GAP), 0)
-    return (cx, round(y1 - ARROW_GAP), 180)
+    if y0 + ARROW_GAP - ARROW_LENGTH >= 0 and not from_below:
+        tip_y, rotation = round(y0 + ARROW_GAP), 0
+    else:
+        tip_y, rotation = round(y1 - ARROW_GAP), 180
+    half = playscene.TUTORIAL_ARROW[0] / 2.0
+    reach = int((x1 - x0) / 2.0 - ARROW_GAP)
+    for shift in sorted(range(-reach, reach + 1), key=abs):
+        arrow = (cx + shift, tip_y, rotation)
+        if not any(_overlap(arrow_box(arrow), box) for box in avoid):
+            return arrow
+    raise ValueError("no arrow onto %s keeps clear of the screen's information" % (rect,))
 
 
 def arrow_box(arrow):
@@ -286,13 +327,14 @@ def window_box(place):
     return (x - WINDOW_LEFT, y, x + WINDOW[0], y + WINDOW[1])
 
 
-def window_place(keep_clear):
-    if not keep_clear:
-        return WINDOW_MIDDLE
-    for place in WINDOW_PLACES:
+def window_place(keep_clear, places=WINDOW_PLACES, pointed=True):
+    """The first of the places whose window clears every rectangle to keep clear; a step that
+    points at nothing takes the middle when it can."""
+    candidates = places if pointed else (WINDOW_MIDDLE,) + tuple(places)
+    for place in candidates:
         if not any(_overlap(window_box(place), box) for box in keep_clear):
             return place
-    raise ValueError("no place for the window clears the step's arrows")
+    raise ValueError("no place for the window clears the step's arrows and what it shows")
 
 
 # --- Writing ----------------------------------------------------------------------------------
@@ -305,17 +347,27 @@ def _vector(x, y):
     return "%d;%d;0" % (round(x), round(y))
 
 
-def step_lines(step, layout):
+def _site(rect):
+    """A lot with what rises above it while it is built on."""
+    x0, y0, x1, y1 = rect
+    return (x0, y0 - SITE_REACH_UP, x1, y1)
+
+
+def step_lines(step, layout, sites=()):
+    """The step's lines; `sites` are the lots the player watches being built on in this step."""
     arrows = []
-    keep_clear = []
+    keep_clear = layout.information() + [_site(lot) for lot in sites]
     for target in step.targets:
         rect = layout.target_rect(target)
         if rect is None:
             continue
-        arrow = arrow_for(rect)
+        arrow = arrow_for(rect, [box for box in layout.information(under_arrows=True)
+                                 if box != rect], layout.arrows_from_below)
         arrows.append(arrow)
         keep_clear += [rect, arrow_box(arrow)]
-    place = window_place(keep_clear)
+        if target[0] == "lot":
+            keep_clear += [_site(lot) for lot in layout.lot_rects(target[1])]
+    place = window_place(keep_clear, layout.places, pointed=bool(step.targets))
     flags = [(flag, "true") for flag, on in (("Tip", step.tip), ("MessageBox", step.message_box))
              if on]
     text_x, text_y = playscene.TUTORIAL_TEXT_AT
@@ -340,10 +392,32 @@ def step_lines(step, layout):
 
 def tutorial_file(steps, layout):
     lines = ["<Tutorial>"]
+    # The types each lot may have by the step (its own and those built on it since), and the
+    # lots the last step that has the player press a lot lets him press: what the player then
+    # watches being built on.
+    lots = [(lot, {lot["type"]}) for lot in (layout.level or {}).get("lots", [])]
+    pressed = []
     for step in steps:
-        lines += step_lines(step, layout)
+        for kind, attributes in step.actions:
+            if kind == "BuildingPress":
+                types = set(attributes["BuildingTypes"].split(";"))
+                found = [(lot, may) for lot, may in lots if may & types]
+                pressed = [entry for entry in found if entry[0].get("owned")] or found
+        built = [attributes["Buildings" if kind == "BuildingCompleted" else "BuildingTypes"]
+                 for kind, attributes in step.actions
+                 if kind in ("BuildingCompleted", "BuildingCompletedOrExist")]
+        sites = [_lot_rect(lot) for lot, _ in pressed] if built else []
+        for types in built:
+            for _, may in pressed:
+                may.update(types.split(";"))
+        lines += step_lines(step, layout, sites)
     lines.append("</Tutorial>")
     return xml_document("\n".join(lines) + "\n")
+
+
+def _lot_rect(lot):
+    x, y = lot["position"]
+    return (x, y, x + levels.LOT_SIZE[0], y + levels.LOT_SIZE[1])
 
 
 # file -> (steps, layout maker, the host's scene file)

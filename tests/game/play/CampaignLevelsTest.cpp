@@ -55,7 +55,7 @@
 #include "game/scenes/GIntroScene.h"
 #include "game/scenes/GLoadingLevelScene.h"
 #include "game/scenes/IGamePlayScreen.h"
-#include "tests/game/play/PlayPlayer.h"
+#include "tests/game/play/CampaignWorld.h"
 #include "tests/game/scenes/GameSceneWorld.h"
 
 namespace brasquel::test {
@@ -65,9 +65,6 @@ namespace fs = std::filesystem;
 
 const fs::path AssetsDir = BRASQUEL_ASSETS_DIR;
 
-// The campaign: five regions of seven levels.
-constexpr s32 CampaignLevelCount = 35;
-constexpr s32 LevelsPerRegion = 7;
 // The setting of each region's levels (the last region goes back to the first one's).
 constexpr s32 RegionSettings[] = {1, 2, 3, 4, 1};
 // The design screen, and the top of the HUD, which no lot may reach.
@@ -87,17 +84,9 @@ constexpr f32 LetterMoneyMin = 0.2f;
 constexpr f32 LetterMoneyMax = 1.0f;
 // The shortest game day, in seconds.
 constexpr s32 ShortestDay = 20;
-// How long each level runs once its objectives window is closed, a turn of the main loop, and
-// how often a turn draws a frame.
-constexpr u32 TurnMs = 20;
-constexpr u32 RunMs = 3000;
-constexpr u32 DrawEveryTurns = 10;
-// How long the play screen may take to show its objectives window.
-constexpr u32 ObjectivesWaitMs = 3000;
 // The paths of the passing cars.
 constexpr const char* NeutralCarPaths = "NeutralCar";
 constexpr const char* TutorialFile = "Tutorial.xml";
-constexpr const char* DictionaryFile = "strings/Dictionary.xml";
 std::string narrow(const stringw& text) { return toUtf8(text.c_str()); }
 std::string nameText(const CNameId& name) { return name.getName().c_str(); }
 std::string nameText(s32 id) { return CNameId::fromId(id).getName().c_str(); }
@@ -115,252 +104,9 @@ std::string joined(const std::vector<std::string>& lines) {
     return text;
 }
 
-// ---- What a player owns at a level ----
-
-// The map location of a regular level: a mini-game stands after each region but the last.
-s32 locationOfLevel(s32 level) { return level - 1 + (level - 1) / LevelsPerRegion; }
-
-// The upgrades the campaign expects a player to have bought by the level: those the map makes
-// obligatory up to it (the free ones count without being bought).
-stringc boughtUpgradesAt(const UpgradesConfiguration& upgrades, s32 level) {
-    stringc list;
-    for (const auto& [name, upgrade] : upgrades.getRecords())
-        if (upgrade->Price > 0 && upgrade->ObligatoryLevel > 0 && upgrade->ObligatoryLevel <= level)
-            list = appendNameToList(list, name.getName());
-    return list;
-}
-
-// ---- The game's content, loaded once ----
-
-// The audio driver of the lint: every sound file gives a sound that plays whenever asked.
-class SilentAudioDriver : public CNullAudioDriver {
-public:
-    using CNullAudioDriver::CNullAudioDriver;
-    ISound* createSound(IReadableFile* file, const CCreationContext& context) override {
-        return file ? new PlayingSound(context) : nullptr;
-    }
-};
-
-u32 registerPreloaderClasses() {
-    u32 count = 0;
-    const SGameNodeClass* rows = getPreloaderNodeClasses(count);
-    return registerGameNodeClasses(CNodeFactory::instance(), rows, count);
-}
-
-// A level folder loaded and started: the play screen showing it and the level scene.
-struct SStartedLevel {
-    CRefPtr<SceneNode> screen;
-    CRefPtr<GGameLevelScene> level;
-};
-
-// A windowless device over the real assets (and a folder of copies of level folders), with the
-// game's node classes, a player, the game services the scenes ask for, the menus' scene manager
-// and the level layer, loaded by the preloader's own steps.
-struct CampaignWorld {
-    CampaignWorld() {
-        registerRenderPropertyTypes(CPropertyTypeRegistry::instance());
-        registerAudioPropertyTypes(CPropertyTypeRegistry::instance());
-        registerEngineNodes(CNodeFactory::instance());
-        u32 count = 0;
-        const SGameNodeClass* rows = getApplicationNodeClasses(count);
-        registerGameNodeClasses(CNodeFactory::instance(), rows, count);
-
-        fs::remove_all(copies);
-        fs::create_directories(copies);
-        files = device.getFileSystem();
-        EXPECT_TRUE(files->addArchive(stringc(copies.string().c_str()), false, false));
-        EXPECT_TRUE(files->addArchive(stringc(AssetsDir.string().c_str()), false, false));
-        device.setVideoDriver(createMemoryTextureDriver(SDeviceParameters(), files));
-        device.getVideoDriver()->setTextureCreationFlag(ETCF_CREATE_MIP_MAPS, false);
-        audio = CRefPtr<SilentAudioDriver>::fromRaw(new SilentAudioDriver(files));
-        processors = createContentProcessors(device.getVideoDriver(), audio.get(), files);
-        content = CRefPtr<CContentManager>::fromRaw(new CContentManager(files, processors));
-
-        menus = CRefPtr<SceneManager>::fromRaw(device.createSceneManager());
-        layer = CRefPtr<SceneManager>::fromRaw(device.createSceneManager());
-        layer->setSortEnabled(true);
-        services.sceneManager = menus.get();
-        services.worldSceneManager = layer.get();
-        services.fileSystem = files;
-        services.groups = CRefPtr<CSoundGroupManager>(device.getSoundGroupManager());
-        services.dictionary = CRefPtr<CTextDictionary>(device.getTextDictionary());
-        services.registerClasses = &registerPreloaderClasses;
-        EXPECT_TRUE(services.dictionary->load(stringc(DictionaryFile)));
-
-        // The preloader's steps, in its order.
-        intro = makeRef<GIntroScene>(CCreationContext(content.get(), ""));
-        const GIntroScene::SLoadStep* steps = GIntroScene::getLoadSteps();
-        for (u32 i = 0; i < GIntroScene::StepCount; ++i) (intro.get()->*steps[i].run)();
-        for (const auto& line : log.lines())
-            if (line.level >= LogWarning)
-                preloaderProblems.push_back(line.text + " [" + line.hint + "]");
-        // The level start adds an entry for a level the table lacks: the lint reads its own.
-        EXPECT_EQ(readConfigurationFile(files, GIntroScene::LevelScoresFile, scoresOnFile.get()),
-                  ConfigurationFileRead);
-    }
-
-    ~CampaignWorld() {
-        menus->setScene(nullptr);
-        layer->setScene(nullptr);
-        menus->update(0);
-        menus->setTemplateCollection(nullptr);
-        layer->setTemplateCollection(nullptr);
-        intro = nullptr;
-        services.groups = nullptr;
-        services.dictionary = nullptr;
-        content->releaseAll();
-        content = nullptr;
-        processors->drop();
-        audio = nullptr;
-        fs::remove_all(copies);
-    }
-
-    TemplateCollectionNode* levelTemplates() const { return layer->getTemplateCollection(); }
-
-    // The folder ("levels/NAME/") loaded and started as the loading screen does it, by a player
-    // who owns what the campaign expects at the level's number; the play screen shown, then run.
-    // What went wrong goes to the problems.
-    SStartedLevel start(const std::string& folder, s32 level, std::vector<std::string>& problems) {
-        SStartedLevel out;
-        player.profile()->setInt(ProfileKeyLevelIndex, locationOfLevel(level));
-        player.profile()->setInt(ProfileKeyMaxUnlockedLevelIndex, locationOfLevel(level));
-        player.profile()->setString(ProfileKeyBoughtUpgrades,
-                                    boughtUpgradesAt(*services.upgrades, level));
-        const size_t firstLine = log.lines().size();
-
-        CResource* loaded = content->getContentByPath(
-            TypeCodeSceneNode, stringc((folder + GLoadingLevelScene::LevelSceneFile).c_str()),
-            true);
-        CRefPtr<CResource> scene = CRefPtr<CResource>::fromRaw(loaded);
-        auto* node = scene && scene->getTypeCode() == TypeCodeSceneNode
-                         ? static_cast<BaseNode*>(scene.get())
-                         : nullptr;
-        if (!node || !node->isKindOf(GameNodeTypeGameLevelScene)) {
-            problems.push_back(std::string("its ") + GLoadingLevelScene::LevelSceneFile +
-                               " does not load as a level scene");
-        } else {
-            out.level = CRefPtr<GGameLevelScene>(static_cast<GGameLevelScene*>(node));
-        }
-        CRefPtr<CResource> screenFile = CRefPtr<CResource>::fromRaw(content->getContentByPath(
-            TypeCodeSceneNode, stringc(GLoadingLevelScene::GamePlayFile), true));
-        SceneNode* screen = screenFile && screenFile->getTypeCode() == TypeCodeSceneNode
-                                ? asSceneNode(static_cast<BaseNode*>(screenFile.get()))
-                                : nullptr;
-        IGamePlayScreen* play = IGamePlayScreen::of(screen);
-        if (!play) problems.push_back("the play screen does not load");
-        if (out.level && play) {
-            if (play->loadLevel(stringc(folder.c_str()), out.level.get())) {
-                out.screen = CRefPtr<SceneNode>(screen);
-                run(out, problems);
-            } else {
-                problems.push_back("the play screen does not start it");
-            }
-        }
-        for (size_t i = firstLine; i < log.lines().size(); ++i) {
-            const auto& line = log.lines()[i];
-            if (line.level >= LogWarning)
-                problems.push_back("logged \"" + line.text + "\" [" + line.hint + "]");
-        }
-        return out;
-    }
-
-    // The play screen shown; its objectives window closed as the player closes it; the level
-    // played on.
-    void run(const SStartedLevel& started, std::vector<std::string>& problems) {
-        menus->setScene(started.screen.get());
-        u32 turn = 0;
-        SceneNode* shown = nullptr;
-        for (; turn * TurnMs < ObjectivesWaitMs && !shown; ++turn) {
-            step(turn % DrawEveryTurns == 0);
-            SceneNode* current = menus->getCurrentScene();
-            if (current && current->isKindOf(GameNodeTypeLevelObjectivesScene)) shown = current;
-        }
-        if (!shown) {
-            problems.push_back("its objectives window does not show");
-            return;
-        }
-        CRefPtr<SceneNode> objectives(shown);
-        for (; turn * TurnMs < ObjectivesWaitMs && menus->isInTransition(shown); ++turn)
-            step(turn % DrawEveryTurns == 0);
-        const s32 before = started.level->getLevelTime();
-        if (!objectives->goBack(0)) {
-            problems.push_back("its objectives window does not close");
-            return;
-        }
-        for (turn = 0; turn * TurnMs < RunMs; ++turn) step(turn % DrawEveryTurns == 0);
-        if (started.level->getLevelTime() - before < static_cast<s32>(RunMs / 2))
-            problems.push_back("its clock does not run after the objectives window");
-    }
-
-    // Takes the started level off both scene managers again.
-    void stop(SStartedLevel& started) {
-        menus->setScene(nullptr);
-        layer->setScene(nullptr);
-        menus->update(0);
-        if (BaseNode* holder = layer->getParent()) holder->removeChild(layer.get());
-        started.screen = nullptr;
-        started.level = nullptr;
-    }
-
-    // One turn of the main loop: both layers' clocks, their queues, and a frame when asked.
-    void step(bool draw) {
-        for (SceneManager* m : {menus.get(), layer.get()})
-            for (BaseNode* child : std::vector<BaseNode*>(m->getChildren()))
-                if (SceneNode* scene = asSceneNode(child))
-                    if (CTimerScheduler* clock = scene->getTimerScheduler()) clock->update(TurnMs);
-        layer->update(0);
-        menus->update(0);
-        if (draw) menus->render(device.getVideoDriver());
-    }
-
-    // A copy of the asset level folder under the name, each file passed through the edit first.
-    std::string copyLevel(const std::string& from, const std::string& name,
-                          const std::function<void(const std::string&, std::string&)>& edit) {
-        const fs::path target = copies / "levels" / name;
-        fs::create_directories(target);
-        for (const auto& entry : fs::directory_iterator(AssetsDir / "levels" / from)) {
-            if (!entry.is_regular_file()) continue;
-            std::ifstream in(entry.path(), std::ios::binary);
-            std::string bytes((std::istreambuf_iterator<char>(in)),
-                              std::istreambuf_iterator<char>());
-            edit(entry.path().filename().string(), bytes);
-            std::ofstream(target / entry.path().filename(), std::ios::binary) << bytes;
-        }
-        return "levels/" + name + "/";
-    }
-
-    LogCapture log;
-    CursorDevice device;
-    fs::path copies =
-        fs::temp_directory_path() / ("brasquel-campaign-" + std::to_string(::getpid()));
-    CFileSystem* files = nullptr;
-    CRefPtr<SilentAudioDriver> audio;
-    CContentProcessorsManager* processors = nullptr;
-    CRefPtr<CContentManager> content;
-    TestGameServices services;
-    CRefPtr<SceneManager> menus;
-    CRefPtr<SceneManager> layer;
-    CRefPtr<GIntroScene> intro;
-    PlayPlayer player;
-    std::vector<std::string> preloaderProblems;
-    CRefPtr<LevelScores> scoresOnFile = makeRef<LevelScores>();
-};
-
 CampaignWorld* g_world = nullptr;
-
-// Loads the content once for all tests and lets it go before the program ends (so that the leak
-// checker sees nothing held).
-class CampaignWorldEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override { g_world = new CampaignWorld(); }
-    void TearDown() override {
-        delete g_world;
-        g_world = nullptr;
-    }
-};
-
 [[maybe_unused]] ::testing::Environment* const g_environment =
-    ::testing::AddGlobalTestEnvironment(new CampaignWorldEnvironment());
+    addCampaignWorldEnvironment(AssetsDir, g_world);
 
 // ---- The checks of one level ----
 

@@ -42,15 +42,15 @@ STAR = (24, 24)
 CLOCK_FACE = (56, 56)
 CLOCK_HAND = (6, 26)
 MONEY_STAR = (40, 40)
-GOAL_BOX = (22, 22)
+GOAL_BOX = (16, 16)
 
 # Panels and bars by name, with their sizes.
 PANELS = {
     "TopBar": (1024, 72),
-    "MoneyPanel": (250, 64),
+    "MoneyPanel": (226, 64),
     "RatingPanel": (250, 64),
     "TimePanel": (150, 64),
-    "GoalsPanel": (330, 150),
+    "GoalsPanel": (364, 150),
     "BottomPanel": (1024, 128),
     "PageBack": (760, 112),
     "BarBack": (150, 16),

@@ -18,12 +18,12 @@ from .kit import Canvas, Category, Palette, Picture, Style, shade
 
 FOLDER = "scenes/images/GameMenu/Icons/"
 SNOW_SUFFIX = "_snow"
-ICON = (72, 72)
+ICON = (54, 54)
 # The tile (x, y, w, h) inside the icon, leaving room for its shadow, and the box the building
 # fills, standing on the tile's lower edge.
-TILE = (2, 2, 66, 66)
-BOX = (6, 8, 58, 56)
-TILE_RADIUS = 10
+TILE = (2, 2, ICON[0] - 6, ICON[1] - 6)
+BOX = (5, 6, ICON[0] - 10, ICON[1] - 12)
+TILE_RADIUS = 8
 
 SKY = {False: (Palette.SKY_TOP, Palette.SKY_HORIZON),
        True: (shade(Palette.SNOW_SHADE, -0.05), Palette.SNOW)}

@@ -327,7 +327,8 @@ def hidden_scene(game):
         ui.add(text("PreviewLabel", "arial_14_crisp", 14, (x + 4, y + 6, 41), (w - 8, 20),
                     halign=2, Text="%MiniGame_FindThis%"))
         pw, ph = art.PREVIEW
-        ui.add(Node("SpriteNode", "PrevewImage", Position=(x + (w - pw) // 2, y + 36, 41),
+        # the game places the preview by its middle (its pivot at the middle of its Bounds)
+        ui.add(Node("SpriteNode", "PrevewImage", Position=(x + w // 2, y + 36 + ph // 2, 41),
                     Bounds=(pw, ph, 0), CanBeHit=False))
     for node in guide(game["briefing"]):
         ui.add(node)

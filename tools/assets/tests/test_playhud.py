@@ -20,14 +20,14 @@ ACTIONS = ("Upgrade", "Destroy", "Sell", "UnSell", "Repair", "Clean", "Abort", "
            "AcceptOffer", "DeclineOffer", "Restore", "CafeOrder", "CustomServe", "Hotels", "Joys",
            "Factories", "BackToBuild", "FeatureU")
 SINGLE = {
-    "Play/TopBar": (1024, 72), "Play/MoneyPanel": (250, 64), "Play/RatingPanel": (250, 64),
-    "Play/TimePanel": (150, 64), "Play/GoalsPanel": (330, 150), "Play/BottomPanel": (1024, 128),
+    "Play/TopBar": (1024, 72), "Play/MoneyPanel": (226, 64), "Play/RatingPanel": (250, 64),
+    "Play/TimePanel": (150, 64), "Play/GoalsPanel": (364, 150), "Play/BottomPanel": (1024, 128),
     "Play/PageBack": (760, 112), "Play/BarBack": (150, 16), "Play/BarFill": (150, 16),
     "Play/StarFull": (24, 24), "Play/StarEmpty": (24, 24), "Play/ClockFace": (56, 56),
     "Play/ClockHand": (6, 26), "Play/IconMoney": (32, 32), "Play/IconIncome": (32, 32),
     "Play/IconMaterials": (32, 32), "Play/IconWorkers": (32, 32), "Play/IconGuests": (32, 32),
     "Play/IconTime": (32, 32), "Play/MoneyStar": (40, 40), "Play/HintWindow": (420, 150),
-    "Play/Guide": (110, 140), "Play/GoalBox": (22, 22), "Play/GoalTick": (22, 22),
+    "Play/Guide": (110, 140), "Play/GoalBox": (16, 16), "Play/GoalTick": (16, 16),
     "Play/InfoPanel": (240, 110),
 }
 STATED = {"Play/MenuButton": (48, 48), "Play/HelpButton": (48, 48),

@@ -1,0 +1,447 @@
+// Every text of the play screen fits its box with what the game can put there: the screen over a
+// running level, its panels filled by its own code with every campaign level's goals and texts,
+// every building type on a place in each of its states, the campaign's largest sums and times,
+// and every hint and tooltip title the code shows.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/core/StringUtils.h"
+#include "engine/scene/NodeEvents.h"
+#include "engine/io/CFileSystem.h"
+#include "engine/io/CXmlReader.h"
+#include "engine/nodes/ListNode.h"
+#include "engine/nodes/TabSceneNode.h"
+#include "engine/nodes/TextNode.h"
+#include "game/level/GBuildingNode.h"
+#include "game/level/GBuildingsConfiguration.h"
+#include "game/level/GLevelConfiguration.h"
+#include "game/level/GLevelObjective.h"
+#include "game/config/GNodeTypeIds.h"
+#include "game/config/GProfileKeys.h"
+#include "game/play/GGamePlayScene.h"
+#include "game/scenes/GLevelCompletedScene.h"
+#include "game/scenes/GLevelObjectivesScene.h"
+#include "tests/assets/LayoutWorld.h"
+
+namespace brasquel::test {
+namespace {
+
+using namespace oskel;
+
+// The level the play screen runs: the campaign's last, with the most upgrades owned.
+constexpr s32 RunLevel = CampaignLevelCount;
+// The figures the screen must hold: as many digits as the campaign's largest of each kind (its
+// largest goals, start money, deliveries and time limit), every digit a nine, so that a player who
+// plays on past a goal still sees the whole figure.
+constexpr const char* ConfigurationFile = "LevelConfiguration.xml";
+// How long the results take to count their score and time up.
+constexpr u32 ResultsCountMs = 8000;
+
+std::string levelFolder(s32 level) { return "levels/level" + std::to_string(level) + "/"; }
+
+// The campaign's level configurations, in level order (null for one that does not read).
+std::vector<CRefPtr<GLevelConfiguration>> campaignConfigurations() {
+    std::vector<CRefPtr<GLevelConfiguration>> configurations;
+    for (s32 level = 1; level <= CampaignLevelCount; ++level) {
+        auto configuration = makeRef<GLevelConfiguration>();
+        const std::string file = levelFolder(level) + ConfigurationFile;
+        CXmlReader* reader = layoutWorld().files->createXmlReader(stringc(file.c_str()));
+        const bool read = reader && configuration->read(reader);
+        if (reader) reader->drop();
+        // The time limit and scores come from the scores table, as the level start joins them.
+        configuration->joinLevelScores(*layoutWorld().scoresOnFile);
+        configurations.push_back(read ? configuration : nullptr);
+    }
+    return configurations;
+}
+
+// The largest number of as many digits as the value has.
+f32 allNines(f32 value) {
+    f32 nines = 9.0f;
+    while (nines < value) nines = nines * 10.0f + 9.0f;
+    return nines;
+}
+
+// The largest figures of the campaign's levels.
+struct SCampaignExtremes {
+    f32 money = 0.0f;
+    f32 income = 0.0f;
+    s32 guests = 0;
+    s32 workers = 0;
+    f32 materials = 0.0f;
+    s32 seconds = 0;
+};
+
+SCampaignExtremes extremesOf(const std::vector<CRefPtr<GLevelConfiguration>>& configurations) {
+    SCampaignExtremes most;
+    for (const CRefPtr<GLevelConfiguration>& configuration : configurations) {
+        if (!configuration) continue;
+        most.money = std::max(most.money, configuration->InitMoney);
+        most.seconds = std::max(most.seconds, configuration->LevelTime);
+        most.workers = std::max(most.workers, configuration->InitWorkersCount);
+        most.materials = std::max(most.materials, configuration->InitMaterialsCount);
+        for (u32 i = 0; i < configuration->MaterialsOffers.size(); ++i)
+            most.materials = std::max(most.materials, configuration->MaterialsOffers[i]->Amount);
+        for (u32 i = 0; i < configuration->WorkersOffers.size(); ++i)
+            most.workers = std::max(most.workers,
+                                    static_cast<s32>(configuration->WorkersOffers[i]->Amount));
+        const GLevelObjectiveList* goals = configuration->Objectives.get();
+        for (u32 i = 0; goals && i < goals->size(); ++i) {
+            GLevelObjective* goal = goals->get(i);
+            if (auto* money = dynamic_cast<GLevelObjectiveMoney*>(goal))
+                most.money = std::max(most.money, money->Value);
+            if (auto* income = dynamic_cast<GLevelObjectiveIncome*>(goal))
+                most.income = std::max(most.income, income->Value);
+            if (auto* guests = dynamic_cast<GLevelObjectiveGuestsCount*>(goal))
+                most.guests = std::max(most.guests, guests->Value);
+            if (auto* workers = dynamic_cast<GLevelObjectiveWorkers*>(goal))
+                most.workers = std::max(most.workers, workers->Value);
+        }
+    }
+    return most;
+}
+
+// The level's counters at what makes its open goals' progress longest: one short of the
+// largest goal of each kind.
+void setLongestProgress(GGameLevelScene& level, const GLevelConfiguration& configuration) {
+    level.Money = 0.0f;
+    level.Income = 0.0f;
+    level.TotalIncome = 0.0f;
+    level.Guests = 0;
+    level.TotalGuests = 0;
+    level.WorkersTotal = 0;
+    const GLevelObjectiveList* goals = configuration.Objectives.get();
+    for (u32 i = 0; goals && i < goals->size(); ++i) {
+        GLevelObjective* goal = goals->get(i);
+        if (auto* money = dynamic_cast<GLevelObjectiveMoney*>(goal))
+            level.Money = std::max(level.Money, money->Value - 1.0f);
+        if (auto* income = dynamic_cast<GLevelObjectiveIncome*>(goal))
+            level.Income = std::max(level.Income, income->Value - 1.0f);
+        if (auto* guests = dynamic_cast<GLevelObjectiveGuestsCount*>(goal))
+            level.Guests = std::max(level.Guests, guests->Value - 1);
+        if (auto* workers = dynamic_cast<GLevelObjectiveWorkers*>(goal))
+            level.WorkersTotal = std::max(level.WorkersTotal, workers->Value - 1);
+    }
+}
+
+// The play screen over the running level, shown as the player sees it once the objectives
+// window is closed.
+class PlayScreenTexts : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        std::vector<std::string> problems;
+        s_started = new SStartedLevel(layoutWorld().load(levelFolder(RunLevel), RunLevel, problems));
+        if (s_started->screen) layoutWorld().show(*s_started, problems);
+        settle();
+        s_loadProblems = new std::vector<std::string>(problems);
+    }
+    static void TearDownTestSuite() {
+        if (s_started) layoutWorld().stop(*s_started);
+        delete s_started;
+        s_started = nullptr;
+        delete s_loadProblems;
+        s_loadProblems = nullptr;
+    }
+    void SetUp() override {
+        for (const std::string& problem : *s_loadProblems) ADD_FAILURE() << problem;
+        ASSERT_TRUE(s_loadProblems->empty());
+        play = dynamic_cast<GGamePlayScene*>(s_started->screen.get());
+        level = s_started->level.get();
+        ASSERT_NE(play, nullptr);
+        ASSERT_NE(level, nullptr);
+        own = CRefPtr<GLevelConfiguration>(level->getLevelConfiguration());
+        configurations = campaignConfigurations();
+        for (s32 i = 0; i < CampaignLevelCount; ++i)
+            ASSERT_TRUE(configurations[static_cast<size_t>(i)]) << levelFolder(i + 1);
+    }
+    void TearDown() override {
+        if (level && own) level->setLevelConfiguration(own.get());
+    }
+
+    // The play screen's node at the path below it.
+    BaseNode* node(const std::string& path) const { return nodeAtPath(play, path); }
+
+    static SStartedLevel* s_started;
+    static std::vector<std::string>* s_loadProblems;
+    GGamePlayScene* play = nullptr;
+    GGameLevelScene* level = nullptr;
+    CRefPtr<GLevelConfiguration> own;
+    std::vector<CRefPtr<GLevelConfiguration>> configurations;
+};
+
+SStartedLevel* PlayScreenTexts::s_started = nullptr;
+std::vector<std::string>* PlayScreenTexts::s_loadProblems = nullptr;
+
+constexpr const char* ActionsPath = "InternalGamePlayScene/GameMenu/ActionsTabScene";
+
+// The goal rows' boxes drawn now in each of the lists lie apart: a row's box is no taller than
+// the line its text steps the next row down by.
+void checkGoalBoxesApart(const std::string& where, const std::vector<const BaseNode*>& lists,
+                         Problems& problems) {
+    const std::vector<SDrawn> drawn = collectDrawn(layoutWorld().menus.get());
+    for (const BaseNode* list : lists) {
+        std::vector<const SDrawn*> boxes;
+        for (const SDrawn& item : drawn)
+            if (item.node->getNodeName() == "Box" && isWithin(item.node, list))
+                boxes.push_back(&item);
+        for (size_t a = 0; a < boxes.size(); ++a)
+            for (size_t b = a + 1; b < boxes.size(); ++b)
+                if (overlaps(boxes[a]->rect, boxes[b]->rect))
+                    problems.add(where, nodePath(boxes[a]->node) + " " + describe(boxes[a]->rect) +
+                                            " overlaps " + nodePath(boxes[b]->node) + " " +
+                                            describe(boxes[b]->rect));
+    }
+}
+
+constexpr const char* GoalsPath = "InternalGamePlayScene/GameMenu/GoalsNode";
+constexpr const char* StatusPath = "InternalGamePlayScene/GameMenu/ActionsTabScene/Tab8";
+
+// Each level's goals, in the goal panel with their progress at its longest and on the status
+// page without it, with the level's status lines.
+TEST_F(PlayScreenTexts, EveryLevelsGoalsAndStatus) {
+    Problems problems;
+    const BaseNode* goals = node(GoalsPath);
+    const BaseNode* status = node(StatusPath);
+    ASSERT_NE(goals, nullptr);
+    ASSERT_NE(status, nullptr);
+    static_cast<TabSceneNode*>(node(ActionsPath))->selectTab(GGamePlayScene::TabStatus, true);
+    for (s32 i = 1; i <= CampaignLevelCount; ++i) {
+        GLevelConfiguration& configuration = *configurations[static_cast<size_t>(i - 1)];
+        level->setLevelConfiguration(&configuration);
+        setLongestProgress(*level, configuration);
+        play->initGoals();
+        play->refreshStatusTexts();
+        settle();
+        checkDrawnTexts(levelFolder(i) + " (goals)", {goals, status}, true, problems);
+        checkGoalBoxesApart(levelFolder(i) + " (goals)", {goals, status}, problems);
+    }
+    EXPECT_TRUE(problems.empty()) << problems.text();
+}
+
+constexpr const char* MenuPath = "InternalGamePlayScene/GameMenu";
+constexpr const char* BuildingPagePath = "InternalGamePlayScene/GameMenu/ActionsTabScene/Tab6";
+// The controls of the building page whose hover shows a hint, a tooltip or a description.
+constexpr const char* HoveredButtons[] = {"UpgradeButton",    "RepairButton",
+                                          "CleanButton",      "DestroyButton",
+                                          "SellButton",       "CustomServeButton",
+                                          "ActiveFeature1Button", "ActiveFeature2Button"};
+
+// The pop-ups of the play screen's menu: what a hover shows over the page.
+std::vector<const BaseNode*> popUpsOf(BaseNode* menu) {
+    std::vector<const BaseNode*> found;
+    for (const char* name : {"IncomeGuestsInfoNode", "GuestsInfoNode", "MaterialsWorkersTooltipNode",
+                             "WorkersInfoNode", "MoneyInfoNode", "FeatureInfoNode"})
+        if (BaseNode* popUp = menu->findChildByName(name, 1)) found.push_back(popUp);
+    return found;
+}
+
+// Every building type on a place of the player's in each state its page shows (working,
+// broken, or a place to build on), and on a place to buy; on the building page every control's
+// hover with the hint, tooltip or description it shows.
+TEST_F(PlayScreenTexts, EveryBuildingTypeOnAPlaceInEachState) {
+    Problems problems;
+    BaseNode* menu = node(MenuPath);
+    BaseNode* actions = node(ActionsPath);
+    BaseNode* buildingPage = node(BuildingPagePath);
+    ASSERT_TRUE(menu && actions && buildingPage);
+    ASSERT_FALSE(level->getBuildings().empty());
+    GBuildingNode* place = level->getBuildings().front().get();
+    std::vector<const BaseNode*> shown = popUpsOf(menu);
+    shown.push_back(actions);
+    for (const auto& [name, type] : layoutWorld().services.buildings->getTypes()) {
+        const std::string typeName = name.getName().c_str();
+        struct SState {
+            const char* label;
+            bool owned;
+            s32 problem;
+        };
+        std::vector<SState> states = {{"a place of the player's", true, 0},
+                                      {"a place to buy", false, 0}};
+        if (type->Level > 0) states.push_back({"broken", true, 1});
+        for (const SState& state : states) {
+            place->setOwned(state.owned);
+            place->setType(type.get(), false);
+            place->setProblemState(state.problem);
+            place->setFocused(true);
+            play->reselectBuilding(place);
+            settle();
+            const std::string where =
+                levelFolder(RunLevel) + " " + typeName + " on " + state.label;
+            checkDrawnTexts(where, shown, true, problems);
+            if (!state.owned || state.problem != 0) continue;
+            for (const char* button : HoveredButtons) {
+                std::vector<BaseNode*> controls;
+                collectNamed(buildingPage, button, controls);
+                for (BaseNode* control : controls) {
+                    if (!control->isVisible() || !control->getParent()->isVisible()) continue;
+                    play->onNodeHovered(makeEvent<CEventNodeHovered>(control, nullptr).get());
+                    checkDrawnTexts(where + ", " + button + " hovered", shown, true, problems);
+                    play->onNodeUnhovered(makeEvent<CEventNodeUnhovered>(control, nullptr).get());
+                }
+            }
+        }
+    }
+    EXPECT_TRUE(problems.empty()) << problems.text();
+}
+
+// A press of a control of that name, as its pressed notice reaches the play screen.
+void press(GGamePlayScene& play, const char* name) {
+    CRefPtr<ControlNode> pressed = makeRef<ControlNode>(CCreationContext());
+    pressed->setNameId(CNameId(name).getId());
+    play.onNodePressed(makeEvent<CEventNodePressed>(pressed.get()).get());
+}
+
+// Every entry of the three build lists hovered on a place to build on, with its card, cost
+// tooltip and hint; every offer of the materials and workers lists of every level hovered, with
+// its hint.
+TEST_F(PlayScreenTexts, EveryBuildEntryAndEveryLevelsOffers) {
+    Problems problems;
+    BaseNode* menu = node(MenuPath);
+    BaseNode* actions = node(ActionsPath);
+    ASSERT_TRUE(menu && actions && actions->isKindOf(NodeTypeTabScene));
+    std::vector<const BaseNode*> shown = popUpsOf(menu);
+    shown.push_back(actions);
+    GBuildingNode* place = level->getBuildings().front().get();
+    GBuildingConfig* empty = layoutWorld().services.buildings->find(CNameId("BuildingPlace"));
+    ASSERT_NE(empty, nullptr);
+    place->setOwned(true);
+    place->setType(empty, false);
+    place->setProblemState(0);
+    place->setFocused(true);
+    play->reselectBuilding(place);
+    for (const char* category : {"HotelsButton", "JoysButton", "FactoriesButton"}) {
+        press(*play, category);
+        settle();
+        std::vector<BaseNode*> lists;
+        for (const char* name : {"HotelsBuildList", "JoysBuildList", "FactoriesBuildList"})
+            collectNamed(actions, name, lists);
+        for (BaseNode* found : lists) {
+            auto* list = static_cast<ListNode*>(found);
+            if (!list->getParent()->isVisible()) continue;
+            for (u32 item = 0; item < list->getItemsCount(); ++item) {
+                play->onListItemHovered(
+                    makeEvent<CEventNodeListItemHovered>(list, static_cast<s32>(item)).get());
+                checkDrawnTexts(levelFolder(RunLevel) + " " + nodePath(list) + " entry " +
+                                    std::to_string(item) + " hovered",
+                                shown, true, problems);
+            }
+        }
+        press(*play, "BackToBuildButton");
+    }
+    // The offers of the levels with the dearest of each offer: their prices and hints are the
+    // longest.
+    std::set<s32> dearest;
+    for (bool workers : {false, true}) {
+        std::map<u32, std::pair<f32, s32>> most;
+        for (s32 i = 1; i <= CampaignLevelCount; ++i) {
+            const GLevelConfiguration& c = *configurations[static_cast<size_t>(i - 1)];
+            const auto& offers = workers ? c.WorkersOffers : c.MaterialsOffers;
+            for (u32 k = 0; k < offers.size(); ++k)
+                if (offers[k]->Price > most[k].first) most[k] = {offers[k]->Price, i};
+        }
+        for (const auto& entry : most) dearest.insert(entry.second.second);
+    }
+    auto* tabs = static_cast<TabSceneNode*>(actions);
+    for (s32 i : dearest) {
+        level->setLevelConfiguration(configurations[static_cast<size_t>(i - 1)].get());
+        level->Money = 0.0f;
+        play->fillMaterialsList();
+        play->fillWorkersList();
+        for (const auto& [tab, name] : {std::pair<s32, const char*>{GGamePlayScene::TabMaterials,
+                                                                    "BuyMaterialsList"},
+                                        {GGamePlayScene::TabWorkers, "TrainWorkersList"}}) {
+            tabs->selectTab(tab, true);
+            play->refreshMaterialsTab();
+            play->refreshWorkersTab();
+            settle();
+            const std::string where = levelFolder(i) + " " + name;
+            checkDrawnTexts(where, shown, true, problems);
+            std::vector<BaseNode*> lists;
+            collectNamed(actions, name, lists);
+            for (BaseNode* found : lists) {
+                auto* list = static_cast<ListNode*>(found);
+                for (u32 item = 0; item < list->getItemsCount(); ++item) {
+                    play->onListItemHovered(
+                        makeEvent<CEventNodeListItemHovered>(list, static_cast<s32>(item)).get());
+                    checkDrawnTexts(where + " offer " + std::to_string(item) + " hovered", shown,
+                                    true, problems);
+                }
+            }
+        }
+    }
+    EXPECT_TRUE(problems.empty()) << problems.text();
+}
+
+// Every level's objectives window, as the goals button opens it over the play screen; the
+// results of the last level (the largest scores) finished at its time limit.
+TEST_F(PlayScreenTexts, EveryLevelsObjectivesWindowAndTheResults) {
+    Problems problems;
+    CProfile* player = layoutWorld().player.profile();
+    const s32 location = player->getInt(ProfileKeyLevelIndex);
+    press(*play, "GoalsButton");
+    settle();
+    CRefPtr<SceneNode> shown(layoutWorld().menus->getCurrentScene());
+    ASSERT_TRUE(shown && shown->isKindOf(GameNodeTypeLevelObjectivesScene));
+    for (s32 i = 1; i <= CampaignLevelCount; ++i) {
+        level->setLevelConfiguration(configurations[static_cast<size_t>(i - 1)].get());
+        player->setInt(ProfileKeyLevelIndex, locationOfLevel(i));
+        // The window fills itself again as if it were opened for this level.
+        shown->onEvent(makeEvent<CEventNodeSceneSwitch>(nullptr, shown.get(), true).get());
+        checkDrawnTexts(levelFolder(i) + " " + nodePath(shown.get()), {shown.get()}, true,
+                        problems);
+    }
+    ASSERT_TRUE(shown->goBack(0));
+    settle();
+    level->setLevelConfiguration(own.get());
+    level->LevelTimeMs = static_cast<f32>(own->LevelTime) * 1000.0f;
+    player->setInt(ProfileKeyLevelIndex, location);
+    ASSERT_TRUE(play->showLevelCompleted());
+    settle();
+    auto* results = dynamic_cast<GLevelCompletedScene*>(layoutWorld().menus->getCurrentScene());
+    ASSERT_NE(results, nullptr);
+    // The score and the time counted up to the end.
+    for (u32 ms = 0; ms < ResultsCountMs && results->getCountPhase() != 0; ms += CampaignWorld::TurnMs)
+        settle(CampaignWorld::TurnMs);
+    checkDrawnTexts(levelFolder(RunLevel) + " " + nodePath(results), {results}, true, problems);
+    ASSERT_TRUE(results->goBack(0));
+    settle();
+    EXPECT_TRUE(problems.empty()) << problems.text();
+}
+
+// The counters of the top bar, the tabs and the status page with the campaign's largest figures
+// (every digit a nine) and its longest time limit.
+TEST_F(PlayScreenTexts, TheCountersHoldTheCampaignsLargestFigures) {
+    Problems problems;
+    const SCampaignExtremes most = extremesOf(configurations);
+    ASSERT_GT(most.money, 0.0f);
+    ASSERT_GT(most.seconds, 0);
+    BaseNode* menu = node(MenuPath);
+    ASSERT_NE(menu, nullptr);
+    level->Money = allNines(most.money);
+    level->Income = allNines(most.income);
+    level->TotalIncome = level->Income;
+    level->Guests = static_cast<s32>(allNines(static_cast<f32>(most.guests)));
+    level->TotalGuests = level->Guests;
+    level->WorkersTotal = static_cast<s32>(allNines(static_cast<f32>(most.workers)));
+    level->Workers = level->WorkersTotal;
+    level->Materials = allNines(most.materials);
+    play->onLevelChanged(nullptr);
+    static_cast<TabSceneNode*>(node(ActionsPath))->selectTab(GGamePlayScene::TabStatus, true);
+    const stringw longest = formatMinutesSeconds(static_cast<u32>(most.seconds) * 1000u);
+    for (const char* path : {"InternalGamePlayScene/GameMenu/TimeNode/TimeText",
+                             "InternalGamePlayScene/GameMenu/TimeNode/TargetTimeText"})
+        if (auto* text = asTextNode(node(path))) text->setText(longest);
+    settle();
+    checkDrawnTexts(levelFolder(RunLevel) + " with the campaign's largest figures", {menu}, true,
+                    problems);
+    EXPECT_TRUE(problems.empty()) << problems.text();
+}
+
+}  // namespace
+}  // namespace brasquel::test

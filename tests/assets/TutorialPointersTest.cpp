@@ -1,0 +1,472 @@
+// Every tutorial step shows what it points at: each step of the step files of levels 1 and 2, the
+// map and the shop shown by the game's own tutorial controller on its screen, its window and
+// arrows drawn as the game draws them; neither covers the controls, list entries and lots the
+// step names or waits on (nor what hovering them shows), nor the play screen's hint line, goals
+// and counters. The window's text fits its bubble.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/io/CFileSystem.h"
+#include "engine/io/CXmlReader.h"
+#include "engine/nodes/ListNode.h"
+#include "engine/nodes/TextNode.h"
+#include "engine/scene/NodeEvents.h"
+#include "game/level/GBuildingNode.h"
+#include "game/level/GBuildingsConfiguration.h"
+#include "game/play/GGamePlayScene.h"
+#include "game/play/tutorial/GTutorialAction.h"
+#include "game/play/tutorial/GTutorialController.h"
+#include "game/play/tutorial/GTutorialHint.h"
+#include "tests/assets/LayoutWorld.h"
+
+namespace brasquel::test {
+
+using namespace oskel;
+
+namespace {
+
+// How much a window or an arrow may share with what it must leave in sight (its soft edge).
+constexpr f32 CoverTolerance = 2.0f;
+// How long the arrows' bob is sampled, and in what steps.
+constexpr u32 BobMs = 700;
+constexpr u32 BobStepMs = 50;
+// The play screen's information a step's window and arrows leave in sight: the hint line, the
+// goals and the counters (paths below the play screen).
+constexpr const char* PlayScreenInformation[] = {
+    "InternalGamePlayScene/GameMenu/HintStrip",     "InternalGamePlayScene/GameMenu/GoalsNode",
+    "InternalGamePlayScene/GameMenu/MoneyNode",     "InternalGamePlayScene/GameMenu/RatingNode",
+    "InternalGamePlayScene/GameMenu/TimeNode",
+    "InternalGamePlayScene/GameMenu/MaterialsAmountTabText",
+    "InternalGamePlayScene/GameMenu/WorkersAmountTabText"};
+
+// A thing the step leaves in sight: its name for the problems, its rectangle, and where it is
+// drawn (-1 for the level world beneath everything, else its place in the drawing order).
+struct SKeptInSight {
+    std::string name;
+    rectf rect;
+    f32 depth = -1.0e9f;
+};
+
+std::string readText(const std::string& file) {
+    IReadableFile* opened = layoutWorld().files->createAndOpenFile(stringc(file.c_str()));
+    if (!opened) return std::string();
+    std::string text(static_cast<size_t>(opened->getSize()), '\0');
+    opened->read(text.data(), static_cast<u32>(text.size()));
+    opened->drop();
+    return text;
+}
+
+// The step file with its steps one by one: each a file of that step alone.
+std::vector<std::string> singleStepFiles(const std::string& text) {
+    std::vector<std::string> files;
+    size_t at = 0;
+    while ((at = text.find("<Hint", at)) != std::string::npos) {
+        const size_t end = text.find("</Hint>", at);
+        if (end == std::string::npos) break;
+        files.push_back("<?xml version=\"1.0\"?>\n<Tutorial>\n" +
+                        text.substr(at, end + 7 - at) + "\n</Tutorial>\n");
+        at = end + 7;
+    }
+    return files;
+}
+
+// The game's own reading of the step file.
+std::vector<CRefPtr<GTutorialHint>> readSteps(const std::string& file) {
+    array<CRefPtr<GTutorialHint>> steps;
+    CXmlReader* reader = layoutWorld().files->createXmlReader(stringc(file.c_str()));
+    if (reader) {
+        static_cast<void>(readTutorialSteps(reader, steps));
+        reader->drop();
+    }
+    std::vector<CRefPtr<GTutorialHint>> out;
+    for (u32 i = 0; i < steps.size(); ++i) out.push_back(steps[i]);
+    return out;
+}
+
+f32 depthOf(const std::vector<SDrawn>& drawn, const BaseNode* node) {
+    f32 depth = -1.0e9f;
+    for (size_t i = 0; i < drawn.size(); ++i)
+        if (isWithin(drawn[i].node, node)) depth = std::max(depth, static_cast<f32>(i));
+    return depth;
+}
+
+// What the node draws now (its own drawn items' rectangles), or its Bounds when it draws
+// nothing; with its place in the drawing order.
+SKeptInSight sightOf(const std::vector<SDrawn>& drawn, const BaseNode* node, const std::string& name) {
+    SKeptInSight kept{name, rectf(0.0f, 0.0f, 0.0f, 0.0f), -1.0e9f};
+    for (size_t i = 0; i < drawn.size(); ++i)
+        if (isWithin(drawn[i].node, node) && !drawn[i].moving) {
+            kept.rect = unite(kept.rect, drawn[i].rect);
+            kept.depth = std::max(kept.depth, static_cast<f32>(i));
+        }
+    if (isEmpty(kept.rect)) kept.rect = boundsRect(*node);
+    return kept;
+}
+
+// Every node shown now below the root (itself and its parents visible).
+std::set<const BaseNode*> visibleNodes(const BaseNode* root) {
+    std::set<const BaseNode*> shown;
+    std::vector<const BaseNode*> pending{root};
+    while (!pending.empty()) {
+        const BaseNode* node = pending.back();
+        pending.pop_back();
+        if (!node->isVisible()) continue;
+        shown.insert(node);
+        pending.insert(pending.end(), node->getChildren().begin(), node->getChildren().end());
+    }
+    return shown;
+}
+
+// What a hover has shown since `before` (each part that came into sight whole), kept in sight.
+void keepShown(const BaseNode* root, const std::set<const BaseNode*>& before,
+               const std::string& how, std::vector<SKeptInSight>& kept) {
+    const std::set<const BaseNode*> now = visibleNodes(root);
+    const std::vector<SDrawn> drawn = collectDrawn(layoutWorld().menus.get());
+    for (const BaseNode* node : now)
+        if (!before.count(node) && (!node->getParent() || before.count(node->getParent())))
+            kept.push_back(sightOf(drawn, node, nodePath(node) + " " + how));
+}
+
+// The screen a step file runs on, with the node its tutorial hangs from and what hovering a
+// control or an entry there shows.
+class TutorialScreen {
+public:
+    virtual ~TutorialScreen() = default;
+    virtual BaseNode* host() const = 0;
+    virtual SceneNode* scene() const = 0;
+    virtual GGameLevelScene* level() const { return nullptr; }
+    // Hover and unhover a control, or an entry of a list, through the screen's own handlers.
+    virtual void hover(BaseNode* control, bool on) {
+        if (on)
+            scene()->onEvent(makeEvent<CEventNodeHovered>(control, nullptr).get());
+        else
+            scene()->onEvent(makeEvent<CEventNodeUnhovered>(control, nullptr).get());
+    }
+    virtual void hoverItem(ListNode*, s32, bool) {}
+};
+
+class MenuScreen : public TutorialScreen {
+public:
+    explicit MenuScreen(const std::string& file) : m_scene(enterScene(file)) {}
+    BaseNode* host() const override {
+        return m_scene ? m_scene->findChildByName("Scene", 1) : nullptr;
+    }
+    SceneNode* scene() const override { return m_scene.get(); }
+
+private:
+    CRefPtr<SceneNode> m_scene;
+};
+
+class PlayScreen : public TutorialScreen {
+public:
+    explicit PlayScreen(s32 levelNumber) {
+        std::vector<std::string> problems;
+        const std::string folder = "levels/level" + std::to_string(levelNumber) + "/";
+        m_started = layoutWorld().load(folder, levelNumber, problems);
+        if (m_started.screen) layoutWorld().show(m_started, problems);
+        settle();
+    }
+    ~PlayScreen() override { layoutWorld().stop(m_started); }
+    BaseNode* host() const override {
+        return m_started.screen ? m_started.screen->findChildByName("InternalGamePlayScene", 1)
+                                : nullptr;
+    }
+    SceneNode* scene() const override { return m_started.screen.get(); }
+    GGameLevelScene* level() const override { return m_started.level.get(); }
+    void hoverItem(ListNode* list, s32 item, bool on) override {
+        auto* play = dynamic_cast<GGamePlayScene*>(scene());
+        if (!play) return;
+        if (on)
+            play->onListItemHovered(makeEvent<CEventNodeListItemHovered>(list, item).get());
+        else
+            play->onNodeUnhovered(makeEvent<CEventNodeUnhovered>(list, nullptr).get());
+    }
+
+private:
+    SStartedLevel m_started;
+};
+
+// The lots a step's building types stand on, as the tutorial has left them so far: each lot
+// with the types it may have by this step (its own, and those built on it by earlier steps).
+class LotTypes {
+public:
+    explicit LotTypes(GGameLevelScene* level) {
+        if (!level) return;
+        for (const CRefPtr<GBuildingNode>& lot : level->getBuildings()) {
+            if (!lot->getCurrentType()) continue;
+            m_types[lot.get()].insert(lot->getCurrentType()->Name.getId());
+            m_owned[lot.get()] = lot->isOwnedByThePlayer();
+        }
+    }
+    // The lots the player can press for one of the types: those of the player's that may have
+    // one, or any that may when none of the player's does.
+    std::vector<GBuildingNode*> pressable(const array<CNameId>& types) const {
+        std::vector<GBuildingNode*> owned, any;
+        for (const auto& [lot, names] : m_types)
+            for (u32 i = 0; i < types.size(); ++i)
+                if (names.count(types[i].getId())) {
+                    any.push_back(lot);
+                    if (m_owned.at(lot)) owned.push_back(lot);
+                    break;
+                }
+        return owned.empty() ? any : owned;
+    }
+    // A step that waits for types to be built: they rise on the lots last pressed.
+    void build(const array<CNameId>& types) {
+        for (GBuildingNode* lot : m_pressed)
+            for (u32 i = 0; i < types.size(); ++i) m_types[lot].insert(types[i].getId());
+    }
+    void press(const std::vector<GBuildingNode*>& lots) { m_pressed = lots; }
+    const std::vector<GBuildingNode*>& pressed() const { return m_pressed; }
+
+private:
+    std::map<GBuildingNode*, std::set<s32>> m_types;
+    std::map<GBuildingNode*, bool> m_owned;
+    std::vector<GBuildingNode*> m_pressed;
+};
+
+// Everything a lot shows in any of its states (its building, its work, its signs), on the
+// screen: the lot's parts' Bounds, its serve area left out.
+rectf lotExtent(GBuildingNode* lot) {
+    updateTransformChain(lot);
+    rectf extent = boundsRect(*lot);
+    std::vector<BaseNode*> pending(lot->getChildren().begin(), lot->getChildren().end());
+    while (!pending.empty()) {
+        BaseNode* part = pending.back();
+        pending.pop_back();
+        if (part == lot->getServeAreaNode()) continue;
+        part->updateAbsoluteTransform();
+        extent = unite(extent, boundsRect(*part));
+        pending.insert(pending.end(), part->getChildren().begin(), part->getChildren().end());
+    }
+    return extent;
+}
+
+// The entry of a list on the screen (its element's rectangle).
+rectf itemRect(ListNode* list, s32 item) {
+    const std::string element = "Element" + std::to_string(item - list->getTopItem());
+    if (BaseNode* node = nodeAtPath(list, element)) {
+        updateTransformChain(node);
+        return boundsRect(*node);
+    }
+    return rectf(0.0f, 0.0f, 0.0f, 0.0f);
+}
+
+// The rectangles the arrows and the window cover over a whole bob of the arrows.
+struct SArrow {
+    rectf rect{0.0f, 0.0f, 0.0f, 0.0f};
+    vector2df tip;
+    f32 depth = 0.0f;
+};
+
+struct SPointers {
+    std::vector<SArrow> arrows;
+    rectf window{0.0f, 0.0f, 0.0f, 0.0f};
+};
+
+SPointers pointersOf(GTutorialController& tutorial) {
+    SPointers out;
+    BaseNode* layer = tutorial.getArrowLayer();
+    BaseNode* window = tutorial.getWindow();
+    const size_t arrows = layer ? layer->getChildren().size() : 0;
+    out.arrows.resize(arrows);
+    for (size_t k = 0; k < arrows; ++k) {
+        const vector3df& at = layer->getChildren()[k]->getPosition();
+        out.arrows[k].tip = vector2df(at.X, at.Y);
+    }
+    for (u32 t = 0; t <= BobMs; t += BobStepMs) {
+        const std::vector<SDrawn> drawn = collectDrawn(layoutWorld().menus.get());
+        for (size_t i = 0; i < drawn.size(); ++i) {
+            for (size_t k = 0; k < arrows; ++k)
+                if (isWithin(drawn[i].node, layer->getChildren()[k])) {
+                    out.arrows[k].rect = unite(out.arrows[k].rect, drawn[i].rect);
+                    out.arrows[k].depth = static_cast<f32>(i);
+                }
+            if (window && window->isVisible() && isWithin(drawn[i].node, window) &&
+                !drawn[i].node->isKindOf(NodeTypeText))
+                out.window = unite(out.window, drawn[i].rect);
+        }
+        settle(BobStepMs);
+    }
+    return out;
+}
+
+// The pointers of every step of the file on its screen against what the step leaves in sight.
+void checkSteps(const std::string& file, TutorialScreen& screen, Problems& problems) {
+    BaseNode* host = screen.host();
+    ASSERT_NE(host, nullptr) << file;
+    const std::vector<CRefPtr<GTutorialHint>> steps = readSteps(file);
+    const std::vector<std::string> singles = singleStepFiles(readText(file));
+    ASSERT_EQ(steps.size(), singles.size()) << file;
+    ASSERT_FALSE(steps.empty()) << file;
+    LotTypes lots(screen.level());
+    for (size_t s = 0; s < steps.size(); ++s) {
+        const GTutorialHint& step = *steps[s];
+        const std::string where = file + ": step " + std::to_string(s + 1) + " " +
+                                  (step.Text.empty() ? std::string("(no text)")
+                                                     : narrowText(step.Text));
+        // What the step names or waits on.
+        std::vector<BaseNode*> controls;
+        std::vector<std::pair<ListNode*, s32>> items;
+        std::vector<GBuildingNode*> sites;
+        for (u32 a = 0; a < step.Actions.size(); ++a) {
+            GTutorialAction* action = step.Actions[a].get();
+            if (auto* press = dynamic_cast<GControlPressAction*>(action)) {
+                for (u32 c = 0; c < press->getControls().size(); ++c)
+                    collectNamed(screen.scene(), press->getControls()[c].getName().c_str(), controls);
+            } else if (auto* pick = dynamic_cast<GListItemAction*>(action)) {
+                std::vector<BaseNode*> lists;
+                collectNamed(screen.scene(), CNameId::fromId(pick->getListName()).getName().c_str(),
+                             lists);
+                for (BaseNode* list : lists)
+                    for (u32 k = 0; k < pick->getIndices().size(); ++k)
+                        if (list->isKindOf(NodeTypeList))
+                            items.emplace_back(static_cast<ListNode*>(list), pick->getIndices()[k]);
+            } else if (auto* building = dynamic_cast<GBuildingPressAction*>(action)) {
+                const std::vector<GBuildingNode*> found = lots.pressable(building->getBuildingTypes());
+                lots.press(found);
+                sites.insert(sites.end(), found.begin(), found.end());
+            } else if (auto* built = dynamic_cast<GBuildingBuiltAction*>(action)) {
+                // The lots last pressed turn into the building while the player watches.
+                sites.insert(sites.end(), lots.pressed().begin(), lots.pressed().end());
+                lots.build(built->getBuildingTypes());
+            } else if (auto* request = dynamic_cast<GGenerateRequestAction*>(action)) {
+                const std::vector<GBuildingNode*> found = lots.pressable(request->getBuildingTypes());
+                sites.insert(sites.end(), found.begin(), found.end());
+            }
+        }
+
+        // The step shown by the game's controller, alone, on the screen.
+        auto tutorial = makeRef<GTutorialController>(host, layoutWorld().menuTemplates(),
+                                                     layoutWorld().content.get());
+        std::string xml = singles[s];
+        IReadableFile* memory = layoutWorld().files->createMemoryReadFile(
+            xml.data(), static_cast<s32>(xml.size()), stringc("step.xml"), false);
+        CXmlReader* reader = layoutWorld().files->createXmlReader(memory);
+        ASSERT_TRUE(reader && tutorial->load(reader, nullptr)) << where;
+        reader->drop();
+        memory->drop();
+        tutorial->start();
+        settle();
+        const SPointers pointers = pointersOf(*tutorial);
+
+        std::vector<SKeptInSight> kept;
+        std::vector<SDrawn> drawn = collectDrawn(layoutWorld().menus.get());
+        for (BaseNode* control : controls) {
+            kept.push_back(sightOf(drawn, control, "the control " + nodePath(control)));
+            const std::set<const BaseNode*> before = visibleNodes(screen.scene());
+            screen.hover(control, true);
+            keepShown(screen.scene(), before,
+                      "that hovering " + std::string(control->getNodeName().c_str()) + " shows",
+                      kept);
+            screen.hover(control, false);
+        }
+        for (const auto& [list, item] : items) {
+            kept.push_back(SKeptInSight{"entry " + std::to_string(item) + " of " + nodePath(list),
+                                        itemRect(list, item), depthOf(drawn, list)});
+            const std::set<const BaseNode*> before = visibleNodes(screen.scene());
+            screen.hoverItem(list, item, true);
+            keepShown(screen.scene(), before,
+                      "that hovering entry " + std::to_string(item) + " shows", kept);
+            screen.hoverItem(list, item, false);
+        }
+        for (GBuildingNode* lot : sites)
+            kept.push_back(SKeptInSight{std::string("the lot ") + lot->getNodeName().c_str() +
+                                            " with all it shows",
+                                        lotExtent(lot), -1.0e9f});
+        if (screen.level())
+            for (const char* path : PlayScreenInformation)
+                if (BaseNode* node = nodeAtPath(screen.scene(), path))
+                    kept.push_back(sightOf(drawn, node, nodePath(node)));
+
+        for (const SKeptInSight& thing : kept) {
+            // The window and what must stay in sight never share a place: one would hide the
+            // other.
+            if (!isEmpty(pointers.window) && overlaps(pointers.window, thing.rect, CoverTolerance))
+                problems.add(where, "its window " + describe(pointers.window) + " covers " +
+                                        thing.name + " " + describe(thing.rect));
+            for (const SArrow& arrow : pointers.arrows) {
+                // An arrow's tip lies on what it points at; an arrow drawn beneath a thing
+                // leaves it in sight.
+                const rectf& r = thing.rect;
+                const bool pointed = arrow.tip.X >= r.UpperLeftCorner.X &&
+                                     arrow.tip.X <= r.LowerRightCorner.X &&
+                                     arrow.tip.Y >= r.UpperLeftCorner.Y &&
+                                     arrow.tip.Y <= r.LowerRightCorner.Y;
+                if (!pointed && arrow.depth > thing.depth &&
+                    overlaps(arrow.rect, thing.rect, CoverTolerance))
+                    problems.add(where, "its arrow " + describe(arrow.rect) + " covers " +
+                                            thing.name + " " + describe(thing.rect));
+            }
+        }
+        // The window's text fits its bubble, above its buttons.
+        if (BaseNode* text = tutorial->getTextNode(); text && text->isVisible())
+            checkDrawnTexts(where, {text}, true, problems);
+        if (!isEmpty(pointers.window) &&
+            !liesWithin(pointers.window, rectf(0.0f, 0.0f, DesignWidth, DesignHeight)))
+            problems.add(where, "its window " + describe(pointers.window) + " leaves the screen");
+        tutorial->stop();
+    }
+}
+
+}  // namespace
+
+TEST(TutorialPointers, TheFirstLevelsSteps) {
+    Problems problems;
+    PlayScreen screen(1);
+    checkSteps("levels/level1/Tutorial.xml", screen, problems);
+    EXPECT_TRUE(problems.empty()) << problems.text();
+}
+
+TEST(TutorialPointers, TheSecondLevelsSteps) {
+    Problems problems;
+    PlayScreen screen(2);
+    checkSteps("levels/level2/Tutorial.xml", screen, problems);
+    EXPECT_TRUE(problems.empty()) << problems.text();
+}
+
+// A copy of the first level's step file whose hotels step puts its window over the hints strip
+// and the hotels button it points at: the check names the file, the step and what is covered.
+TEST(TutorialPointers, FindAWindowMovedOverItsTarget) {
+    const std::string copy = layoutWorld().copyFile(
+        "levels/level1/Tutorial.xml", "levels/brokencopy/Tutorial.xml", [](std::string& text) {
+            const size_t step = text.find("%Tut_L1_Hotels%");
+            ASSERT_NE(step, std::string::npos);
+            const size_t hint = text.rfind("<Hint", step);
+            const size_t position = text.find("<Position Value=\"", hint);
+            const size_t end = text.find("\"", position + 17);
+            text.replace(position + 17, end - position - 17, "352;560;0");
+        });
+    Problems problems;
+    PlayScreen screen(1);
+    checkSteps(copy, screen, problems);
+    const std::string text = problems.text();
+    EXPECT_NE(text.find(copy + ": step 3 %Tut_L1_Hotels%: its window x "), std::string::npos)
+        << text;
+    EXPECT_TRUE(problems.mentions("covers the control InternalGamePlayScene/GameMenu/"
+                                  "ActionsTabScene/Tab10/HotelsButton"))
+        << text;
+    EXPECT_TRUE(problems.mentions("covers InternalGamePlayScene/GameMenu/HintStrip")) << text;
+}
+
+TEST(TutorialPointers, TheMapsAndTheShopsSteps) {
+    Problems problems;
+    for (const char* file : {"scenes/MapTutorial1.xml", "scenes/MapTutorial2.xml"}) {
+        MenuScreen screen("scenes/MapScene.oscn");
+        checkSteps(file, screen, problems);
+    }
+    for (const char* file : {"scenes/ShopTutorial1.xml", "scenes/ShopTutorial2.xml"}) {
+        MenuScreen screen("scenes/ShopScene.oscn");
+        checkSteps(file, screen, problems);
+    }
+    layoutWorld().menus->setScene(nullptr);
+    EXPECT_TRUE(problems.empty()) << problems.text();
+}
+
+}  // namespace brasquel::test
