@@ -15,7 +15,13 @@ from .scene import Key, KeyFrame, Node, hex_color, scene_file, transitions
 from .templates import nine
 from .art.kit import Palette, to_hex
 
-DEPTH = 2000  # above the scene below
+# Depths of the scenes' roots. The scenes kept in sight below an open panel draw in one sorted
+# list with it, so each panel lies wholly above everything of the scene it opens over: the panels
+# over a screen (the play screen, the menu, a mini-game) at DEPTH, those that open over another
+# panel (options, help and the quit question over the in-game menu, the name entry over the player
+# list) at OVER_PANEL_DEPTH. A panel's own parts stay within a few units of its root.
+DEPTH = 2000
+OVER_PANEL_DEPTH = 3000
 WHITE = 0xFFFFFFFF
 CLEAR = 0x00FFFFFF
 DARK_TEXT = hex_color(to_hex(Palette.OUTLINE))
@@ -109,10 +115,10 @@ def fade_states(scene, position, slide=False):
     return scene
 
 
-def root_of(cls, name):
+def root_of(cls, name, depth=DEPTH):
     """The scene's root over the whole design at its depth (message boxes open at their owner's
     depth, centred on its Bounds)."""
-    return Node("SceneNode", name, class_override=cls, Position=(0, 0, DEPTH),
+    return Node("SceneNode", name, class_override=cls, Position=(0, 0, depth),
                 Bounds=(1024, 768, 0))
 
 
@@ -179,7 +185,7 @@ def mini_completed():
 # --- Options and players ---------------------------------------------------------------------
 
 def options():
-    root = root_of("GOptionsScene", "OptionsScene")
+    root = root_of("GOptionsScene", "OptionsScene", OVER_PANEL_DEPTH)
     position, size = (212, 94), (600, 580)
     scene = panel_scene(root, position, size, "Options_Title", ribbon=shellart.GAME)
     fade_states(scene, position, slide=True)
@@ -229,7 +235,7 @@ def players():
 
 
 def name_entry():
-    root = root_of("GSelectPlayerInputNameScene", "SelectPlayerInputNameScene")
+    root = root_of("GSelectPlayerInputNameScene", "SelectPlayerInputNameScene", OVER_PANEL_DEPTH)
     position, size = (262, 234), (500, 300)
     scene = panel_scene(root, position, size, "SelectPlayer_EnterName", ribbon=shellart.GAME)
     transitions.fade(scene)
@@ -268,7 +274,7 @@ def ingame():
 
 
 def quit_confirmation():
-    root = root_of("GQuitConfirmationScene", "QuitConfirmationScene")
+    root = root_of("GQuitConfirmationScene", "QuitConfirmationScene", OVER_PANEL_DEPTH)
     position, size = (262, 234), (500, 300)
     scene = panel_scene(root, position, size, "Quit_Title", ribbon=shellart.GAME)
     transitions.fade(scene)
@@ -281,7 +287,7 @@ def quit_confirmation():
 
 
 def help_scene():
-    root = root_of("GHelpScene", "HelpScene")
+    root = root_of("GHelpScene", "HelpScene", OVER_PANEL_DEPTH)
     position, size = (162, 74), (700, 620)
     scene = panel_scene(root, position, size, "Help_Title", ribbon=shellart.GAME)
     transitions.fade(scene)
