@@ -75,8 +75,11 @@ def _text(name, key, position, bounds, font="title_40", size=40, **props):
 
 
 def menu_layer():
-    # a control, so that the pointer reaches the buttons inside it; never hit itself
-    scene = Node("ControlNode", "Scene", Position=(0, 0, MENU_DEPTH), CanBeHit=False)
+    # a control, so that the pointer reaches the buttons inside it; never hit itself. Whenever
+    # the menu takes the focus (entered, or back from another screen) its ring goes to the first
+    # button, New game.
+    scene = Node("ControlNode", "Scene", Position=(0, 0, MENU_DEPTH), CanBeHit=False,
+                 DefaultFocusObjectName=BUTTONS[0][0])
     _menu_transitions(scene)
     title_w, title_h = 560, 150
     scene.add(_sprite("Title", menu.name("Title"), (512 - title_w / 2.0, 40, 0),
