@@ -29,6 +29,9 @@ BUTTONS = (("NewGameButton", "ButtonGreenLarge", "MainMenu_NewGame"),
 BUTTON_SIZE = (240, 56)
 BUTTON_TOP = 250
 BUTTON_GAP = 12
+# The right edge of the column of buttons (the panels over the menu keep their closing buttons
+# right of it).
+COLUMN_RIGHT = 512 + BUTTON_SIZE[0] / 2.0
 
 CREDITS = ("MainMenu_CreditsTitle", "MainMenu_CreditsLine1", "MainMenu_CreditsLine2",
            "MainMenu_CreditsLine3", "MainMenu_CreditsLine4", "MainMenu_CreditsLine5")

@@ -7,6 +7,7 @@ hit itself) holding what the screen shows; the scene's transitions are states of
 lie over the scene below them: a dimmed backdrop, a panel from the skin, a ribbon with the title
 and the named nodes of the scene's class.
 """
+from . import menuscene
 from .art import shellart
 from .common import Output, asset
 from .fonts import DESCRIPTION as FONT_DESCRIPTION, font_file
@@ -80,6 +81,14 @@ def button(name, template, position, size, caption, **props):
 
 
 LARGE, SMALL = (240, 56), (160, 44)
+
+
+def menu_clear(position, y):
+    """The place, in a panel at `position`, of a button that closes the panel back to the main
+    menu: right of the menu's column of buttons. The pointer that pressed it rests there when the
+    menu comes back, and a menu button under it would take the focus (a button takes it on hover)
+    as the Quit button did under the former OK and Back."""
+    return (menuscene.COLUMN_RIGHT + 4 - position[0], y, 1)
 
 
 def dim(x, y):
@@ -210,27 +219,30 @@ def options():
             scene.add(button(control, "Options_OnOffButtonGreen", (380, y + 6, z), (120, 44),
                              "%Options_On%"))
         y += 66
-    scene.add(button("BackButton", "ButtonGreenLarge", (180, 500, z), LARGE, "%Back%"))
+    scene.add(button("BackButton", "ButtonGreenSmall", menu_clear(position, 516), SMALL,
+                     "%Back%"))
     return root
 
 
 def players():
     root = root_of("GSelectPlayerScene", "SelectPlayerScene")
-    position, size = (262, 94), (500, 580)
+    position, size = (212, 94), (600, 580)
     scene = panel_scene(root, position, size, "SelectPlayer_Title", ribbon=shellart.GAME)
     transitions.fade(scene)
     hold(scene, "NavFrom")
     hold(scene, "NavBackTo")
     z = 1
-    scene.add(sprite("PlayerIcon", shellart.PLAYERS + "Player.png", (30, 40, z),
+    scene.add(sprite("PlayerIcon", shellart.PLAYERS + "Player.png", (80, 40, z),
                      Bounds=(56, 56, 0)))
-    scene.add(Node("ListNode", "PlayersList", TemplateName="List", Position=(90, 60, z),
+    scene.add(Node("ListNode", "PlayersList", TemplateName="List", Position=(140, 60, z),
                    Bounds=(320, 280, 0), Circular=False))
-    scene.add(button("NewPlayerButton", "ButtonOrangeSmall", (70, 380, z), SMALL,
+    scene.add(button("NewPlayerButton", "ButtonOrangeSmall", (120, 380, z), SMALL,
                      "%SelectPlayer_New%"))
-    scene.add(button("DeletePlayerButton", "ButtonRedSmall", (270, 380, z), SMALL,
+    scene.add(button("DeletePlayerButton", "ButtonRedSmall", (320, 380, z), SMALL,
                      "%SelectPlayer_Delete%"))
-    scene.add(button("OkButton", "ButtonGreenLarge", (130, 480, z), LARGE, "%Ok%"))
+    # OK closes the list: it lies beside the menu's column of buttons (see menu_clear)
+    scene.add(button("OkButton", "ButtonGreenSmall", menu_clear(position, 516), SMALL,
+                     "%Ok%"))
     return root
 
 
@@ -321,7 +333,8 @@ def credits():
     for k in range(CREDIT_LINES):
         scene.add(text("Line%d" % (k + 1), "%Credits_Line" + str(k + 1) + "%",
                        (40, 124 + k * 56, z), (520, 48, 0), WordWrap=True))
-    scene.add(button("BackButton", "ButtonGreenLarge", (180, 510, z), LARGE, "%Back%"))
+    scene.add(button("BackButton", "ButtonGreenSmall", menu_clear(position, 540), SMALL,
+                     "%Back%"))
     return root
 
 
