@@ -105,7 +105,8 @@
 //   minigame brief|win|lose     plays the mini-game on top (one of the game's mini-game scenes):
 //                               brief: waits for the guide's text "LinetText" to play "Appear",
 //                               clicks once and waits for it to play "Disappear";
-//                               win: the briefing (unless a step before ended it), then every
+//                               win: the briefing (unless a step before, or a click of the
+//                               walk's own on the guide, ended it), then every
 //                               item of a hidden-object game found (clicked where the scene
 //                               finds it; in the ordered game the items tried in turn), or in
 //                               the auction one pick of the highest banknote per 500 ms of game
