@@ -297,6 +297,7 @@ void ListNode::layoutElements() {
     ensureContainer();
     CRefPtr<BaseNode> self(this);
     m_container->removeAllChildren();
+    m_selectedLookElement = -1;
     if (!m_elementTemplate) return;
     const s32 count = m_columns * m_rows;
     for (s32 i = 0; i < count; ++i) {
@@ -345,6 +346,7 @@ void ListNode::refreshElements() {
     // Items without a template of their own take the one of the template's element.
     const ControlNode* elementTemplate = asControlNode(m_elementTemplate.get());
     const s32 elementTemplateName = elementTemplate ? elementTemplate->getTemplateName() : -1;
+    s32 selectedElement = -1;
     for (s32 i = 0; i < count; ++i) {
         CRefPtr<BaseNode> element(getElement(static_cast<u32>(i)));
         if (!element) break;
@@ -377,11 +379,23 @@ void ListNode::refreshElements() {
                     j < item.images.size() ? item.images[j].get() : nullptr);
         }
         if (control) control->setEnabled(item.enabled);
-        if (c == m_selected) element->setState(visualStates().Focus);
+        if (c == m_selected) {
+            element->setState(visualStates().Focus);
+            selectedElement = i;
+        }
         if (CheckBoxNode* box = asCheckBoxNode(element->findChildByName(partNames().checkBox, 1)))
             box->setChecked(item.checked);
     }
+    moveSelectedLook(selectedElement);
     updateSlider();
+}
+
+void ListNode::moveSelectedLook(s32 element) {
+    const s32 before = m_selectedLookElement;
+    m_selectedLookElement = element;
+    if (before == element || before < 0) return;
+    if (ControlNode* left = asControlNode(getElement(static_cast<u32>(before))))
+        left->onFocusedChanged();
 }
 
 // ---- Selection and scrolling ----
@@ -519,8 +533,12 @@ bool ListNode::onNodePressed(CEvent* event) {
         if (m_selectWhileListing) setSelectedItem(top, false);
     } else if (element >= 0) {
         if (m_items.empty()) return true;
-        // Set directly: no 61 and no change of focus.
+        // Set directly: no 61 and no change of focus. The element clicked shows the selection
+        // now, in the selected look a refresh gives it.
         m_selected = itemOfElement(element);
+        if (BaseNode* shown = getElement(static_cast<u32>(element)))
+            shown->setState(visualStates().Focus);
+        moveSelectedLook(element);
         // The click notice is handled while the queue is delivered, and what a handler posts
         // then comes out last posted first: the 60 goes in first so that it follows the 62.
         if (m_selected != before)

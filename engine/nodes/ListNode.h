@@ -142,6 +142,10 @@ private:
     // The element a node is (its index in the container), or -1.
     s32 elementIndexOf(const BaseNode* node) const;
     void releaseTemplateParts();
+    // The element now showing the selected item (or -1): the one that showed it before goes
+    // back to the look of its own control flags, so that no other element keeps the selected
+    // look.
+    void moveSelectedLook(s32 element);
 
     std::vector<ListItem> m_items;
     s32 m_orientation = OrientationColumn;
@@ -158,6 +162,8 @@ private:
     CRefPtr<BaseNode> m_prevButton;
     CRefPtr<BaseNode> m_nextButton;
     CRefPtr<SliderNode> m_slider;
+    // The element that was given the selected look ("Focus"), or -1.
+    s32 m_selectedLookElement = -1;
 };
 
 // The node as a list when it is a kind of one, else none.

@@ -880,24 +880,30 @@ void GBuildingNode::recalculateIncomeBonus() {
             m_bonusGivers.push_back(giver.get());
         }
     }
-    if (const GLevelConfiguration* level = m_configuration.get()) {
-        const GLevelFactors& f = level->Factors;
-        const s32 type = m_currentType->Name.getId();
-        if (std::fabs(f.PyramidIncomeBonus) > NoBonus &&
-            containsName(level->PyramidIncomeBonusPlaces, getNameId()))
-            m_incomeBonus += f.PyramidIncomeBonus;
-        const f32 station1 = f.StationIncomeBonus1 + level->StationIncomeBonus1;
-        if (station1 != 0.0f && containsName(level->StationIncomeBonus1BuildingTypes, type))
-            m_incomeBonus += station1;
-        const f32 station2 = f.StationIncomeBonus2 + level->StationIncomeBonus2;
-        if (station2 != 0.0f && containsName(level->StationIncomeBonus2BuildingTypes, type))
-            m_incomeBonus += station2;
-        if (m_currentType->Type != BuildingKindAquaPark) m_incomeBonus += f.AquaParkIncomeBonus;
-        m_incomeBonus += f.PRIncomeBonus;
-        if (m_luckiness == -1) m_incomeBonus += level->IncomeBonus2;
-        if (m_luckiness == 1) m_incomeBonus += level->IncomeBonus1;
-    }
+    m_incomeBonus += levelBonusFor(*m_currentType);
     updateSmile();
+}
+
+f32 GBuildingNode::levelBonusFor(const GBuildingConfig& t) const {
+    const GLevelConfiguration* level = m_configuration.get();
+    if (!level) return 0.0f;
+    const GLevelFactors& f = level->Factors;
+    const s32 type = t.Name.getId();
+    f32 bonus = 0.0f;
+    if (std::fabs(f.PyramidIncomeBonus) > NoBonus &&
+        containsName(level->PyramidIncomeBonusPlaces, getNameId()))
+        bonus += f.PyramidIncomeBonus;
+    const f32 station1 = f.StationIncomeBonus1 + level->StationIncomeBonus1;
+    if (station1 != 0.0f && containsName(level->StationIncomeBonus1BuildingTypes, type))
+        bonus += station1;
+    const f32 station2 = f.StationIncomeBonus2 + level->StationIncomeBonus2;
+    if (station2 != 0.0f && containsName(level->StationIncomeBonus2BuildingTypes, type))
+        bonus += station2;
+    if (t.Type != BuildingKindAquaPark) bonus += f.AquaParkIncomeBonus;
+    bonus += f.PRIncomeBonus;
+    if (m_luckiness == -1) bonus += level->IncomeBonus2;
+    if (m_luckiness == 1) bonus += level->IncomeBonus1;
+    return bonus;
 }
 
 f32 GBuildingNode::getIncome(const GBuildingConfig* type) const {
@@ -909,8 +915,14 @@ f32 GBuildingNode::getIncome(const GBuildingConfig* type) const {
         }
     }
     if (type->Level <= 0) return 0.0f;
+    // Another type than the lot's own earns the bonuses the level gives that type (an aqua park
+    // none of the aqua parks' own, a station building the station bonus of its type): the
+    // income a type's card shows for the lot is the one it earns there once built.
+    f32 bonus = m_incomeBonus;
+    if (type != m_currentType.get())
+        bonus += levelBonusFor(*type) - levelBonusFor(*m_currentType);
     return static_cast<f32>(countServedGuests(type)) * type->ServeIncome +
-           (1.0f + m_incomeBonus * 0.01f) * type->Income;
+           (1.0f + bonus * 0.01f) * type->Income;
 }
 
 f32 GBuildingNode::getBoostIncome() const {

@@ -122,6 +122,9 @@ public:
     void setLuckinessType(oskel::s32 luckiness);
     oskel::s32 getLuckinessType() const { return m_luckiness; }
     void recalculateIncomeBonus();
+    // The part of the income bonus the level gives the type on this lot (its place, its type's
+    // station bonuses, the aqua parks' bonus, advertising, its luck), in percent.
+    oskel::f32 levelBonusFor(const GBuildingConfig& type) const;
     oskel::f32 getIncomeBonus() const { return m_incomeBonus; }
     const std::vector<GBuildingNode*>& getBonusGivers() const { return m_bonusGivers; }
     Rect getServeRect(const GBuildingConfig* type) const;

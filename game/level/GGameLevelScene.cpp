@@ -736,10 +736,12 @@ bool GGameLevelScene::onNodePressed(CEvent* event) {
         collectLetter(i);
         return true;
     }
+    // The lot takes the focus before the selection is reported: the panels that answer the
+    // report describe the focused lot, which must already be the one just pressed.
     m_previousSelected = m_selected;
     m_selected = lot;
-    send(makeEvent<GEventBuildingSelected>(lot, m_previousSelected).get());
     lot->setFocused(true);
+    send(makeEvent<GEventBuildingSelected>(lot, m_previousSelected).get());
     return true;
 }
 

@@ -128,10 +128,15 @@ BaseProgressBarNode* barChildOf(const BaseNode* parent, const char* name) {
 ListNode* listChildOf(const BaseNode* parent, const char* name) {
     return asListNode(scenes::childOf(parent, name));
 }
-// Gives the control a template; a template it already has is not made again.
+// Gives the control a template; a template it already has is not made again. A control whose
+// look is replaced under the pointer is left first, as if the pointer had moved off it: the
+// tooltip and the hint of the old look go at once (a cost tooltip would otherwise stay over the
+// new look, re-drawn at every level change), and the next move over the control hovers the new
+// look.
 void setTemplate(ControlNode* control, const CNameId& name) {
-    if (control && control->getTemplateName() != name.getId())
-        control->setTemplateName(name.getId());
+    if (!control || control->getTemplateName() == name.getId()) return;
+    if (control->isHovered()) control->setHovered(false);
+    control->setTemplateName(name.getId());
 }
 void playStar(BaseNode* star, bool full) {
     if (star) star->playState(full ? names().Full.getId() : names().Empty.getId(), nullptr, -1);

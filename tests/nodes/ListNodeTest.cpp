@@ -172,6 +172,58 @@ TEST(ListNodeTest, AnElementClickGivesPressedThenValueChangedAndTheSetterOnlySel
     EXPECT_EQ(w.take(), (std::vector<std::string>{"scene 62 2"}));
 }
 
+// The element showing the selected item looks selected (its "Focus"), and no other does: the one
+// that showed the selection before goes back to its own look, whether the selection moves by a
+// call or by a click.
+TEST(ListNodeTest, OnlyTheSelectedItemsElementLooksSelected) {
+    ListWorld w;
+    // The element carries its looks itself, as the game's skin does: no template of its own.
+    BaseNode* layout = w.addTemplate("LookList", 100, 80);
+    auto* element = addNode<ControlNode>(layout, "Element", 0, 0);
+    element->setBounds(100, 20);
+    BaseNode* face = addHitNode(element, "Hit", 0, 0, 100, 20);
+    for (const char* state : {"Normal", "NormalHover", "NormalKillHover", "Focus", "KillFocus",
+                              "FocusHover", "FocusKillHover", "Pressed", "KillPressed", "Press",
+                              "NormalDisable", "FocusDisable"})
+        face->addState(timedState(state, 1).get());
+    w.addText(element, "Text", 0, 0, 100, 20);
+    auto* list = addNode<ListNode>(w.scene, "List", 100, 100);
+    list->setBounds(100, 80);
+    list->setCircular(false);
+    array<stringw> strings;
+    for (const wchar_t* text : {L"0", L"1", L"2", L"3"}) strings.push_back(stringw(text));
+    list->setStrings(strings);
+    list->setTemplateByName("LookList");
+    w.frame();
+    // "F" for each element in a selected look: the states whose look is the focused one (a
+    // focused element under the pointer or being pressed looks selected too).
+    auto selectedLooks = [&] {
+        std::string marks;
+        for (u32 k = 0; k < list->getElementCount(); ++k) {
+            const BaseNode* hit = list->getElement(k)->findChildByName(id("Hit"), 1);
+            bool selected = false;
+            for (const char* state : {"Focus", "FocusHover", "FocusKillHover", "Pressed",
+                                      "KillPressed", "Press"})
+                selected = selected || (hit->getRunningAnimator() &&
+                                        hit->getRunningAnimator() == hit->findState(id(state)));
+            marks += selected ? "F" : ".";
+        }
+        return marks;
+    };
+    list->setSelectedItem(0, false);
+    list->refreshElements();
+    w.step(10);
+    EXPECT_EQ(selectedLooks(), "F...");
+    list->setSelectedItem(2, false);
+    list->refreshElements();
+    w.step(10);
+    EXPECT_EQ(selectedLooks(), "..F.");
+    w.click(150, 125);  // element 1
+    for (int k = 0; k < 5; ++k) w.step(10);
+    EXPECT_EQ(list->getSelectedItem(), 1);
+    EXPECT_EQ(selectedLooks(), ".F..");
+}
+
 TEST(ListNodeTest, ButtonsScrollAStepAndTheSliderFollowsBothWays) {
     ListWorld w;
     ListNode* list = w.makeList(20, 300, 80, false, ListNode::OrientationGridRows);

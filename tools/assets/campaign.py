@@ -855,10 +855,121 @@ def _check_text(text, where):
     return text
 
 
+# --- The briefing against the goals -----------------------------------------------------------
+#
+# The level's description is the briefing the player reads before the goals: it names what the
+# goals count. Every money, income, guests and workers figure of a goal stands in it; every
+# building family a goal counts is named in it, and for a hotel family whose goal counts some of
+# its levels only, the sentence naming it names those levels ("second-level", "level-2", "at the
+# second level", "first- and second-level", "at the second or better"); a count above one stands
+# in that sentence as a number; a feature goal names the feature as the game shows it ("Happy
+# hour"), or, for any building's features, says "feature".
+
+_NUMBER_WORDS = {1: ("one", "a", "an", "once", "single"), 2: ("two", "twice", "both", "pair"),
+                 3: ("three",), 4: ("four",), 5: ("five",), 6: ("six",), 7: ("seven",),
+                 8: ("eight",), 9: ("nine",), 10: ("ten",), 11: ("eleven",), 12: ("twelve",)}
+_ORDINALS = {1: "first", 2: "second", 3: "third", 4: "fourth", 5: "fifth", 6: "sixth",
+             7: "seventh", 8: "eighth", 9: "ninth", 10: "tenth", 11: "eleventh", 12: "twelfth"}
+
+
+def _words(text):
+    return re.findall(r"[a-z0-9]+", text.lower())
+
+
+def _says_number(text, n, ordinal=False):
+    words = _words(text)
+    forms = [str(n)] + list(_NUMBER_WORDS.get(n, ()))
+    if ordinal and n in _ORDINALS:
+        forms.append(_ORDINALS[n])
+    return any(form in words for form in forms) or "{:,}".format(n) in text
+
+
+def _sentences(text):
+    return [s for s in re.split(r"(?<=[.;!?])\s+", text) if s.strip()]
+
+
+def _names_in(sentence, name):
+    low = sentence.lower()
+    return name.lower() in low or _plural(name).lower() in low
+
+
+def _says_levels(sentence, levels):
+    """Whether the sentence names the hotel levels `levels` (a set of 1 to 3)."""
+    words = _words(sentence)
+    said = {n for n in range(1, HOTEL_LEVELS + 1)
+            if _ORDINALS[n] in words or ("level" in words and str(n) in words)}
+    if levels <= said:
+        return True
+    # "at the second or better": a level and every one above it
+    low = min(levels)
+    return (levels == set(range(low, HOTEL_LEVELS + 1)) and low in said and
+            re.search(r"\bor (better|higher|above)\b", sentence.lower()) is not None)
+
+
+def briefing_problems(made, table):
+    """What the level's briefing leaves out of its goals, as texts (empty: nothing)."""
+    text = made["description"]
+    sentences = _sentences(text)
+    problems = []
+    for objective in made["objectives"]:
+        kind, goal = objective["Type"], objective["goal"]
+        if kind in ("Money", "Income"):
+            if _money(objective["Value"]) not in text:
+                problems.append("%r: the briefing gives no %s" % (goal,
+                                                                   _money(objective["Value"])))
+            continue
+        if kind in ("GuestsCount", "Workers"):
+            if not _says_number(text, objective["Value"], ordinal=kind == "Workers"):
+                problems.append("%r: the briefing gives no %d" % (goal, objective["Value"]))
+            continue
+        types = objective_types(objective)
+        action = None
+        if kind == "TypedHistoryActionsCount":
+            action = next(a for a, code in HISTORY_ACTIONS.items()
+                          if code == objective["Action"])
+        if kind == "HaveConcurrentFeatures" or action in FEATURE_ACTIONS:
+            numbers = ([n + 1 for n in objective["FeatureIndices"]]
+                       if kind == "HaveConcurrentFeatures" else
+                       [FEATURE_ACTIONS[action]] * len(types))
+            if not types and "feature" not in text.lower():
+                problems.append("%r: the briefing does not speak of features" % goal)
+            for type_name, number in zip(types, numbers):
+                name = _feature_name(table, type_name, number).strip('"')
+                if name.lower() not in text.lower():
+                    problems.append("%r: the briefing does not name the %s" % (goal, name))
+            continue
+        families = {}
+        for type_name in types:
+            family, in_family = family_of(type_name)
+            families.setdefault(family, set()).add(in_family)
+        count = objective.get("Value", 1)
+        for family, levels in families.items():
+            name = _display(table, family)
+            found = [s for s in sentences if _names_in(s, name)]
+            if not found:
+                problems.append("%r: the briefing does not name the %s" % (goal, _plural(name)))
+                continue
+            if None not in levels and len(levels) < HOTEL_LEVELS and \
+                    not any(_says_levels(s, levels) for s in found):
+                problems.append("%r: the briefing does not say which levels of %s count (%s)"
+                                % (goal, _plural(name), ", ".join(str(n) for n in
+                                                                  sorted(levels))))
+            if count > 1 and not any(_says_number(s, count) for s in found):
+                problems.append("%r: the briefing does not say how many %s" % (goal,
+                                                                               _plural(name)))
+        if not types and count > 1 and not _says_number(text, count):
+            problems.append("%r: the briefing does not say how many" % goal)
+    return problems
+
+
 def level_texts(made, table):
     """The dictionary entries of one merged level: its description and its objectives' texts."""
     where = "%s/level%02d.toml" % (DESCRIPTIONS, made["number"])
     texts = {made["description_key"]: _check_text(made["description"], where)}
+    problems = briefing_problems(made, table)
+    if problems:
+        raise DescriptionError("%s: the description and the objectives disagree: %s"
+                               % (where, "; ".join(problems)))
     for objective in made["objectives"]:
         if "key" not in objective:
             continue

@@ -116,8 +116,10 @@ def box(kind, where, key, panel_size, y):
 
 
 def box_heights(boxes, panel_size):
-    """The height of each box in its panel: captions one under the other from the top; then the
-    bubbles side by side on a wide panel, one under the other on a narrow one."""
+    """The height of each box in its panel: captions one under the other from the top, then the
+    bubbles, all at one height: each waits for a click and goes before the next one shows (side
+    by side on a wide panel). Every box stays in the panel's sky (art/comics.py), above the
+    figures' heads."""
     y, heights = 12, []
     wide = panel_size[0] >= 900
     bubbles_y = None
@@ -125,12 +127,15 @@ def box_heights(boxes, panel_size):
         if where == "caption":
             heights.append(y)
             y += comics.CAPTION[1] + 8
-        elif wide:
+            bottom = heights[-1] + comics.CAPTION[1] + 8
+        else:
+            if kind != "TextBg" and not wide:
+                raise ValueError("a bubble that stays shown needs a place of its own")
             bubbles_y = y if bubbles_y is None else bubbles_y
             heights.append(bubbles_y)
-        else:
-            heights.append(y)
-            y += comics.BUBBLE[1] + 6
+            bottom = bubbles_y + comics.BUBBLE[1] + 8
+        if bottom > panel_size[1] * comics.SKY:
+            raise ValueError("the boxes of a %d x %d panel reach below its sky" % panel_size)
     return heights
 
 

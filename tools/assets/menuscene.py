@@ -29,6 +29,9 @@ BUTTONS = (("NewGameButton", "ButtonGreenLarge", "MainMenu_NewGame"),
 BUTTON_SIZE = (240, 56)
 BUTTON_TOP = 250
 BUTTON_GAP = 12
+# The right edge of the column of buttons (the panels over the menu keep their closing buttons
+# right of it).
+COLUMN_RIGHT = 512 + BUTTON_SIZE[0] / 2.0
 
 CREDITS = ("MainMenu_CreditsTitle", "MainMenu_CreditsLine1", "MainMenu_CreditsLine2",
            "MainMenu_CreditsLine3", "MainMenu_CreditsLine4", "MainMenu_CreditsLine5")
@@ -75,8 +78,11 @@ def _text(name, key, position, bounds, font="title_40", size=40, **props):
 
 
 def menu_layer():
-    # a control, so that the pointer reaches the buttons inside it; never hit itself
-    scene = Node("ControlNode", "Scene", Position=(0, 0, MENU_DEPTH), CanBeHit=False)
+    # a control, so that the pointer reaches the buttons inside it; never hit itself. Whenever
+    # the menu takes the focus (entered, or back from another screen) its ring goes to the first
+    # button, New game.
+    scene = Node("ControlNode", "Scene", Position=(0, 0, MENU_DEPTH), CanBeHit=False,
+                 DefaultFocusObjectName=BUTTONS[0][0])
     _menu_transitions(scene)
     title_w, title_h = 560, 150
     scene.add(_sprite("Title", menu.name("Title"), (512 - title_w / 2.0, 40, 0),

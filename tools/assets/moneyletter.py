@@ -5,8 +5,10 @@ brings ("Text", on a price tag "Tag") and a countdown clock ("Progress") showing
 - "Appear": it pops in and then bobs gently for as long as it shows;
 - "Disappear": it shrinks away (its time ran out, or its lot stopped working);
 - "DisappearHit": it jumps up and vanishes (the player took the money).
-The lot removes the letter when either disappearing state ends. Positions are relative to the
-lot (footprint 135 x 60); pictures come from art/moneyletter.py in the Buildings atlas.
+The lot removes the letter when either disappearing state ends. The letter is a child of its lot
+and its pictures can be hit: a press on the envelope, its halo or its tag is a press on the lot,
+which collects the letter. Positions are relative to the lot (footprint 135 x 60); pictures come
+from art/moneyletter.py in the Buildings atlas.
 """
 from . import lottemplates as lots
 from .art import moneyletter as art
@@ -31,19 +33,18 @@ def letter():
     w, h = SIZE
     x, y = AT
     node = Node("BaseNode", NAME, Position=(x, y, 3), Bounds=(w, h, 0),
-                PivotPoint=(w / 2.0, h / 2.0), CanBeHit=False)
+                PivotPoint=(w / 2.0, h / 2.0))
     glow_offset = (art.GLOW - w) / 2.0
     node.add(Node("SpriteNode", "Glow", AtlasTexture=picture("Glow.png"),
                   Position=(-glow_offset, (h - art.GLOW) / 2.0, 0),
-                  Bounds=(art.GLOW, art.GLOW, 0), CanBeHit=False))
+                  Bounds=(art.GLOW, art.GLOW, 0)))
     ew, eh = art.ENVELOPE
     envelope = node.add(Node("SpriteNode", "Envelope", AtlasTexture=picture("Envelope.png"),
-                             Position=((w - ew) / 2.0, 0, 0.01), Bounds=(ew, eh, 0),
-                             CanBeHit=False))
+                             Position=((w - ew) / 2.0, 0, 0.01), Bounds=(ew, eh, 0)))
     # The amount on a price tag under the envelope.
     tx = (w - TAG[0]) / 2.0
     node.add(Node("SpriteNode", "Tag", AtlasTexture=lots.picture("PriceTag.png"),
-                  Position=(tx, eh - 2, 0.015), Bounds=(TAG[0], TAG[1], 0), CanBeHit=False))
+                  Position=(tx, eh - 2, 0.015), Bounds=(TAG[0], TAG[1], 0)))
     node.add(lots.text_node("Text", (tx + 12, eh, 0.02), (TAG[0] - 16, TAG[1] - 4, 0), size=16.0,
                             halign=2, color=TEXT_COLOR))
     node.add(lots.clock("Progress", (w - 12, -14, 0.03)))

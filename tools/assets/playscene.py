@@ -735,15 +735,23 @@ def popups():
     panel."""
     made = []
     z = OVER_TUTORIAL + 60
-    for name in ("IncomeGuestsInfoNode", "GuestsInfoNode"):
-        box = Node("BaseNode", name, Position=(0, 0, 100), Bounds=(216, 76, 0), Visible=False,
+    # The card over a building: its name, then its income (only for the player's own buildings:
+    # the play screen gives none for the others, whose card keeps its income line hidden) and
+    # its guests.
+    for name, owned in (("IncomeGuestsInfoNode", True), ("GuestsInfoNode", False)):
+        h = 76 if owned else 52
+        box = Node("BaseNode", name, Position=(0, 0, 100), Bounds=(216, h, 0), Visible=False,
                    CanBeHit=False)
-        box.add(frame("Frame", (-38, -80, z), (216, 76)))
-        box.add(text("NameText", "body_18", 18, (-30, -78, z + 1), (200, 22, 0), halign=2,
+        box.add(frame("Frame", (-38, -4 - h, z), (216, h)))
+        box.add(text("NameText", "body_18", 18, (-30, -2 - h, z + 1), (200, 22, 0), halign=2,
                      Text=""))
-        box.add(sprite("MoneyIcon", "Play/IconMoney.png", (-30, -54, z + 1), (32, 32),
-                       Scale=(0.65, 0.65, 1.0)))
-        box.add(text("IncomeText", "body_18", 18, (-4, -54, z + 1), (176, 22, 0), Text=""))
+        if owned:
+            box.add(sprite("MoneyIcon", "Play/IconMoney.png", (-30, -54, z + 1), (32, 32),
+                           Scale=(0.65, 0.65, 1.0)))
+        income = box.add(text("IncomeText", "body_18", 18, (-4, -54, z + 1), (176, 22, 0),
+                              Text=""))
+        if not owned:
+            income.set("Visible", False)
         box.add(sprite("GuestsIcon", "Play/IconGuests.png", (-30, -30, z + 1), (32, 32),
                        Scale=(0.65, 0.65, 1.0)))
         box.add(text("GuestsText", "body_18", 18, (-4, -30, z + 1), (176, 22, 0), Text=""))

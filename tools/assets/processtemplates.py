@@ -8,8 +8,8 @@ On every building type's template (`add_lot_states`):
   length) and "CancelRestoring";
 - "Rubble", hidden: the heap of a building pulled down, for the setting's season, shown by the
   "DestroySetting" states, growing in "Destroy", hidden by "DoneSetting" and "Done";
-- a ruin ("Ruin") lifts and fades away in "Restoring" (two keys) and comes back in
-  "CancelRestoring".
+- a ruin ("Ruin") lifts and fades away in "Restoring" (two keys), hidden at its end, and comes
+  back in "CancelRestoring".
 
 The templates the work makes (`templates`):
 - "Helicopter", a path mover flown by its "Mover" key frames (two keys on Position, in
@@ -152,9 +152,12 @@ def add_lot_states(root, type_name):
     ruin = root.find("Ruin")
     if ruin is not None:
         rx, ry, rz = ruin.get("Position")
+        # Restored, the ruin is gone: hidden, not only faded out, since the highlight of a lot
+        # gives its pictures an opaque tint of its own.
         ruin.state("Restoring").animate(KeyFrame(["Position", "TintColor"], [
             Key(0, [(rx, ry, rz), WHITE]),
-            Key(RESTORING_MS, [(rx, ry - RUIN_LIFT, rz), CLEAR], glide=True)]))
+            Key(RESTORING_MS, [(rx, ry - RUIN_LIFT, rz), CLEAR], glide=True)])).at_end(
+            SetProps(Visible=False))
         ruin.state("CancelRestoring").at_start(SetProps(Position=(rx, ry, rz), TintColor=WHITE,
                                                         Visible=True))
     return root

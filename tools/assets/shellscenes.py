@@ -7,6 +7,7 @@ hit itself) holding what the screen shows; the scene's transitions are states of
 lie over the scene below them: a dimmed backdrop, a panel from the skin, a ribbon with the title
 and the named nodes of the scene's class.
 """
+from . import menuscene
 from .art import shellart
 from .common import Output, asset
 from .fonts import DESCRIPTION as FONT_DESCRIPTION, font_file
@@ -15,7 +16,13 @@ from .scene import Key, KeyFrame, Node, hex_color, scene_file, transitions
 from .templates import nine
 from .art.kit import Palette, to_hex
 
-DEPTH = 2000  # above the scene below
+# Depths of the scenes' roots. The scenes kept in sight below an open panel draw in one sorted
+# list with it, so each panel lies wholly above everything of the scene it opens over: the panels
+# over a screen (the play screen, the menu, a mini-game) at DEPTH, those that open over another
+# panel (options, help and the quit question over the in-game menu, the name entry over the player
+# list) at OVER_PANEL_DEPTH. A panel's own parts stay within a few units of its root.
+DEPTH = 2000
+OVER_PANEL_DEPTH = 3000
 WHITE = 0xFFFFFFFF
 CLEAR = 0x00FFFFFF
 DARK_TEXT = hex_color(to_hex(Palette.OUTLINE))
@@ -76,6 +83,14 @@ def button(name, template, position, size, caption, **props):
 LARGE, SMALL = (240, 56), (160, 44)
 
 
+def menu_clear(position, y):
+    """The place, in a panel at `position`, of a button that closes the panel back to the main
+    menu: right of the menu's column of buttons. The pointer that pressed it rests there when the
+    menu comes back, and a menu button under it would take the focus (a button takes it on hover)
+    as the Quit button did under the former OK and Back."""
+    return (menuscene.COLUMN_RIGHT + 4 - position[0], y, 1)
+
+
 def dim(x, y):
     """The backdrop that darkens the scene below, from the panel's place to the screen."""
     return Node("SpriteNode", "Dim", Position=(-x, -y, -4), Bounds=(1024, 768, 0),
@@ -109,10 +124,10 @@ def fade_states(scene, position, slide=False):
     return scene
 
 
-def root_of(cls, name):
+def root_of(cls, name, depth=DEPTH):
     """The scene's root over the whole design at its depth (message boxes open at their owner's
     depth, centred on its Bounds)."""
-    return Node("SceneNode", name, class_override=cls, Position=(0, 0, DEPTH),
+    return Node("SceneNode", name, class_override=cls, Position=(0, 0, depth),
                 Bounds=(1024, 768, 0))
 
 
@@ -179,7 +194,7 @@ def mini_completed():
 # --- Options and players ---------------------------------------------------------------------
 
 def options():
-    root = root_of("GOptionsScene", "OptionsScene")
+    root = root_of("GOptionsScene", "OptionsScene", OVER_PANEL_DEPTH)
     position, size = (212, 94), (600, 580)
     scene = panel_scene(root, position, size, "Options_Title", ribbon=shellart.GAME)
     fade_states(scene, position, slide=True)
@@ -204,32 +219,35 @@ def options():
             scene.add(button(control, "Options_OnOffButtonGreen", (380, y + 6, z), (120, 44),
                              "%Options_On%"))
         y += 66
-    scene.add(button("BackButton", "ButtonGreenLarge", (180, 500, z), LARGE, "%Back%"))
+    scene.add(button("BackButton", "ButtonGreenSmall", menu_clear(position, 516), SMALL,
+                     "%Back%"))
     return root
 
 
 def players():
     root = root_of("GSelectPlayerScene", "SelectPlayerScene")
-    position, size = (262, 94), (500, 580)
+    position, size = (212, 94), (600, 580)
     scene = panel_scene(root, position, size, "SelectPlayer_Title", ribbon=shellart.GAME)
     transitions.fade(scene)
     hold(scene, "NavFrom")
     hold(scene, "NavBackTo")
     z = 1
-    scene.add(sprite("PlayerIcon", shellart.PLAYERS + "Player.png", (30, 40, z),
+    scene.add(sprite("PlayerIcon", shellart.PLAYERS + "Player.png", (80, 40, z),
                      Bounds=(56, 56, 0)))
-    scene.add(Node("ListNode", "PlayersList", TemplateName="List", Position=(90, 60, z),
+    scene.add(Node("ListNode", "PlayersList", TemplateName="List", Position=(140, 60, z),
                    Bounds=(320, 280, 0), Circular=False))
-    scene.add(button("NewPlayerButton", "ButtonOrangeSmall", (70, 380, z), SMALL,
+    scene.add(button("NewPlayerButton", "ButtonOrangeSmall", (120, 380, z), SMALL,
                      "%SelectPlayer_New%"))
-    scene.add(button("DeletePlayerButton", "ButtonRedSmall", (270, 380, z), SMALL,
+    scene.add(button("DeletePlayerButton", "ButtonRedSmall", (320, 380, z), SMALL,
                      "%SelectPlayer_Delete%"))
-    scene.add(button("OkButton", "ButtonGreenLarge", (130, 480, z), LARGE, "%Ok%"))
+    # OK closes the list: it lies beside the menu's column of buttons (see menu_clear)
+    scene.add(button("OkButton", "ButtonGreenSmall", menu_clear(position, 516), SMALL,
+                     "%Ok%"))
     return root
 
 
 def name_entry():
-    root = root_of("GSelectPlayerInputNameScene", "SelectPlayerInputNameScene")
+    root = root_of("GSelectPlayerInputNameScene", "SelectPlayerInputNameScene", OVER_PANEL_DEPTH)
     position, size = (262, 234), (500, 300)
     scene = panel_scene(root, position, size, "SelectPlayer_EnterName", ribbon=shellart.GAME)
     transitions.fade(scene)
@@ -268,7 +286,7 @@ def ingame():
 
 
 def quit_confirmation():
-    root = root_of("GQuitConfirmationScene", "QuitConfirmationScene")
+    root = root_of("GQuitConfirmationScene", "QuitConfirmationScene", OVER_PANEL_DEPTH)
     position, size = (262, 234), (500, 300)
     scene = panel_scene(root, position, size, "Quit_Title", ribbon=shellart.GAME)
     transitions.fade(scene)
@@ -281,7 +299,7 @@ def quit_confirmation():
 
 
 def help_scene():
-    root = root_of("GHelpScene", "HelpScene")
+    root = root_of("GHelpScene", "HelpScene", OVER_PANEL_DEPTH)
     position, size = (162, 74), (700, 620)
     scene = panel_scene(root, position, size, "Help_Title", ribbon=shellart.GAME)
     transitions.fade(scene)
@@ -315,7 +333,8 @@ def credits():
     for k in range(CREDIT_LINES):
         scene.add(text("Line%d" % (k + 1), "%Credits_Line" + str(k + 1) + "%",
                        (40, 124 + k * 56, z), (520, 48, 0), WordWrap=True))
-    scene.add(button("BackButton", "ButtonGreenLarge", (180, 510, z), LARGE, "%Back%"))
+    scene.add(button("BackButton", "ButtonGreenSmall", menu_clear(position, 540), SMALL,
+                     "%Back%"))
     return root
 
 

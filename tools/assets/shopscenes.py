@@ -214,6 +214,9 @@ LIST_ROWS = 6
 TABS = (("Tab1", "%Achievements_TabAll%"), ("Tab2", "%Achievements_TabEarned%"),
         ("Tab3", "%Achievements_TabToEarn%"))
 PAGE_FADE_MS = 200
+TAB_SIZE = (160, 44)
+TAB_STEP = 168
+PAGE_Y = 56
 
 
 def achievements_list_template(name, earned):
@@ -247,8 +250,8 @@ def achievements_list_template(name, earned):
     return root
 
 
-def _page(index, name, list_template):
-    page = Node("ControlNode", name, Position=(0, 56, 0), Bounds=(ELEMENT[0] + 60, 440, 0),
+def _page(index, name, caption, list_template):
+    page = Node("ControlNode", name, Position=(0, PAGE_Y, 0), Bounds=(ELEMENT[0] + 60, 440, 0),
                 CanBeHit=False)
     count = len(TABS)
     for other in range(1, count + 1):
@@ -259,6 +262,14 @@ def _page(index, name, list_template):
         page.state("%dTo%d" % (other, index)).animate(KeyFrame(
             ["TintColor"], [Key(0, [CLEAR]), Key(PAGE_FADE_MS, [WHITE], glide=True)]))
     page.state("Default").animate(KeyFrame(["TintColor"], [Key(0, [WHITE])]))
+    # The tab of the page shown: its button hides (the tab scene hides the shown page's button)
+    # and the page draws the tab in its place in the selected look, joined to the page.
+    w, h = TAB_SIZE
+    tab = page.add(Node("BaseNode", "SelectedTab", Position=((index - 1) * TAB_STEP, -PAGE_Y, 3),
+                        Bounds=(w, h + 4, 0), CanBeHit=False))
+    tab.add(nine("Face", "TabSelected", (0, 0, 0), (w, h + 4, 0), CanBeHit=False))
+    tab.add(text("Text", "body_18", 18, (8, 0, 1), (w - 16, h - 2, 0), color=DARK_TEXT,
+                 Text=caption, CanBeHit=False))
     page.add(Node("ListNode", "AchievementsList", Position=(12, 8, 0),
                   Bounds=(ELEMENT[0], ELEMENT[1] * LIST_ROWS, 0), TemplateName=list_template,
                   Circular=False))
@@ -281,13 +292,15 @@ def achievements_scene():
     scene.add(text("EarnedText", "button_24", 24, (868, 56, 5), (92, 36, 0), halign=1,
                    Text="0/12", CanBeHit=False))
     tabs = scene.add(Node("TabSceneNode", "TabScene", Position=(64, 112, 10),
-                          Bounds=(900, 500, 0), TabsCount=len(TABS), ActiveTabIndex=0))
+                          Bounds=(900, 500, 0), TabsCount=len(TABS), ActiveTabIndex=0,
+                          HideTabButtonOnSelect=True))
     for index, (name, caption) in enumerate(TABS):
         tabs.add(Node("ButtonNode", name + "Button", TemplateName="TabButton",
-                      Position=(index * 168, 0, 2), Bounds=(160, 44, 0), Text=caption))
-    for index, (name, _) in enumerate(TABS):
+                      Position=(index * TAB_STEP, 0, 2), Bounds=(TAB_SIZE[0], TAB_SIZE[1], 0),
+                      Text=caption))
+    for index, (name, caption) in enumerate(TABS):
         earned = name == "Tab2"
-        tabs.add(_page(index + 1, name,
+        tabs.add(_page(index + 1, name, caption,
                        "AchievementsEarnedList" if earned else "AchievementsList"))
     scene.add(Node("ButtonNode", "BackButton", TemplateName="ButtonGreenSmall",
                    Position=(432, 664, 20), Bounds=(160, 44, 0), Text="%Back%"))

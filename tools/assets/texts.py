@@ -4,19 +4,23 @@
 The texts live in one table, texts/english.toml (key = text, "#p" markers for parameters), but
 for the levels' own: each level's description and the texts of its objectives come from the
 level descriptions (campaign.py), which make an English text for an objective that gives none
-from the names of the buildings and features in the table. Other generators read the texts too
-(the fonts bake every character the texts use).
+from the names of the buildings and features in the table. What an upgrade does ends with the
+level from which it works, from the upgrades' table (upgrades.py) through the table's
+"UpgradeInfo_WorksFrom". Other generators read the texts too (the fonts bake every character the
+texts use).
 """
 import os
 import tomllib
 
-from . import campaign
+from . import campaign, upgrades
 from .common import PACKAGE, Output, asset, escape
 from .registry import Module
 
 TABLE = "tools/assets/texts/english.toml"
 # The level descriptions and their towns, whose texts the dictionary takes.
 LEVEL_INPUTS = [campaign.DESCRIPTIONS + "/*.toml", campaign.LAYOUTS + "/*.toml"]
+# The sentence that says from which level an upgrade works ("#p": the level's number).
+WORKS_FROM_KEY = "UpgradeInfo_WorksFrom"
 
 
 def table_texts():
@@ -26,9 +30,25 @@ def table_texts():
     return table.get("texts", {})
 
 
+def with_upgrade_levels(texts):
+    """The texts with the sentence from which level it works after what each upgrade does (an
+    upgrade of Level n counts from the level after the n-th: the levels before play as they
+    did). Free upgrades work from the first level and say nothing."""
+    works_from = texts.pop(WORKS_FROM_KEY, None)
+    if works_from is None or works_from.count("#p") != 1:
+        raise ValueError("%s holds the sentence with one \"#p\"" % WORKS_FROM_KEY)
+    for name, level, *_ in upgrades.UPGRADES:
+        key = upgrades.info_key(name)
+        if key not in texts:
+            raise ValueError("the upgrade %s has no text %s" % (name, key))
+        if level > 0:
+            texts[key] += " " + works_from.replace("#p", str(level + 1))
+    return texts
+
+
 def load_texts():
     """The texts by key: the table's, in its order, then the levels'."""
-    texts = dict(table_texts())
+    texts = with_upgrade_levels(dict(table_texts()))
     for key, text in campaign.texts(texts).items():
         if key in texts:
             raise ValueError("the level text %s is in %s too" % (key, TABLE))

@@ -299,6 +299,11 @@ public:
         EXPECT_TRUE(parseWalk(text, walk, error)) << error;
         walk.name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
         if (!options.print) options.print = [this](const std::string& line) { output += line; };
+        if (!options.redraw)
+            options.redraw = [this] {
+                auto render = makeEvent<CEventSystemFlowRender>();
+                static_cast<void>(frames->onEvent(render.get()));
+            };
         auto runner = makeRef<CWalkRunner>(walk, options);
         runner->attach(device, scenes.get());
         device->run();
@@ -470,7 +475,7 @@ TEST(WalkFile, MistakesAreReportedWithTheirLine) {
          "line 1: expect text PATH [matches] \"TEXT\" | changed PATH | node CLASS KEY \"VALUE\" | "
          "visible PATH yes|no | enabled PATH yes|no | log \"TEXT\" [\"HINT\"] | profile KEY "
          "[matches] \"VALUE\" | setting KEY \"VALUE\" | title \"TEXT\" | cursor visible|hidden | "
-         "opened \"FILE\" | quiet | state PATH \"STATE\""},
+         "opened \"FILE\" | quiet | state PATH \"STATE\" | drawn PATH [in CLASS] [uncovered]"},
     };
     for (const auto& c : cases) {
         SWalk walk;
@@ -666,6 +671,37 @@ TEST(WalkRunnerDrivers, TheShotUserFollowsADriverMadeAgainAtTheSameAddress) {
     EXPECT_FALSE(g_driverPlaceTaken);
 }
 
+TEST(WalkFile, DrawnStepsAreRead) {
+    const struct {
+        const char* line;
+        const char* path;
+        const char* scene;
+        bool uncovered;
+    } steps[] = {
+        {"expect drawn NewGameButton", "NewGameButton", "", false},
+        {"expect drawn Panel/Ok in MainMenuScene", "Panel/Ok", "MainMenuScene", false},
+        {"expect drawn OkButton uncovered", "OkButton", "", true},
+        {"expect drawn Ok in GNameEntryScene uncovered", "Ok", "GNameEntryScene", true},
+    };
+    for (const auto& c : steps) {
+        SWalkStep step;
+        std::string error;
+        ASSERT_TRUE(parseStepLine(c.line, step, error)) << c.line << ": " << error;
+        EXPECT_EQ(step.kind, EStepKind::ExpectDrawn) << c.line;
+        EXPECT_EQ(step.target.path, c.path) << c.line;
+        EXPECT_EQ(step.name, c.scene) << c.line;
+        EXPECT_EQ(step.flag, c.uncovered) << c.line;
+    }
+    for (const char* wrong :
+         {"expect drawn", "expect drawn \"\"", "expect drawn Ok in", "expect drawn Ok in \"\"",
+          "expect drawn Ok covered", "expect drawn Ok uncovered in Menu"}) {
+        SWalkStep step;
+        std::string error;
+        EXPECT_FALSE(parseStepLine(wrong, step, error)) << wrong;
+        EXPECT_FALSE(error.empty()) << wrong;
+    }
+}
+
 // ---- Shot checks ----
 
 TEST(ShotChecks, BlankDifferentAndVariedPixels) {
@@ -685,6 +721,94 @@ TEST(ShotChecks, BlankDifferentAndVariedPixels) {
     EXPECT_FALSE(isVariedInside(*b, rectf(100, 100, 200, 200)));  // off the image: nothing there
     auto other = makeRef<CImage>(CCreationContext(), ECF_A8R8G8B8, dimension2di(41, 30));
     EXPECT_FALSE(differsInside(*a, *other, wholeImage(*a)));  // sizes differ: not comparable
+}
+
+// Whether a node is drawn where it stands, from frames of 40 x 30 painted by hand: the node's
+// picture is a 10 x 10 block at (10,10) in a rectangle (10,10)-(20,20); what differs per case
+// is how the frame shows it.
+TEST(ShotChecks, ANodeIsDrawnWhereItStandsNotBehindOrBesideIt) {
+    auto image = [](u32 background) {
+        auto made = makeRef<CImage>(CCreationContext(), ECF_A8R8G8B8, dimension2di(40, 30));
+        made->fill(background);
+        return made;
+    };
+    auto paint = [](CImage* onto, s32 x0, s32 y0, s32 x1, s32 y1, u32 colour) {
+        for (s32 y = y0; y < y1; ++y)
+            for (s32 x = x0; x < x1; ++x) onto->setPixel(x, y, colour);
+    };
+    constexpr u32 kGround = 0xff204060u, kPicture = 0xffe0c020u, kCover = 0xff802020u,
+                  kVeiled = 0xff706010u, kNearGround = 0xff284868u;
+    const rectf rect(10, 10, 20, 20);
+    enum class Look { Fine, Empty, Faint, Elsewhere, Covered, HalfCovered, Veiled };
+    const struct {
+        Look look;
+        bool uncovered;
+        bool drawn;
+        const char* why;
+    } cases[] = {
+        {Look::Fine, false, true, "100 pixels of picture, 100% inside its rectangle, 100% shown"},
+        {Look::Fine, true, true, "0% covered"},
+        {Look::Empty, false, false, "it draws nothing at (10,10)-(20,20)"},
+        {Look::Faint, false, false, "it draws nothing"},  // within the noise of a pixel
+        {Look::Elsewhere, false, false, "it is drawn elsewhere: its picture spans (25,5)-(35,15)"},
+        {Look::Covered, false, false, "hiding it changes only 0% of its picture in the frame"},
+        {Look::HalfCovered, false, false, "hiding it changes only 50% of its picture"},
+        {Look::Veiled, false, true, "100% shown"},  // it shows through a veil
+        {Look::Veiled, true, false, "another scene draws over 100% of its picture"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        auto alone = image(kGround), aloneBare = image(kGround);
+        auto frame = image(kGround), bare = image(kGround), below = image(kGround);
+        switch (c.look) {
+            case Look::Fine:
+            case Look::Covered:
+            case Look::HalfCovered:
+            case Look::Veiled:
+                paint(alone.get(), 10, 10, 20, 20, kPicture);
+                paint(below.get(), 10, 10, 20, 20, kPicture);
+                paint(frame.get(), 10, 10, 20, 20, c.look == Look::Veiled ? kVeiled : kPicture);
+                if (c.look == Look::Veiled) paint(bare.get(), 10, 10, 20, 20, 0xff102030u);
+                if (c.look == Look::Covered) paint(frame.get(), 8, 8, 22, 22, kCover);
+                if (c.look == Look::Covered) paint(bare.get(), 8, 8, 22, 22, kCover);
+                if (c.look == Look::HalfCovered) paint(frame.get(), 8, 8, 15, 22, kCover);
+                if (c.look == Look::HalfCovered) paint(bare.get(), 8, 8, 15, 22, kCover);
+                break;
+            case Look::Empty:
+                break;
+            case Look::Faint:
+                paint(alone.get(), 10, 10, 20, 20, kNearGround);
+                paint(frame.get(), 10, 10, 20, 20, kNearGround);
+                break;
+            case Look::Elsewhere:
+                paint(alone.get(), 25, 5, 35, 15, kPicture);
+                paint(frame.get(), 25, 5, 35, 15, kPicture);
+                paint(below.get(), 25, 5, 35, 15, kPicture);
+                break;
+        }
+        SDrawnFrames frames;
+        frames.frame = frame.get();
+        frames.bare = bare.get();
+        frames.alone = alone.get();
+        frames.aloneBare = aloneBare.get();
+        frames.below = below.get();
+        std::string why;
+        EXPECT_EQ(isDrawnInside(frames, rect, c.uncovered, why), c.drawn) << why;
+        EXPECT_NE(why.find(c.why), std::string::npos) << why;
+    }
+    // Frames that cannot be compared.
+    auto small = image(kGround), large = image(kGround);
+    auto other = makeRef<CImage>(CCreationContext(), ECF_A8R8G8B8, dimension2di(41, 30));
+    SDrawnFrames unlike;
+    unlike.frame = small.get();
+    unlike.bare = other.get();
+    unlike.alone = large.get();
+    unlike.aloneBare = large.get();
+    std::string why;
+    EXPECT_FALSE(isDrawnInside(unlike, rect, false, why));
+    EXPECT_EQ(why, "the frames to compare are missing or differ in size");
+    unlike.bare = small.get();
+    EXPECT_FALSE(isDrawnInside(unlike, rect, true, why));  // uncovered needs the frame below
 }
 
 // ---- The live tree ----
@@ -1790,4 +1914,151 @@ TEST(LiveWalk, TutorialStepsFailWithoutTheirArrowsOrTheirTutorial) {
         EXPECT_NE(runner->getFailure().find(c.reason), std::string::npos) << runner->getFailure();
         EXPECT_TRUE(host.presses->names.empty());
     }
+}
+
+// ---- A node drawn where it stands ----
+
+namespace {
+
+// A rectangle of one colour (translucent when its alpha is below 255), drawn at its bounds
+// moved by an offset: a node whose picture lies elsewhere than where it stands.
+class Paint : public BaseNode {
+public:
+    explicit Paint(const CCreationContext& context) : BaseNode(context) {}
+    void render(DrawList& list) override {
+        if (!isVisible()) return;
+        if (isTransformDirty()) updateAbsoluteTransform();
+        list.push_back(SDrawItem{this, getDepth(), 0});
+        BaseNode::render(list);
+    }
+    void renderClipped(IVideoDriver* driver, const rectf* clip) override {
+        const rectf r = getAbsoluteBoundsRect();
+        SMaterial plain;
+        plain.MaterialType = colour.getAlpha() < 255 ? EMT_TRANSPARENT_VERTEX_ALPHA : EMT_SOLID;
+        plain.Lighting = false;
+        plain.ZBuffer = 0;
+        plain.ZWriteEnable = false;
+        driver->setMaterial(plain);
+        driver->draw2DRectangle(colour,
+                                recti(static_cast<s32>(r.UpperLeftCorner.X + offset.X),
+                                      static_cast<s32>(r.UpperLeftCorner.Y + offset.Y),
+                                      static_cast<s32>(r.LowerRightCorner.X + offset.X),
+                                      static_cast<s32>(r.LowerRightCorner.Y + offset.Y)),
+                                nullptr);
+        BaseNode::renderClipped(driver, clip);
+    }
+    SColor colour{0xfff0e020u};
+    vector2df offset;
+};
+
+Paint* addPaint(BaseNode* parent, const char* name, f32 x, f32 y, f32 w, f32 h, u32 colour) {
+    Paint* paint = test::placeNode(parent, new Paint(CCreationContext()), name, x, y, w, h);
+    paint->colour = SColor(colour);
+    return paint;
+}
+
+// A scene of another class, laid over the first with the first kept visible below it.
+class OverlayScene : public TestScene {
+public:
+    using TestScene::TestScene;
+    const stringw& getClassName() const override {
+        static const stringw name(L"OverlayScene");
+        return name;
+    }
+};
+
+}  // namespace
+
+// "expect drawn" judges the frames as drawn on the window: a probe in the open passes, found
+// below the top scene or below its scene on the stack, with the frame the player sees left as
+// it was; a node hidden, empty, covered by another scene's node or drawn elsewhere than it
+// stands fails, and so does a node veiled by a scene above its own when it must be uncovered.
+TEST(LiveWalk, ANodeIsExpectedDrawnWhereItStands) {
+    const struct {
+        const char* step;
+        const char* failure;  // none: the step passes
+    } cases[] = {
+        {"expect drawn Shown", nullptr},
+        {"expect drawn Target in TestScene uncovered", nullptr},
+        {"expect drawn Shown in OverlayScene uncovered", nullptr},
+        {"expect drawn Veiled in TestScene", nullptr},
+        {"expect drawn Veiled in TestScene uncovered",
+         "another scene draws over 100% of its picture"},
+        {"expect drawn Covered in TestScene", "hiding it changes only 0% of its picture"},
+        {"expect drawn Aside in TestScene", "it is drawn elsewhere: its picture spans"},
+        {"expect drawn Hidden in TestScene", "it is hidden (itself or a node above it)"},
+        {"expect drawn Empty in TestScene", "it draws nothing at (700,600)-(800,700)"},
+        {"expect drawn Target in MissingScene", "no scene of the class MissingScene"},
+        {"expect drawn Missing", "no node \"Missing\" below the OverlayScene"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.step);
+        LiveWindow window(1024, 768, false);
+        REQUIRE_WINDOW(window);
+        CRefPtr<TestScene> first = makeTestScene("First");
+        addProbe(first.get(), "Target", 100, 100, 200, 100);
+        addPaint(first.get(), "Covered", 100, 400, 200, 100, 0xff20c0f0u);
+        addPaint(first.get(), "Veiled", 400, 400, 200, 100, 0xff20c0f0u);
+        addPaint(first.get(), "Aside", 700, 100, 100, 100, 0xff20c0f0u)->offset =
+            vector2df(-300, 250);
+        addPaint(first.get(), "Hidden", 700, 400, 100, 100, 0xff20c0f0u)->setVisible(false);
+        addPaint(first.get(), "Empty", 700, 600, 100, 100, 0x00000000u);
+        auto overlay = makeRef<OverlayScene>(CCreationContext());
+        overlay->setNameId(test::id("Overlay"));
+        overlay->setBounds(1024, 768);
+        addPaint(overlay.get(), "Cover", 90, 390, 220, 120, 0xff903020u);
+        addPaint(overlay.get(), "Veil", 390, 390, 220, 120, 0x80000000u);
+        addPaint(overlay.get(), "Shown", 500, 50, 100, 100, 0xffe0e0e0u);
+        window.scenes->setScene(first.get());
+        window.scenes->switchScene(first.get(), overlay.get(), -1, -1, true);
+        SRunnerOptions options;
+        options.stepGameTimeoutMs = 300;
+        CRefPtr<CWalkRunner> runner =
+            window.run(std::string("wait scene OverlayScene\n") + "shot save before\n" + c.step +
+                           "\nshot\nquit 0\n",
+                       options);
+        if (!c.failure) {
+            ASSERT_FALSE(runner->hasFailed()) << runner->getFailure();
+            continue;
+        }
+        ASSERT_TRUE(runner->hasFailed());
+        EXPECT_NE(runner->getFailure().find(c.failure), std::string::npos) << runner->getFailure();
+        EXPECT_NE(runner->getFailure().find("failed at line 3"), std::string::npos)
+            << runner->getFailure();
+    }
+}
+
+// The probe draws the frame again with nodes and scenes hidden: afterwards every node shows as
+// before, and the frame on the window is the one the player saw.
+TEST(LiveWalk, ADrawnProbeLeavesTheFrameAsItWas) {
+    LiveWindow window(1024, 768, false);
+    REQUIRE_WINDOW(window);
+    CRefPtr<TestScene> first = makeTestScene("First");
+    addProbe(first.get(), "Target", 100, 100, 200, 100);
+    auto overlay = makeRef<OverlayScene>(CCreationContext());
+    overlay->setNameId(test::id("Overlay"));
+    overlay->setBounds(1024, 768);
+    addPaint(overlay.get(), "Shown", 500, 50, 100, 100, 0xffe0e0e0u);
+    window.scenes->setScene(first.get());
+    window.scenes->switchScene(first.get(), overlay.get(), -1, -1, true);
+    CRefPtr<CImage> before, after;
+    SRunnerOptions options;
+    options.saveShot = [&](CImage* image, const std::string& name) {
+        (name.find("before") != std::string::npos ? before : after) = CRefPtr<CImage>(image);
+        return true;
+    };
+    CRefPtr<CWalkRunner> runner = window.run(
+        "wait scene OverlayScene\n"
+        "shot save before\n"
+        "expect drawn Target in TestScene uncovered\n"
+        "expect drawn Shown\n"
+        "shot save after\n"
+        "quit 0\n",
+        options);
+    ASSERT_FALSE(runner->hasFailed()) << runner->getFailure();
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_TRUE(overlay->isVisible());
+    EXPECT_TRUE(first->findChildByName(test::id("Target"), 1)->isVisible());
+    ASSERT_TRUE(before && after);
+    EXPECT_FALSE(differsInside(*before, *after, wholeImage(*before)));
 }

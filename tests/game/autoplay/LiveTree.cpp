@@ -66,7 +66,31 @@ SceneNode* CLiveTree::getTopScene() const {
 bool CLiveTree::isSwitchRunning() const { return m_scenes && !m_scenes->getTransitions().empty(); }
 
 BaseNode* CLiveTree::findNode(const std::string& path) const {
-    BaseNode* node = getTopScene();
+    return findNodeBelow(getTopScene(), path);
+}
+
+SceneNode* CLiveTree::findScene(const std::string& className) const {
+    auto isOfClass = [&](const BaseNode* node) {
+        return node && toUtf8(node->getClassName().c_str()) == className;
+    };
+    u32 walked = 0;
+    for (SceneNode* scene = getTopScene(); scene && walked < SceneManager::MaxStackWalk;
+         scene = scene->getPreviousScene(), ++walked)
+        if (isOfClass(scene)) return scene;
+    if (!m_scenes) return nullptr;
+    for (BaseNode* child : m_scenes->getChildren())
+        if (isOfClass(child) && asSceneNode(child)) return asSceneNode(child);
+    return nullptr;
+}
+
+SceneNode* CLiveTree::sceneOf(const BaseNode* node) const {
+    for (const BaseNode* n = node; n; n = n->getParent())
+        if (n->getParent() == m_scenes) return asSceneNode(const_cast<BaseNode*>(n));
+    return nullptr;
+}
+
+BaseNode* CLiveTree::findNodeBelow(SceneNode* scene, const std::string& path) {
+    BaseNode* node = scene;
     if (!node || path.empty()) return nullptr;
     if (path == ".") return node;
     const std::vector<std::string> parts = splitPath(path);

@@ -35,6 +35,13 @@ public:
     // every further name among the direct children of the node before (or of its template
     // instance, for a control). None when missing.
     oskel::BaseNode* findNode(const std::string& path) const;
+    // The same path below another scene ("." is the scene itself).
+    static oskel::BaseNode* findNodeBelow(oskel::SceneNode* scene, const std::string& path);
+    // The scene of that class on the scene stack, nearest the top first (the top scene, then the
+    // scenes it goes back to), then any other scene the manager shows; none when missing.
+    oskel::SceneNode* findScene(const std::string& className) const;
+    // The scene of the manager's that holds the node, or none.
+    oskel::SceneNode* sceneOf(const oskel::BaseNode* node) const;
 
     static SNodeInfo describe(oskel::BaseNode* node);
     // Whether a node of the class below the top scene has the property with the value (as

@@ -199,7 +199,11 @@ CMiniGamePlayer::EResult CMiniGamePlayer::turn(u32 gameNow, u32 updates) {
         m_kind = top->isKindOf(GameNodeTypeMiniGameAuctionScene)   ? EKind::Auction
                  : top->isKindOf(GameNodeTypeMiniGameHidden2Scene) ? EKind::Ordered
                                                                    : EKind::Hidden;
-        if (m_briefed == top) {
+        // A briefing this player ended, or one the walk's own steps ended (a press on the
+        // guide's bubble): the game is on.
+        const GMiniGameScene* game = asMiniGameScene(top);
+        if (m_briefed == top || game->getPhase() == MiniGamePhase::Playing) {
+            m_briefed = top;
             m_stage = EStage::Play;
             m_nextPick = gameNow + AuctionPickMs;
         } else {

@@ -330,6 +330,22 @@ bool parseStep(const std::vector<std::string>& words, SWalkStep& step, std::stri
             step.hasValue = true;
             return true;
         }
+        if (what == "drawn" && w.size() >= 3 && !w[2].empty()) {
+            step.kind = EStepKind::ExpectDrawn;
+            step.target.path = w[2];
+            const char* usage = "expect drawn PATH [in CLASS] [uncovered]";
+            i = 3;
+            if (i + 1 < w.size() && w[i] == "in") {
+                if (w[i + 1].empty()) return fail(error, usage);
+                step.name = w[i + 1];
+                i += 2;
+            }
+            if (i < w.size() && w[i] == "uncovered") {
+                step.flag = true;
+                ++i;
+            }
+            return done(usage);
+        }
         if (what == "opened" && w.size() == 3) {
             step.kind = EStepKind::ExpectOpened;
             step.name = w[2];
@@ -354,7 +370,8 @@ bool parseStep(const std::vector<std::string>& words, SWalkStep& step, std::stri
                     "| visible "
                     "PATH yes|no | enabled PATH yes|no | log \"TEXT\" [\"HINT\"] | profile KEY "
                     "[matches] \"VALUE\" | setting KEY \"VALUE\" | title \"TEXT\" | cursor "
-                    "visible|hidden | opened \"FILE\" | quiet | state PATH \"STATE\"");
+                    "visible|hidden | opened \"FILE\" | quiet | state PATH \"STATE\" | drawn PATH "
+                    "[in CLASS] [uncovered]");
     }
     if (k == "shot") {
         step.kind = EStepKind::Shot;

@@ -80,6 +80,22 @@
 //   expect title "TEXT"         the window's title
 //   expect opened "FILE"        a scene was entered (a log line "Scene entered"), or the switch
 //                               to the file was refused ("Unable to load scene file" FILE)
+//   expect drawn PATH [in CLASS] [uncovered]
+//                               the node is drawn where it stands: its rectangle on the window
+//                               (through the live screen fit) shows its picture, not what lies
+//                               behind it. The node is found below the top scene, or below the
+//                               scene of that class on the scene stack ("in MainMenuScene"
+//                               while a dialog lies over the menu). Judged from frames drawn
+//                               again at the same game time after a frame: every scene with the
+//                               node and without it, its scene alone with the node and without
+//                               it (the pixels these differ in are its picture). Fails while the
+//                               node is hidden, draws nothing there (empty, transparent, faded
+//                               out), draws its picture elsewhere (a tenth or more outside its
+//                               rectangle), or is covered (hiding it changes less than nine
+//                               tenths of its picture in the frame); "uncovered": nothing of a
+//                               scene above its own on the stack is drawn over its picture
+//                               either, not even a translucent veil. Judged after the next
+//                               frame, then again every 250 ms of game time until it holds
 //   expect cursor visible|hidden|system
 //                               the system cursor over the real window: visible with the game's
 //                               own picture, hidden, or visible as the system's arrow
@@ -92,7 +108,8 @@
 //   minigame brief|win|lose     plays the mini-game on top (one of the game's mini-game scenes):
 //                               brief: waits for the guide's text "LinetText" to play "Appear",
 //                               clicks once and waits for it to play "Disappear";
-//                               win: the briefing (unless a step before ended it), then every
+//                               win: the briefing (unless a step before, or a click of the
+//                               walk's own on the guide, ended it), then every
 //                               item of a hidden-object game found (clicked where the scene
 //                               finds it; in the ordered game the items tried in turn), or in
 //                               the auction one pick of the highest banknote per 500 ms of game
@@ -236,6 +253,7 @@ enum class EStepKind {
     ExpectQuiet,
     ExpectState,
     Playthrough,
+    ExpectDrawn,
 };
 
 struct SShotChecks {
@@ -260,10 +278,11 @@ struct SWalkStep {
     bool anytime = false;
     EWalkForm form = EWalkForm::Both;
     std::string name;   // scene class, key, log text, profile key, setting, title, text, player
+                        // ("expect drawn": the scene class it is found in, or empty)
     std::string value;  // expected value or log hint
     std::string key;    // a property's name; the scene class a wait dismisses
     bool hasValue = false;
-    bool flag = false;     // yes/no, focus gained, a playthrough until the credits
+    bool flag = false;     // yes/no, focus gained, a playthrough until the credits, uncovered
     bool pattern = false;  // expect text/profile: the value is a regular expression
     int number = 0;        // time, exit code, a playthrough's location
     SWalkTarget target;

@@ -58,6 +58,7 @@ bool needsSettledScene(const SWalkStep& step) {
         case EStepKind::ExpectPicture:
         case EStepKind::ExpectQuiet:
         case EStepKind::ExpectState:
+        case EStepKind::ExpectDrawn:
             return false;
         default:
             return !step.anytime;
@@ -87,6 +88,7 @@ bool needsAnUpdateFirst(const SWalkStep& step) {
         case EStepKind::ExpectPicture:
         case EStepKind::ExpectQuiet:
         case EStepKind::ExpectState:
+        case EStepKind::ExpectDrawn:
             return false;
         default:
             return true;
@@ -278,6 +280,7 @@ void CWalkRunner::nextStep() {
     m_stepStarted = false;
     m_phase = 0;
     m_lastWhy.clear();
+    m_drawnPending = false;
 }
 
 bool CWalkRunner::onUpdate(CEvent* event) {
@@ -462,6 +465,11 @@ bool CWalkRunner::tryStep(const SWalkStep& step) {
             // The render handler takes the shot after the next frame and moves on.
             m_shotPending = true;
             m_lastWhy = "no frame drawn yet";
+            return false;
+        case EStepKind::ExpectDrawn:
+            // The render handler judges the next frame, and moves on when the node is drawn.
+            if (m_lastWhy.empty()) m_lastWhy = "no frame drawn yet";
+            if (m_phase == 0 || m_gameMs >= m_drawnRetryMs) m_drawnPending = true;
             return false;
         case EStepKind::Ended:
             m_lastWhy = "the game has not ended";
@@ -890,6 +898,19 @@ bool CWalkRunner::expectation(const SWalkStep& step, std::string& why) {
 
 bool CWalkRunner::onRender(CEvent*) {
     if (m_tutorial.shot != 0 && !m_finished) tutorialFrame();
+    if (m_drawnPending && !m_finished && m_step < m_walk.steps.size()) {
+        m_drawnPending = false;
+        constexpr u64 kDrawnRetryMs = 250;
+        std::string why;
+        if (probeDrawn(m_walk.steps[m_step], why)) {
+            nextStep();
+        } else if (!m_finished) {
+            m_lastWhy = why;
+            m_phase = 1;
+            m_drawnRetryMs = m_gameMs + kDrawnRetryMs;
+        }
+        return false;
+    }
     if (!m_shotPending || m_finished || m_step >= m_walk.steps.size()) return false;
     const SWalkStep& step = m_walk.steps[m_step];
     m_shotPending = false;
@@ -917,6 +938,80 @@ bool CWalkRunner::onRender(CEvent*) {
     m_previousShot = image;
     nextStep();
     return false;
+}
+
+CRefPtr<CImage> CWalkRunner::redrawnFrame() {
+    m_options.redraw();
+    IVideoDriver* driver = m_device ? m_device->getVideoDriver() : nullptr;
+    return driver ? CRefPtr<CImage>::fromRaw(driver->createScreenShot()) : CRefPtr<CImage>();
+}
+
+bool CWalkRunner::probeDrawn(const SWalkStep& step, std::string& why) {
+    SceneNode* scene = step.name.empty() ? m_tree.getTopScene() : m_tree.findScene(step.name);
+    if (!scene) {
+        why = step.name.empty() ? "there is no scene"
+                                : "no scene of the class " + step.name + " on the scene stack";
+        return false;
+    }
+    BaseNode* node = CLiveTree::findNodeBelow(scene, step.target.path);
+    if (!node) {
+        why = "no node \"" + step.target.path + "\" below the " +
+              toUtf8(scene->getClassName().c_str());
+        return false;
+    }
+    const SNodeInfo info = CLiveTree::describe(node);
+    if (!info.visible) {
+        why = "it is hidden (itself or a node above it)";
+        return false;
+    }
+    if (!m_options.redraw) {
+        fail("This run cannot draw a frame again, which \"expect drawn\" needs");
+        return false;
+    }
+    SceneNode* own = m_tree.sceneOf(node);
+    IVideoDriver* driver = m_device ? m_device->getVideoDriver() : nullptr;
+    CRefPtr<CImage> frame =
+        driver ? CRefPtr<CImage>::fromRaw(driver->createScreenShot()) : CRefPtr<CImage>();
+    // The scenes shown besides the node's own, with the ones below it on the stack.
+    struct SShown {
+        BaseNode* scene;
+        bool below;
+    };
+    std::vector<SShown> others;
+    std::vector<const SceneNode*> stack;
+    u32 walked = 0;
+    for (const SceneNode* s = own ? own->getPreviousScene() : nullptr;
+         s && walked < SceneManager::MaxStackWalk; s = s->getPreviousScene(), ++walked)
+        stack.push_back(s);
+    for (BaseNode* child : m_scenes->getChildren())
+        if (child != own && child->isVisible())
+            others.push_back(
+                SShown{child, std::find(stack.begin(), stack.end(), child) != stack.end()});
+    node->setVisible(false);
+    CRefPtr<CImage> bare = redrawnFrame();
+    for (const SShown& other : others) other.scene->setVisible(false);
+    CRefPtr<CImage> aloneBare = redrawnFrame();
+    node->setVisible(true);
+    CRefPtr<CImage> alone = redrawnFrame();
+    CRefPtr<CImage> below;
+    if (step.flag) {
+        for (const SShown& other : others) other.scene->setVisible(other.below);
+        below = redrawnFrame();
+    }
+    for (const SShown& other : others) other.scene->setVisible(true);
+    // The frame the player sees again.
+    m_options.redraw();
+    if (!frame || !bare || !aloneBare || !alone || (step.flag && !below)) {
+        fail("The video driver gave no shot of the frame");
+        return false;
+    }
+    SDrawnFrames frames;
+    frames.frame = frame.get();
+    frames.bare = bare.get();
+    frames.alone = alone.get();
+    frames.aloneBare = aloneBare.get();
+    frames.below = below.get();
+    return isDrawnInside(frames, info.rect, step.flag, why);
 }
 
 bool CWalkRunner::checkShot(const SWalkStep& step, CImage* image, std::string& why) {

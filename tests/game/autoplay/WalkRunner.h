@@ -68,6 +68,9 @@ struct SRunnerOptions {
     std::function<bool(oskel::CImage* image, const std::string& name)> saveShot;
     // Where progress and the failure report go.
     std::function<void(const std::string& text)> print;
+    // Draws one more frame as the program draws its frames, at the same game time ("expect
+    // drawn" draws the frame again with nodes and scenes hidden); without it that step fails.
+    std::function<void()> redraw;
     // The walk ends at its "short" step (quitting with exit code 0).
     bool shortForm = false;
     // The tutorial running on a top scene, for the "tutorial" steps (none: the one the play
@@ -128,6 +131,11 @@ private:
     bool pointerStep(const SWalkStep& step);
     bool expectation(const SWalkStep& step, std::string& why);
     bool checkShot(const SWalkStep& step, oskel::CImage* image, std::string& why);
+    // "expect drawn", after a frame: draws it again with the node and the other scenes hidden
+    // and judges the frames; true when the node is drawn where it stands.
+    bool probeDrawn(const SWalkStep& step, std::string& why);
+    // The frame drawn again, as the driver shows it.
+    oskel::CRefPtr<oskel::CImage> redrawnFrame();
     void nextStep();
     void finish();
     void say(const std::string& text);
@@ -171,8 +179,12 @@ private:
     oskel::vector2df m_from, m_to;
     // Log steps search after the line the previous one found.
     size_t m_logCursor = 0;
-    // A shot waits for the next frame.
+    // A shot, or an "expect drawn" probe, waits for the next frame.
     bool m_shotPending = false;
+    bool m_drawnPending = false;
+    // A probe that failed is tried again no sooner than this game time: each one draws the
+    // frame four or five times more.
+    oskel::u64 m_drawnRetryMs = 0;
     oskel::CRefPtr<oskel::CImage> m_previousShot;
     int m_shotCount = 0;
     std::string m_lastWhy;

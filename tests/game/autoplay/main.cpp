@@ -273,6 +273,9 @@ int main(int argc, char** argv) {
 
     SRunnerOptions options;
     options.shortForm = shortForm;
+    options.redraw = [] {
+        if (GApplication* application = GApplication::getInstance()) application->renderFrame();
+    };
     if (!shots.empty()) {
         options.saveShot = [shots](CImage* image, const std::string& name) {
             GApplication* application = GApplication::getInstance();

@@ -533,6 +533,34 @@ TEST_F(LotTest, AnOfferIsRoundedToTheNearestThousand) {
     }
 }
 
+// A type's card shows the income it would earn on the lot: the bonuses the level gives that type,
+// not those of the type standing there now. An empty place gets the aqua parks' bonus, an aqua
+// park does not; a station bonus goes to the types it names.
+TEST(LotIncome, ACardsIncomeIsTheIncomeTheTypeEarnsOnceBuilt) {
+    for (const bool park : {true, false}) {
+        LotWorld w;
+        CRefPtr<GBuildingConfig> type(w.type("Hotel1"));
+        if (park) {
+            type = CRefPtr<GBuildingConfig>::fromRaw(w.type("Cafe")->copy());
+            type->Type = 7;
+            type->Income = 1000.0f;
+        }
+        const f32 expected = park ? 1000.0f : 120.0f;
+        w.configuration->Factors.AquaParkIncomeBonus = 5.0f;
+        w.configuration->StationIncomeBonus1 = 15.0f;
+        w.configuration->StationIncomeBonus1BuildingTypes.push_back(CNameId("Hotel1"));
+        ASSERT_TRUE(w.loadLevel(LotWorld::lot("Place", "Empty", 100, 300, true)));
+        w.start();
+        GBuildingNode* lot = w.lotNamed("Place");
+        lot->recalculateIncomeBonus();
+        const f32 card = lot->getIncome(type.get());
+        lot->setType(type.get(), false);
+        lot->recalculateIncomeBonus();
+        EXPECT_FLOAT_EQ(lot->getIncome(), expected) << (park ? "aqua park" : "hotel");
+        EXPECT_FLOAT_EQ(card, expected) << (park ? "aqua park" : "hotel");
+    }
+}
+
 TEST_F(LotTest, ServeIncomeBelowOneServesNoGuests) {
     ASSERT_TRUE(w.loadLevel(LotWorld::lot("Cafe", "Cafe", 100, 300, true) +
                             LotWorld::lot("Hotel", "Hotel1", 250, 300, true)));

@@ -514,6 +514,31 @@ TEST_F(LevelOperationsTest, ALetterIsDrawnSeededAndAPressCollectsIt) {
     EXPECT_EQ(w.events.count(GameEventBuildingSelected), 2u);
 }
 
+// The panels answer the selection by reading the focused lot: when the report arrives, the lot
+// just pressed has the focus already, whichever lot had it before.
+TEST_F(LevelOperationsTest, APressFocusesTheLotBeforeTheSelectionIsReported) {
+    startWith(LotWorld::lot("Own", "Inn1", 100, 100, true) +
+              LotWorld::lot("Sale", "Inn1", 400, 100, false));
+    struct FocusAtReport : CEventReceiver {
+        bool onEvent(CEvent* event) override {
+            if (event->getTypeId() == GameEventBuildingSelected) {
+                GBuildingNode* focused = level->getFocusedBuilding();
+                seen.push_back(focused ? std::string(focused->getNodeName().c_str()) : "-");
+            }
+            return false;
+        }
+        GGameLevelScene* level = nullptr;
+        std::vector<std::string> seen;
+    } focus;
+    focus.level = w.level.get();
+    w.screen->addPreReceiver(&focus);
+    for (const char* name : {"Own", "Sale", "Own"})
+        EXPECT_TRUE(w.level->onEvent(makeEvent<CEventNodePressed>(w.lotNamed(name)).get()));
+    EXPECT_FALSE(w.level->onEvent(makeEvent<CEventNodePressed>(w.level.get()).get()));
+    w.screen->removePreReceiver(&focus);
+    EXPECT_EQ(focus.seen, (std::vector<std::string>{"Own", "Sale", "Own", "-"}));
+}
+
 TEST_F(LevelOperationsTest, RequestsMatchTheirListsAndDrawAmongTheCandidates) {
     startWith(LotWorld::lot("A", "Hotel1", 100, 100, false) +
               LotWorld::lot("B", "Hotel1", 300, 100, false) +

@@ -261,6 +261,30 @@ TEST(ButtonHoverTest, RepairCleanDestroyAndSellShowTheirCosts) {
     EXPECT_EQ(w.tintAt("MoneyInfoNode/MoneyText"), GGamePlayScene::TooltipCoveredColor);
 }
 
+// The sell button takes the "Keep" look under the pointer: the sale's tooltip goes with the look
+// it stood for, and the next move over the button shows what the new look does.
+TEST(ButtonHoverTest, ATooltipGoesWithTheLookItWasShownFor) {
+    InfoWorld w;
+    w.startInfo(LotWorld::lot("H", "Palace1", 100, 100, true));
+    w.focus("H");
+    auto* sell = static_cast<ControlNode*>(hotelButton(w, "SellButton"));
+    sell->setTemplateName(id("Game_SellButton"));
+    sell->setEnabled(true);
+    sell->setHovered(true);
+    w.deliver();
+    EXPECT_TRUE(w.visibleAt("MoneyInfoNode"));
+    EXPECT_EQ(w.textAt("MoneyInfoNode/NameText"), "%Hint_SaleBuildingTitle%");
+    EXPECT_TRUE(w.info->onNodePressed(makeEvent<CEventNodePressed>(sell).get()));
+    w.info->refreshBuildingTab();
+    w.deliver();
+    EXPECT_EQ(sell->getTemplateName(), id("Game_UnSellButton"));
+    EXPECT_FALSE(w.visibleAt("MoneyInfoNode"));
+    EXPECT_FALSE(sell->isHovered());
+    sell->setHovered(true);
+    w.deliver();
+    EXPECT_EQ(hintOf(w, 6), "%Hint_BuildingUnSellButton%");
+}
+
 TEST(ButtonHoverTest, ServiceButtonTooltipByKind) {
     InfoWorld w;
     w.startInfo(LotWorld::lot("Pyramid", "Pyramid", 0, 0, true) +

@@ -1,8 +1,9 @@
 // The shell's real scene files on a real window (the virtual display in CI), with stand-ins for
 // the level and the play screen: the objectives, the level results (and the comic after location
 // 6), the mini-game results, the in-game menu (options, help pages, restart) and the debug
-// overlay load, draw something and close as they should; and, for each video driver, the
-// options switch to full screen by a real device reset at the desktop's size and back.
+// overlay load, draw something and close as they should; a panel opened over another draws
+// wholly above it; and, for each video driver, the options switch to full screen by a real device
+// reset at the desktop's size and back.
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -278,7 +279,7 @@ TEST(ShellScreens, TheLevelResultsDrawAndCloseIntoTheComicAfterLocationSix) {
     panel->setLevelScene(level.get());
     screen.push(play.get(), panel);
     screen.run(2000);  // counted up
-    EXPECT_EQ(utf8(panel->getText("ScoreNode")->getText()), "- Score: 9,300");
+    EXPECT_EQ(utf8(panel->getText("ScoreNode")->getText()), "- Best score +9,300");
     const Screen::Shot shown = screen.shot();
     EXPECT_GT(shown.lit, shown.pixels.size() / 4);
     EXPECT_TRUE(keyUp(panel, VirtualKeyEnter));
@@ -338,7 +339,7 @@ TEST(ShellScreens, TheInGameMenuOpensOptionsAndHelpAndRestarts) {
     ASSERT_EQ(screen.current(), "GHelpScene");
     auto* help = static_cast<GHelpScene*>(screen.scenes->getCurrentScene());
     ASSERT_NE(help->getTabScene(), nullptr);
-    EXPECT_EQ(help->getTabScene()->getTabsCount(), 4);
+    EXPECT_EQ(help->getTabScene()->getTabsCount(), 10);
     EXPECT_FALSE(help->getPrevButton()->isEnabled());
     const Screen::Shot first = screen.shot();
     press(help, help->getNextButton());
@@ -353,6 +354,67 @@ TEST(ShellScreens, TheInGameMenuOpensOptionsAndHelpAndRestarts) {
     EXPECT_TRUE(pressNamed(ingame, "RestartButton"));
     screen.run(1000);
     EXPECT_EQ(screen.scenes->getCurrentScene(), loading.get());
+}
+
+// A panel opened over another scene that stays in sight draws wholly above it: inside the panel,
+// the frame is the same whether the scene below is the other panel or nothing at all.
+TEST(ShellScreens, APanelOpenedOverAnotherDrawsWhollyAboveIt) {
+    // Each panel with the scene it opens over and the states the game switches with.
+    struct Case {
+        const char* below;
+        const char* above;
+        const char* leave;
+    };
+    const Case cases[] = {
+        {"scenes/InGameMenuScene.oscn", "scenes/QuitConfirmationScene.oscn", "NoTransTo"},
+        {"scenes/InGameMenuScene.oscn", "scenes/OptionsScene.oscn", "NavFrom"},
+        {"scenes/InGameMenuScene.oscn", "scenes/HelpScene.oscn", "NavFrom"},
+        {"scenes/SelectPlayerScene.oscn", "scenes/SelectPlayerInputNameScene.oscn", "NavFrom"},
+    };
+    for (const Case& c : cases) {
+        OPEN_SCREEN(screen, DriverOpenGL);
+        SavedPlayers players;
+        players.add({L"Zoë", L"Tom"}, true);
+        // The panel over an empty screen, then a copy of it over the other panel.
+        auto empty = makeRef<KindScene>("Empty", GameNodeTypeMainMenuScene);
+        screen.show(empty.get());
+        auto* alone = dynamic_cast<SceneNode*>(screen.loadScene(c.above));
+        ASSERT_NE(alone, nullptr) << c.above;
+        CRefPtr<BaseNode> copy =
+            CRefPtr<BaseNode>::fromRaw(alone->clone(nullptr, screen.scenes.get()));
+        ASSERT_NE(asSceneNode(copy.get()), nullptr) << c.above;
+        screen.push(empty.get(), alone);
+        const Screen::Shot single = screen.shot();
+        BaseNode* panel = alone->findChildByName("Panel", 0);
+        ASSERT_NE(panel, nullptr) << c.above;
+        const rectf area = panel->getAbsoluteBoundsRect();
+
+        auto* below = dynamic_cast<SceneNode*>(screen.loadScene(c.below));
+        ASSERT_NE(below, nullptr) << c.below;
+        screen.show(below);
+        const Screen::Shot under = screen.shot();
+        ASSERT_TRUE(below->switchTo(asSceneNode(copy.get()), true, id(c.leave), id("NavTo")));
+        screen.run(600);
+        const Screen::Shot stacked = screen.shot();
+        // The samples inside the panel (its rounded rim left out).
+        u32 inside = 0, changed = 0, belowShows = 0;
+        const s32 columns = (single.width + 3) / 4;
+        for (s32 y = static_cast<s32>(area.UpperLeftCorner.Y) + 8;
+             y < static_cast<s32>(area.LowerRightCorner.Y) - 8; y += 4)
+            for (s32 x = static_cast<s32>(area.UpperLeftCorner.X) + 8;
+                 x < static_cast<s32>(area.LowerRightCorner.X) - 8; x += 4) {
+                const size_t i = static_cast<size_t>((y / 4) * columns + x / 4);
+                if (i >= single.pixels.size() || i >= stacked.pixels.size()) continue;
+                ++inside;
+                changed += single.pixels[i] != stacked.pixels[i];
+                belowShows += under.pixels[i] != 0;
+            }
+        ASSERT_GT(inside, 1000u) << c.above;
+        // The scene below shows something in that area, and none of it comes through.
+        EXPECT_GT(belowShows, inside / 10) << c.below;
+        EXPECT_LT(changed, inside / 200) << c.above << " over " << c.below << ": " << changed
+                                         << " of " << inside << " samples differ";
+    }
 }
 
 TEST(ShellScreens, TheDebugOverlayShowsItsFigures) {

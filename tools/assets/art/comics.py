@@ -17,8 +17,14 @@ HAIR = {"mayor": rgb("#6B4226"), "nora": rgb("#C0392B"), "auctioneer": rgb("#B9B
 COAT = {"mayor": Palette.PRIMARY["normal"], "nora": Palette.SECONDARY["normal"],
         "auctioneer": Palette.ROOFS[3], "folk": Palette.ROOFS[1]}
 PAPER = rgb("#FBF3E4")
-BUBBLE = (330, 120)
-CAPTION = (380, 64)
+BUBBLE = (290, 88)
+CAPTION = (400, 40)
+
+# The top of a panel, down to SKY times its height, holds its words (captions and speech
+# bubbles, comicscenes.py); the figures stand below it, their heads clear of it.
+SKY = 0.52
+HEAD_GAP = 6
+HEAD_TOP = 1.08  # a figure's head reaches this many times its height above its feet
 
 # Page -> panel sizes (w, h) in page order; the scene file lays them out.
 PAGES = {
@@ -221,63 +227,69 @@ def panel(page, index, size):
         for k in range(3):
             _tree(canvas, 30 + k * (w // 3) + rng.randint(0, 40), town_base + 6, 54)
     big = h * 0.62
+
+    def stand(x, feet, height, *args, **kwargs):
+        """A figure no taller than `height` whose head stays below the panel's words."""
+        figure(canvas, x, feet, min(height, (feet - h * SKY - HEAD_GAP) / HEAD_TOP), *args,
+               **kwargs)
+
     if page == 1:
         if index == 0:
-            figure(canvas, w * 0.35, base + 20, big, "mayor", 1, prop="case")
-            figure(canvas, w * 0.7, base + 20, big, "nora", -1, arm_up=True, mouth_open=True)
+            stand(w * 0.35, base + 20, big, "mayor", 1, prop="case")
+            stand(w * 0.7, base + 20, big, "nora", -1, arm_up=True, mouth_open=True)
         elif index == 1:
-            figure(canvas, w * 0.3, base + 20, big, "nora", 1, prop="plan", mouth_open=True)
-            figure(canvas, w * 0.7, base + 20, big, "mayor", -1)
+            stand(w * 0.3, base + 20, big, "nora", 1, prop="plan", mouth_open=True)
+            stand(w * 0.7, base + 20, big, "mayor", -1)
         else:
             for k in range(6):
-                figure(canvas, 90 + k * 150, base + 20, big * 0.8, "folk" if k % 2 else "nora",
+                stand(90 + k * 150, base + 20, big * 0.8, "folk" if k % 2 else "nora",
                        1 if k < 3 else -1, arm_up=k in (1, 4))
-            figure(canvas, w * 0.5, base + 20, big, "mayor", 1, arm_up=True, mouth_open=True)
+            stand(w * 0.5, base + 20, big, "mayor", 1, arm_up=True, mouth_open=True)
     elif page == 2:
         if index < 3:
             _crane(canvas, 40 + index * 40, town_base, h * 0.6)
-            figure(canvas, w * 0.6, base + 20, big, ("mayor", "nora", "folk")[index],
+            stand(w * 0.6, base + 20, big, ("mayor", "nora", "folk")[index],
                    -1, mouth_open=index == 1)
         else:
             for k in range(9):
                 _coin(canvas, 120 + k * 90, 60 + (k % 3) * 24, 14)
-            figure(canvas, w * 0.3, base + 20, big, "mayor", 1, arm_up=True, mouth_open=True)
-            figure(canvas, w * 0.7, base + 20, big, "nora", -1, arm_up=True)
+            stand(w * 0.3, base + 20, big, "mayor", 1, arm_up=True, mouth_open=True)
+            stand(w * 0.7, base + 20, big, "nora", -1, arm_up=True)
     elif page == 3:
         if index == 0:
-            canvas.rounded_rect(w * 0.55, base - 70, 120, 70, 6)
-            canvas.lit_fill(rgb("#8B5A2B"), (w * 0.55, base - 70, 120, 70))
+            canvas.rounded_rect(w * 0.55, base - 36, 120, 36, 6)
+            canvas.lit_fill(rgb("#8B5A2B"), (w * 0.55, base - 36, 120, 36))
             canvas.outline()
-            figure(canvas, w * 0.68, base - 40, big * 0.9, "auctioneer", -1, prop="gavel",
+            stand(w * 0.68, base - 12, big * 0.9, "auctioneer", -1, prop="gavel",
                    mouth_open=True)
-            figure(canvas, w * 0.22, base + 20, big, "mayor", 1)
+            stand(w * 0.22, base + 20, big, "mayor", 1)
         elif index == 1:
-            figure(canvas, w * 0.3, base + 20, big, "nora", 1, mouth_open=True)
-            figure(canvas, w * 0.65, base + 20, big, "mayor", -1, arm_up=True)
+            stand(w * 0.3, base + 20, big, "nora", 1, mouth_open=True)
+            stand(w * 0.65, base + 20, big, "mayor", -1, arm_up=True)
         elif index == 2:
             for k in range(5):
                 _coin(canvas, 60 + k * 40, 60, 14)
-            figure(canvas, w * 0.6, base + 20, big, "auctioneer", -1, prop="gavel", arm_up=True,
+            stand(w * 0.6, base + 20, big, "auctioneer", -1, prop="gavel", arm_up=True,
                    mouth_open=True)
         else:
-            figure(canvas, w * 0.35, base + 20, big, "mayor", 1, arm_up=True, mouth_open=True)
-            figure(canvas, w * 0.7, base + 20, big, "nora", -1, arm_up=True)
+            stand(w * 0.35, base + 20, big, "mayor", 1, arm_up=True, mouth_open=True)
+            stand(w * 0.7, base + 20, big, "nora", -1, arm_up=True)
     elif page == 4:
         for k in range(30):
             canvas.circle(rng.uniform(0, w), rng.uniform(0, h * 0.7), rng.uniform(2, 4))
             canvas.fill(Palette.WHITE, preserve=False)
         if index == 0:
-            figure(canvas, w * 0.4, base + 20, big, "mayor", 1, mouth_open=True)
-            figure(canvas, w * 0.6, base + 20, big, "nora", -1)
+            stand(w * 0.4, base + 20, big, "mayor", 1, mouth_open=True)
+            stand(w * 0.6, base + 20, big, "nora", -1)
         else:
-            figure(canvas, w * 0.5, base + 20, big, ("folk", "nora")[index - 1], 1,
+            stand(w * 0.5, base + 20, big, ("folk", "nora")[index - 1], 1,
                    arm_up=True, mouth_open=True)
     else:
         if night:
             for k, colour in enumerate((Palette.GOLD, Palette.DANGER, Palette.SKY_TOP,
                                         Palette.PRIMARY["hover"])):
                 _firework(canvas, 60 + k * 110, 60 + (k % 2) * 40, 36, colour)
-        figure(canvas, w * 0.5, base + 20, big, ("mayor", "nora", "folk", "mayor", "nora")[index],
+        stand(w * 0.5, base + 20, big, ("mayor", "nora", "folk", "mayor", "nora")[index],
                1 if index % 2 else -1, arm_up=True, mouth_open=index in (0, 3))
     _frame(canvas, w, h)
     return canvas.image()

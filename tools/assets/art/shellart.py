@@ -16,7 +16,8 @@ FOLDERS = [OBJ, OPTIONS, PLAYERS, GAME]
 SYMBOL = 56
 RIBBON = (420, 72)
 HELP_PAGE = (300, 190)
-HELP_PAGES = ("Build", "Earn", "Deliveries", "Stars")
+HELP_PAGES = ("Build", "Earn", "Deliveries", "Stars", "Features", "Requests", "Sale", "Ruins",
+              "Weather", "Shop")
 
 SILVER = rgb("#C9D3DC")
 BLUE = rgb("#3F7FD0")
@@ -257,53 +258,207 @@ def _coin(canvas, x, y, r=12):
     canvas.stroke_line([(x, y - r * 0.5), (x, y + r * 0.5)], 2.5, shade(Palette.GOLD, -0.35))
 
 
-def help_page(index, size=HELP_PAGE):
-    """The picture of a help page: building on a lot, earning, deliveries and workers, stars."""
+def _help_build(canvas, w, ground):
+    _house(canvas, 40, ground + 4, 70, 60, Palette.ROOFS[0])
+    canvas.rounded_rect(150, ground - 6, 110, 14, 4)
+    canvas.lit_fill(Palette.SAND, (150, ground - 6, 110, 14))
+    canvas.outline(1.5)
+    for k, tall in enumerate((40, 60, 80)):
+        canvas.rounded_rect(160 + k * 30, ground - tall, 20, tall - 4, 2)
+        canvas.lit_fill(rgb("#B9BDC4"), (160 + k * 30, ground - tall, 20, tall))
+        canvas.outline(1.2)
+    canvas.stroke_line([(150, 40), (270, 40)], 4, Palette.WARNING)
+    canvas.stroke_line([(255, 40), (255, ground - 84)], 2, Palette.OUTLINE)
+
+
+def _help_earn(canvas, w, ground):
+    _house(canvas, 30, ground + 4, 80, 70, Palette.ROOFS[1])
+    for k in range(5):
+        _coin(canvas, 160 + (k % 3) * 36, 60 + (k // 3) * 36 + (k % 2) * 8)
+    canvas.stroke_line([(120, 90), (146, 70)], 4, Palette.PRIMARY["normal"])
+
+
+def _person(canvas, x, base, shirt=Palette.WARNING):
+    canvas.circle(x, base - 42, 8)
+    canvas.fill(rgb("#F2C7A5"), preserve=True)
+    canvas.outline(1.2)
+    canvas.rounded_rect(x - 8, base - 34, 16, 26, 5)
+    canvas.lit_fill(shirt, (x - 8, base - 34, 16, 26))
+    canvas.outline(1.2)
+
+
+def _help_deliveries(canvas, w, ground):
+    canvas.rounded_rect(30, ground - 46, 110, 40, 6)
+    canvas.lit_fill(Palette.SECONDARY["normal"], (30, ground - 46, 110, 40))
+    canvas.outline()
+    canvas.rounded_rect(140, ground - 34, 40, 28, 5)
+    canvas.lit_fill(BLUE, (140, ground - 34, 40, 28))
+    canvas.outline()
+    for x in (56, 150):
+        canvas.circle(x, ground - 4, 9)
+        canvas.fill(Palette.OUTLINE, preserve=False)
+    for k in range(3):
+        _person(canvas, 200 + k * 26, ground - 4)
+
+
+def _help_stars(canvas, w, ground):
+    for k in range(3):
+        s = star(Palette.GOLD if k < 2 else SILVER, 64)
+        canvas.surface.flush()
+        _paste(canvas, s, 40 + k * 80, 40 - (12 if k == 1 else 0))
+
+
+def _sparkle(canvas, x, y, r, colour=Palette.GOLD):
+    points = []
+    for k in range(8):
+        a = math.pi * k / 4.0
+        d = r if k % 2 == 0 else r * 0.38
+        points.append((x + d * math.sin(a), y - d * math.cos(a)))
+    canvas.polygon(points)
+    canvas.fill(colour, preserve=True)
+    canvas.outline(1.2)
+
+
+def _help_features(canvas, w, ground):
+    """A cafe under its awning in its happy hour: sparkles and coins over it."""
+    _house(canvas, 40, ground + 4, 90, 56, Palette.ROOFS[5])
+    for k in range(5):
+        canvas.rounded_rect(36 + k * 20, ground - 56, 20, 12, 3, (False, False, True, True))
+        canvas.fill(Palette.DANGER if k % 2 == 0 else Palette.WHITE, preserve=True)
+        canvas.outline(1.0)
+    for x, y, r in ((170, 50, 16), (220, 86, 11), (260, 40, 13)):
+        _sparkle(canvas, x, y, r)
+    for k in range(3):
+        _coin(canvas, 170 + k * 34, 120 - k * 6, 10)
+
+
+def _envelope(canvas, x, y, w, h):
+    canvas.rounded_rect(x, y, w, h, 4)
+    canvas.lit_fill(rgb("#FFF4DC"), (x, y, w, h))
+    canvas.outline(1.5)
+    canvas.stroke_line([(x + 2, y + 2), (x + w / 2.0, y + h * 0.55), (x + w - 2, y + 2)], 1.5)
+    canvas.circle(x + w / 2.0, y + h * 0.55, 6)
+    canvas.fill(Palette.DANGER, preserve=True)
+    canvas.outline(1.0)
+
+
+def _help_requests(canvas, w, ground):
+    """A money letter over a hotel, and a telephone ringing with an offer."""
+    _house(canvas, 30, ground + 4, 80, 64, Palette.ROOFS[3])
+    _envelope(canvas, 50, 26, 52, 36)
+    _coin(canvas, 112, 34, 10)
+    canvas.rounded_rect(176, 74, 70, 40, 8)
+    canvas.lit_fill(Palette.PRIMARY["normal"], (176, 74, 70, 40))
+    canvas.outline()
+    canvas.rounded_rect(170, 60, 82, 18, 9)
+    canvas.lit_fill(shade(Palette.PRIMARY["normal"], -0.2), (170, 60, 82, 18))
+    canvas.outline(1.5)
+    for k in range(3):
+        canvas.stroke_line([(262 + k * 6, 56 - k * 8), (270 + k * 6, 50 - k * 8)], 2.5)
+
+
+def _tag(canvas, x, y, w, h):
+    canvas.polygon([(x, y + h / 2.0), (x + 14, y), (x + w, y), (x + w, y + h), (x + 14, y + h)])
+    canvas.lit_fill(Palette.GOLD, (x, y, w, h))
+    canvas.outline(1.5)
+    canvas.circle(x + 14, y + h / 2.0, 4)
+    canvas.fill(Palette.OUTLINE, preserve=False)
+
+
+def _help_sale(canvas, w, ground):
+    """A place with its price tag, and a hand of coins going the other way."""
+    _house(canvas, 36, ground + 4, 84, 64, Palette.ROOFS[2])
+    _tag(canvas, 130, 50, 80, 34)
+    canvas.stroke_line([(150, 120), (250, 120)], 4, Palette.PRIMARY["normal"])
+    canvas.stroke_line([(236, 110), (250, 120), (236, 130)], 4, Palette.PRIMARY["normal"])
+    for k in range(2):
+        _coin(canvas, 232 + k * 26, 60, 11)
+
+
+def _help_ruins(canvas, w, ground):
+    """Broken walls and rubble, and the tools that put them right."""
+    canvas.polygon([(30, ground), (30, ground - 60), (52, ground - 70), (62, ground - 40),
+                    (84, ground - 52), (96, ground)])
+    canvas.lit_fill(rgb("#B9AFA0"), (30, ground - 70, 66, 70))
+    canvas.outline(1.5)
+    for x, y, r in ((112, ground - 6, 10), (136, ground - 4, 7), (124, ground - 16, 6)):
+        canvas.circle(x, y, r)
+        canvas.lit_fill(rgb("#9A8F80"), (x - r, y - r, 2 * r, 2 * r))
+        canvas.outline(1.2)
+    # a hammer
+    canvas.stroke_line([(200, 110), (250, 50)], 7, Palette.OUTLINE)
+    canvas.stroke_line([(200, 110), (250, 50)], 4, rgb("#A8773A"))
+    canvas.polygon([(232, 40), (262, 64), (270, 54), (240, 30)])
+    canvas.lit_fill(SILVER, (232, 30, 38, 34))
+    canvas.outline(1.5)
+    _sparkle(canvas, 176, 48, 12, Palette.WHITE)
+
+
+def _cloud(canvas, x, y, colour):
+    """Three puffs with one outline round them: each puff is stroked, then all are filled over
+    the strokes' inner halves."""
+    puffs = ((x, y, 20), (x + 24, y - 10, 24), (x + 50, y, 20))
+    ctx = canvas.ctx
+    ctx.set_line_width(Style.OUTLINE * 2)
+    ctx.set_source_rgb(*Palette.OUTLINE[:3])
+    for cx, cy, r in puffs:
+        ctx.new_path()
+        ctx.arc(cx, cy, r, 0, 2 * math.pi)
+        ctx.stroke()
+    for cx, cy, r in puffs:
+        canvas.circle(cx, cy, r)
+        canvas.fill(colour, preserve=False)
+
+
+def _help_weather(canvas, w, ground):
+    """Rain over one town, snow over another."""
+    _cloud(canvas, 40, 50, rgb("#B9C4CE"))
+    for k in range(5):
+        x = 38 + k * 14
+        canvas.stroke_line([(x, 80), (x - 5, 96)], 3, BLUE)
+    _cloud(canvas, 180, 44, Palette.SNOW)
+    for k in range(4):
+        _sparkle(canvas, 184 + k * 18, 86 + (k % 2) * 14, 6, Palette.WHITE)
+    _house(canvas, 60, ground + 4, 56, 36, Palette.ROOFS[1])
+    _house(canvas, 190, ground + 4, 56, 36, Palette.SNOW_SHADE)
+
+
+def _help_shop(canvas, w, ground):
+    """An upgrade card bought in the shop, and the levels after it where it works."""
+    canvas.rounded_rect(30, 26, 90, 110, 8)
+    canvas.lit_fill(Palette.PANEL, (30, 26, 90, 110))
+    canvas.outline()
+    s = star(Palette.GOLD, 48)
+    canvas.surface.flush()
+    _paste(canvas, s, 51, 40)
+    canvas.rounded_rect(44, 100, 62, 22, 6)
+    canvas.lit_fill(Palette.PRIMARY["normal"], (44, 100, 62, 22))
+    canvas.outline(1.5)
+    for k in range(3):
+        x = 150 + k * 44
+        canvas.rounded_rect(x, 70, 34, 34, 6)
+        canvas.lit_fill(Palette.SECONDARY["normal"] if k else SILVER, (x, 70, 34, 34))
+        canvas.outline(1.5)
+    canvas.stroke_line([(130, 87), (146, 87)], 3, Palette.PRIMARY["normal"])
+
+
+HELP_DRAWINGS = {"Build": _help_build, "Earn": _help_earn, "Deliveries": _help_deliveries,
+                 "Stars": _help_stars, "Features": _help_features, "Requests": _help_requests,
+                 "Sale": _help_sale, "Ruins": _help_ruins, "Weather": _help_weather,
+                 "Shop": _help_shop}
+
+
+def help_page(topic, size=HELP_PAGE):
+    """The picture of a help page on a strip of grass: building on a lot, earning, deliveries and
+    workers, stars, features, requests and letters, selling and buying, ruins, weather, the
+    shop."""
     w, h = size
     canvas = Canvas(w, h)
     _page_frame(canvas, w, h)
     ground = h - 40
     canvas.rounded_rect(6, ground, w - 12, 34, 8, (False, False, True, True))
     canvas.fill(Palette.GRASS, preserve=False)
-    if index == 0:
-        _house(canvas, 40, ground + 4, 70, 60, Palette.ROOFS[0])
-        canvas.rounded_rect(150, ground - 6, 110, 14, 4)
-        canvas.lit_fill(Palette.SAND, (150, ground - 6, 110, 14))
-        canvas.outline(1.5)
-        for k, tall in enumerate((40, 60, 80)):
-            canvas.rounded_rect(160 + k * 30, ground - tall, 20, tall - 4, 2)
-            canvas.lit_fill(rgb("#B9BDC4"), (160 + k * 30, ground - tall, 20, tall))
-            canvas.outline(1.2)
-        canvas.stroke_line([(150, 40), (270, 40)], 4, Palette.WARNING)
-        canvas.stroke_line([(255, 40), (255, ground - 84)], 2, Palette.OUTLINE)
-    elif index == 1:
-        _house(canvas, 30, ground + 4, 80, 70, Palette.ROOFS[1])
-        for k in range(5):
-            _coin(canvas, 160 + (k % 3) * 36, 60 + (k // 3) * 36 + (k % 2) * 8)
-        canvas.stroke_line([(120, 90), (146, 70)], 4, Palette.PRIMARY["normal"])
-    elif index == 2:
-        canvas.rounded_rect(30, ground - 46, 110, 40, 6)
-        canvas.lit_fill(Palette.SECONDARY["normal"], (30, ground - 46, 110, 40))
-        canvas.outline()
-        canvas.rounded_rect(140, ground - 34, 40, 28, 5)
-        canvas.lit_fill(BLUE, (140, ground - 34, 40, 28))
-        canvas.outline()
-        for x in (56, 150):
-            canvas.circle(x, ground - 4, 9)
-            canvas.fill(Palette.OUTLINE, preserve=False)
-        for k in range(3):
-            px = 200 + k * 26
-            canvas.circle(px, ground - 46, 8)
-            canvas.fill(rgb("#F2C7A5"), preserve=True)
-            canvas.outline(1.2)
-            canvas.rounded_rect(px - 8, ground - 38, 16, 26, 5)
-            canvas.lit_fill(Palette.WARNING, (px - 8, ground - 38, 16, 26))
-            canvas.outline(1.2)
-    else:
-        for k in range(3):
-            s = star(Palette.GOLD if k < 2 else SILVER, 64)
-            canvas.surface.flush()
-            _paste(canvas, s, 40 + k * 80, 40 - (12 if k == 1 else 0))
+    HELP_DRAWINGS[topic](canvas, w, ground)
     return canvas.image()
 
 
@@ -342,8 +497,8 @@ def draw():
         Picture(GAME + "Heart.png", heart()),
         Picture(GAME + "Ribbon.png", ribbon(colour=Palette.PRIMARY["normal"]), trim=False),
     ]
-    for index, page in enumerate(HELP_PAGES):
-        pictures.append(Picture(GAME + "Help%s.png" % page, help_page(index), trim=False))
+    for page in HELP_PAGES:
+        pictures.append(Picture(GAME + "Help%s.png" % page, help_page(page), trim=False))
     return pictures
 
 

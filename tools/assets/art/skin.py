@@ -258,9 +258,10 @@ def list_element(state):
 
 
 def tab(state):
+    # the tab of the page shown ("Selected") takes the panel's own colour: it joins the page
     colour = {"": Palette.PANEL_EDGE, "Hover": shade(Palette.PANEL_EDGE, 0.10),
               "Press": shade(Palette.PANEL_EDGE, -0.10),
-              "Disabled": shade(Palette.PRIMARY["disabled"], 0.2)}[state]
+              "Disabled": shade(Palette.PRIMARY["disabled"], 0.2), "Selected": Palette.PANEL}[state]
     image = button_face(colour, (64, 44), corners=(True, True, False, False), lip=0)
     return _nudge(image, 1) if state == "Press" else image
 
@@ -427,6 +428,7 @@ def draw():
         pictures.append(grid_picture("Tab" + state, tab(state)))
         pictures.append(Picture(name("CloseButton" + state), close_button(state)))
         pictures.append(Picture(name("SliderKnob" + state), knob(state)))
+    pictures.append(grid_picture("TabSelected", tab("Selected")))
     for state in ("", "Focus", "Disabled"):
         pictures.append(grid_picture("EditField" + state, edit_field(state)))
     pictures.append(Picture(name("EditCursor"), caret()))

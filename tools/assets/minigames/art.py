@@ -8,14 +8,17 @@
 - levels/minigame_hidden2/Preview/<name>.png: the items in their full colours on a card, for the
   preview of the item wanted now;
 - levels/minigame_auction/Money/<n>.png and <n>over.png: the banknotes 1 to 6, each value in its
-  own colour, and their lit look under the pointer;
+  own colour with a row of n seals (every note is its own mirror image: the game mirrors some),
+  and their lit look under the pointer;
 - scenes/images/MiniGames/: what every game shares: the guide "Linet", her speech bubble, the
   found star, the hint trail's sparkle, the auction's dial and its hand.
 """
 import math
 import random
 
-from PIL import Image, ImageDraw, ImageFilter, ImageFont
+import cairo
+
+from PIL import Image, ImageDraw, ImageFilter, ImageFont, ImageOps
 
 from ..art.kit import Canvas, Category, Palette, Picture, Style, compose, rgb, shade, soft_shadow
 from ..common import stable_seed
@@ -498,45 +501,70 @@ def backdrop(game):
 
 # --- The auction's banknotes ----------------------------------------------------------------
 
+SEAL_RADIUS = 11
+SEAL_STEP = 26
+
+
+def _level_fill(canvas, colour, box):
+    """Fills the current path lighter at the top and darker at the bottom, the same across: a
+    light from above keeps the picture its own mirror image."""
+    x, y, w, h = box
+    gradient = cairo.LinearGradient(0, y, 0, y + h)
+    gradient.add_color_stop_rgb(0.0, *shade(colour, Style.LIGHT * 0.6))
+    gradient.add_color_stop_rgb(1.0, *shade(colour, Style.DARK * 0.6))
+    canvas.ctx.set_source(gradient)
+    canvas.ctx.fill_preserve()
+
+
+def seal_centres(value, width=BANKNOTE[0]):
+    """The x of each of the value's seals, in a row centred on the note."""
+    first = width / 2.0 - (value - 1) * SEAL_STEP / 2.0
+    return [first + k * SEAL_STEP for k in range(value)]
+
+
 def banknote(value, colour, over):
+    """A banknote of the value's colour with its value shown as a row of one to six gold seals,
+    not as digits: the game mirrors about half of the notes, and every note is its own mirror
+    image, so a value reads the same either way. The lit look glows around it."""
     w, h = BANKNOTE
     canvas = Canvas(w, h)
     base = shade(colour, 0.12) if over else colour
-    canvas.rounded_rect(2, 2, w - 8, h - 8, 10)
-    canvas.lit_fill(base, (0, 0, w, h))
+    side, top, bottom = 6, 2, 10  # room for the shadow below, none to one side
+    body = (side, top, w - 2 * side, h - top - bottom)
+    canvas.rounded_rect(*body, 10)
+    _level_fill(canvas, base, body)
     canvas.outline()
-    canvas.rounded_rect(10, 10, w - 24, h - 24, 8)
+    canvas.rounded_rect(side + 8, top + 8, w - 2 * (side + 8), h - top - bottom - 16, 8)
     canvas.outline(1.5, shade(base, 0.45))
-    canvas.circle(w / 2.0 - 3, h / 2.0 - 3, 30)
+    cy = top + (h - top - bottom) / 2.0
+    # a band behind the seals
+    canvas.rounded_rect(side + 14, cy - 16, w - 2 * (side + 14), 32, 16)
     canvas.fill(shade(base, 0.5))
-    canvas.outline(1.5)
-    for cx in (28, w - 34):
-        canvas.circle(cx, h / 2.0 - 3, 10)
-        canvas.fill(shade(base, -0.2))
-        canvas.outline(1.2)
+    canvas.outline(1.2, shade(base, -0.2))
+    for cx in seal_centres(value, w):
+        canvas.circle(cx, cy, SEAL_RADIUS)
+        _level_fill(canvas, Palette.GOLD, (cx - SEAL_RADIUS, cy - SEAL_RADIUS,
+                                           2 * SEAL_RADIUS, 2 * SEAL_RADIUS))
+        canvas.outline(1.5)
+        canvas.circle(cx, cy, SEAL_RADIUS - 4.5)
+        canvas.outline(1.2, shade(Palette.GOLD, -0.35))
     image = canvas.image()
-    shadow = soft_shadow(image, offset=Style.SHADOW_OFFSET)
+    shadow = soft_shadow(image, offset=(0, Style.SHADOW_OFFSET[1]))
     if over:
         glow = soft_shadow(image, blur=5, alpha=0.9)
         glow_np = glow.copy()
         glow_np.putdata([(255, 229, 138, a) for (_, _, _, a) in glow.getdata()])
-        image = compose(glow_np, shadow, image)
-    else:
-        image = compose(shadow, image)
-    draw = ImageDraw.Draw(image)
-    font = ImageFont.truetype(BOLD_FONT, 44)
-    text = str(value)
-    box = draw.textbbox((0, 0), text, font=font, stroke_width=3)
-    tx = (w - 4) // 2 - (box[2] - box[0]) // 2 - box[0]
-    ty = (h - 4) // 2 - (box[3] - box[1]) // 2 - box[1]
-    draw.text((tx, ty), text, font=font, fill=(255, 255, 255, 255), stroke_width=3,
-              stroke_fill=(0x3A, 0x2A, 0x1E, 255))
-    small = ImageFont.truetype(BOLD_FONT, 14)
-    for cx in (28, w - 34):
-        box = draw.textbbox((0, 0), text, font=small)
-        draw.text((cx - (box[2] - box[0]) // 2 - box[0], h // 2 - 3 - (box[3] - box[1]) // 2 -
-                   box[1]), text, font=small, fill=(255, 255, 255, 255))
-    return image
+        return _folded(compose(glow_np, shadow, image))
+    return _folded(compose(shadow, image))
+
+
+def _folded(image):
+    """The picture with its right half the mirror of its left: drawn shapes that are symmetric
+    come out of the rasteriser a few pixels off along their curves."""
+    w, h = image.size
+    out = image.copy()
+    out.paste(ImageOps.mirror(image.crop((0, 0, w // 2, h))), (w - w // 2, 0))
+    return out
 
 
 # --- Shared pieces --------------------------------------------------------------------------

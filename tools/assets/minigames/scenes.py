@@ -212,19 +212,21 @@ def configuration_text(game):
 
 def guide(briefing):
     """Linet and her briefing. The game makes the briefing clear at its start and plays
-    "Appear"; the first click plays "Disappear" on both."""
-    linet = Node("SpriteNode", "Linet", AtlasTexture=SHARED + "Guide.png",
-                 Position=(LINET_AT[0], LINET_AT[1], 50), Bounds=(art.GUIDE[0], art.GUIDE[1], 0),
-                 CanBeHit=False)
+    "Appear"; the first click plays "Disappear" on both. Both are controls whose pictures take
+    hits, so that a press on the guide or her bubble reaches the game as a press (the auction
+    ends its briefing on a press; the hidden-object games on any click)."""
+    linet = Node("ControlNode", "Linet", Position=(LINET_AT[0], LINET_AT[1], 50),
+                 Bounds=(art.GUIDE[0], art.GUIDE[1], 0))
+    linet.add(Node("SpriteNode", "Picture", AtlasTexture=SHARED + "Guide.png",
+                   Bounds=(art.GUIDE[0], art.GUIDE[1], 0)))
     linet.state("Disappear").animate(KeyFrame(["Position", "TintColor"], [
         Key(0, [(LINET_AT[0], LINET_AT[1], 50), WHITE]),
         Key(300, [(LINET_AT[0], LINET_AT[1] + 60, 50), CLEAR], glide=True)])).at_end(
         SetProps(Visible=False))
     w, h = art.BUBBLE
-    words = Node("BaseNode", "LinetText", Position=(BUBBLE_AT[0], BUBBLE_AT[1], 51),
-                 Bounds=(w, h, 0), CanBeHit=False, TintColor=CLEAR)
-    words.add(Node("SpriteNode", "Bubble", AtlasTexture=SHARED + "Bubble.png", Bounds=(w, h, 0),
-                   CanBeHit=False))
+    words = Node("ControlNode", "LinetText", Position=(BUBBLE_AT[0], BUBBLE_AT[1], 51),
+                 Bounds=(w, h, 0), TintColor=CLEAR)
+    words.add(Node("SpriteNode", "Bubble", AtlasTexture=SHARED + "Bubble.png", Bounds=(w, h, 0)))
     words.add(text("Text", "body_18", 18, (40, 12, 1), (w - 64, h - 34), valign=2,
                    WordWrap=True, Text="%" + briefing + "%"))
     words.state("Appear").at_start(SetProps(Visible=True)).animate(
@@ -326,8 +328,9 @@ def hidden_scene(game):
         ui.add(frame("PreviewPanel", PREVIEW_PANEL, 40))
         ui.add(text("PreviewLabel", "arial_14_crisp", 14, (x + 4, y + 6, 41), (w - 8, 20),
                     halign=2, Text="%MiniGame_FindThis%"))
+        # The game turns the preview about its centre (its pivot): its Position is the centre
+        # of its place under the label.
         pw, ph = art.PREVIEW
-        # the game places the preview by its middle (its pivot at the middle of its Bounds)
         ui.add(Node("SpriteNode", "PrevewImage", Position=(x + w // 2, y + 36 + ph // 2, 41),
                     Bounds=(pw, ph, 0), CanBeHit=False))
     for node in guide(game["briefing"]):

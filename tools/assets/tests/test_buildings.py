@@ -56,6 +56,23 @@ class CatalogueTest(unittest.TestCase):
         keys = {s.get("n") for s in dictionary.iter("s")}
         self.assertFalse(buildings.text_keys() - keys)
 
+    def test_the_restore_button_hints_name_the_building_they_restore(self):
+        # The play screen picks a ruin's restore hints by the type's kind (Type 3 to 7): every
+        # kind the catalogue holds gets hints that speak of its own building.
+        hints = {3: ("Hint_BuildingTabRestoreFishingCenter",
+                     "Hint_BuildingTabCantRestoreFishingCenter"),
+                 4: ("Hint_BuildingTabObservationBuild", "Hint_BuildingTabObservationCantBuild"),
+                 5: ("Hint_BuildingTabPyramidClean", "Hint_BuildingTabCantPyramidClean"),
+                 6: ("Hint_BuildingTabStationBuild", "Hint_BuildingTabStationCantBuild"),
+                 7: ("Hint_BuildingTabHQBuild", "Hint_BuildingTabHQCantBuild")}
+        texts = {s.get("n"): s.text or "" for s in read_xml("strings/Dictionary.xml").iter("s")}
+        ruins = [b for b in buildings.catalogue() if b.get("Type", 0) >= 3]
+        self.assertTrue(ruins)
+        for building in ruins:
+            name = texts[building["Name"]].lower()
+            for key in hints[building["Type"]]:
+                self.assertIn(name, texts[key].lower(), key)
+
 
 if __name__ == "__main__":
     unittest.main()

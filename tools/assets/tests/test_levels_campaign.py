@@ -464,12 +464,52 @@ class LevelTextsTest(unittest.TestCase):
             '{ goal = "money 90000", key = "Obj_Savings" }'])
         self.assertEqual([o.get("InfoStr") for o in made["objectives"]],
                          [None, "%Obj_Level9_2%", "%Obj_Level9_3%", "%Obj_Savings%"])
+        made["description"] = ("A test town: earn $5,000 a day, own a cafe and two first-level "
+                               "campings, and save $90,000.")
         self.assertEqual(campaign.level_texts(made, self.table),
-                         {"Level9_Description": "A test town.",
+                         {"Level9_Description": made["description"],
                           "Obj_Level9_2": "Own a cafe",
                           "Obj_Level9_3": "Two campings by the lake",
                           "Obj_Savings": "Save up $90,000"})
         made["description"] = "Earn #p a day"
+        with self.assertRaises(campaign.DescriptionError):
+            campaign.level_texts(made, self.table)
+
+    def test_the_briefing_names_what_the_goals_count(self):
+        cases = [
+            # goal, a briefing that says it, one that does not
+            ("income 76000", "Earn $76,000 a day.", "Earn more every day."),
+            ("money 1000000", "Save $1,000,000.", "Save a million."),
+            ("guests 105", "House 105 guests.", "House many guests."),
+            ("workers 4", "Hire a fourth worker.", "Hire more workers."),
+            ("each Camping2;Hostel2;GuestHouse1 x2",
+             "Keep two each of second-level campings, second-level hostels and first-level "
+             "guest houses.",
+             "Keep two each of second-level campings, second-level hostels and guest houses."),
+            ("have Hostel2;Hostel3 x2", "Bring two hostels to the second level or better.",
+             "Bring two hostels up."),
+            ("have Hostel1;Hostel2 x2", "Run two hostels at the first or second level.",
+             "Hostels have come to town. Run two of them at the first or second level."),
+            ("have Cafe;Garden x3", "Keep three cafes or gardens.", "Keep three cafes."),
+            ("history feature1 Cafe x3", "Run the cafe's happy hour three times.",
+             "Run the cafe's special offer three times."),
+            ("features Cafe:1 CityMall:1", "Run a happy hour during the big sale.",
+             "Run a happy hour during the mall's crowd day."),
+            ("history feature1 any x4", "Use building features four times.",
+             "Use four special offers."),
+            ("history built any x8", "Complete eight constructions.", "Build a lot."),
+        ]
+        made = self.town.level(9, allowed=("Camping1", "Cafe"))
+        for goal, good, bad in cases:
+            with self.subTest(goal):
+                made["objectives"] = [dict(campaign.parse_objective(goal, WHERE), goal=goal)]
+                made["description"] = good
+                self.assertEqual(campaign.briefing_problems(made, self.table), [])
+                made["description"] = bad
+                self.assertNotEqual(campaign.briefing_problems(made, self.table), [])
+        made["description"] = "A test town."
+        made["objectives"] = [dict(campaign.parse_objective("income 5000", WHERE),
+                                   goal="income 5000")]
         with self.assertRaises(campaign.DescriptionError):
             campaign.level_texts(made, self.table)
 

@@ -3,7 +3,7 @@ import copy
 import unittest
 from unittest import mock
 
-from PIL import Image
+from PIL import Image, ImageOps
 
 from assets import lint, upgrades
 from assets.minigames import art, description, scenes
@@ -83,6 +83,20 @@ class MiniGamesTest(unittest.TestCase):
         for item in game["items"]:
             self.assertIn("levels/minigame_hidden2/Preview/%s.png" % item["name"], names)
 
+    def test_the_preview_lies_in_its_panel_under_the_label(self):
+        # The ordered game sets the preview's pivot to its centre: it is drawn centred on its
+        # Position, which must put it inside the "Find this:" panel, below the label.
+        root = scenes.hidden_scene(description.by_folder("minigame_hidden2"))
+        ui = root.find("UI")
+        preview, label = ui.find("PrevewImage"), ui.find("PreviewLabel")
+        px, py, _ = preview.get("Position")
+        pw, ph, _ = preview.get("Bounds")
+        left, top = px - pw // 2, py - ph // 2
+        x, y, w, h = scenes.PREVIEW_PANEL
+        self.assertTrue(x <= left and left + pw <= x + w and top + ph <= y + h, (left, top))
+        lx, ly, _ = label.get("Position")
+        self.assertGreaterEqual(top, ly + label.get("Bounds")[1])
+
     def test_banknotes_differ_in_colour_and_light_up_under_the_pointer(self):
         game = description.by_folder("minigame_auction")
         centres = set()
@@ -93,6 +107,22 @@ class MiniGamesTest(unittest.TestCase):
             centres.add(pixel[:3])
             self.assertGreater(sum(over.getpixel((20, 20))[:3]), sum(pixel[:3]))
         self.assertEqual(len(centres), 6)
+
+    def test_a_banknote_reads_the_same_mirrored(self):
+        # The game mirrors about half of the notes: each is its own mirror image, and its value
+        # is the number of seals across its middle, not digits.
+        game = description.by_folder("minigame_auction")
+        for value, colour in enumerate(game["banknotes"], start=1):
+            for over in (False, True):
+                note = art.banknote(value, art.rgb(colour), over)
+                self.assertEqual(list(note.getdata()),
+                                 list(ImageOps.mirror(note).getdata()), (value, over))
+            note = art.banknote(value, art.rgb(colour), False).convert("RGB")
+            middle = [note.getpixel((x, 38)) for x in range(note.width)]  # above their rings
+            gold = [sum(abs(a - b) for a, b in zip(p, (247, 197, 55))) < 60 for p in middle]
+            runs = "".join("g" if g else "." for g in gold).split(".")
+            seals = sum(1 for run in runs if len(run) >= 4)
+            self.assertEqual(seals, value)
 
 
 if __name__ == "__main__":

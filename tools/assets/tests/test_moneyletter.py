@@ -1,5 +1,5 @@
 """The money letter's template, read back from the committed collection: its parts, its three
-states and its pictures in the Buildings atlas."""
+states, the pictures a press hits and its pictures in the Buildings atlas."""
 import os
 import unittest
 
@@ -26,6 +26,13 @@ class MoneyLetterTest(unittest.TestCase):
         self.assertEqual(clock, ["Face", "Sector", "Hand"])
         for state in ("Appear", "Disappear", "DisappearHit"):
             self.assertIn(state, self.letter.states)
+
+    def test_a_press_on_its_pictures_reaches_the_lot(self):
+        # The letter and its pictures take hits, so that the lot (their control) is pressed.
+        self.assertNotEqual(self.letter.props.get("CanBeHit", True), False)
+        children = {c.name: c for c in self.letter.children}
+        for name in ("Glow", "Envelope", "Tag"):
+            self.assertNotEqual(children[name].props.get("CanBeHit", True), False, name)
 
     def test_pictures_are_drawn_in_the_buildings_folders(self):
         names = {p.name for p in art.CATEGORY.pictures()}

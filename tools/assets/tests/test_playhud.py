@@ -169,3 +169,29 @@ class PlayPicturesTest(unittest.TestCase):
 
 if __name__ == "__main__":
     unittest.main()
+
+
+class InfoCardsTest(unittest.TestCase):
+    def test_the_card_of_a_place_not_owned_draws_no_income_line(self):
+        # The play screen gives a place the player does not own no income: its card shows the
+        # name and the guests, with no coin and no income line.
+        from assets.render import load_scene
+        root = load_scene(os.path.join(REPO, ASSETS, "scenes/GamePlayScene.oscn"))
+
+        def find(node, name):
+            if node.name == name:
+                return node
+            for child in node.children:
+                found = find(child, name)
+                if found is not None:
+                    return found
+            return None
+
+        def drawn(card):
+            return {c.name for c in card.children if c.props.get("Visible", True) is not False}
+
+        self.assertEqual(drawn(find(root, "GuestsInfoNode")),
+                         {"Frame", "NameText", "GuestsIcon", "GuestsText"})
+        self.assertEqual(drawn(find(root, "IncomeGuestsInfoNode")),
+                         {"Frame", "NameText", "MoneyIcon", "IncomeText", "GuestsIcon",
+                          "GuestsText"})

@@ -62,6 +62,8 @@ class ProcessTemplatesTest(unittest.TestCase):
         self.assertEqual(x0, x1)
         self.assertLess(y1, y0)
         self.assertEqual(rise.keys[1].values[1] >> 24, 0)  # gone at the end
+        # and hidden then: a lot's highlight tints its pictures opaque, faded ones too
+        self.assertEqual(dict(states(ruin)["Restoring"].end[0].props).get("Visible"), False)
         self.assertIn("CancelRestoring", states(ruin))
 
     def test_the_helicopter_flies_by_two_keys_and_unloads_in_every_direction(self):

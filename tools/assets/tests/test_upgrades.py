@@ -6,7 +6,7 @@ import tempfile
 import unittest
 from unittest import mock
 
-from assets import buildingnames, buildings, lint, upgrades
+from assets import buildingnames, buildings, lint, texts, upgrades
 from assets.tests.test_content import read_xml
 
 GROUPS = ["Camping", "Hostel", "GuestHouse", "BusinessHotel", "HotelN5", "HotelN6", "Cafe",
@@ -108,6 +108,18 @@ class UpgradesTest(unittest.TestCase):
     def test_the_catalogue_uses_the_shared_building_names(self):
         catalogue = [b["Name"] for b in buildings.catalogue() if not b.get("place")]
         self.assertEqual(catalogue, buildingnames.building_names())
+
+    def test_each_upgrades_text_says_from_which_level_it_works(self):
+        # An upgrade of Level n works from level n + 1 on (the levels before play as they did): the
+        # dictionary's text says so, the free ones say nothing.
+        dictionary = texts.load_texts()
+        for name, level, *_ in upgrades.UPGRADES:
+            text = dictionary[upgrades.info_key(name)]
+            said = "Works from level %d on." % (level + 1)
+            if level > 0:
+                self.assertTrue(text.endswith(" " + said), text)
+            else:
+                self.assertNotIn("Works from", text)
 
 
 class UpgradesLintTest(unittest.TestCase):

@@ -1,0 +1,41 @@
+"""Texts that must say what the rules do: what the money achievements count, what the results'
+figures are, that their fixed lines praise no result the map does not reward, and that the
+mini-games' leave button leaves."""
+import unittest
+
+from assets import texts
+
+
+class RuleTextsTest(unittest.TestCase):
+    def setUp(self):
+        self.texts = texts.load_texts()
+
+    def test_the_money_achievements_say_when_money_counts(self):
+        # Money counts when a day ends or an income comes in (and after a sale), not the money a
+        # level starts with.
+        for n in (8, 9, 10):
+            for key in ("Achievements_%dDescBefore" % n, "Achievements_%dDescAfter" % n):
+                text = self.texts[key].lower()
+                self.assertIn("day", text, key)
+                self.assertIn("income", text, key)
+
+    def test_the_results_figures_are_gains_over_the_best(self):
+        # Completion score, bonus and score are what the game added to the player's best.
+        for key in ("LevelCompleted_ComplScoreTxt", "LevelCompleted_BonusScoreTxt",
+                    "LevelCompleted_ScoreTxt"):
+            self.assertIn("+#p", self.texts[key], key)
+        self.assertIn("best", self.texts["LevelCompleted_ScoreTxt"].lower())
+
+    def test_the_results_fixed_lines_praise_nothing(self):
+        # The same panel follows an auction with no pick at all.
+        for key in ("MiniCompleted_Title", "LevelCompleted_Done"):
+            text = self.texts[key].lower()
+            for word in ("well", "great", "bravo", "congratulations", "!"):
+                self.assertNotIn(word, text, key)
+
+    def test_the_mini_games_leave_button_says_it_ends_the_game(self):
+        self.assertNotEqual(self.texts["MiniGame_Menu"].lower(), "menu")
+
+
+if __name__ == "__main__":
+    unittest.main()
