@@ -28,7 +28,7 @@
 #include "game/config/GExternalHooks.h"
 #include "game/config/GProfileKeys.h"
 #include "game/config/LevelScores.h"
-#include "game/config/UpgradesConfiguration.h"
+#include "game/level/UpgradesConfiguration.h"
 #include "game/level/GBuildingsConfiguration.h"
 #include "game/play/tutorial/GTutorialController.h"
 

@@ -2,7 +2,7 @@
 
 #include "engine/profiles/CProfileManager.h"
 #include "game/config/GProfileKeys.h"
-#include "game/config/UpgradesConfiguration.h"
+#include "game/level/UpgradesConfiguration.h"
 #include "game/level/GLevelModifier.h"
 
 namespace brasquel {

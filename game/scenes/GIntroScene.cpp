@@ -13,7 +13,7 @@
 #include "game/config/IConfigurationTable.h"
 #include "game/config/IGameServices.h"
 #include "game/config/LevelScores.h"
-#include "game/config/UpgradesConfiguration.h"
+#include "game/level/UpgradesConfiguration.h"
 #include "game/level/GBuildingsConfiguration.h"
 
 namespace brasquel {

@@ -5,7 +5,7 @@
 #include "engine/core/CNameTable.h"
 #include "engine/core/CRefPtr.h"
 #include "game/config/GNodeClass.h"
-#include "game/config/UpgradesConfiguration.h"
+#include "game/level/UpgradesConfiguration.h"
 #include "game/scenes/GBaseSceneNode.h"
 
 namespace oskel {

@@ -56,7 +56,7 @@
 #include "game/config/GNodeTypeIds.h"
 #include "game/config/GSoundCueIds.h"
 #include "game/config/LevelScores.h"
-#include "game/config/UpgradesConfiguration.h"
+#include "game/level/UpgradesConfiguration.h"
 #include "game/level/GBuildingsConfiguration.h"
 #include "game/level/GLevelConfiguration.h"
 #include "game/level/GLevelPaths.h"

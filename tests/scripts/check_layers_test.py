@@ -64,6 +64,9 @@ class CheckLayers(unittest.TestCase):
             ("game/level/GLevelModifier.cpp", "static void* fetched() { return oskel::getDevice(); }",
              "fetches the device"),
             ("game/config/IGameServices.cpp", '#include "game/app/GApplication.h"', "not below it"),
+            # The configuration lies below the level model: the two never include each other both
+            # ways.
+            ("game/config/GSoundCueIds.cpp", '#include "game/level/GLevelModifier.h"', "not below it"),
         ]
         for relative, line, words in cases:
             with self.subTest(file=relative, line=line):
@@ -77,7 +80,7 @@ class CheckLayers(unittest.TestCase):
             ("engine/video/opengl/COpenGLDriver.cpp", "#include <unistd.h>"),
             ("engine/device/CDeviceBase.cpp", "static void* fetched() { return getDevice(); }"),
             ("game/app/GApplication.cpp", "static void* fetched() { return getDevice(); }"),
-            ("game/config/GSoundCueIds.cpp", '#include "game/level/GLevelModifier.h"'),
+            ("game/level/GLevelModifier.cpp", '#include "game/config/GSoundCueIds.h"'),
             ("engine/scene/BaseNode.cpp", "// a comment may say getDevice() without calling it"),
         ]:
             with self.subTest(file=relative, line=line):

@@ -23,7 +23,7 @@
 #include "game/config/GAchievementsProgress.h"
 #include "game/config/GExternalHooks.h"
 #include "game/config/LevelScores.h"
-#include "game/config/UpgradesConfiguration.h"
+#include "game/level/UpgradesConfiguration.h"
 #include "game/level/GBuildingsConfiguration.h"
 #include "game/scenes/ITutorial.h"
 #include "tests/io/ArchiveWriters.h"

@@ -12,13 +12,14 @@
 #include "engine/core/StringUtils.h"
 #include "engine/core/event/DeviceEvents.h"
 #include "engine/device/IDevice.h"
+#include "engine/nodes/TabSceneNode.h"
 #include "engine/profiles/CProfileManager.h"
 #include "engine/video/IVideoDriver.h"
 #include "game/app/GApplication.h"
 #include "game/config/ComicsConfiguration.h"
 #include "game/config/GNodeTypeIds.h"
 #include "game/config/GProfileKeys.h"
-#include "game/config/UpgradesConfiguration.h"
+#include "game/level/UpgradesConfiguration.h"
 #include "game/scenes/GShopButton.h"
 #include "game/scenes/GShopScene.h"
 #include "tests/game/autoplay/ShotChecks.h"
@@ -510,6 +511,14 @@ bool CWalkRunner::pointerStep(const SWalkStep& step) {
         if (!node) {
             m_lastWhy = "no node \"" + step.target.path + "\" below the top scene";
             return false;
+        }
+        // A tab scene takes no input while it switches its tabs: a press then would be lost.
+        for (BaseNode* above = node; above; above = above->getParent()) {
+            if (above->isKindOf(NodeTypeTabScene) &&
+                static_cast<TabSceneNode*>(above)->isSwitching()) {
+                m_lastWhy = "the tab scene above \"" + step.target.path + "\" is switching";
+                return false;
+            }
         }
         m_from = CLiveTree::windowPoint(node, step.target);
         if (step.kind == EStepKind::Drag) {

@@ -6,7 +6,7 @@
 
 #include "game/config/ComicsConfiguration.h"
 #include "game/config/LevelScores.h"
-#include "game/config/UpgradesConfiguration.h"
+#include "game/level/UpgradesConfiguration.h"
 #include "game/level/GLevelConfiguration.h"
 #include "game/level/GLevelModifier.h"
 #include "tests/io/XmlTestUtils.h"

@@ -13,7 +13,7 @@
 #include "game/config/GSoundCueIds.h"
 #include "game/config/IGameServices.h"
 #include "game/config/LevelScores.h"
-#include "game/config/UpgradesConfiguration.h"
+#include "game/level/UpgradesConfiguration.h"
 #include "tests/io/XmlTestUtils.h"
 
 using namespace oskel;

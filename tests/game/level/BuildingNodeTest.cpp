@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/config/UpgradesConfiguration.h"
+#include "game/level/UpgradesConfiguration.h"
 #include "game/level/GLevelUpgrades.h"
 #include "tests/game/level/LotWorld.h"
 

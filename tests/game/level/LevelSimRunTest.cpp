@@ -13,7 +13,7 @@
 
 #include "engine/profiles/CProfileManager.h"
 #include "game/config/GProfileKeys.h"
-#include "game/config/UpgradesConfiguration.h"
+#include "game/level/UpgradesConfiguration.h"
 #include "game/level/GLevelConfiguration.h"
 #include "game/level/GLevelUpgrades.h"
 #include "tests/game/level/LevelSimRun.h"

@@ -13,7 +13,7 @@
 #include "engine/scene/TemplateCollectionNode.h"
 #include "game/config/IGameServices.h"
 #include "game/config/LevelScores.h"
-#include "game/config/UpgradesConfiguration.h"
+#include "game/level/UpgradesConfiguration.h"
 #include "game/level/GBuildingsConfiguration.h"
 #include "game/level/GGameLevelScene.h"
 #include "game/level/GLevelConfiguration.h"

@@ -16,7 +16,7 @@
 #include "engine/io/CTextDictionary.h"
 #include "engine/profiles/CProfileManager.h"
 #include "game/config/LevelScores.h"
-#include "game/config/UpgradesConfiguration.h"
+#include "game/level/UpgradesConfiguration.h"
 #include "game/level/GBuildingsConfiguration.h"
 #include "game/level/GLevelModifier.h"
 #include "game/level/GLevelUpgrades.h"

@@ -41,7 +41,7 @@
 #include "game/config/GNodeTypeIds.h"
 #include "game/config/GProfileKeys.h"
 #include "game/config/LevelScores.h"
-#include "game/config/UpgradesConfiguration.h"
+#include "game/level/UpgradesConfiguration.h"
 #include "game/level/GBuildingNode.h"
 #include "game/level/GBuildingsConfiguration.h"
 #include "game/level/GGameLevelScene.h"

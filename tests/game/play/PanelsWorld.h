@@ -14,7 +14,7 @@
 #include "engine/nodes/ProgressBarNode.h"
 #include "engine/nodes/TabSceneNode.h"
 #include "engine/profiles/CProfileManager.h"
-#include "game/config/UpgradesConfiguration.h"
+#include "game/level/UpgradesConfiguration.h"
 #include "game/level/GLevelUpgrades.h"
 #include "game/play/GGamePlayScene.h"
 #include "tests/game/level/LevelWorld.h"

@@ -23,7 +23,7 @@
 #include "engine/scene/SceneFile.h"
 #include "game/config/GAchievementsProgress.h"
 #include "game/config/GProfileKeys.h"
-#include "game/config/UpgradesConfiguration.h"
+#include "game/level/UpgradesConfiguration.h"
 #include "game/play/GGamePlayScene.h"
 #include "tests/game/level/LevelWorld.h"
 #include "tests/game/play/PlayPlayer.h"

@@ -24,7 +24,7 @@
 #include "game/config/GSoundCueIds.h"
 #include "game/config/IGameServices.h"
 #include "game/config/LevelScores.h"
-#include "game/config/UpgradesConfiguration.h"
+#include "game/level/UpgradesConfiguration.h"
 #include "game/level/GBuildingsConfiguration.h"
 #include "tests/scene/SceneTestSupport.h"
 #include "tests/support/TestSupport.h"

@@ -1,4 +1,4 @@
-#include "game/config/UpgradesConfiguration.h"
+#include "game/level/UpgradesConfiguration.h"
 
 #include "engine/core/CLogger.h"
 #include "game/config/ConfigurationXml.h"
