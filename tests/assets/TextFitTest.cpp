@@ -34,18 +34,19 @@ TEST(TextFit, EveryScreenAsEntered) {
 // scene shows later), the text key and the widths; with the real dictionary back, both pass.
 TEST(TextFit, FindsADeliberatelyLongText) {
     CampaignWorld& world = layoutWorld();
-    const std::string copy = world.copyFile(CampaignWorld::DictionaryFile,
-                                            "strings/LongTextDictionary.xml", [](std::string& text) {
-        for (const auto& [key, longer] :
-             {std::pair<const char*, const char*>{"SelectPlayer_New", "Start a brand new player"},
-              {"Help_Page10Title", "The shop, its upgrades and everything they give you"}}) {
-            const std::string entry = std::string("<s n=\"") + key + "\">";
-            const size_t at = text.find(entry);
-            ASSERT_NE(at, std::string::npos) << key;
-            const size_t end = text.find("</s>", at);
-            text.replace(at + entry.size(), end - at - entry.size(), longer);
-        }
-    });
+    const std::string copy = world.copyFile(
+        CampaignWorld::DictionaryFile, "strings/LongTextDictionary.xml", [](std::string& text) {
+            for (const auto& [key, longer] :
+                 {std::pair<const char*, const char*>{"SelectPlayer_New",
+                                                      "Start a brand new player"},
+                  {"Help_Page10Title", "The shop, its upgrades and everything they give you"}}) {
+                const std::string entry = std::string("<s n=\"") + key + "\">";
+                const size_t at = text.find(entry);
+                ASSERT_NE(at, std::string::npos) << key;
+                const size_t end = text.find("</s>", at);
+                text.replace(at + entry.size(), end - at - entry.size(), longer);
+            }
+        });
     CTextDictionary& dictionary = *world.services.dictionary;
     const std::string players = "scenes/SelectPlayerScene.oscn";
     const std::string help = "scenes/HelpScene.oscn";
