@@ -133,7 +133,7 @@ std::string textOf(const TextNode* node) { return node ? utf8(node->getText()) :
 
 }  // namespace
 
-TEST(LevelObjectives, TheTextsAndLinesFollowTheLevelIndex) {
+TEST(LevelObjectivesScene, TheTextsAndLinesFollowTheLevelIndex) {
     struct Case {
         s32 levelIndex;
         bool welcome;
@@ -175,7 +175,7 @@ TEST(LevelObjectives, TheTextsAndLinesFollowTheLevelIndex) {
 
 // Times and scores at the ends of the int range (a damaged score table): the panels show them
 // held to what an int of milliseconds or points holds, never wrapped round or overflowing.
-TEST(LevelObjectives, ATimeLimitBeyondWhatMillisecondsHoldShowsTheLongest) {
+TEST(LevelObjectivesScene, ATimeLimitBeyondWhatMillisecondsHoldShowsTheLongest) {
     const std::string longest = utf8(formatMinutesSeconds(static_cast<u32>(INT_MAX)));
     for (s32 limit : {INT_MAX, 2147484, INT_MIN}) {
         SCOPED_TRACE(limit);
@@ -193,7 +193,7 @@ TEST(LevelObjectives, ATimeLimitBeyondWhatMillisecondsHoldShowsTheLongest) {
     }
 }
 
-TEST(LevelObjectives, TheLevelsMusicIsKeptPlayingAfterTwoSeconds) {
+TEST(LevelObjectivesScene, TheLevelsMusicIsKeptPlayingAfterTwoSeconds) {
     PanelWorld world;
     auto play = makeRef<StubPlayScreen>();
     world.stackOf({kind("Loading", GameNodeTypeLoadingLevelScene)});
@@ -219,7 +219,7 @@ TEST(LevelObjectives, TheLevelsMusicIsKeptPlayingAfterTwoSeconds) {
     EXPECT_EQ(world.manager->getCurrentScene(), play.get());
 }
 
-TEST(LevelObjectives, WithoutALevelOnlyTheCuePlays) {
+TEST(LevelObjectivesScene, WithoutALevelOnlyTheCuePlays) {
     for (bool configured : {true, false}) {
         PanelWorld world;
         world.level->configured = configured;
