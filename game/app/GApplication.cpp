@@ -174,6 +174,9 @@ bool GApplication::init() {
     CProfileManager::instance().setServices(m_device->getFileSystem(), settings);
     // Missing or damaged profile files leave the defaults: the game starts either way.
     static_cast<void>(CProfileManager::instance().load());
+    // Values out of their range (a profile edited by hand or damaged) are held to it here, once,
+    // before any scene reads them.
+    static_cast<void>(clampReadProfiles(CProfileManager::instance()));
     // The classes of the first two scenes; the preloader registers the others.
     u32 count = 0;
     const SGameNodeClass* classes = getApplicationNodeClasses(count);

@@ -21,6 +21,7 @@
 #include "engine/scene/TemplateCollectionNode.h"
 #include "game/config/GAchievementsProgress.h"
 #include "game/config/GNodeTypeIds.h"
+#include "game/config/GNumbers.h"
 #include "game/config/GProfileKeys.h"
 #include "game/config/GSoundCueIds.h"
 #include "game/config/IGameServices.h"
@@ -441,9 +442,8 @@ bool GGamePlayScene::onSceneChangeStarted(CEvent* event) {
         update(0);
         onLevelChanged(nullptr);
         if (m_targetTimeText && configuration)
-            m_targetTimeText->setText(formatMinutesSeconds(
-                static_cast<u32>(configuration->LevelTime > 0 ? configuration->LevelTime : 0) *
-                1000u));
+            m_targetTimeText->setText(
+                formatMinutesSeconds(static_cast<u32>(secondsToMs(configuration->LevelTime))));
         if (m_timeText) m_timeText->setText(formatMinutesSeconds(0));
         return true;
     }
@@ -562,7 +562,8 @@ void GGamePlayScene::updateClock() {
     if (counting) {
         const f32 limit = static_cast<f32>(configuration->LevelTime) * 1000.0f;
         fraction = m_levelScene->LevelTimeMs / limit;
-        remaining = static_cast<s32>(std::floor(limit - m_levelScene->LevelTimeMs + 0.5f));
+        remaining = clampToInt(std::floor(static_cast<f64>(limit) -
+                                          static_cast<f64>(m_levelScene->LevelTimeMs) + 0.5));
         if (fraction > 1.0f) fraction = 1.0f;
     }
     m_clockHand->setRotation(vector3df(0.0f, 0.0f, fraction * 360.0f));

@@ -19,6 +19,7 @@
 #include "engine/video/render2d/CAtlasTexture.h"
 #include "game/config/GListTexts.h"
 #include "game/config/GNodeTypeIds.h"
+#include "game/config/GNumbers.h"
 #include "game/config/GProfileKeys.h"
 #include "game/config/GSoundCueIds.h"
 #include "game/config/IGameServices.h"
@@ -212,7 +213,7 @@ void GMapScene::buildLocationInfos() {
         info.Completed = static_cast<s32>(i) <= maxUnlocked;
         SLevelScore entry;
         if (table) entry = table->get(m_locations[i]->getAssociatedLevelName());
-        info.Time = info.Completed ? (i < times.size() ? times[i] : 0) : entry.Time * 1000;
+        info.Time = info.Completed ? (i < times.size() ? times[i] : 0) : secondsToMs(entry.Time);
         info.Rank = rankOf(i, scores);
     }
     const array<CNameId> bought =

@@ -676,6 +676,69 @@ def lint_menu_movers(content, problems):
                             % (MENU_PATHS, group or "pedestrian", cls))
 
 
+# The scenes the game opens over another that it keeps in sight. The scenes kept in sight draw in
+# one list sorted by depth with the one above, so all that a panel draws lies above all that the
+# scene below it draws, its hidden pop-ups and hints included (they show while the panel is open
+# when the pointer rested on them). The play screen's tutorial also puts its window and arrows
+# there, at depths up to 2000 (GTutorialController).
+OPENED_OVER = (
+    ("scenes/GamePlayScene.oscn",
+     ("scenes/LevelObjectivesScene.oscn", "scenes/LevelCompletedScene.oscn",
+      "scenes/InGameMenuScene.oscn", "scenes/HelpScene.oscn",
+      "scenes/AchievementUnlockedScene.oscn")),
+    ("scenes/InGameMenuScene.oscn",
+     ("scenes/OptionsScene.oscn", "scenes/HelpScene.oscn", "scenes/QuitConfirmationScene.oscn")),
+    ("scenes/MainMenuScene.oscn",
+     ("scenes/SelectPlayerScene.oscn", "scenes/SelectPlayerInputNameScene.oscn",
+      "scenes/CreditsScene.oscn", "scenes/OptionsScene.oscn", "scenes/AchievementsScene.oscn",
+      "scenes/QuitConfirmationScene.oscn")),
+    ("scenes/SelectPlayerScene.oscn", ("scenes/SelectPlayerInputNameScene.oscn",)),
+    ("scenes/ShopScene.oscn", ("scenes/AchievementUnlockedScene.oscn",)),
+) + tuple(("levels/%s/Level.oscn" % folder, ("scenes/MiniCompletedScene.oscn",))
+          for folder in ("minigame_hidden1", "minigame_hidden2", "minigame_hidden3",
+                         "minigame_auction"))
+PLAY_TUTORIAL_DEPTH = 2000
+# The classes that only hold other nodes and draw nothing of their own.
+HOLDER_CLASSES = {"BaseNode", "ControlNode", "SceneNode", "TabSceneNode"}
+
+
+def _drawn_depths(root):
+    """The depths (their Positions' Z added from the root) of the nodes of the tree that draw."""
+    depths = []
+
+    def walk(node, z):
+        z += _position(node)[2]
+        if (node.get("ClassOverride") or node.get("Type")) not in HOLDER_CLASSES \
+                and node.get("Type") not in HOLDER_CLASSES:
+            depths.append(z)
+        for child in node.findall("SceneNode"):
+            walk(child, z)
+
+    walk(root, 0.0)
+    return depths
+
+
+def lint_opened_over(problems, pairs=OPENED_OVER):
+    trees = {}
+
+    def depths(path):
+        if path not in trees:
+            root = _parse(_asset_path(path), problems)
+            trees[path] = _drawn_depths(root) if root is not None else []
+        return trees[path]
+
+    for below, panels in pairs:
+        under = depths(below)
+        if not under:
+            continue
+        top = max(under + ([PLAY_TUTORIAL_DEPTH] if below == PLAY_SCENE else []))
+        for panel in panels:
+            drawn = depths(panel)
+            if drawn and min(drawn) <= top:
+                problems.append("%s: drawn from depth %g, not above %s, which draws up to %g"
+                                % (panel, min(drawn), below, top))
+
+
 # The level world's movers in the level templates: class, and the states their "Body" carries.
 LEVEL_DIRECTIONS = ("Right", "RightUp", "Up", "LeftUp", "Left", "LeftDown", "Down", "RightDown")
 LEVEL_MOVERS = dict(
@@ -1313,6 +1376,7 @@ def lint_all():
     lint_sound_pack(content, problems)
     lint_scene_contracts(content, problems)
     lint_menu_movers(content, problems)
+    lint_opened_over(problems)
     lint_level_movers(problems)
     lint_level_folders(problems)
     lint_campaign_levels(problems)

@@ -832,6 +832,26 @@ TEST(LiveTree, NodesByPathWithTheirKindVisibilityStateTextAndRectangle) {
     EXPECT_EQ(tree.findNode(""), nullptr);
     EXPECT_EQ(tree.findNode("."), scene.get());  // the top scene itself
 
+    // A scene made of its template (a message box): a path finds the parts of the instance,
+    // below the scene as below a control, when the scene's own children lack the name.
+    auto templates = makeRef<TemplateCollectionNode>(CCreationContext());
+    auto box = makeRef<BaseNode>(CCreationContext());
+    box->setNameId(test::id("Box"));
+    test::newNode("Body", test::newNode("Frame", box.get()).get());
+    ASSERT_TRUE(templates->addTemplate(box.get()));
+    scenes->setTemplateCollection(templates.get());
+    scene->setTemplateByName("Box");
+    scene->applyTemplate();
+    ASSERT_NE(scene->getTemplateInstance(), nullptr);
+    BaseNode* body = tree.findNode("Body");
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->getParent()->getNodeName(), stringc("Frame"));
+    EXPECT_EQ(tree.findNode("Frame/Body"), body);
+    EXPECT_EQ(tree.findNode("Panel/Ok"), ok);  // the scene's own children still come first
+    EXPECT_EQ(tree.findNode("Body/Frame"), nullptr);
+    scene->setTemplateByName(nullptr);
+    scenes->setTemplateCollection(nullptr);
+
     scenes->setPosition(vector3df(160, 0, 0));
     scenes->setScale(vector3df(0.9375f, 0.9375f, 1));
     scenes->markTransformDirty();

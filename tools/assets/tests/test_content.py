@@ -125,6 +125,30 @@ class LintTest(unittest.TestCase):
         self.assertNotIn("the Bike group", text)
         self.assertEqual(len(problems), 8, text)
 
+    def test_a_panel_opened_over_a_screen_must_lie_above_all_it_draws(self):
+        # The results panel at the depth the panels had: under the play screen's hint line and
+        # pop-ups, and no higher than its tutorial's arrows.
+        results = []
+        for depth in (2000, 2400):
+            root = Node("SceneNode", "Panel", class_override="GLevelCompletedScene",
+                        Position=(0, 0, depth))
+            body = root.add(Node("ControlNode", "Scene", Position=(0, 0, 0)))
+            body.add(Node("SpriteNode", "Dim", Position=(0, 0, -4)))
+            body.add(Node("TextNode", "Title", Position=(0, 0, 2)))
+            with tempfile.NamedTemporaryFile(suffix=".oscn", dir=asset_path("scenes"),
+                                             delete=False) as out:
+                out.write(scene_file(root))
+            try:
+                problems = []
+                name = "scenes/" + os.path.basename(out.name)
+                lint.lint_opened_over(problems, ((lint.PLAY_SCENE, (name,)),))
+            finally:
+                os.remove(out.name)
+            results.append("\n".join(problems))
+        self.assertIn("drawn from depth 1996, not above scenes/GamePlayScene.oscn, which draws up to",
+                      results[0])
+        self.assertEqual(results[1], "")
+
     def test_the_preloader_files_are_checked_but_the_pending_ones(self):
         problems = []
         lint.lint_preloader_files(lint.Content([]), problems)

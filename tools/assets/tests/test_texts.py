@@ -1,6 +1,6 @@
 """Texts that must say what the rules do: what the money achievements count, what the results'
 figures are, that their fixed lines praise no result the map does not reward, and that the
-mini-games' leave button leaves."""
+mini-games' leave button says it leads to the map."""
 import unittest
 
 from assets import texts
@@ -33,8 +33,9 @@ class RuleTextsTest(unittest.TestCase):
             for word in ("well", "great", "bravo", "congratulations", "!"):
                 self.assertNotIn(word, text, key)
 
-    def test_the_mini_games_leave_button_says_it_ends_the_game(self):
-        self.assertNotEqual(self.texts["MiniGame_Menu"].lower(), "menu")
+    def test_the_mini_games_leave_button_says_where_it_leads(self):
+        # It leaves the game at once, for the map, with no result.
+        self.assertIn("map", self.texts["MiniGame_Menu"].lower())
 
 
 if __name__ == "__main__":
