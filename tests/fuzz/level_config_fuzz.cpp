@@ -1,8 +1,9 @@
 // Fuzz target of the level configuration reader: arbitrary bytes as a "LevelConfiguration.xml".
-// Reading must never crash, overrun or hang; the requests it read then run on a scheduler.
+// Reading must never crash, overrun or hang, and every number read lies in its range; the
+// requests it read then run on a scheduler.
 #include <cstddef>
 #include <cstdint>
-#include <string>
+#include <cstdlib>
 
 #include "engine/core/CLogger.h"
 #include "engine/core/CRandom.h"
@@ -10,22 +11,34 @@
 #include "game/level/GLevelConfiguration.h"
 #include "game/level/GLevelObjective.h"
 #include "game/level/GRandomEventRequest.h"
-#include "tests/io/XmlTestUtils.h"
+#include "tests/fuzz/GameFuzzCommon.h"
 
 using namespace oskel;
 using namespace brasquel;
 
+namespace {
+
+bool inside(f32 value, f32 low, f32 high) { return value >= low && value <= high; }
+
+// The numbers the range rule keeps sound.
+bool sound(const GLevelConfiguration& level) {
+    return level.DayLength >= 1 && inside(level.InitMoney, 0.0f, 1.0e9f) &&
+           inside(level.InitMaterialsCount, 0.0f, 1.0e9f) && level.InitWorkersCount >= 0 &&
+           level.SettingIndex >= 1 && level.SettingIndex <= LevelSettingCount &&
+           inside(level.BuildingsSellTime.Min, 0.0f, 1.0e9f) &&
+           inside(level.BuildingsSellTime.Max, 0.0f, 1.0e9f) && level.Score >= 0 &&
+           level.ExpertScore >= 0;
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool quiet = [] {
-        CLogger::instance().setOutputHook([](const char*, const char*, s32) {});
-        return true;
-    }();
-    (void)quiet;
+    fuzz::quietLog();
     CRandom::instance().seed(7);
-    CRefPtr<CXmlReader> reader =
-        test::readerOf(std::string(reinterpret_cast<const char*>(data), size));
+    CRefPtr<CXmlReader> reader = fuzz::readerOf(data, size, "levels/fuzz/LevelConfiguration.xml");
     auto level = makeRef<GLevelConfiguration>();
     level->read(reader.get());
+    if (!sound(*level)) std::abort();
     level->getRatingThreshold(3);
     for (u32 i = 0; i < level->Objectives->size(); ++i) {
         level->Objectives->get(i)->getInfoText(nullptr, true);
