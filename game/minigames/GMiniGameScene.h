@@ -61,7 +61,7 @@ public:
     bool onUpdate(oskel::u32 periodMs) override;
 
     // The time limit a configuration file leads to: a few seconds at least, an hour at most.
-    static constexpr config::SIntBounds TimeLimitBounds{5000, 60 * 60 * 1000};
+    static constexpr config::SIntBounds TimeLimitBounds{3000, 60 * 60 * 1000};
 
     // Reads folder + "MiniGameConfiguration.xml"; false, with a log line, when it does not open
     // (the game then plays with its defaults) or is damaged (what could be read is kept).

@@ -28,4 +28,9 @@ inline oskel::CRefPtr<oskel::CXmlReader> readerOf(const uint8_t* data, size_t si
     return oskel::makeRef<oskel::CXmlReader>(file.get());
 }
 
+inline oskel::CRefPtr<oskel::CXmlReader> readerOf(const std::vector<oskel::u8>& bytes,
+                                                  const char* name) {
+    return readerOf(bytes.data(), bytes.size(), name);
+}
+
 }  // namespace brasquel::fuzz

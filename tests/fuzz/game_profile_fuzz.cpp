@@ -14,6 +14,7 @@
 #include "game/config/GCompletionRules.h"
 #include "game/config/GListTexts.h"
 #include "game/config/GProfileKeys.h"
+#include "game/level/GLevelModifier.h"
 #include "game/level/GLevelText.h"
 #include "game/level/GLevelUpgrades.h"
 #include "game/level/UpgradesConfiguration.h"

@@ -10,6 +10,7 @@
 #include "game/config/ComicsConfiguration.h"
 #include "game/config/GLogosConfiguration.h"
 #include "game/config/LevelScores.h"
+#include "game/level/GLevelModifier.h"
 #include "game/level/GLevelUpgrades.h"
 #include "game/level/UpgradesConfiguration.h"
 #include "game/scenes/GShopScene.h"

@@ -1,6 +1,7 @@
 // Fuzz target of the level configuration reader: arbitrary bytes as a "LevelConfiguration.xml".
 // Reading must never crash, overrun or hang, and every number read lies in its range; the
-// requests it read then run on a scheduler.
+// requests it read then run on a scheduler, and a whole file is played as the game plays it:
+// the game's first level scene set up with it and run for a second of its time.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -8,10 +9,14 @@
 #include "engine/core/CLogger.h"
 #include "engine/core/CRandom.h"
 #include "engine/core/CTimerScheduler.h"
+#include "engine/io/CMemoryFile.h"
+#include "engine/scene/CSceneNodeProcessor.h"
+#include "game/config/GNodeTypeIds.h"
 #include "game/level/GLevelConfiguration.h"
 #include "game/level/GLevelObjective.h"
 #include "game/level/GRandomEventRequest.h"
-#include "tests/fuzz/GameFuzzCommon.h"
+#include "tests/fuzz/LevelFuzzCommon.h"
+#include "tests/properties/PropertyTestSupport.h"
 
 using namespace oskel;
 using namespace brasquel;
@@ -30,6 +35,25 @@ bool sound(const GLevelConfiguration& level) {
            level.ExpertScore >= 0;
 }
 
+// The game's first level scene, read once; each input plays a copy of it.
+GGameLevelScene* firstLevelScene() {
+    static GGameLevelScene* scene = [] {
+        fuzz::registerSceneClasses();
+        std::vector<u8> bytes = fuzz::assetBytes("levels/level1/Level.oscn");
+        CRefPtr<CMemoryFile> file = makeRef<CMemoryFile>(
+            bytes.data(), static_cast<s32>(bytes.size()), "levels/level1/Level.oscn", false);
+        static test::FakeContentManager* manager = new test::FakeContentManager();
+        CRefPtr<CSceneNodeProcessor> processor =
+            makeRef<CSceneNodeProcessor>(nullptr, &CNodeFactory::instance());
+        CResource* loaded = processor->load(manager, file.get(),
+                                            CCreationContext(manager, "levels/level1/Level.oscn"));
+        if (!loaded || !static_cast<BaseNode*>(loaded)->isKindOf(GameNodeTypeGameLevelScene))
+            std::abort();
+        return static_cast<GGameLevelScene*>(static_cast<BaseNode*>(loaded));
+    }();
+    return scene;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -37,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CRandom::instance().seed(7);
     CRefPtr<CXmlReader> reader = fuzz::readerOf(data, size, "levels/fuzz/LevelConfiguration.xml");
     auto level = makeRef<GLevelConfiguration>();
-    level->read(reader.get());
+    const bool whole = level->read(reader.get());
     if (!sound(*level)) std::abort();
     level->getRatingThreshold(3);
     for (u32 i = 0; i < level->Objectives->size(); ++i) {
@@ -48,5 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     level->RandomEvents->startAll(nullptr, scheduler.get());
     for (int update = 0; update < 4; ++update) scheduler->update(RandomEventRequestPeriodMs);
     level->RandomEvents->stopAll();
+    if (!whole) return 0;  // the play screen refuses it
+    CRefPtr<BaseNode> copy = CRefPtr<BaseNode>::fromRaw(firstLevelScene()->clone(nullptr, nullptr));
+    fuzz::playLevel(static_cast<GGameLevelScene*>(copy.get()), level.get());
     return 0;
 }

@@ -1,13 +1,15 @@
 // Fuzz target of the level paths reader: arbitrary bytes as a "LevelPaths.xml" (a level's, the
 // main menu's street or a mini-game's hint paths). Reading must never crash, overrun or hang,
 // and every point read lies in the range of a level's world; the paths read are then chosen at
-// random, their points moved sideways as walkers move them, and walked by a moving node.
+// random, their points moved sideways as walkers move them, and walked by a moving node, and the
+// passing cars' traffic runs on them for a while.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
 #include "engine/core/CRandom.h"
 #include "game/level/GLevelPaths.h"
+#include "game/level/GNeutralCarTraffic.h"
 #include "game/level/GPathMovableNode.h"
 #include "tests/fuzz/GameFuzzCommon.h"
 
@@ -49,5 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (const auto& path : paths->getCarPaths(id)) walk(*path);
         if (GLevelPath* path = paths->getRandomCarPath(id)) walk(*path);
     }
+    CRefPtr<BaseNode> layer = makeRef<BaseNode>(CCreationContext());
+    auto traffic = makeRef<GNeutralCarTraffic>(paths.get(), layer.get());
+    for (int step = 0; step < 100; ++step) traffic->update(100);
     return 0;
 }

@@ -7,28 +7,16 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <vector>
 
-#include "engine/audio/AudioPropertyTypes.h"
 #include "engine/core/CRandom.h"
 #include "engine/core/CTimerScheduler.h"
 #include "engine/io/CMemoryFile.h"
-#include "engine/nodes/EngineNodes.h"
-#include "engine/properties/CPropertyTypeRegistry.h"
 #include "engine/scene/BaseNode.h"
 #include "engine/scene/CNodeFactory.h"
 #include "engine/scene/CSceneNodeProcessor.h"
-#include "engine/video/render2d/RenderPropertyTypes.h"
-#include "game/app/GNodeClassRegistration.h"
 #include "game/config/GNodeTypeIds.h"
-#include "game/level/GBuildingNode.h"
-#include "game/level/GBuildingsConfiguration.h"
-#include "game/level/GGameLevelScene.h"
-#include "game/level/GLevelConfiguration.h"
-#include "game/level/GLevelPaths.h"
-#include "game/level/GLevelUpgrades.h"
-#include "tests/fuzz/GameFuzzCommon.h"
+#include "tests/fuzz/LevelFuzzCommon.h"
 #include "tests/properties/PropertyTestSupport.h"
 
 using namespace oskel;
@@ -36,71 +24,20 @@ using namespace brasquel;
 
 namespace {
 
-struct Setup {
-    CRefPtr<GBuildingsConfiguration> buildings = makeRef<GBuildingsConfiguration>();
-    std::vector<u8> level;
-
-    Setup() {
-        fuzz::quietLog();
-        registerRenderPropertyTypes(CPropertyTypeRegistry::instance());
-        registerAudioPropertyTypes(CPropertyTypeRegistry::instance());
-        registerEngineNodes(CNodeFactory::instance());
-        u32 count = 0;
-        const SGameNodeClass* rows = getApplicationNodeClasses(count);
-        registerGameNodeClasses(CNodeFactory::instance(), rows, count);
-        rows = getPreloaderNodeClasses(count);
-        registerGameNodeClasses(CNodeFactory::instance(), rows, count);
-        const std::filesystem::path assets(BRASQUEL_ASSETS_DIR);
-        CRefPtr<CXmlReader> catalogue =
-            fuzz::readerOf(bytes(assets / "levels/common/BuildingsConfiguration.xml"),
-                           "BuildingsConfiguration.xml");
-        if (!buildings->read(catalogue.get())) std::abort();
-        level = bytes(assets / "levels/level1/LevelConfiguration.xml");
-    }
-
-    static std::vector<u8> bytes(const std::filesystem::path& path) {
-        std::vector<u8> out(std::filesystem::file_size(path));
-        FILE* f = std::fopen(path.c_str(), "rb");
-        if (!f || std::fread(out.data(), 1, out.size(), f) != out.size()) std::abort();
-        std::fclose(f);
-        return out;
-    }
-};
-
-Setup& setup() {
-    static Setup* s = new Setup();
-    return *s;
-}
-
-// The level played for a few seconds of its time, as the play screen sets it up.
-void play(GGameLevelScene* scene) {
-    Setup& s = setup();
-    for (const CRefPtr<GBuildingNode>& lot : scene->getBuildings()) {
-        const vector3df& at = lot->getPosition();
-        if (!(at.X >= -1.0e6f && at.X <= 1.0e6f && at.Y >= -1.0e6f && at.Y <= 1.0e6f)) std::abort();
-    }
-    CRefPtr<CXmlReader> reader =
-        fuzz::readerOf(s.level.data(), s.level.size(), "LevelConfiguration.xml");
+// The configuration of the game's first level, read afresh for each level played.
+CRefPtr<GLevelConfiguration> firstLevel() {
+    static const std::vector<u8> bytes = fuzz::assetBytes("levels/level1/LevelConfiguration.xml");
+    CRefPtr<CXmlReader> reader = fuzz::readerOf(bytes, "LevelConfiguration.xml");
     auto configuration = makeRef<GLevelConfiguration>();
     if (!configuration->read(reader.get())) std::abort();
-    CTimerScheduler scheduler;
-    scene->setSceneManager(nullptr, scene, &scheduler);
-    scene->setBuildingsConfiguration(s.buildings.get());
-    scene->setLevelConfiguration(configuration.get());
-    auto upgrades = makeRef<GLevelUpgrades>();
-    upgrades->collect(nullptr, nullptr, 0);
-    scene->setUpgradeEffects(upgrades.get());
-    scene->setLevelPaths(makeRef<GLevelPaths>().get());
-    scene->setPaused(false);
-    for (int step = 0; step < 100; ++step) scheduler.update(20);
-    scene->setLevelConfiguration(nullptr);
-    scene->setSceneManager(nullptr, nullptr, nullptr);
+    return configuration;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    setup();
+    fuzz::quietLog();
+    fuzz::registerSceneClasses();
     CRandom::instance().seed(5);
     std::vector<u8> bytes(data, data + size);
     CRefPtr<CMemoryFile> file = makeRef<CMemoryFile>(bytes.data(), static_cast<s32>(bytes.size()),
@@ -113,7 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!loaded) return 0;
     CRefPtr<BaseNode> root = CRefPtr<BaseNode>::fromRaw(static_cast<BaseNode*>(loaded));
 
-    if (root->isKindOf(GameNodeTypeGameLevelScene)) play(static_cast<GGameLevelScene*>(root.get()));
+    if (root->isKindOf(GameNodeTypeGameLevelScene))
+        fuzz::playLevel(static_cast<GGameLevelScene*>(root.get()), firstLevel().get());
 
     {
         CTimerScheduler scheduler;

@@ -14,7 +14,7 @@ using namespace brasquel;
 
 namespace {
 
-bool onScreen(const vector3df& p) {
+bool onScreen(const irr::core::vector3df& p) {
     return p.X >= -1.0e6f && p.X <= 1.0e6f && p.Y >= -1.0e6f && p.Y <= 1.0e6f && p.Z >= -1.0e6f &&
            p.Z <= 1.0e6f;
 }
