@@ -8,18 +8,13 @@
 #include "engine/io/CXmlReader.h"
 #include "engine/properties/CPropertyData.h"
 #include "engine/properties/CPropertySet.h"
+#include "game/config/GListTexts.h"
 
 namespace brasquel::config {
 
 using namespace oskel;
 
 namespace {
-
-stringc intText(s32 value) {
-    char text[16];
-    std::snprintf(text, sizeof(text), "%d", value);
-    return stringc(text);
-}
 
 stringc floatText(f32 value) {
     char text[48];
@@ -63,15 +58,15 @@ void FileValues::warn(const char* element, const stringc& value, const stringc& 
 
 s32 FileValues::check(const char* element, s32 value, SIntBounds range, s32 fallback) const {
     if (value >= range.min && value <= range.max) return value;
-    warn(element, intText(value), intText(fallback));
+    warn(element, decimalText(value), decimalText(fallback));
     return fallback;
 }
 
 s32 FileValues::clamp(const char* element, s32 value, SIntBounds range) const {
     if (value >= range.min && value <= range.max) return value;
     const s32 taken = value < range.min ? range.min : range.max;
-    warn("Value out of range, the nearest sound value is taken", element, intText(value),
-         intText(taken));
+    warn("Value out of range, the nearest sound value is taken", element, decimalText(value),
+         decimalText(taken));
     return taken;
 }
 

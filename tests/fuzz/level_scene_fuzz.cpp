@@ -3,20 +3,20 @@
 // reads it. The tree's loading (onLoaded and the classes' properties) must never crash, overrun,
 // recurse without end or hang, and the lots it places lie in the level's world. A level scene is
 // then set up with the game's buildings catalogue and a level of the game and played for some
-// steps; any tree is copied, stepped, drawn and written out.
+// steps; any tree is copied, its states played, drawn and written out.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
 
 #include "engine/core/CRandom.h"
-#include "engine/core/CTimerScheduler.h"
 #include "engine/io/CMemoryFile.h"
 #include "engine/scene/BaseNode.h"
 #include "engine/scene/CNodeFactory.h"
 #include "engine/scene/CSceneNodeProcessor.h"
 #include "game/config/GNodeTypeIds.h"
 #include "tests/fuzz/LevelFuzzCommon.h"
+#include "tests/fuzz/SceneFuzzCommon.h"
 #include "tests/properties/PropertyTestSupport.h"
 
 using namespace oskel;
@@ -26,8 +26,9 @@ namespace {
 
 // The configuration of the game's first level, read afresh for each level played.
 CRefPtr<GLevelConfiguration> firstLevel() {
-    static const std::vector<u8> bytes = fuzz::assetBytes("levels/level1/LevelConfiguration.xml");
-    CRefPtr<CXmlReader> reader = fuzz::readerOf(bytes, "LevelConfiguration.xml");
+    static const std::vector<u8> bytes =
+        brasquel::fuzz::assetBytes("levels/level1/LevelConfiguration.xml");
+    CRefPtr<CXmlReader> reader = brasquel::fuzz::readerOf(bytes, "LevelConfiguration.xml");
     auto configuration = makeRef<GLevelConfiguration>();
     if (!configuration->read(reader.get())) std::abort();
     return configuration;
@@ -36,8 +37,8 @@ CRefPtr<GLevelConfiguration> firstLevel() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    fuzz::quietLog();
-    fuzz::registerSceneClasses();
+    brasquel::fuzz::quietLog();
+    brasquel::fuzz::registerSceneClasses();
     CRandom::instance().seed(5);
     std::vector<u8> bytes(data, data + size);
     CRefPtr<CMemoryFile> file = makeRef<CMemoryFile>(bytes.data(), static_cast<s32>(bytes.size()),
@@ -51,22 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CRefPtr<BaseNode> root = CRefPtr<BaseNode>::fromRaw(static_cast<BaseNode*>(loaded));
 
     if (root->isKindOf(GameNodeTypeGameLevelScene))
-        fuzz::playLevel(static_cast<GGameLevelScene*>(root.get()), firstLevel().get());
+        brasquel::fuzz::playLevel(static_cast<GGameLevelScene*>(root.get()), firstLevel().get());
 
-    {
-        CTimerScheduler scheduler;
-        CRefPtr<BaseNode> copy = CRefPtr<BaseNode>::fromRaw(root->clone(nullptr, nullptr));
-        if (copy) {
-            copy->setSceneManager(nullptr, nullptr, &scheduler);
-            for (int i = 0; i < 10; ++i) scheduler.update(20);
-            DrawList list;
-            copy->render(list);
-            sortDrawList(list);
-            copy->stopAllStates(true);
-            copy->setSceneManager(nullptr, nullptr, nullptr);
-        }
-    }
-    CRefPtr<CVirtualFile> out = makeRef<CVirtualFile>("out.oscn");
-    static_cast<void>(processor->save(manager.get(), root.get(), out.get(), nullptr));
+    oskel::fuzz::exerciseTree(root.get(), processor.get(), manager.get());
     return 0;
 }
