@@ -84,11 +84,12 @@ inline void playLevel(GGameLevelScene* scene, GLevelConfiguration* configuration
     scene->setLevelPaths(makeRef<GLevelPaths>().get());
     scene->setPaused(false);
     // Entered as the play screen's level layer enters it: its clock starts.
-    scene->onEvent(makeEvent<CEventNodeSceneSwitch>(nullptr, scene, true).get());
+    scene->onEvent(makeEvent<CEventNodeSceneSwitchBegin>(nullptr, scene, true).get());
     for (int step = 0; step < 50; ++step) scheduler.update(GGameLevelScene::StepPeriodMs);
+    if (!scene->getUpdateSource()) std::abort();  // the level did run
     for (u32 i = 0; i < configuration->Objectives->size(); ++i)
         static_cast<void>(configuration->Objectives->get(i)->getProgressText(*scene, nullptr));
-    scene->onEvent(makeEvent<CEventNodeSceneSwitch>(scene, nullptr, false).get());
+    scene->onEvent(makeEvent<CEventNodeSceneSwitchBegin>(scene, nullptr, false).get());
     scene->setLevelConfiguration(nullptr);
     scene->setSceneManager(nullptr, nullptr, nullptr);
 }
