@@ -1,6 +1,7 @@
 #include "game/play/GGamePlayScene.h"
 
 #include <cmath>
+#include <string>
 
 #include "engine/audio/CSoundGroupManager.h"
 #include "engine/content/IContentManager.h"
@@ -325,6 +326,22 @@ void GGamePlayScene::refreshGoals() {
 
 // ---- Level start ----
 
+namespace {
+
+// A level file the reader found damaged: the level is not played.
+bool refuseDamagedLevelFile(const stringc& folder, const char* file, const char* root) {
+    std::string hint = folder.c_str();
+    hint += file;
+    hint += ": it ends before the end of its \"";
+    hint += root;
+    hint += "\" element";
+    CLogger::instance().logHint("Level file is damaged: the level is not played", hint.c_str(),
+                                LogError);
+    return false;
+}
+
+}  // namespace
+
 bool GGamePlayScene::loadLevel(const stringc& folder, SceneNode* level) {
     if (folder.empty() || !level || !level->isKindOf(GameNodeTypeGameLevelScene)) return false;
     if (!m_internalScene || m_internalScene->getParent() != this) return false;
@@ -343,8 +360,10 @@ bool GGamePlayScene::loadLevel(const stringc& folder, SceneNode* level) {
         return false;
     }
     auto configuration = makeRef<GLevelConfiguration>();
-    static_cast<void>(configuration->read(reader));
+    const bool configurationWhole = configuration->read(reader);
     reader->drop();
+    if (!configurationWhole)
+        return refuseDamagedLevelFile(folder, "LevelConfiguration.xml", "Level");
 
     if (LevelScores* scores = s->getLevelScores()) {
         const SLevelScore& entry = scores->get(configuration->getScoresKey());
@@ -353,10 +372,12 @@ bool GGamePlayScene::loadLevel(const stringc& folder, SceneNode* level) {
         configuration->LevelTime = entry.Time;
     }
 
+    // A level without paths has no traffic; one whose paths are damaged is not played.
     auto paths = makeRef<GLevelPaths>();
     if (CXmlReader* pathReader = files->createXmlReader(folder + stringc("LevelPaths.xml"))) {
-        static_cast<void>(paths->read(pathReader));
+        const bool pathsWhole = paths->read(pathReader);
         pathReader->drop();
+        if (!pathsWhole) return refuseDamagedLevelFile(folder, "LevelPaths.xml", "LevelPaths");
     }
 
     // The old level's tutorial lets go of the old level before the new one takes its place.
