@@ -150,7 +150,9 @@ TEST_F(WorldContentTest, TheShieldSparkEndsByItsOwnTimesAndTheCirclingBirdStays)
         // A bird that found the template flies with a body of its own.
         for (const BaseNode* child : spawner->getChildren()) {
             EXPECT_EQ(child->getNodeName(), stringc(c.name));
-            if (c.stays) EXPECT_FALSE(child->getChildren().empty());
+            if (c.stays) {
+                EXPECT_FALSE(child->getChildren().empty());
+            }
         }
         for (u32 elapsed = 0; elapsed < 10000; elapsed += StepMs) {
             content.step(StepMs);
