@@ -262,10 +262,11 @@ FEATURE_EFFECTS = {
     ("AquaPark", 2): "RisingNote",      # a beach party
 }
 # Where the pictures come from, relative to the lot (its footprint is 135 x 60; its building
-# rises up to 78 px above it), and how often.
+# rises up to 78 px above it), and how often: steadily, as a range would draw from the level's
+# random generator every step.
 FEATURE_EFFECT_AT = (67, -24, 3)
 FEATURE_EFFECT_SPREAD = (36, 8)
-FEATURE_EFFECT_RATE = (1.6, 2.4)
+FEATURE_EFFECT_RATE = 2.0
 FEATURE_EFFECT_LIFE = (2200, 2800)
 
 
@@ -281,7 +282,7 @@ def feature_spawners(type_name, count):
         sx, sy = FEATURE_EFFECT_SPREAD
         node = Node("SpawnerNode", "Feature%dEffect" % number, Position=FEATURE_EFFECT_AT,
                     CanBeHit=False, ObjTemplate=template, Enabled=False,
-                    ObjectsPerSecRange=vec2(*FEATURE_EFFECT_RATE),
+                    ObjectsPerSecRange=vec2(FEATURE_EFFECT_RATE, FEATURE_EFFECT_RATE),
                     ObjectsLifeTimeRange=vec2(*FEATURE_EFFECT_LIFE),
                     ObjectsXDeltaRange=vec2(-sx, sx), ObjectsYDeltaRange=vec2(-sy, sy))
         node.state("Feature%d" % number).at_start(SetProps(Enabled=True))

@@ -91,7 +91,8 @@ SWIRL_TEMPLATES = {3: "SpiralLeaf", 4: "SpiralFlake"}
 SWIRL_DEPTH = 2300
 SWIRL_SOURCES = ("tree", "house", "bush")  # the decor they whirl off, the first kind first
 SWIRL_COUNT = 3
-SWIRL_RATE = (0.2, 0.4)  # per tree and second
+# Per top and second, steady: a range would draw from the level's random generator every step.
+SWIRL_RATE = 0.3
 SWIRL_LIFE = (3500, 4500)
 SWIRL_SPREAD = (10, 6)
 CROWN = 0.3  # how far down a picture's visible part its crown (or roof) lies
@@ -567,7 +568,7 @@ def swirls_node(level, placements):
     for i, (x, y) in enumerate(anchors):
         root.add(Node("SpawnerNode", "Swirl%d" % (i + 1), Position=(x, y, 0), CanBeHit=False,
                       ObjTemplate=template, Enabled=True,
-                      ObjectsPerSecRange=_vec2(*SWIRL_RATE),
+                      ObjectsPerSecRange=_vec2(SWIRL_RATE, SWIRL_RATE),
                       ObjectsLifeTimeRange=_vec2(*SWIRL_LIFE),
                       ObjectsXDeltaRange=_vec2(-sx, sx), ObjectsYDeltaRange=_vec2(-sy, sy)))
     return root

@@ -1020,7 +1020,8 @@ EFFECT_SETTINGS = {"levels/common/Effects/Rain.xml": ("WeatherParticle", "partic
                    "levels/common/Effects/HintRing.xml": ("HintParticle", "particles/HintSpark.png")}
 EFFECT_TEMPLATES = dict({"Balloon%d" % n: "GBaloonNode" for n in (1, 2, 3)},
                         RisingHeart="GPicEffectNode", RisingNote="GPicEffectNode",
-                        RisingCoin="GPicEffectNode", SpiralLeaf="GSpiralMovableNode", SpiralFlake="GSpiralMovableNode",
+                        RisingCoin="GPicEffectNode", SpiralLeaf="GSpiralMovableNode",
+                        SpiralFlake="GSpiralMovableNode",
                         CircularBird="GCircularBirdNode", LakeWave="GLakeWaveNode")
 FIREWORK_FILES = {"levels/common/Fireworks/%d/f.oscn" % n: "Firework%d" % n for n in (1, 2, 3, 4)}
 BIRD_DIRECTIONS = ("Right", "RightUp", "Up", "LeftUp", "Left", "LeftDown", "Down", "RightDown")

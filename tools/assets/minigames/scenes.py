@@ -60,7 +60,7 @@ SCORE_PANEL = (760, 700, 256, 60)
 FOUND_STAR_TEMPLATE = "HOFoundStarNode"
 TEXT_TRAIL_TEMPLATE = "TextTrailStar"
 SHIELD_SPARK_TEMPLATE = "ShieldSpark"
-HINT_SPARK_RATE = (14, 20)
+HINT_SPARK_RATE = 16  # steady: a range would draw from the random generator every step
 FOUND_ON_MS = 100
 WINDOW = 2  # a click point's neighbours within this many pixels are opaque too
 
@@ -281,9 +281,10 @@ def hint_trail(particles):
                                                         Key(300, [CLEAR], glide=True)])).at_end(
         SetProps(Visible=False))
     # A shield of sparks gathers around the spark while it walks (they travel with it).
+    rate = Prop("vector2d", (HINT_SPARK_RATE, HINT_SPARK_RATE))
     sparks = trail.add(Node("SpawnerNode", "HintSparks", Position=(0, 0, 0.5), CanBeHit=False,
                             ObjTemplate=SHIELD_SPARK_TEMPLATE, Enabled=False,
-                            ObjectsPerSecRange=Prop("vector2d", HINT_SPARK_RATE)))
+                            ObjectsPerSecRange=rate))
     sparks.state("Start").at_start(SetProps(Enabled=True))
     sparks.state("Stop").at_start(SetProps(Enabled=False))
     if particles:
