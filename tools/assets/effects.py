@@ -144,6 +144,7 @@ def rising(name, picture):
     return root
 
 
+SHIELD_SPARK = "ShieldSpark"
 # The spark's picture as the menus' collection (scenes/) names it.
 MENU_FOLDER = "../levels/common/Env/Effects/"
 
@@ -151,7 +152,7 @@ MENU_FOLDER = "../levels/common/Env/Effects/"
 def shield_spark(folder=MENU_FOLDER):
     """A spark that gathers from a ring around its parent's origin onto it, eased to a stop,
     then fades: around the hint trail's spark, a shimmering shield that travels with it."""
-    root = Node("GShieldEffectNode", "ShieldSpark", CanBeHit=False,
+    root = Node("GShieldEffectNode", SHIELD_SPARK, CanBeHit=False,
                 Area1Rect1Size=vec2(56, 56), Area1Rect2Size=vec2(84, 84),
                 Area2RectSize=vec2(14, 14), VelocityPower=Prop("float", 0.5),
                 MovingTime=Prop("int", 600), DisappearWaitTime=Prop("int", 100),

@@ -1,4 +1,4 @@
-"""The mini-games' level folders and the two templates they take from the menus' collection.
+"""The mini-games' level folders and the templates they take from the menus' collection.
 
 Per description (description.py), "assets/levels/<folder>/":
 - "Level.oscn": the root of the game's class with one child "Scene" (a control that is never hit
@@ -59,7 +59,6 @@ DIAL_AT = (900, 16)
 SCORE_PANEL = (760, 700, 256, 60)
 FOUND_STAR_TEMPLATE = "HOFoundStarNode"
 TEXT_TRAIL_TEMPLATE = "TextTrailStar"
-SHIELD_SPARK_TEMPLATE = "ShieldSpark"
 HINT_SPARK_RATE = 16  # steady: a range would draw from the random generator every step
 FOUND_ON_MS = 100
 WINDOW = 2  # a click point's neighbours within this many pixels are opaque too
@@ -283,7 +282,7 @@ def hint_trail(particles):
     # A shield of sparks gathers around the spark while it walks (they travel with it).
     rate = Prop("vector2d", (HINT_SPARK_RATE, HINT_SPARK_RATE))
     sparks = trail.add(Node("SpawnerNode", "HintSparks", Position=(0, 0, 0.5), CanBeHit=False,
-                            ObjTemplate=SHIELD_SPARK_TEMPLATE, Enabled=False,
+                            ObjTemplate=effects.SHIELD_SPARK, Enabled=False,
                             ObjectsPerSecRange=rate))
     sparks.state("Start").at_start(SetProps(Enabled=True))
     sparks.state("Stop").at_start(SetProps(Enabled=False))
