@@ -214,7 +214,8 @@ std::vector<std::string> reachProblems(const SShipped& shipped, const SReach& re
                                ": listed as never started, but the game's code declares no "
                                "such class");
         else if (unplaced)
-            unplaced->push_back(std::string("the class ") + entry.name + ": " + entry.reason);
+            unplaced->push_back(std::string("the class ") + entry.name + ": " +
+                               (entry.reason ? entry.reason : ""));
     }
     return problems;
 }

@@ -137,13 +137,18 @@ TEST(ReachedContent, ProblemsAndTheListOfWhatIsUnplaced) {
     exceptions.templates.push_back({"Grid", "twice"});
     exceptions.unstarted.push_back({"GMissing", "no such class"});
     exceptions.unstarted.push_back({"GOther", ""});
-    const std::vector<std::string> stale = reachProblems(shipped, reach, exceptions);
+    exceptions.unstarted.push_back({"GThird", nullptr});
+    shipped.codeClasses.insert("GThird");
+    std::vector<std::string> listed;
+    const std::vector<std::string> stale = reachProblems(shipped, reach, exceptions, &listed);
+    EXPECT_EQ(listed.back(), "the class GThird: ");
     for (const char* expected :
          {"the node class GSceneA is placed now: take it off the unplaced list",
           "Gone: listed as unplaced, but the game ships no such template",
           "Grid: listed twice among the unplaced templates",
           "GMissing: listed as never started, but the game's code declares no such class",
-          "GOther: listed among the unplaced classes of the code without a reason"}) {
+          "GOther: listed among the unplaced classes of the code without a reason",
+          "GThird: listed among the unplaced classes of the code without a reason"}) {
         bool found = false;
         for (const std::string& problem : stale) found = found || problem == expected;
         EXPECT_TRUE(found) << expected;
