@@ -215,7 +215,7 @@ std::vector<std::string> reachProblems(const SShipped& shipped, const SReach& re
                                "such class");
         else if (unplaced)
             unplaced->push_back(std::string("the class ") + entry.name + ": " +
-                               (entry.reason ? entry.reason : ""));
+                                (entry.reason ? entry.reason : ""));
     }
     return problems;
 }
