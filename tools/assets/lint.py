@@ -1083,8 +1083,8 @@ EFFECT_SETTINGS = {"levels/common/Effects/Rain.xml": ("WeatherParticle", "partic
                    "levels/common/Effects/HintRing.xml": ("HintParticle", "particles/HintSpark.png")}
 EFFECT_TEMPLATES = dict({"Balloon%d" % n: "GBaloonNode" for n in (1, 2, 3)},
                         RisingHeart="GPicEffectNode", RisingNote="GPicEffectNode",
-                        RisingCoin="GPicEffectNode", ShieldSpark="GShieldEffectNode",
-                        SpiralLeaf="GSpiralMovableNode", SpiralFlake="GSpiralMovableNode",
+                        RisingCoin="GPicEffectNode", SpiralLeaf="GSpiralMovableNode",
+                        SpiralFlake="GSpiralMovableNode",
                         CircularBird="GCircularBirdNode", LakeWave="GLakeWaveNode")
 FIREWORK_FILES = {"levels/common/Fireworks/%d/f.oscn" % n: "Firework%d" % n for n in (1, 2, 3, 4)}
 BIRD_DIRECTIONS = ("Right", "RightUp", "Up", "LeftUp", "Left", "LeftDown", "Down", "RightDown")
@@ -1432,7 +1432,8 @@ MINI_GAME_STATES = {"Scene": NAV_STATES, "Scene/UI/Linet": ("Disappear",),
                     "Scene/UI/LinetText": ("Appear", "Disappear"),
                     "Scene/Game/BgObjects/FoundNode": ("On",),
                     "Scene/Game/BgObjects/HintHighlight": ("HintOn", "HintOff")}
-MINI_GAME_TEMPLATES = {"HOFoundStarNode": "GShieldStarNode", "TextTrailStar": "GTextTrailNode"}
+MINI_GAME_TEMPLATES = {"HOFoundStarNode": "GShieldStarNode", "TextTrailStar": "GTextTrailNode",
+                       "ShieldSpark": "GShieldEffectNode"}
 AUCTION_MONEY = "levels/minigame_auction/Money/"
 HIDDEN2_PREVIEWS = "levels/minigame_hidden2/Preview/"
 

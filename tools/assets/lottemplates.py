@@ -8,7 +8,12 @@ One template per building type, named by the type's Name, is the look of a lot o
 - "Selector", the focus ring ("Focus" shows it, "KillFocus" hides it);
 - for lodgings (Type 0) "StarIcons" with two star sprites, and "SmileIcon";
 - "WorkersText";
-- for the aqua park, "Ruin" over it.
+- for the aqua park, "Ruin" over it;
+- for an empty place ("BuildingPlace"), "PlaceGrid", a selection grid over its marked-out plot
+  that shows the area a building will take while the place is pointed at or selected (the hover
+  states and "Focus"; "KillFocus" and "NormalKillHover" hide it);
+- per active feature of the type, "Feature1Effect" (and "Feature2Effect"): a spawner of rising
+  pictures that runs while the feature does (effects.py).
 The parts a lot makes from the collection: "SmileIcon" (a text with its smile sprite first),
 "ServeArea" (a nine-grid panel, "Blue" and "Green"), "ForSaleNode" (the tag, "PriceText",
 "Progress" and its backing "Bg"), "PhoneIcon" ("Active", with a "Progress" clock),
@@ -65,6 +70,13 @@ PHONE_AT = (52, -66)
 PROBLEM_AT = (52, -60)
 TAG_AT = (30, 22)
 BURST_AT = (46, -40)
+# The empty place's plot as its picture marks it out (art/buildings.py), in cells of a
+# building's grid.
+PLOT_AT = (15, 16, 0.05)
+PLOT_SIZE = (105, 32)
+PLOT_CELL = (15, 16)
+PLOT_FILL = hex_color("#FFE58A", 90)
+PLOT_LINES = hex_color("#F39A2B", 210)
 
 
 def picture(name):
@@ -145,11 +157,27 @@ def workers_node():
                      face=OUTLINED)
 
 
+def place_grid():
+    """The plot of an empty place divided into cells, shown while the player points at the place
+    or has it selected."""
+    w, h = PLOT_SIZE
+    node = Node("GSelectGridNode", "PlaceGrid", Position=PLOT_AT, Bounds=(w, h, 0),
+                FillColor=Prop("color", PLOT_FILL), GridColor=Prop("color", PLOT_LINES),
+                CellSize=Prop("vector2d", PLOT_CELL), Visible=False, CanBeHit=False)
+    for state in ("Focus", "NormalHover", "FocusHover", "FocusKillHover"):
+        node.state(state).at_start(SetProps(Visible=True))
+    for state in ("KillFocus", "NormalKillHover"):
+        node.state(state).at_start(SetProps(Visible=False))
+    return node
+
+
 def type_template(t):
     name = t["Name"]
     root = Node("BaseNode", name)
     root.add(selector_node())
     root.add(image_node(name))
+    if t.get("place"):
+        root.add(place_grid())
     if name == "AquaPark":
         root.add(Node("SpriteNode", "Ruin", AtlasTexture=picture("AquaPark_Ruin.png"),
                       Position=(art.LOT_OFFSET[0], art.LOT_OFFSET[1], 0),
@@ -162,6 +190,8 @@ def type_template(t):
                            Position=(i * STAR_STEP, 0, 0), Bounds=(16, 16, 0), CanBeHit=False))
         root.add(smile_node())
     root.add(workers_node())
+    for spawner in effects.feature_spawners(name, len(t.get("features", []))):
+        root.add(spawner)
     processtemplates.add_lot_states(root, name)
     return root
 

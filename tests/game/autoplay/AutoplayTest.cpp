@@ -907,6 +907,28 @@ TEST(LiveTree, NodesByPathWithTheirKindVisibilityStateTextAndRectangle) {
     scenes->update(0);
 }
 
+// A node a control's template instance holds (a lot's picture and what it spawns) is found by
+// its class and property like any node below the top scene.
+TEST(LiveTree, NodesWithAPropertyInTemplateInstancesToo) {
+    auto scenes = makeRef<SceneManager>(CCreationContext());
+    auto templates = makeRef<TemplateCollectionNode>(CCreationContext());
+    CRefPtr<BaseNode> card = test::newNode("Card");
+    test::placeNode(card.get(), new SpriteNode(CCreationContext()), "Sparkle", 0, 0, 10, 10);
+    ASSERT_TRUE(templates->addTemplate(card.get()));
+    scenes->setTemplateCollection(templates.get());
+    CRefPtr<TestScene> scene = makeTestScene("Menu");
+    ProbeControl* lot = addProbe(scene.get(), "Lot", 100, 50, 200, 40);
+    ASSERT_TRUE(scenes->setScene(scene.get()));
+    CLiveTree tree(scenes.get());
+    std::string seen;
+    EXPECT_FALSE(tree.findNodeWithProperty("SpriteNode", "Name", "Sparkle", seen));
+    lot->setTemplateName(test::id("Card"));
+    ASSERT_NE(lot->getTemplateInstance(), nullptr);
+    EXPECT_TRUE(tree.findNodeWithProperty("SpriteNode", "Name", "Sparkle", seen));
+    scenes->setScene(nullptr);
+    scenes->update(0);
+}
+
 // ---- Whole walks on a real window ----
 
 // A click lands on the design point the walk names, through the screen fit of the live window:

@@ -118,6 +118,9 @@ bool CLiveTree::findNodeWithProperty(const std::string& className, const std::st
         BaseNode* node = pending.back();
         pending.pop_back();
         for (BaseNode* child : node->getChildren()) pending.push_back(child);
+        // A control's template instance holds its pictures (and what they spawn).
+        if (ControlNode* control = ControlNode::asControlNode(node))
+            if (BaseNode* instance = control->getTemplateInstance()) pending.push_back(instance);
         if (toUtf8(node->getClassName().c_str()) != className ||
             node->findPropertyIndex(key.c_str()) < 0)
             continue;
