@@ -3,8 +3,8 @@
 // What the Direct3D drivers share of their frames and resets: the start of a frame (the lost
 // device waited for and reset, the clear, the scene begun), the default-pool resources released
 // and made again around a reset, the states a reset device is given again, and the render-target
-// bookkeeping. Written once over the driver (which names these members alike in both faces and
-// lets this helper reach them) and the face's traits (see D3DDeviceStates.h; also Surface and
+// bookkeeping. Written once over the driver (whose state the driver base, D3DDriverBase.h, holds
+// and lets this helper reach) and the face's traits (see D3DDeviceStates.h; also Surface and
 // setRenderTarget(Device*, target), which sets the colour target target() gives with the face's
 // depth rule).
 
