@@ -23,7 +23,9 @@ constexpr DWORD kMostAnisotropy = 16;
 
 CD3D8Driver::CD3D8Driver(const SDeviceParameters& parameters, CFileSystem* fileSystem,
                          CTimer* timer)
-    : TDriverBase(parameters, fileSystem, timer) {}
+    : TDriverBase(parameters, fileSystem, timer) {
+    printVersion();
+}
 
 bool CD3D8Driver::loadDirect3D() {
     // The library is loaded on every initialisation; it stays loaded.

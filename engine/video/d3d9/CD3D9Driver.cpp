@@ -3,7 +3,6 @@
 #include <string>
 
 #include "engine/core/CLogger.h"
-#include "engine/core/Clock.h"
 #include "engine/video/d3d9/CD3D9Texture.h"
 #include "engine/video/d3dcommon/D3DSetup.h"
 
@@ -35,7 +34,9 @@ constexpr DWORD kAlphaToCoverageFormat = MAKEFOURCC('A', 'T', 'O', 'C');
 
 CD3D9Driver::CD3D9Driver(const SDeviceParameters& parameters, CFileSystem* fileSystem,
                          CTimer* timer)
-    : TDriverBase(parameters, fileSystem, timer), m_fullScreen(parameters.fullscreen) {}
+    : TDriverBase(parameters, fileSystem, timer), m_fullScreen(parameters.fullscreen) {
+    printVersion();
+}
 
 stringc CD3D9Driver::vendorNameOf(DWORD vendorId) {
     switch (vendorId) {

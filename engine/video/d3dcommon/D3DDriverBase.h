@@ -78,7 +78,7 @@ public:
         : CNullDriver(parameters, fileSystem, timer),
           m_stencilBuffer(parameters.stencilBuffer),
           m_largestLightRange(std::sqrt(FLT_MAX)) {
-        printVersion();
+        // The face prints the version: its name is not known before its own constructor.
         m_sphereMap = sphereMapMatrix();
     }
     ~TDriverBase() override {
