@@ -20,16 +20,16 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/video/CQuadBatcher.h"
 #include "engine/video/IVideoDriver.h"
+#include "game/app/CSoundGroupControl.h"
 #include "game/app/GNodeClassRegistration.h"
-#include "game/app/GSoundSettings.h"
 #include "game/config/ComicsConfiguration.h"
 #include "game/config/ConfigurationFile.h"
 #include "game/config/GAchievementsProgress.h"
 #include "game/config/GExternalHooks.h"
 #include "game/config/GProfileKeys.h"
 #include "game/config/LevelScores.h"
-#include "game/level/UpgradesConfiguration.h"
 #include "game/level/GBuildingsConfiguration.h"
+#include "game/level/UpgradesConfiguration.h"
 #include "game/play/tutorial/GTutorialController.h"
 
 namespace brasquel {
