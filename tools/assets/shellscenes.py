@@ -57,7 +57,8 @@ def picture(name):
 
 
 def hold(node, name, ms=1):
-    node.state(name).animate(KeyFrame(["TintColor"], [Key(0, [WHITE]), Key(ms, [WHITE])]))
+    """The state keeps the panel in sight: it stays under what opens over it."""
+    transitions.hold(node, name, ms)
 
 
 def text(name, content, position, bounds, font="body_18", size=18, color=DARK_TEXT, halign=2,
@@ -117,9 +118,9 @@ def panel_scene(root, position, size, title_key, ribbon=shellart.OBJ, dimmed=Tru
 
 
 def fade_states(scene, position, slide=False):
-    transitions.fade(scene)
     if slide:
-        transitions.slide(scene, (position[0], position[1], 0))
+        return transitions.standard(scene, (position[0], position[1], 0))
+    transitions.fade(scene)
     hold(scene, "NoTransTo")
     return scene
 
@@ -250,6 +251,8 @@ def name_entry():
     root = root_of("GSelectPlayerInputNameScene", "SelectPlayerInputNameScene", OVER_PANEL_DEPTH)
     position, size = (262, 234), (500, 300)
     scene = panel_scene(root, position, size, "SelectPlayer_EnterName", ribbon=shellart.GAME)
+    # The field takes the focus as the panel opens: a name typed at once is not lost.
+    scene.set("DefaultFocusObjectName", "NameEdit")
     transitions.fade(scene)
     z = 1
     scene.add(text("Hint", "%SelectPlayer_NameHint%", (40, 56, z), (420, 36, 0)))
@@ -274,6 +277,8 @@ def ingame():
     root = root_of("GInGameMenuScene", "InGameMenuScene")
     position, size = (312, 114), (400, 540)
     scene = panel_scene(root, position, size, "InGame_Title", ribbon=shellart.GAME)
+    # The ring stands where Return leads: Resume.
+    scene.set("DefaultFocusObjectName", INGAME_BUTTONS[0][0])
     transitions.fade(scene)
     hold(scene, "NavFrom")
     hold(scene, "NavBackTo")
