@@ -47,6 +47,7 @@ FILES = {
 RESULT_ROWS = (("ExpertTimeNode", 126), ("TimeNode", 162), ("TimeScoreNode", 198),
                ("ExpertScoreNode", 234), ("ScoreNode", 283))
 RESULT_X = 81
+RESULT_W = 400  # to the panel's edge: the widest line is the expert time's bonus
 
 CREDIT_LINES = 6
 
@@ -157,8 +158,9 @@ def objectives():
 
 
 def _result_row(name, y, z):
-    row = Node("BaseNode", name, Position=(RESULT_X, y, z), Bounds=(340, 32, 0), CanBeHit=False)
-    row.add(text("Text", "", (0, 0, 0), (340, 32, 0), font="button_24", size=24, halign=1))
+    row = Node("BaseNode", name, Position=(RESULT_X, y, z), Bounds=(RESULT_W, 32, 0),
+               CanBeHit=False)
+    row.add(text("Text", "", (0, 0, 0), (RESULT_W, 32, 0), font="button_24", size=24, halign=1))
     return row
 
 
