@@ -20,9 +20,11 @@ from .art.kit import Palette, to_hex
 # list with it, so each panel lies wholly above everything of the scene it opens over: the panels
 # over a screen (the play screen, the menu, a mini-game) at DEPTH, those that open over another
 # panel (options, help and the quit question over the in-game menu, the name entry over the player
-# list) at OVER_PANEL_DEPTH. A panel's own parts stay within a few units of its root.
-DEPTH = 2000
-OVER_PANEL_DEPTH = 3000
+# list) at OVER_PANEL_DEPTH. A panel's own parts stay within a few units of its root. The play
+# screen's own parts reach past 2000 (its tooltips and hint line lie over its tutorial's window):
+# the asset lint checks that every panel over it lies above them.
+DEPTH = 3000
+OVER_PANEL_DEPTH = 4000
 WHITE = 0xFFFFFFFF
 CLEAR = 0x00FFFFFF
 DARK_TEXT = hex_color(to_hex(Palette.OUTLINE))

@@ -1,4 +1,5 @@
-"""The scenes' transitions: whichever way a scene is left, coming back to it shows it whole.
+"""The scenes' transitions: whichever way a scene is left, coming back to it shows it whole; and
+a panel opened over a scene lies above all of it.
 
 A scene switch plays a leave state on the direct children of the scene left and an enter state
 on those of the scene entered. A scene that stays on the stack (a menu under a panel opened over
@@ -139,3 +140,46 @@ def lint_transitions(content, parse, problems):
         root = parse(os.path.join(REPO, ASSETS, file), problems)
         if root is not None:
             lint_scene_file(file, root, problems)
+
+
+# --- Panels over a scene ---------------------------------------------------------------------
+# A scene kept in sight below a panel draws in one sorted list with it: the panel must lie above
+# every node of it (the play screen's hint line lay over the objectives' OK button).
+PANELS_OVER = {
+    "scenes/GamePlayScene.oscn": ("scenes/LevelObjectivesScene.oscn",
+                                  "scenes/LevelCompletedScene.oscn",
+                                  "scenes/InGameMenuScene.oscn", "scenes/HelpScene.oscn"),
+    "scenes/InGameMenuScene.oscn": ("scenes/OptionsScene.oscn", "scenes/HelpScene.oscn",
+                                    "scenes/QuitConfirmationScene.oscn"),
+    "scenes/MainMenuScene.oscn": ("scenes/SelectPlayerScene.oscn", "scenes/OptionsScene.oscn",
+                                  "scenes/CreditsScene.oscn", "scenes/QuitConfirmationScene.oscn"),
+    "scenes/SelectPlayerScene.oscn": ("scenes/SelectPlayerInputNameScene.oscn",),
+}
+
+
+def _depths(element, above=0.0):
+    """The absolute depths of a node and all below it."""
+    z = above
+    for props in element.findall("Properties"):
+        for value in props:
+            if value.get("Name") == "Position":
+                z += parse_value(value.tag, value.get("Value", ""))[2]
+    yield z
+    for child in element.findall("SceneNode"):
+        yield from _depths(child, z)
+
+
+def lint_panel_depths(content, parse, problems):
+    for base, panels in sorted(PANELS_OVER.items()):
+        root = parse(os.path.join(REPO, ASSETS, base), problems)
+        if root is None:
+            continue
+        deepest = max(_depths(root))
+        for panel in panels:
+            over = parse(os.path.join(REPO, ASSETS, panel), problems)
+            if over is None:
+                continue
+            lowest = min(_depths(over))
+            if lowest <= deepest:
+                problems.append("%s lies at %g, not above %s, which reaches %g" % (
+                    panel, lowest, base, deepest))
