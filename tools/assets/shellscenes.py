@@ -12,7 +12,7 @@ from .art import shellart
 from .common import Output, asset
 from .fonts import DESCRIPTION as FONT_DESCRIPTION, font_file
 from .registry import Module
-from .scene import Key, KeyFrame, Node, hex_color, scene_file, transitions
+from .scene import Key, KeyFrame, Node, Prop, hex_color, scene_file, transitions
 from .templates import nine
 from .art.kit import Palette, to_hex
 
@@ -50,6 +50,8 @@ RESULT_ROWS = (("ExpertTimeNode", 126), ("TimeNode", 162), ("TimeScoreNode", 198
                ("ExpertScoreNode", 234), ("ScoreNode", 283))
 RESULT_X = 81
 RESULT_W = 400  # to the panel's edge: the widest line is the expert time's bonus
+RESULT_LINE = hex_color("#B08A5A", 140)
+RESULT_PLATE = hex_color("#FFE7B0")
 
 CREDIT_LINES = 6
 
@@ -159,6 +161,13 @@ def objectives():
     return root
 
 
+def _rule(name, position, width):
+    """A line of the results' form."""
+    return Node("BaseNode", name, class_override="GRectangleNode", Position=position,
+                Bounds=(width, 1, 0), FillColor=Prop("color", RESULT_LINE),
+                BorderColor=Prop("color", RESULT_LINE), CanBeHit=False)
+
+
 def _result_row(name, y, z):
     row = Node("BaseNode", name, Position=(RESULT_X, y, z), Bounds=(RESULT_W, 32, 0),
                CanBeHit=False)
@@ -173,6 +182,17 @@ def completed():
     fade_states(scene, position)
     z = 1
     scene.add(sprite("Trophy", shellart.OBJ + "Trophy.png", (202, 28, z), Bounds=(96, 96, 0)))
+    # A ruled form: a line under each of the four figures' places, and the score on a plate of
+    # its own below them, the sum. The first levels show two figures and the score (their rows'
+    # places are fixed), the last the two times: their empty places read as the form's unused
+    # lines, not as a gap.
+    for name, y in RESULT_ROWS[:-1]:
+        scene.add(_rule(name + "Rule", (RESULT_X, y + 33, z - 0.5), RESULT_W))
+    score_y = RESULT_ROWS[-1][1]
+    scene.add(Node("BaseNode", "ScorePlate", class_override="GRectangleNode",
+                   Position=(RESULT_X - 12, score_y - 5, z - 0.5), Bounds=(RESULT_W + 4, 42, 0),
+                   FillColor=Prop("color", RESULT_PLATE), BorderColor=Prop("color", RESULT_LINE),
+                   CanBeHit=False))
     for name, y in RESULT_ROWS:
         scene.add(_result_row(name, y, z))
     scene.add(text("DoneText", "%LevelCompleted_Done%", (30, 330, z), (440, 40, 0),
