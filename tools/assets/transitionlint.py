@@ -154,6 +154,8 @@ PANELS_OVER = {
     "scenes/MainMenuScene.oscn": ("scenes/SelectPlayerScene.oscn", "scenes/OptionsScene.oscn",
                                   "scenes/CreditsScene.oscn", "scenes/QuitConfirmationScene.oscn"),
     "scenes/SelectPlayerScene.oscn": ("scenes/SelectPlayerInputNameScene.oscn",),
+    **{"levels/minigame_%s/Level.oscn" % game: ("scenes/MiniCompletedScene.oscn",)
+       for game in ("hidden1", "hidden2", "hidden3", "auction")},
 }
 
 
