@@ -74,7 +74,9 @@ void CPlaythrough::planLevelEnd(const SPlaythroughView& view, std::vector<std::s
     steps.push_back("key E");
     steps.push_back("wait scene " + std::string(kCompleted) + " dismissing " + kPopUp);
     steps.push_back("shot notblank save " + name + "-completed");
-    steps.push_back("expect drawn Scene/ScoreNode/Text uncovered");
+    // The last level's results show its times in place of the scores.
+    steps.push_back(std::string("expect drawn Scene/") +
+                    (level == LastLevel ? "TimeNode" : "ScoreNode") + "/Text uncovered");
     steps.push_back("expect drawn Scene/OkButton uncovered");
     steps.push_back("click Scene/OkButton");
     // Where the results lead, from the progress the level writes: a first completion opens the

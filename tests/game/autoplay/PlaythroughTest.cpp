@@ -234,7 +234,10 @@ TEST(PlaythroughPlan, ALevelEndsWithTheKeyAndItsResultsLeadOn) {
                                                    "wait scene GLevelCompletedScene dismissing "
                                                    "GAchievementUnlockedScene",
                                                    "shot notblank save " + name + "-completed",
-                                                   "expect drawn Scene/ScoreNode/Text uncovered",
+                                                   "expect drawn Scene/" +
+                                                       std::string(c.location == 38 ? "TimeNode"
+                                                                                    : "ScoreNode") +
+                                                       "/Text uncovered",
                                                    "expect drawn Scene/OkButton uncovered",
                                                    "click Scene/OkButton",
                                                    c.next};
