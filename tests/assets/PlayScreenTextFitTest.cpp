@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <set>
 #include <string>
@@ -19,9 +20,12 @@
 #include "engine/nodes/TabSceneNode.h"
 #include "engine/nodes/TextNode.h"
 #include "game/level/GBuildingNode.h"
+#include "game/level/GBuildingProcess.h"
 #include "game/level/GBuildingsConfiguration.h"
 #include "game/level/GLevelConfiguration.h"
+#include "game/level/GLevelModifier.h"
 #include "game/level/GLevelObjective.h"
+#include "game/level/UpgradesConfiguration.h"
 #include "game/config/GNodeTypeIds.h"
 #include "game/config/GProfileKeys.h"
 #include "game/play/GGamePlayScene.h"
@@ -40,6 +44,9 @@ constexpr s32 RunLevel = CampaignLevelCount;
 // largest goals, start money, deliveries and time limit), every digit a nine, so that a player who
 // plays on past a goal still sees the whole figure.
 constexpr const char* ConfigurationFile = "LevelConfiguration.xml";
+// The dictionary's text of a lot's price tag ("$#p"), and the money letter's template.
+constexpr const char* LotPriceKey = "MoneyDollar";
+constexpr const char* MoneyLetterTemplate = "MoneyLetter";
 // How long the results take to count their score and time up.
 constexpr u32 ResultsCountMs = 8000;
 
@@ -440,6 +447,96 @@ TEST_F(PlayScreenTexts, TheCountersHoldTheCampaignsLargestFigures) {
     settle();
     checkDrawnTexts(levelFolder(RunLevel) + " with the campaign's largest figures", {menu}, true,
                     problems);
+    EXPECT_TRUE(problems.empty()) << problems.text();
+}
+
+// The largest income bonus a lot's smile can show: a giver of every kind serving it at once, the
+// luckiest place of the campaign, and every bonus that every upgrade gives, on every kind of lot.
+f32 largestBonus(const std::vector<CRefPtr<GLevelConfiguration>>& configurations,
+                 GLevelConfiguration& upgraded) {
+    f32 bonus = 0.0f;
+    for (const auto& [name, type] : layoutWorld().services.buildings->getTypes())
+        bonus += std::max({0.0f, type->ServeAreaIncomeBonus, type->BrokenServeAreaIncomeBonus});
+    f32 luck = 0.0f, station1 = 0.0f, station2 = 0.0f;
+    for (const CRefPtr<GLevelConfiguration>& configuration : configurations) {
+        luck = std::max(luck, configuration->IncomeBonus1);
+        station1 = std::max(station1, configuration->StationIncomeBonus1);
+        station2 = std::max(station2, configuration->StationIncomeBonus2);
+    }
+    for (const auto& [name, upgrade] : layoutWorld().services.upgrades->getRecords())
+        upgrade->LevelModifiers->applyAll(&upgraded);
+    const GLevelFactors& f = upgraded.Factors;
+    return bonus + luck + std::max(0.0f, f.PyramidIncomeBonus) +
+           std::max(0.0f, f.StationIncomeBonus1 + station1) +
+           std::max(0.0f, f.StationIncomeBonus2 + station2) +
+           std::max(0.0f, f.AquaParkIncomeBonus) + std::max(0.0f, f.PRIncomeBonus);
+}
+
+// The texts a lot draws in the level world with the largest figures they can show: the price
+// tag at the dearest price of the run level's building types (its own prices, with the
+// campaign's highest offer on top) and a money letter's tag with as much, the workers count of
+// the campaign's largest crew, every digit a nine, and the smile with the largest bonus.
+TEST_F(PlayScreenTexts, TheLotsTextsHoldTheLargestFigures) {
+    Problems problems;
+    GBuildingNode* place = level->getBuildings().front().get();
+    f32 multiplier = 1.0f;
+    for (const CRefPtr<GLevelConfiguration>& configuration : configurations)
+        multiplier = std::max(multiplier, configuration->BuildingsBuyRequestPriceMultiplier.Max);
+    // The prices of every type on the lot; the lot then holds the highest hotel (a smile shows on
+    // a hotel only).
+    f32 dearest = 0.0f;
+    GBuildingConfig* hotel = nullptr;
+    place->setOwned(true);
+    for (const auto& [name, type] : layoutWorld().services.buildings->getTypes()) {
+        place->setType(type.get(), false);
+        dearest = std::max(dearest, place->getPrice(nullptr));
+        if (type->Type == BuildingKindLodging && (!hotel || type->Level > hotel->Level))
+            hotel = type.get();
+    }
+    ASSERT_NE(hotel, nullptr);
+    place->setType(hotel, false);
+    const SCampaignExtremes most = extremesOf(configurations);
+    BaseNode* tag = place->getForSaleNode();
+    ASSERT_NE(tag, nullptr);
+    tag->setVisible(true);
+    auto* price = asTextNode(tag->findChildByName("PriceText", 1));
+    ASSERT_NE(price, nullptr);
+    const s32 figure = static_cast<s32>(allNines(dearest * multiplier));
+    price->setText(layoutWorld().services.dictionary->getTextWithParams(
+        LotPriceKey, groupDigits(figure, L','), stringw(), stringw(), stringw()));
+    place->showWorkersCount(static_cast<s32>(allNines(static_cast<f32>(most.workers))));
+    // A money letter over the lot, as the level hangs one there, with the same amount.
+    BaseNode* letterTemplate =
+        GBuildingProcess::findTemplate(layoutWorld().levelTemplates(), MoneyLetterTemplate);
+    ASSERT_NE(letterTemplate, nullptr);
+    CRefPtr<BaseNode> letter = GBuildingProcess::cloneInto(letterTemplate, place, true);
+    ASSERT_TRUE(letter);
+    auto* amount = asTextNode(letter->findChildByName("Text", 1));
+    ASSERT_NE(amount, nullptr);
+    amount->setText(price->getText());
+    // The smile the lot found in its building's template, as the lot finds it.
+    BaseNode* smile = place->findChildByName("SmileIcon", 1);
+    if (!smile && place->getTemplateInstance())
+        smile = place->getTemplateInstance()->findChildByName("SmileIcon", 1);
+    auto* bonus = asTextNode(smile);
+    ASSERT_NE(bonus, nullptr);
+    const s32 largest = static_cast<s32>(std::ceil(
+        largestBonus(configurations, *configurations[static_cast<size_t>(RunLevel - 1)])));
+    bonus->setText(stringw(L"+") + stringw(largest) + L"%");
+    bonus->setVisible(true);
+    settle();
+    // The lot's texts are drawn with the level world beneath the play screen.
+    size_t texts = 0;
+    for (const SDrawn& item : collectDrawn(layoutWorld().menus.get()))
+        texts += item.text && isWithin(item.node, place) ? 1 : 0;
+    EXPECT_GE(texts, 4u);
+    checkDrawnTexts(levelFolder(RunLevel) + " " + place->getNodeName().c_str() +
+                        " with the largest price, crew and bonus",
+                    {place}, false, problems);
+    tag->setVisible(false);
+    bonus->setVisible(false);
+    place->removeChild(letter.get());
+    place->showWorkersCount(0);
     EXPECT_TRUE(problems.empty()) << problems.text();
 }
 

@@ -29,39 +29,58 @@ TEST(TextFit, EveryScreenAsEntered) {
     EXPECT_TRUE(problems.empty()) << problems.text();
 }
 
-// A copy of the dictionary whose player button's caption is long: the check names the scene,
-// the node, the text key and the widths; with the real dictionary back, the scene passes.
+// The player button's caption and the last help page's heading, each too long for its box,
+// in a copy of the dictionary: the check names the scene, the node (the help page is one the
+// scene shows later), the text key and the widths; with the real dictionary back, both pass.
 TEST(TextFit, FindsADeliberatelyLongText) {
     CampaignWorld& world = layoutWorld();
-    const std::string copy = world.copyFile(CampaignWorld::DictionaryFile,
-                                            "strings/LongTextDictionary.xml", [](std::string& text) {
-        const std::string entry = "<s n=\"SelectPlayer_New\">";
-        const size_t at = text.find(entry);
-        ASSERT_NE(at, std::string::npos);
-        const size_t end = text.find("</s>", at);
-        text.replace(at + entry.size(), end - at - entry.size(), "Start a brand new player");
-    });
+    const std::string copy = world.copyFile(
+        CampaignWorld::DictionaryFile, "strings/LongTextDictionary.xml", [](std::string& text) {
+            for (const auto& [key, longer] :
+                 {std::pair<const char*, const char*>{"SelectPlayer_New",
+                                                      "Start a brand new player"},
+                  {"Help_Page10Title", "The shop, its upgrades and everything they give you"}}) {
+                const std::string entry = std::string("<s n=\"") + key + "\">";
+                const size_t at = text.find(entry);
+                ASSERT_NE(at, std::string::npos) << key;
+                const size_t end = text.find("</s>", at);
+                text.replace(at + entry.size(), end - at - entry.size(), longer);
+            }
+        });
     CTextDictionary& dictionary = *world.services.dictionary;
-    const std::string file = "scenes/SelectPlayerScene.oscn";
+    const std::string players = "scenes/SelectPlayerScene.oscn";
+    const std::string help = "scenes/HelpScene.oscn";
+    // Each scene as entered and with every part its code shows later.
+    auto check = [&](Problems& problems) {
+        for (const std::string& file : {players, help}) {
+            CRefPtr<SceneNode> scene = enterScene(file);
+            ASSERT_TRUE(scene) << file;
+            checkDrawnTexts(file, {}, true, problems);
+            visitHiddenParts(scene.get(), holdsText, [&](const BaseNode* part) {
+                checkDrawnTexts(file, {part}, false, problems);
+            });
+        }
+        world.menus->setScene(nullptr);
+        world.menus->update(0);
+    };
     Problems broken;
     dictionary.clear();
     ASSERT_TRUE(dictionary.load(stringc(copy.c_str())));
-    ASSERT_TRUE(enterScene(file));
-    checkDrawnTexts(file, {}, true, broken);
+    check(broken);
     dictionary.clear();
     ASSERT_TRUE(dictionary.load(stringc(CampaignWorld::DictionaryFile)));
     Problems mended;
-    ASSERT_TRUE(enterScene(file));
-    checkDrawnTexts(file, {}, true, mended);
-    world.menus->setScene(nullptr);
-    world.menus->update(0);
+    check(mended);
     const std::string text = broken.text();
-    EXPECT_NE(text.find(file + ": Scene/NewPlayerButton/Text [%SelectPlayer_New% \"Start a brand "
-                               "new player\"]: its text is "),
+    EXPECT_NE(text.find(players + ": Scene/NewPlayerButton/Text [%SelectPlayer_New% \"Start a "
+                                  "brand new player\"]: its text is "),
               std::string::npos)
         << text;
     EXPECT_NE(text.find("px wide (x "), std::string::npos) << text;
     EXPECT_NE(text.find("its box 144 px"), std::string::npos) << text;
+    EXPECT_NE(text.find(help + ": Scene/TabScene/Tab10/Heading [%Help_Page10Title% \"The shop, "),
+              std::string::npos)
+        << text;
     EXPECT_TRUE(mended.empty()) << mended.text();
 }
 

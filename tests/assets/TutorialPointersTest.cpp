@@ -1,8 +1,9 @@
 // Every tutorial step shows what it points at: each step of the step files of levels 1 and 2, the
-// map and the shop shown by the game's own tutorial controller on its screen, its window and
-// arrows drawn as the game draws them; neither covers the controls, list entries and lots the
-// step names or waits on (nor what hovering them shows), nor the play screen's hint line, goals
-// and counters. The window's text fits its bubble.
+// map and the shop shown by the game's own tutorial controller on its screen as the steps before
+// it leave the screen (on the play screen their lots, controls and entries pressed and the
+// buildings they wait for finished), its window and arrows drawn as the game draws them; neither
+// covers the controls, list entries and lots the step names or waits on (nor what hovering them
+// shows), nor the play screen's hint line, goals and counters. The window's text fits its bubble.
 
 #include <gtest/gtest.h>
 
@@ -36,6 +37,13 @@ constexpr f32 CoverTolerance = 2.0f;
 // How long the arrows' bob is sampled, and in what steps.
 constexpr u32 BobMs = 700;
 constexpr u32 BobStepMs = 50;
+// The play screen's cost tooltip, and how far its parts lie above the screen's other pop-ups'
+// depth (over the tutorial's window and arrows).
+constexpr const char* CostTooltipPath =
+    "InternalGamePlayScene/GameMenu/MaterialsWorkersTooltipNode";
+constexpr f32 PopUpLift = 1100.0f;
+// How long a building the tutorial waits for may take to be finished.
+constexpr u32 BuildWaitMs = 120000;
 // The play screen's information a step's window and arrows leave in sight: the hint line, the
 // goals and the counters (paths below the play screen).
 constexpr const char* PlayScreenInformation[] = {
@@ -45,12 +53,12 @@ constexpr const char* PlayScreenInformation[] = {
     "InternalGamePlayScene/GameMenu/MaterialsAmountTabText",
     "InternalGamePlayScene/GameMenu/WorkersAmountTabText"};
 
-// A thing the step leaves in sight: its name for the problems, its rectangle, and where it is
-// drawn (-1 for the level world beneath everything, else its place in the drawing order).
+// A thing the step leaves in sight: its name for the problems, its rectangle, and which of the
+// step's arrows are drawn over it (every one over the level world, which lies beneath them all).
 struct SKeptInSight {
     std::string name;
     rectf rect;
-    f32 depth = -1.0e9f;
+    std::vector<bool> arrowsOver;
 };
 
 std::string readText(const std::string& file) {
@@ -89,24 +97,44 @@ std::vector<CRefPtr<GTutorialHint>> readSteps(const std::string& file) {
     return out;
 }
 
-f32 depthOf(const std::vector<SDrawn>& drawn, const BaseNode* node) {
-    f32 depth = -1.0e9f;
+// The place in the frame's drawing order of the last item the node draws (-1 when it draws
+// nothing).
+long depthOf(const std::vector<SDrawn>& drawn, const BaseNode* node) {
+    long depth = -1;
     for (size_t i = 0; i < drawn.size(); ++i)
-        if (isWithin(drawn[i].node, node)) depth = std::max(depth, static_cast<f32>(i));
+        if (isWithin(drawn[i].node, node) && !drawn[i].moving)
+            depth = std::max(depth, static_cast<long>(i));
     return depth;
 }
 
+// Which of the arrows (the children of the tutorial's arrow layer) the same frame draws after its
+// item at `depth`; every one for -1 (the level world, or what is not drawn).
+std::vector<bool> arrowsOver(const std::vector<SDrawn>& drawn, const BaseNode* layer, long depth) {
+    std::vector<bool> over;
+    if (!layer) return over;
+    for (const BaseNode* arrow : layer->getChildren())
+        over.push_back(depth < 0 || depthOf(drawn, arrow) > depth);
+    return over;
+}
+
 // What the node draws now (its own drawn items' rectangles), or its Bounds when it draws
-// nothing; with its place in the drawing order.
-SKeptInSight sightOf(const std::vector<SDrawn>& drawn, const BaseNode* node, const std::string& name) {
-    SKeptInSight kept{name, rectf(0.0f, 0.0f, 0.0f, 0.0f), -1.0e9f};
+// nothing; with the arrows of the layer drawn over it.
+SKeptInSight sightOf(const std::vector<SDrawn>& drawn, const BaseNode* node,
+                     const std::string& name, const BaseNode* arrowLayer) {
+    SKeptInSight kept{name, rectf(0.0f, 0.0f, 0.0f, 0.0f), {}};
     for (size_t i = 0; i < drawn.size(); ++i)
-        if (isWithin(drawn[i].node, node) && !drawn[i].moving) {
+        if (isWithin(drawn[i].node, node) && !drawn[i].moving)
             kept.rect = unite(kept.rect, drawn[i].rect);
-            kept.depth = std::max(kept.depth, static_cast<f32>(i));
-        }
     if (isEmpty(kept.rect)) kept.rect = boundsRect(*node);
+    kept.arrowsOver = arrowsOver(drawn, arrowLayer, depthOf(drawn, node));
     return kept;
+}
+
+// Whether the node and all its parents are visible.
+bool isShown(const BaseNode* node) {
+    for (; node; node = node->getParent())
+        if (!node->isVisible()) return false;
+    return true;
 }
 
 // Every node shown now below the root (itself and its parents visible).
@@ -125,16 +153,19 @@ std::set<const BaseNode*> visibleNodes(const BaseNode* root) {
 
 // What a hover has shown since `before` (each part that came into sight whole), kept in sight.
 void keepShown(const BaseNode* root, const std::set<const BaseNode*>& before,
-               const std::string& how, std::vector<SKeptInSight>& kept) {
+               const std::string& how, const BaseNode* arrowLayer,
+               std::vector<SKeptInSight>& kept) {
     const std::set<const BaseNode*> now = visibleNodes(root);
     const std::vector<SDrawn> drawn = collectDrawn(layoutWorld().menus.get());
     for (const BaseNode* node : now)
         if (!before.count(node) && (!node->getParent() || before.count(node->getParent())))
-            kept.push_back(sightOf(drawn, node, nodePath(node) + " " + how));
+            kept.push_back(sightOf(drawn, node, nodePath(node) + " " + how, arrowLayer));
 }
 
-// The screen a step file runs on, with the node its tutorial hangs from and what hovering a
-// control or an entry there shows.
+class LotTypes;
+
+// The screen a step file runs on, with the node its tutorial hangs from, what hovering a control
+// or an entry there shows, and what the player does there to end a step.
 class TutorialScreen {
 public:
     virtual ~TutorialScreen() = default;
@@ -149,6 +180,9 @@ public:
             scene()->onEvent(makeEvent<CEventNodeUnhovered>(control, nullptr).get());
     }
     virtual void hoverItem(ListNode*, s32, bool) {}
+    // The step ended as the player ends it, as far as that changes what the screen shows the
+    // steps after it. The menus' steps end by leaving their screen or buying: nothing.
+    virtual void carryOut(const GTutorialHint&, const LotTypes&) {}
 };
 
 class MenuScreen : public TutorialScreen {
@@ -187,6 +221,7 @@ public:
         else
             play->onNodeUnhovered(makeEvent<CEventNodeUnhovered>(list, nullptr).get());
     }
+    void carryOut(const GTutorialHint& step, const LotTypes& lots) override;
 
 private:
     SStartedLevel m_started;
@@ -231,6 +266,60 @@ private:
     std::vector<GBuildingNode*> m_pressed;
 };
 
+// A press of the node, reported as the engine reports one: from the node up through its parents.
+void pressNode(BaseNode* node) {
+    node->routeToParent(DispatchSelfThenParents, makeEvent<CEventNodePressed>(node).get());
+}
+
+// The first node of the name below the root that is shown.
+BaseNode* firstShown(BaseNode* root, const std::string& name) {
+    std::vector<BaseNode*> found;
+    collectNamed(root, name, found);
+    for (BaseNode* node : found)
+        if (isShown(node)) return node;
+    return nullptr;
+}
+
+// The lot pressed (the first the step lets the player press), the control pressed (its page
+// shown), the entry pressed (a building started, stock bought), and the building the step waits
+// for finished: the level runs until the lot it was started on holds it.
+void PlayScreen::carryOut(const GTutorialHint& step, const LotTypes& lots) {
+    GBuildingNode* lot = lots.pressed().empty() ? nullptr : lots.pressed().front();
+    for (u32 a = 0; a < step.Actions.size(); ++a) {
+        GTutorialAction* action = step.Actions[a].get();
+        if (dynamic_cast<GBuildingPressAction*>(action)) {
+            if (lot) pressNode(lot);
+        } else if (auto* press = dynamic_cast<GControlPressAction*>(action)) {
+            for (u32 c = 0; c < press->getControls().size(); ++c)
+                if (BaseNode* control =
+                        firstShown(scene(), press->getControls()[c].getName().c_str())) {
+                    pressNode(control);
+                    break;
+                }
+        } else if (auto* pick = dynamic_cast<GListItemPressAction*>(action)) {
+            BaseNode* list =
+                firstShown(scene(), CNameId::fromId(pick->getListName()).getName().c_str());
+            if (list && !pick->getIndices().empty())
+                list->routeToParent(
+                    DispatchSelfThenParents,
+                    makeEvent<CEventNodeListItemPressed>(list, pick->getIndices()[0]).get());
+        } else if (auto* built = dynamic_cast<GBuildingBuiltAction*>(action)) {
+            auto holds = [&] {
+                for (u32 i = 0; i < built->getBuildingTypes().size(); ++i)
+                    if (lot->getCurrentType() &&
+                        lot->getCurrentType()->Name == built->getBuildingTypes()[i] &&
+                        !lot->getProcess())
+                        return true;
+                return false;
+            };
+            for (u32 ms = 0; lot && ms < BuildWaitMs && !holds(); ms += CampaignWorld::TurnMs)
+                layoutWorld().step(false);
+            EXPECT_TRUE(lot && holds()) << "the building the step waits for is not finished";
+        }
+    }
+    settle();
+}
+
 // Everything a lot shows in any of its states (its building, its work, its signs), on the
 // screen: the lot's parts' Bounds, its serve area left out.
 rectf lotExtent(GBuildingNode* lot) {
@@ -262,7 +351,6 @@ rectf itemRect(ListNode* list, s32 item) {
 struct SArrow {
     rectf rect{0.0f, 0.0f, 0.0f, 0.0f};
     vector2df tip;
-    f32 depth = 0.0f;
 };
 
 struct SPointers {
@@ -284,10 +372,8 @@ SPointers pointersOf(GTutorialController& tutorial) {
         const std::vector<SDrawn> drawn = collectDrawn(layoutWorld().menus.get());
         for (size_t i = 0; i < drawn.size(); ++i) {
             for (size_t k = 0; k < arrows; ++k)
-                if (isWithin(drawn[i].node, layer->getChildren()[k])) {
+                if (isWithin(drawn[i].node, layer->getChildren()[k]))
                     out.arrows[k].rect = unite(out.arrows[k].rect, drawn[i].rect);
-                    out.arrows[k].depth = static_cast<f32>(i);
-                }
             if (window && window->isVisible() && isWithin(drawn[i].node, window) &&
                 !drawn[i].node->isKindOf(NodeTypeText))
                 out.window = unite(out.window, drawn[i].rect);
@@ -356,34 +442,40 @@ void checkSteps(const std::string& file, TutorialScreen& screen, Problems& probl
         settle();
         const SPointers pointers = pointersOf(*tutorial);
 
+        // What stays in sight as the step shows, each measured in this frame; then what hovering
+        // each named control or entry shows, each in the frame of its hover.
         std::vector<SKeptInSight> kept;
-        std::vector<SDrawn> drawn = collectDrawn(layoutWorld().menus.get());
+        const BaseNode* layer = tutorial->getArrowLayer();
+        const std::vector<SDrawn> drawn = collectDrawn(layoutWorld().menus.get());
+        for (BaseNode* control : controls)
+            kept.push_back(sightOf(drawn, control, "the control " + nodePath(control), layer));
+        for (const auto& [list, item] : items)
+            kept.push_back(SKeptInSight{"entry " + std::to_string(item) + " of " + nodePath(list),
+                                        itemRect(list, item),
+                                        arrowsOver(drawn, layer, depthOf(drawn, list))});
+        for (GBuildingNode* lot : sites)
+            kept.push_back(SKeptInSight{
+                std::string("the lot ") + lot->getNodeName().c_str() + " with all it shows",
+                lotExtent(lot), arrowsOver(drawn, layer, -1)});
+        if (screen.level())
+            for (const char* path : PlayScreenInformation)
+                if (BaseNode* node = nodeAtPath(screen.scene(), path))
+                    kept.push_back(sightOf(drawn, node, nodePath(node), layer));
         for (BaseNode* control : controls) {
-            kept.push_back(sightOf(drawn, control, "the control " + nodePath(control)));
             const std::set<const BaseNode*> before = visibleNodes(screen.scene());
             screen.hover(control, true);
             keepShown(screen.scene(), before,
                       "that hovering " + std::string(control->getNodeName().c_str()) + " shows",
-                      kept);
+                      layer, kept);
             screen.hover(control, false);
         }
         for (const auto& [list, item] : items) {
-            kept.push_back(SKeptInSight{"entry " + std::to_string(item) + " of " + nodePath(list),
-                                        itemRect(list, item), depthOf(drawn, list)});
             const std::set<const BaseNode*> before = visibleNodes(screen.scene());
             screen.hoverItem(list, item, true);
             keepShown(screen.scene(), before,
-                      "that hovering entry " + std::to_string(item) + " shows", kept);
+                      "that hovering entry " + std::to_string(item) + " shows", layer, kept);
             screen.hoverItem(list, item, false);
         }
-        for (GBuildingNode* lot : sites)
-            kept.push_back(SKeptInSight{std::string("the lot ") + lot->getNodeName().c_str() +
-                                            " with all it shows",
-                                        lotExtent(lot), -1.0e9f});
-        if (screen.level())
-            for (const char* path : PlayScreenInformation)
-                if (BaseNode* node = nodeAtPath(screen.scene(), path))
-                    kept.push_back(sightOf(drawn, node, nodePath(node)));
 
         for (const SKeptInSight& thing : kept) {
             // The window and what must stay in sight never share a place: one would hide the
@@ -391,15 +483,17 @@ void checkSteps(const std::string& file, TutorialScreen& screen, Problems& probl
             if (!isEmpty(pointers.window) && overlaps(pointers.window, thing.rect, CoverTolerance))
                 problems.add(where, "its window " + describe(pointers.window) + " covers " +
                                         thing.name + " " + describe(thing.rect));
-            for (const SArrow& arrow : pointers.arrows) {
+            for (size_t k = 0; k < pointers.arrows.size(); ++k) {
                 // An arrow's tip lies on what it points at; an arrow drawn beneath a thing
                 // leaves it in sight.
+                const SArrow& arrow = pointers.arrows[k];
                 const rectf& r = thing.rect;
                 const bool pointed = arrow.tip.X >= r.UpperLeftCorner.X &&
                                      arrow.tip.X <= r.LowerRightCorner.X &&
                                      arrow.tip.Y >= r.UpperLeftCorner.Y &&
                                      arrow.tip.Y <= r.LowerRightCorner.Y;
-                if (!pointed && arrow.depth > thing.depth &&
+                const bool over = k >= thing.arrowsOver.size() || thing.arrowsOver[k];
+                if (!pointed && over &&
                     overlaps(arrow.rect, thing.rect, CoverTolerance))
                     problems.add(where, "its arrow " + describe(arrow.rect) + " covers " +
                                             thing.name + " " + describe(thing.rect));
@@ -412,6 +506,7 @@ void checkSteps(const std::string& file, TutorialScreen& screen, Problems& probl
             !liesWithin(pointers.window, rectf(0.0f, 0.0f, DesignWidth, DesignHeight)))
             problems.add(where, "its window " + describe(pointers.window) + " leaves the screen");
         tutorial->stop();
+        screen.carryOut(step, lots);
     }
 }
 
@@ -431,11 +526,23 @@ TEST(TutorialPointers, TheSecondLevelsSteps) {
     EXPECT_TRUE(problems.empty()) << problems.text();
 }
 
-// A copy of the first level's step file whose hotels step puts its window over the hints strip
+// The step file cut after its first `count` steps.
+void keepSteps(std::string& text, size_t count) {
+    size_t end = 0;
+    for (size_t s = 0; s < count; ++s) {
+        end = text.find("</Hint>", end);
+        ASSERT_NE(end, std::string::npos);
+        end += 7;
+    }
+    text.replace(end, std::string::npos, "\n</Tutorial>\n");
+}
+
+// A copy of the first level's first steps whose hotels step puts its window over the hints strip
 // and the hotels button it points at: the check names the file, the step and what is covered.
 TEST(TutorialPointers, FindAWindowMovedOverItsTarget) {
     const std::string copy = layoutWorld().copyFile(
         "levels/level1/Tutorial.xml", "levels/brokencopy/Tutorial.xml", [](std::string& text) {
+            keepSteps(text, 3);
             const size_t step = text.find("%Tut_L1_Hotels%");
             ASSERT_NE(step, std::string::npos);
             const size_t hint = text.rfind("<Hint", step);
@@ -453,6 +560,31 @@ TEST(TutorialPointers, FindAWindowMovedOverItsTarget) {
                                   "ActionsTabScene/Tab10/HotelsButton"))
         << text;
     EXPECT_TRUE(problems.mentions("covers InternalGamePlayScene/GameMenu/HintStrip")) << text;
+}
+
+// The first level's steps up to the camping's entry on a play screen whose cost tooltip is drawn
+// beneath the tutorial's arrows: the arrow onto the entry, shown on the hotels' page the steps
+// before it open, hides the figures that hovering the entry shows.
+TEST(TutorialPointers, FindAnArrowOverWhatHoveringItsEntryShows) {
+    const std::string copy = layoutWorld().copyFile(
+        "levels/level1/Tutorial.xml", "levels/brokencopy/Tutorial.xml",
+        [](std::string& text) { keepSteps(text, 4); });
+    PlayScreen screen(1);
+    BaseNode* tooltip = nodeAtPath(screen.scene(), CostTooltipPath);
+    ASSERT_NE(tooltip, nullptr);
+    for (BaseNode* part : tooltip->getChildren()) {
+        vector3df at = part->getPosition();
+        at.Z -= PopUpLift;
+        part->setPosition(at);
+    }
+    Problems problems;
+    checkSteps(copy, screen, problems);
+    const std::string text = problems.text();
+    EXPECT_NE(text.find(copy + ": step 4 %Tut_L1_Camping%: its arrow x "), std::string::npos)
+        << text;
+    EXPECT_TRUE(problems.mentions(std::string("covers ") + CostTooltipPath +
+                                  " that hovering entry 0 shows"))
+        << text;
 }
 
 TEST(TutorialPointers, TheMapsAndTheShopsSteps) {

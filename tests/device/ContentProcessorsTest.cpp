@@ -14,7 +14,7 @@
 
 using namespace oskel;
 
-TEST(ContentProcessors, EveryKindOnceAndDriverEventsReachTheDriverFollowers) {
+TEST(DeviceContentProcessors, EveryKindOnceAndDriverEventsReachTheDriverFollowers) {
     CFileSystem* fileSystem = new CFileSystemLinux();
     IVideoDriver* driver = createMemoryTextureDriver(SDeviceParameters(), fileSystem);
     CContentProcessorsManager* processors = createContentProcessors(driver, nullptr, fileSystem);

@@ -563,7 +563,7 @@ TEST(SceneManagerDevice, TheDeviceMakesEmptyManagers) {
 namespace oskel::test {
 namespace {
 
-TEST(SceneFiles, SwitchToFileTakesOnlyScenes) {
+TEST(SceneManagerFiles, SwitchToFileTakesOnlyScenes) {
     SceneWorld w;
     const std::filesystem::path dir = std::filesystem::temp_directory_path() /
                                       ("oskel-scenes-" + std::to_string(::getpid()));

@@ -54,10 +54,16 @@ CLOCK_GREEN = 0xFF00FF00
 # Homes of the parts relative to the lot.
 IMAGE_PIVOT = (75, 130)
 SELECTOR_AT = (-7, -5)
-STARS_AT = (36, 44)
+# The stars, the smile's face and its bonus in a row along the lot's front: room for a bonus of
+# three digits ("+105%") on the lot.
+STARS_AT = (8, 44)
 STAR_STEP = 18
-SMILE_AT = (84, 38)
+SMILE_AT = (66, 36)
+SMILE_TEXT = (64, 22)
 WORKERS_AT = (84, 12)
+# The lot's own figures (the bonus, the builders at work) stand on the building's picture and the
+# scenery: white in a face with a dark outline of its own, legible on any ground.
+OUTLINED = "button_24"
 FEATURE_AT = ((24, -52), (84, -52))
 PHONE_AT = (52, -66)
 PROBLEM_AT = (52, -60)
@@ -74,8 +80,9 @@ def font(name):
     return FONTS + name + ".ofnt"
 
 
-def text_node(name, position, bounds, size=18.0, halign=1, valign=2, color=WHITE, **props):
-    node = Node("TextNode", name, Position=position, Bounds=bounds, Font=font("body_18"),
+def text_node(name, position, bounds, size=18.0, halign=1, valign=2, color=WHITE,
+              face="body_18", **props):
+    node = Node("TextNode", name, Position=position, Bounds=bounds, Font=font(face),
                 FontSize=float(size), TextHAlign=halign, TextVAlign=valign, CanBeHit=False,
                 **props)
     if color != WHITE:
@@ -160,14 +167,16 @@ def selector_node():
 
 
 def smile_node():
-    node = text_node("SmileIcon", (SMILE_AT[0], SMILE_AT[1], 1), (44, 22, 0), size=16.0)
+    node = text_node("SmileIcon", (SMILE_AT[0], SMILE_AT[1], 1), (SMILE_TEXT[0], SMILE_TEXT[1], 0),
+                     size=14.0, face=OUTLINED)
     node.add(Node("SpriteNode", "Face", AtlasTexture="Smiles/Blue.png", Position=(-22, 1, 0),
                   Bounds=(20, 20, 0), CanBeHit=False))
     return node
 
 
 def workers_node():
-    return text_node("WorkersText", (WORKERS_AT[0], WORKERS_AT[1], 1), (44, 22, 0), size=16.0)
+    return text_node("WorkersText", (WORKERS_AT[0], WORKERS_AT[1], 1), (44, 22, 0), size=16.0,
+                     face=OUTLINED)
 
 
 def type_template(t):
@@ -236,11 +245,13 @@ def part_templates():
     area.state("Green").at_start(SetProps(TintColor=hex_color("#43B047", 170)))
     parts.append(area)
 
-    tag = Node("BaseNode", "ForSaleNode", Position=(TAG_AT[0], TAG_AT[1], 1), Bounds=(96, 30, 0),
+    tw, th = art.PRICE_TAG
+    tag = Node("BaseNode", "ForSaleNode", Position=(TAG_AT[0], TAG_AT[1], 1), Bounds=(tw, th, 0),
                CanBeHit=False)
-    tag.add(Node("SpriteNode", "Tag", AtlasTexture=picture("PriceTag.png"), Bounds=(96, 30, 0),
+    tag.add(Node("SpriteNode", "Tag", AtlasTexture=picture("PriceTag.png"), Bounds=(tw, th, 0),
                  CanBeHit=False))
-    tag.add(text_node("PriceText", (14, 2, 0.01), (80, 26, 0), size=16.0, halign=2,
+    # the price between the clock and the tag's right edge
+    tag.add(text_node("PriceText", (14, 2, 0.01), (tw - 20, th - 4, 0), size=16.0, halign=2,
                       color=hex_color("#3A2A1E")))
     tag.add(Node("SpriteNode", "Bg", AtlasTexture=picture("ClockBack.png"), Position=(-22, -3, 0),
                  Bounds=(art.CLOCK + 6, art.CLOCK + 6, 0), CanBeHit=False))

@@ -12,13 +12,14 @@ from art/moneyletter.py in the Buildings atlas.
 """
 from . import lottemplates as lots
 from .art import moneyletter as art
+from .art.buildings import PRICE_TAG
 from .scene import Key, KeyFrame, Node, SetProps
 
 NAME = "MoneyLetter"
 AT = (40, -96)
 SIZE = (64, 48)
 TEXT_COLOR = 0xFF3A2A1E
-TAG = (96, 30)
+TAG = PRICE_TAG
 APPEAR_MS = 320
 BOB_MS = 900
 DISAPPEAR_MS = 300

@@ -602,7 +602,8 @@ def building_tab():
 
 def build_tab(name, list_name, kind_key):
     """A build list's page: back to the place's page, the list (cards at 80 %), its label and tip
-    on the right and the type's card above the panel while an entry is hovered."""
+    on the right and the type's card above the panel's left end while an entry is hovered (the
+    tutorial's window stands at the right above the panel)."""
     tab = page(name)
     tab.add(Node("ButtonNode", "BackToBuildButton", TemplateName="ArrowLeftButton",
                  Position=(0, 34, 1), Bounds=(44, 44, 0)))
@@ -614,7 +615,7 @@ def build_tab(name, list_name, kind_key):
     tab.add(text("Label", "body_18", 18, (right, 6, 1), (PAGE[0] - right, 22, 0), Text=kind_key))
     tab.add(text("LabelText", "arial_14_crisp", 14, (right, 30, 1), (PAGE[0] - right, 78, 0),
                  valign=1, WordWrap=True, color=SOFT_INK, Text=""))
-    info = building_info(position=(PAGE[0] - 316, -PAGE_AT[1] - 252, 30), card_back=True)
+    info = building_info(position=(6, -PAGE_AT[1] - 252, 30), card_back=True)
     info.set("Visible", False)
     tab.add(info)
     tab.add(hint_text(""))

@@ -46,6 +46,20 @@ PLAY_INFORMATION = ("HintStrip", "GoalsNode", "MoneyNode", "RatingNode", "TimeNo
 PLAY_OVER_ARROWS = ("HintStrip",)
 # What a lot shows above itself: its building and, while it is built, the work's bar.
 SITE_REACH_UP = 90
+# What hovering a target of the play screen shows over the map, which a window leaves in sight:
+# a building's button its tooltip, and a build list's entry its cost tooltip and its page's
+# building card. The code hangs a tooltip at the x its control has in its own parent (an entry's:
+# its list's and the entry's in the list), in the menu that holds the tooltips.
+HOVER_TOOLTIPS = {"UpgradeButton": "MaterialsWorkersTooltipNode",
+                  "RepairButton": "MaterialsWorkersTooltipNode",
+                  "CustomServeButton": "MaterialsWorkersTooltipNode",
+                  "CleanButton": "WorkersInfoNode", "DestroyButton": "WorkersInfoNode",
+                  "BuyButton": "MoneyInfoNode", "SellButton": "MoneyInfoNode",
+                  "ActiveFeature1Button": "FeatureInfoNode",
+                  "ActiveFeature2Button": "FeatureInfoNode"}
+ENTRY_TOOLTIP = "MaterialsWorkersTooltipNode"
+ENTRY_CARD = "BuildingInfoNode"
+BUILD_LISTS = ("HotelsBuildList", "JoysBuildList", "FactoriesBuildList")
 ARROW_GAP = 4  # the tip reaches this far into the target
 ARROW_LENGTH = playscene.TUTORIAL_ARROW[1] + playscene.TUTORIAL_ARROW_BOB
 
@@ -206,16 +220,23 @@ class Layout:
     stand."""
 
     def __init__(self, root, host, templates=None, level=None, information=(),
-                 places=WINDOW_PLACES, arrows_from_below=False):
+                 places=WINDOW_PLACES, arrows_from_below=False, hover_popups=False):
         self.rects = {}
         self.lists = {}
+        # every node's rectangle by its path of names from the host, the path of the first node
+        # of each name, and the x each node has in its parent
+        self.by_path = {}
+        self.paths = {}
+        self.own_x = {}
+        # the play screen shows pop-ups over the map when its targets are hovered
+        self.hover_popups = hover_popups
         self.templates = templates or {}
         self.information_names = information
         self.places = places
         # the shop shows a hovered card's hint above the card: its arrows come from below
         self.arrows_from_below = arrows_from_below
         start = root.find(host)
-        self._walk(start, (0.0, 0.0, 1.0, 1.0))
+        self._walk(start, (0.0, 0.0, 1.0, 1.0), ())
         self.level = level  # the level's description, or None
         self.lots = []
         if level is not None:
@@ -224,7 +245,7 @@ class Layout:
                 self.lots.append((lot["type"], (x, y, x + levels.LOT_SIZE[0],
                                                 y + levels.LOT_SIZE[1])))
 
-    def _walk(self, node, frame):
+    def _walk(self, node, frame, path):
         ox, oy, sx, sy = frame
         px, py = _pair(node.get("Position"), (0.0, 0.0))
         kx, ky = _pair(node.get("Scale"), (1.0, 1.0))
@@ -234,12 +255,17 @@ class Layout:
         own = (ox + sx * (px - kx * vx), oy + sy * (py - ky * vy), sx * kx, sy * ky)
         bw, bh = _pair(node.get("Bounds"), (0.0, 0.0))
         name = node.name
+        rect = (own[0], own[1], own[0] + own[2] * bw, own[1] + own[3] * bh)
+        path = path + (name,)
+        self.by_path[path] = rect
         if name is not None and name not in self.rects:
-            self.rects[name] = (own[0], own[1], own[0] + own[2] * bw, own[1] + own[3] * bh)
+            self.rects[name] = rect
+            self.paths[name] = path
+            self.own_x[name] = px
             if node.type == "ListNode":
                 self.lists[name] = (node, own)
         for child in node.children:
-            self._walk(child, own)
+            self._walk(child, own, path)
 
     def item_rect(self, list_name, index):
         node, (ox, oy, sx, sy) = self.lists[list_name]
@@ -273,12 +299,41 @@ class Layout:
         return [self.rects[name] for name in self.information_names
                 if not (under_arrows and name in PLAY_OVER_ARROWS)]
 
+    def _tooltip(self, name, x):
+        """The tooltip's panel as the code hangs it at x."""
+        x0, y0, x1, y1 = self.by_path[self.paths[name] + ("Panel",)]
+        return (x0 + x, y0, x1 + x, y1)
+
+    def hover_rects(self, target):
+        """What hovering the target shows over the map (nothing where the screen shows no
+        pop-ups)."""
+        if not self.hover_popups:
+            return []
+        if target[0] == "node" and target[1] in HOVER_TOOLTIPS:
+            return [self._tooltip(HOVER_TOOLTIPS[target[1]], self.own_x[target[1]])]
+        if target[0] == "item" and target[1] in BUILD_LISTS:
+            node, _ = self.lists[target[1]]
+            element = self.templates[node.get("TemplateName")].find("Element")
+            ew, _ = _pair(element.get("Bounds"), (0.0, 0.0))
+            column = target[2] if node.get("Orientation", 0) == 1 else 0
+            card = self.paths[target[1]][:-1] + (ENTRY_CARD,)
+            shown = [self.by_path[path] for path in self.by_path
+                     if path[:len(card)] == card and len(path) <= len(card) + 1]
+            return [self._tooltip(ENTRY_TOOLTIP, self.own_x[target[1]] + column * ew),
+                    _union(shown)]
+        return []
+
     def target_rect(self, target):
         if target[0] == "node":
             return self.rects[target[1]]
         if target[0] == "item":
             return self.item_rect(target[1], target[2])
         return self.lot_rect(target[1])
+
+
+def _union(rects):
+    return (min(r[0] for r in rects), min(r[1] for r in rects), max(r[2] for r in rects),
+            max(r[3] for r in rects))
 
 
 def _pair(value, default):
@@ -292,7 +347,7 @@ def play_layout(level_number):
     description = levels.load(path) if os.path.exists(path) else None
     templates = {t.name: t for t in playscene.templates()}
     return Layout(playscene.play_scene(), PLAY_HOST, templates, description, PLAY_INFORMATION,
-                  PLAY_WINDOW_PLACES)
+                  PLAY_WINDOW_PLACES, hover_popups=True)
 
 
 def map_layout():
@@ -379,7 +434,7 @@ def step_lines(step, layout, sites=()):
         arrow = arrow_for(rect, [box for box in layout.information(under_arrows=True)
                                  if box != rect], layout.arrows_from_below)
         arrows.append(arrow)
-        keep_clear += [rect, arrow_box(arrow)]
+        keep_clear += [rect, arrow_box(arrow)] + layout.hover_rects(target)
         if target[0] == "lot":
             keep_clear += [_site(lot) for lot in layout.lot_rects(target[1])]
     place = window_place(keep_clear, layout.places, pointed=bool(step.targets))

@@ -149,7 +149,7 @@ TEST(ExternalHooks, NotificationsDoNothingAndTheTimeAddsUp) {
     EXPECT_EQ(hooks->getTime(), 17u);
 }
 
-TEST(LogosFile, TheLogosAreTakenOutOneByOneInTheirOrder) {
+TEST(LogosQueue, TheLogosAreTakenOutOneByOneInTheirOrder) {
     GLogosConfiguration logos;
     CRefPtr<CXmlReader> reader = test::readerOf(
         "<Logos><Logo Image=\"a.png\" Time=\"100\"/><MMLogo Image=\"m.png\"/>"

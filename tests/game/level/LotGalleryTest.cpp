@@ -227,10 +227,25 @@ TEST(LotGallery, EveryTypeAndStateShowsItsArtAndIcons) {
         EXPECT_LE(frame.share(ground(report.cells.at(winter)), green), 0.02f);
         EXPECT_GE(frame.share(ground(report.cells.at(summer)), green), 0.1f);
     }
-    // A lot the player does not own is drawn greyer than the same type owned.
-    const f32 owned = frame.share(report.cells.at("Hostel2"), green);
-    const f32 notOwned = frame.share(report.cells.at("NotOwned"), green);
-    EXPECT_LT(notOwned, owned);
+    // A lot the player does not own is drawn greyer than the same type owned: its picture, less
+    // the stars and the smile that a lot of the player's shows in front of it.
+    const SRect& ownedCell = report.cells.at("Hostel2");
+    auto pictureGreen = [&](const SRect& r) {
+        auto area = [](const SRect& a) { return static_cast<f32>((a.x1 - a.x0) * (a.y1 - a.y0)); };
+        f32 count = frame.share(r, green) * area(r);
+        for (const char* name : {"StarIcons", "SmileIcon"}) {
+            const SRect* p = part("Hostel2", name);
+            if (!p) {
+                ADD_FAILURE() << "no " << name;
+                continue;
+            }
+            const SRect moved{p->x0 - ownedCell.x0 + r.x0, p->y0 - ownedCell.y0 + r.y0,
+                              p->x1 - ownedCell.x0 + r.x0, p->y1 - ownedCell.y0 + r.y0};
+            count -= frame.share(moved, green) * area(moved);
+        }
+        return count / area(r);
+    };
+    EXPECT_LT(pictureGreen(report.cells.at("NotOwned")), pictureGreen(ownedCell));
     fs::remove_all(dir);
 }
 

@@ -131,7 +131,7 @@ std::string textOf(const TextNode* node) { return node ? utf8(node->getText()) :
 
 }  // namespace
 
-TEST(LevelObjectives, TheTextsAndLinesFollowTheLevelIndex) {
+TEST(LevelObjectivesScene, TheTextsAndLinesFollowTheLevelIndex) {
     struct Case {
         s32 levelIndex;
         bool welcome;
@@ -171,7 +171,7 @@ TEST(LevelObjectives, TheTextsAndLinesFollowTheLevelIndex) {
     }
 }
 
-TEST(LevelObjectives, TheLevelsMusicIsKeptPlayingAfterTwoSeconds) {
+TEST(LevelObjectivesScene, TheLevelsMusicIsKeptPlayingAfterTwoSeconds) {
     PanelWorld world;
     auto play = makeRef<StubPlayScreen>();
     world.stackOf({kind("Loading", GameNodeTypeLoadingLevelScene)});
@@ -197,7 +197,7 @@ TEST(LevelObjectives, TheLevelsMusicIsKeptPlayingAfterTwoSeconds) {
     EXPECT_EQ(world.manager->getCurrentScene(), play.get());
 }
 
-TEST(LevelObjectives, WithoutALevelOnlyTheCuePlays) {
+TEST(LevelObjectivesScene, WithoutALevelOnlyTheCuePlays) {
     for (bool configured : {true, false}) {
         PanelWorld world;
         world.level->configured = configured;

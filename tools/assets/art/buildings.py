@@ -30,6 +30,8 @@ GROUND = (8, 84, 135, 52)
 FEATURE_ICON = (28, 26)
 CLOCK = 30
 SERVE_GRID = 16
+# The price tag: wide enough for a price of six digits right of the clock that covers its point.
+PRICE_TAG = (104, 30)
 
 WALL = rgb("#F6EAD2")
 WALL_WINTER = rgb("#EFE9E0")
@@ -425,11 +427,13 @@ def feature_icon(filled):
 
 
 def price_tag():
-    canvas = Canvas(96, 30)
-    canvas.rounded_rect(3, 3, 92, 26, 8)
+    w, h = PRICE_TAG
+    right = w - 4
+    canvas = Canvas(w, h)
+    canvas.rounded_rect(3, 3, right, 26, 8)
     canvas.fill(Palette.BLACK, alpha=Style.SHADOW_ALPHA, preserve=False)
-    canvas.polygon([(1, 14), (12, 1), (92, 1), (92, 26), (12, 26)])
-    canvas.lit_fill(Palette.PANEL, (1, 1, 92, 26))
+    canvas.polygon([(1, 14), (12, 1), (right, 1), (right, 26), (12, 26)])
+    canvas.lit_fill(Palette.PANEL, (1, 1, right, 26))
     canvas.outline(Style.OUTLINE_SMALL)
     canvas.circle(10, 13.5, 2.5)
     canvas.fill(Palette.OUTLINE, preserve=False)

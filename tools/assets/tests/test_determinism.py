@@ -8,6 +8,10 @@ import unittest
 
 from assets.common import REPO
 
+# Two full runs of every generator take a minute: scripts/check-assets runs them, the test command
+# (which re-makes the changed modules and compares them with the committed files) does not.
+FULL = os.environ.get("BRASQUEL_FULL_ASSET_TESTS") == "1"
+
 SCRIPT = os.path.join(REPO, "tools", "make_assets.py")
 
 
@@ -22,6 +26,7 @@ def tree(root):
 
 
 class DeterminismTest(unittest.TestCase):
+    @unittest.skipUnless(FULL, "a full re-make twice: scripts/check-assets")
     def test_two_runs_write_the_same_bytes(self):
         runs = []
         with tempfile.TemporaryDirectory() as first, tempfile.TemporaryDirectory() as second:

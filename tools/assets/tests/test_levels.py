@@ -37,6 +37,8 @@ class LevelGeneratorTest(unittest.TestCase):
         bench = levels.level_files(BENCH).files
         self.assertTrue(all(path.startswith("bench/levels/bench/") for path in bench))
 
+    @unittest.skipUnless(os.environ.get("BRASQUEL_FULL_ASSET_TESTS") == "1",
+                         "every level made: scripts/check-assets, and the test command's --changed check")
     def test_the_committed_files_are_the_generators(self):
         for path, data in levels.build().files.items():
             with open(os.path.join(REPO, path), "rb") as f:

@@ -136,6 +136,28 @@ class TutorialGeneratorTest(unittest.TestCase):
                     self.assertFalse(tutorials._overlap(window, box), (path, step.key))
                 self.assertTrue(0 <= window[0] and window[2] <= 1024 and window[3] <= 768)
 
+    def test_the_window_keeps_clear_of_what_hovering_the_target_shows(self):
+        layout = tutorials.play_layout(1)
+        # a building's button: its tooltip, at the button's own x, above the hint strip
+        (tooltip,) = layout.hover_rects(("node", "UpgradeButton"))
+        self.assertEqual(tooltip[0], layout.own_x["UpgradeButton"])
+        self.assertLessEqual(tooltip[3], layout.rects["HintStrip"][1])
+        # a build list's entry: its cost tooltip and its page's building card
+        tooltip, card = layout.hover_rects(("item", "HotelsBuildList", 0))
+        self.assertLess(card[3], tooltip[1])
+        self.assertEqual(layout.hover_rects(("item", "BuyMaterialsList", 0)), [])
+        self.assertEqual(tutorials.map_layout().hover_rects(("node", "PlayButton")), [])
+        for level, steps_of in ((1, tutorials.level1), (2, tutorials.level2)):
+            layout = tutorials.play_layout(level)
+            for step in steps_of():
+                shown = [box for target in step.targets for box in layout.hover_rects(target)]
+                line = next(line for line in tutorials.step_lines(step, layout)
+                            if "<Position " in line)
+                x, y, _ = line.split('"')[1].split(";")
+                window = tutorials.window_box((int(x), int(y)))
+                for box in shown:
+                    self.assertFalse(tutorials._overlap(window, box), (level, step.key, box))
+
     def test_steps_without_text_are_only_generators(self):
         for steps_of, _, _ in tutorials.FILES.values():
             for step in steps_of():
