@@ -72,7 +72,7 @@ constexpr u32 UpdateStepMs = 10;
 // Cells in level units, the scene drawn at this scale: seven columns of six rows fill the window.
 constexpr f32 GalleryScale = 0.8f;
 constexpr s32 Columns = 7;
-// The page of looks: six looks of each of the 28 types, twelve cells a row.
+// The page of looks: six looks of each of the 28 types, thirteen cells a row.
 constexpr f32 LooksScale = 0.34f;
 constexpr s32 LooksColumns = 13;
 // The highlight a level gives a lot, and the one that ends it.

@@ -358,6 +358,27 @@ TEST(ButtonHoverTest, ConstructionHintSurvivesHovers) {
     }
 }
 
+// Once a lot's work has ended the building page's hint line says again what the page offers:
+// while the work ran it was left empty (the progress panel shows the work's own hint) or held the
+// work's text, and a finished cafe kept it.
+TEST(ButtonHoverTest, TheHintLineComesBackWhenTheWorkEnds) {
+    InfoWorld w;
+    w.startInfo(LotWorld::lot("P1", "BuildingPlace", 100, 100, true));
+    GBuildingNode* place = w.focus("P1");
+    ASSERT_TRUE(w.level->buildBuilding(place, w.type("Palace1")));
+    w.info->reselectBuilding(place);
+    ASSERT_EQ(hintOf(w, 6), "Workers are building");
+    // The frames' refreshes while the work runs.
+    w.info->refreshBuildingTab();
+    EXPECT_EQ(hintOf(w, 6), "");
+    for (u32 step = 0; place->getProcess() && step < 20000; ++step) w.steps(1);
+    ASSERT_EQ(place->getProcess(), nullptr);
+    ASSERT_EQ(place->getCurrentType(), w.type("Palace1"));
+    w.info->onLevelChanged(nullptr);
+    EXPECT_EQ(hintOf(w, 6), "%Hint_BuildingTab%");
+    EXPECT_FALSE(w.page(6)->findChildByName("ProgressNode", 1)->isVisible());
+}
+
 // ---- The build pages ----
 
 TEST(BuildTabHintTest, HintAndLabelByKindTypeAndLot) {
