@@ -341,7 +341,10 @@ TEST(ButtonHoverTest, ReadyFeatureShowsItsTextsAndLeavingRestoresTheDescription)
     EXPECT_EQ(hintOf(w, 6), "%Hint_BuildingTabFeatureRecharging%");
 }
 
-TEST(ButtonHoverTest, ConstructionHintSurvivesHovers) {
+// The work's hint holds whatever is hovered while the work runs. Once the work has ended the
+// page's hint line says again what the page offers: while the work ran it was left empty (the
+// progress panel shows the work's own hint) or held the work's text, and a finished cafe kept it.
+TEST(ButtonHoverTest, ConstructionHintSurvivesHoversAndGivesWayWhenTheWorkEnds) {
     InfoWorld w;
     w.startInfo(LotWorld::lot("P1", "BuildingPlace", 100, 100, true));
     GBuildingNode* place = w.focus("P1");
@@ -356,18 +359,6 @@ TEST(ButtonHoverTest, ConstructionHintSurvivesHovers) {
         EXPECT_TRUE(w.unhover(hovered.get())) << name;
         EXPECT_EQ(hintOf(w, 6), "Workers are building") << name;
     }
-}
-
-// Once a lot's work has ended the building page's hint line says again what the page offers:
-// while the work ran it was left empty (the progress panel shows the work's own hint) or held the
-// work's text, and a finished cafe kept it.
-TEST(ButtonHoverTest, TheHintLineComesBackWhenTheWorkEnds) {
-    InfoWorld w;
-    w.startInfo(LotWorld::lot("P1", "BuildingPlace", 100, 100, true));
-    GBuildingNode* place = w.focus("P1");
-    ASSERT_TRUE(w.level->buildBuilding(place, w.type("Palace1")));
-    w.info->reselectBuilding(place);
-    ASSERT_EQ(hintOf(w, 6), "Workers are building");
     // The frames' refreshes while the work runs.
     w.info->refreshBuildingTab();
     EXPECT_EQ(hintOf(w, 6), "");
