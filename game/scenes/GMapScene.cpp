@@ -296,9 +296,10 @@ void GMapScene::fillHint(BaseNode* hint, u32 index, GMapLocationButton* location
         level->setText(location->getText());
     if (TextNode* time = scenes::textChildOf(hint, "TimeText")) {
         const stringw clock = formatMinutesSeconds(static_cast<u32>(info.Time < 0 ? 0 : info.Time));
-        time->setText(info.Completed ? clock
-                                     : texts->getTextWithParams(ExpertTimeKey, clock, stringw(),
-                                                                stringw(), stringw()));
+        // Labelled either way: a held-back location (completed, an upgrade now missing) showed a
+        // bare time that read as its expert time.
+        time->setText(texts->getTextWithParams(info.Completed ? YourTimeKey : ExpertTimeKey, clock,
+                                               stringw(), stringw(), stringw()));
     }
     if (TextNode* rank = scenes::textChildOf(hint, "RankText"))
         rank->setText(

@@ -45,6 +45,7 @@
 #include "engine/scene/TemplateCollectionNode.h"
 #include "engine/scene/animation/Animator.h"
 #include "engine/scene/animation/KeyFrame.h"
+#include "engine/scene/animation/SetProps.h"
 #include "engine/video/CMemoryTextureDriver.h"
 #include "engine/video/render2d/AtlasTextureCollection.h"
 #include "engine/video/render2d/CFont.h"
@@ -58,6 +59,7 @@
 #include "game/config/GSoundCueIds.h"
 #include "game/config/LevelScores.h"
 #include "game/level/UpgradesConfiguration.h"
+#include "game/level/GBuildingNode.h"
 #include "game/level/GBuildingsConfiguration.h"
 #include "game/level/GLevelConfiguration.h"
 #include "game/level/GLevelPaths.h"
@@ -1266,6 +1268,24 @@ bool hasState(const BaseNode* node, const char* state) {
     return node && node->findState(CNameId(state).getId()) != nullptr;
 }
 
+// Whether an animation of the state, started, running or ended, gives the node that property.
+bool stateSets(const Animator* state, const char* property) {
+    auto sets = [property](const animation::Base* a) {
+        const CPropertySet* set = nullptr;
+        if (a && a->isKindOf(animation::AnimationTypeKeyFrame))
+            set = static_cast<const animation::KeyFrame*>(a)->getProperties();
+        else if (a && a->isKindOf(animation::AnimationTypeSetProps))
+            set = static_cast<const animation::SetProps*>(a)->getProperties();
+        return set && set->getPropertyIndex(property) >= 0;
+    };
+    for (u32 i = 0; i < state->getAnimationCount(); ++i)
+        if (sets(state->getAnimation(i))) return true;
+    for (const auto* list : {&state->getStartAnimations(), &state->getEndAnimations()})
+        for (const animation::Base* a : *list)
+            if (sets(a)) return true;
+    return false;
+}
+
 // A countdown clock: a face, an ellipse sector with its alert, a hand; "Normal" on the clock.
 void checkClock(const BaseNode* clock, const std::string& where, std::vector<std::string>& out) {
     if (!clock) {
@@ -1308,6 +1328,16 @@ TEST_F(AssetLint, EveryBuildingTypeHasItsLotTemplateAndEveryPartIsThere) {
             if (!hasState(image, state)) problems.push_back(label + ": Image lacks " + state);
         if (!hasState(childOf(look, "Selector"), "Focus"))
             problems.push_back(label + ": no \"Selector\" with \"Focus\"");
+        // A lot's highlight gives the pictures it reaches an additive tint of its own: a colour
+        // a state gave one of them would be added to it (the cafe's happy hour turned it white).
+        for (const BaseNode* child : look->getChildren()) {
+            if (brasquel::GBuildingNode::isPassedOverByHighlight(child)) continue;
+            for (const auto& [id, state] : child->getStates())
+                if (stateSets(state, "TintColor"))
+                    problems.push_back(label + ": the highlighted picture " +
+                                       child->getNodeName().c_str() + " changes its colour in " +
+                                       CNameId::fromId(id).getName().c_str());
+        }
         const BaseNode* workers = childOf(look, "WorkersText");
         if (!workers || !workers->isKindOf(NodeTypeText))
             problems.push_back(label + ": no text \"WorkersText\"");
@@ -1452,9 +1482,10 @@ TEST_F(AssetLint, BuildingWorkFindsItsTemplatesAndStates) {
                                       static_cast<const animation::KeyFrame*>(a)->getKeys().size() >= 2);
                 }
         if (!timed) problems.push_back(label + ": \"Restoring\" has no animation of two keys");
+        // The heap holds its picture: its fade-in must not meet the highlight's tint.
         const BaseNode* rubble = childOf(look, "Rubble");
-        if (!rubble || !rubble->isKindOf(NodeTypeSprite))
-            problems.push_back(label + ": no sprite \"Rubble\"");
+        if (!rubble || rubble->isKindOf(NodeTypeSprite) || !childOf(rubble, "Picture"))
+            problems.push_back(label + ": no \"Rubble\" holding its \"Picture\"");
     }
 
     auto found = [&](const char* name, s32 kind) -> const BaseNode* {

@@ -1395,6 +1395,9 @@ def lint_all():
     from .tutoriallint import lint_tutorials
     lint_tutorials(content, problems)
     lint_minigames(content, problems)
+    from .transitionlint import lint_panel_depths, lint_transitions
+    lint_transitions(content, _parse, problems)
+    lint_panel_depths(content, _parse, problems)
     return ["lint: " + p for p in problems]
 
 

@@ -31,7 +31,7 @@ from . import movertemplates, processtemplates
 from .art import buildings as art
 from .common import Output, asset
 from .registry import Module
-from .scene import Key, KeyFrame, Node, Prop, SetProps, hex_color, scene_text
+from .scene import Key, KeyFrame, Node, Prop, SetProps, SetStates, hex_color, scene_text
 
 PATH = "levels/common/TemplateCollection.oscn"
 FONTS = "../../scenes/fonts/"
@@ -50,6 +50,10 @@ NOT_OWNED_TINT = 0xFFC4C4C4
 HOVER_SCALE = 1.04
 PRESS_MS = 120
 FEATURE_TINT = 0xFFFFF2D0
+CLEAR = 0x00FFFFFF
+# The states that colour the building (in "Look"), and those that take the colour away.
+LOOKS = (("NotOwned", NOT_OWNED_TINT), ("Feature1", FEATURE_TINT), ("Feature2", FEATURE_TINT))
+LOOK_HIDDEN = ("Owned", "Feature1Stop", "Feature2Stop")
 CLOCK_GREEN = 0xFF00FF00
 
 # Homes of the parts relative to the lot.
@@ -104,35 +108,65 @@ def pulse(node, state, scale=1.12, period=600, loop=True):
     node.state(state).animate(KeyFrame(["Scale"], keys))
 
 
+def framed(node_type, name, type_name, z=0.0, **props):
+    """A node standing where the building's picture stands: its pivot (the bottom middle of the
+    slab) on the lot, so that it grows and shakes as the picture does."""
+    pivot = IMAGE_PIVOT
+    return Node(node_type, name, Position=(art.LOT_OFFSET[0] + pivot[0],
+                                            art.LOT_OFFSET[1] + pivot[1], z),
+                PivotPoint=pivot, Bounds=(art.SIZE[0], art.SIZE[1], 0), **props)
+
+
+def add_motion(node):
+    """The picture's answers to the pointer: grown while hovered, a dip when pressed."""
+    plain = (1.0, 1.0, 1.0)
+    grown = (HOVER_SCALE, HOVER_SCALE, 1.0)
+    for state, scale in (("NormalHover", grown), ("FocusHover", grown),
+                         ("NormalKillHover", plain), ("FocusKillHover", plain)):
+        node.state(state).at_start(SetProps(Scale=scale))
+    node.state("Press").animate(KeyFrame(["Scale"], [
+        Key(0, [(0.97, 0.97, 1.0)]), Key(PRESS_MS, [plain], glide=True)]))
+
+
 def image_node(type_name):
     """The building's picture. Its states switch values at once (a level holds many lots: their
-    templates stay small)."""
-    pivot = IMAGE_PIVOT
-    node = Node("SpriteNode", "Image", AtlasTexture=picture(type_name + "_Summer.png"),
-                Position=(art.LOT_OFFSET[0] + pivot[0], art.LOT_OFFSET[1] + pivot[1], 0),
-                PivotPoint=pivot, Bounds=(art.SIZE[0], art.SIZE[1], 0))
+    templates stay small). It never changes its colour: the lot's highlight gives it an additive
+    tint of its own (see look_node)."""
+    node = framed("SpriteNode", "Image", type_name,
+                  AtlasTexture=picture(type_name + "_Summer.png"))
     # The summer picture is the default: only the winter setting changes it; states that
     # change nothing on the picture are answered without animations.
     for setting in range(1, SETTINGS + 1):
         state = node.state("Setting%d" % setting)
         if setting == WINTER_SETTING:
             state.at_start(SetProps(AtlasTexture=picture("%s_Winter.png" % type_name)))
-    plain = (1.0, 1.0, 1.0)
-    grown = (HOVER_SCALE, HOVER_SCALE, 1.0)
-    for state in ("Done", "Focus", "KillFocus", "MoneyBurst"):
+    for state in ("Done", "Focus", "KillFocus", "MoneyBurst") + LOOK_HIDDEN + \
+            tuple(name for name, _ in LOOKS):
         node.state(state)
-    for state, props in (("Owned", {"TintColor": WHITE}),
-                         ("NotOwned", {"TintColor": NOT_OWNED_TINT}),
-                         ("Feature1", {"TintColor": FEATURE_TINT}),
-                         ("Feature2", {"TintColor": FEATURE_TINT}),
-                         ("Feature1Stop", {"TintColor": WHITE}),
-                         ("Feature2Stop", {"TintColor": WHITE}), ("NormalHover", {"Scale": grown}),
-                         ("FocusHover", {"Scale": grown}), ("NormalKillHover", {"Scale": plain}),
-                         ("FocusKillHover", {"Scale": plain})):
-        node.state(state).at_start(SetProps(**props))
-    node.state("Press").animate(KeyFrame(["Scale"], [
-        Key(0, [(0.97, 0.97, 1.0)]), Key(PRESS_MS, [plain], glide=True)]))
+    add_motion(node)
     return node
+
+
+def look_node(type_name):
+    """The colour a lot's state gives its building (not owned, a feature running; the work adds
+    dust and weathering): the building's picture again, over "Image", in a node that is no
+    picture of the lot itself. A lot's highlight gives every picture among its direct children
+    additive blending and a tint of its own (black once it ends), so a colour given to "Image"
+    was added to it: the happy hour's warm tint turned the cafe white. The look's picture lies in
+    "Look", whose tint colours it as a tint should; clear, the building shows as it is. It stays
+    shown (only clear), so that its answers to the lot's states run and end as the picture's."""
+    look = framed("BaseNode", "Look", type_name, z=0.01, TintColor=CLEAR, CanBeHit=False)
+    shown = look.add(Node("SpriteNode", "Picture", AtlasTexture=picture(type_name + "_Summer.png"),
+                          Bounds=(art.SIZE[0], art.SIZE[1], 0), CanBeHit=False))
+    winter = "Setting%d" % WINTER_SETTING
+    shown.state(winter).at_start(SetProps(AtlasTexture=picture("%s_Winter.png" % type_name)))
+    look.state(winter).at_start(SetStates([(winter, ["Picture"])]))
+    for state, tint in LOOKS:
+        look.state(state).at_start(SetProps(TintColor=tint))
+    for state in LOOK_HIDDEN:
+        look.state(state).at_start(SetProps(TintColor=CLEAR))
+    add_motion(look)
+    return look
 
 
 def selector_node():
@@ -176,11 +210,14 @@ def type_template(t):
     root = Node("BaseNode", name)
     root.add(selector_node())
     root.add(image_node(name))
+    root.add(look_node(name))
     if t.get("place"):
         root.add(place_grid())
     if name == "AquaPark":
-        root.add(Node("SpriteNode", "Ruin", AtlasTexture=picture("AquaPark_Ruin.png"),
-                      Position=(art.LOT_OFFSET[0], art.LOT_OFFSET[1], 0),
+        # In a node of its own, as the look: its fade must not meet the highlight's tint.
+        ruin = root.add(Node("BaseNode", "Ruin", Position=(art.LOT_OFFSET[0], art.LOT_OFFSET[1], 0),
+                             Bounds=(art.SIZE[0], art.SIZE[1], 0), CanBeHit=False))
+        ruin.add(Node("SpriteNode", "Picture", AtlasTexture=picture("AquaPark_Ruin.png"),
                       Bounds=(art.SIZE[0], art.SIZE[1], 0), CanBeHit=False))
     if t["Type"] == 0:
         stars = root.add(Node("BaseNode", "StarIcons", Position=(STARS_AT[0], STARS_AT[1], 0.5),

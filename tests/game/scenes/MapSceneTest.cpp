@@ -260,11 +260,12 @@ TEST(MapScene, TheHintSuitsTheLocation) {
         // Unmarked again, unless it is the selected location.
         EXPECT_EQ(location->getSelector()->isVisible(), location == map->getSelectedLocation());
     }
-    // A completed location: its name, the player's time, the rank.
+    // A completed location: its name, the player's time (labelled: it is no expert time), the
+    // rank.
     hover(map.get(), map->getLocationButtons()[0]);
     BaseNode* two = map->getLevelHint(1);
     EXPECT_EQ(textOf(two, "LevelText"), "%Map_Loc0%");
-    EXPECT_EQ(textOf(two, "TimeText"), "01:05");
+    EXPECT_EQ(textOf(two, "TimeText"), "Your time: 01:05");
     EXPECT_EQ(textOf(two, "RankText"), "%Map_RankExpert%");
     // One not completed: the level's target time as the expert time.
     hover(map.get(), map->getLocationButtons()[4]);

@@ -133,6 +133,7 @@ struct MapSceneWorld : MapWorld {
         services.fileSystem = device.getFileSystem();
         write("strings/Dictionary.xml",
               "<Dictionary><s n=\"Map_ExpertTime\">Expert time: #p</s>"
+              "<s n=\"Map_YourTime\">Your time: #p</s>"
               "<s n=\"Map_RankExpert\">Expert</s><s n=\"Map_RankGamer\">Gamer</s>"
               "<s n=\"Pool\">Pool upgrade</s><s n=\"Cafe\">Cafe upgrade</s></Dictionary>");
         services.dictionary = makeRef<CTextDictionary>(device.getFileSystem());

@@ -354,6 +354,8 @@ def root_and_scene(game):
                 Bounds=(SCREEN[0], SCREEN[1], 0))
     scene = root.add(Node("ControlNode", "Scene", Bounds=(SCREEN[0], SCREEN[1], 0)))
     transitions.fade(scene)
+    # The results open over the game, which stays in sight beneath them.
+    transitions.hold(scene, "NavFrom", transitions.FADE_IN_MS)
     scene.add(Node("SpriteNode", "Backdrop", AtlasTexture="Backdrop.jpg", Position=(0, 0, 0),
                    Bounds=(SCREEN[0], SCREEN[1], 0), CanBeHit=False))
     return root, scene

@@ -10,7 +10,7 @@ import numpy as np
 
 from assets import lint, sounds
 from assets.common import ASSETS, BOM, REPO
-from assets.scene import Key, KeyFrame, Node, Prop, scene_file
+from assets.scene import Key, KeyFrame, Node, Prop, scene_file, transitions
 from assets.synth import RATE, decode_ogg
 
 
@@ -58,6 +58,39 @@ class LintTest(unittest.TestCase):
         self.assertIn("loops without time passing", text)
         self.assertIn("Hidden is out of the pointer's reach below Layer, which is no control", text)
         self.assertNotIn("Other is out of the pointer's reach", text)
+
+    def test_transitions_bring_a_scene_back_whole(self):
+        """A scene left one way and brought back another: the menu faded out for the player
+        selection came back by a slide that only moves it, and stayed invisible."""
+        from assets.transitionlint import lint_scene_file
+
+        def problems_of(make):
+            root = Node("SceneNode", "Menu")
+            make(root.add(Node("ControlNode", "Scene", Position=(0, 0, 1000))))
+            found = []
+            lint_scene_file("scenes/MainMenuScene.oscn", ET.fromstring(scene_file(root)), found)
+            return found
+
+        def apart(node):  # the two families side by side, as the menu had them
+            transitions.fade(node)
+            transitions.slide(node, (0, 0, 1000))
+
+        def doubled(node):  # a hold added beside a fade instead of in its place
+            transitions.standard(node, (0, 0, 1000))
+            node.state("NavFrom").animate(KeyFrame(["TintColor"], [Key(0, [0xFFFFFFFF])]))
+
+        self.assertEqual(problems_of(lambda node: transitions.standard(node, (0, 0, 1000))), [])
+        self.assertEqual(problems_of(apart), [
+            "scenes/MainMenuScene.oscn: Scene left by NavFrom comes back by NavBackToSlide with "
+            "TintColor 00ffffff, not ffffffff",
+            "scenes/MainMenuScene.oscn: Scene left by NavFrom comes back with NoTransTo, which "
+            "it has not, with TintColor 00ffffff, not ffffffff",
+            "scenes/MainMenuScene.oscn: Scene left by NavFromSlide comes back by NavBackTo with "
+            "Position (-1024, 0, 1000), not (0, 0, 1000)",
+            "scenes/MainMenuScene.oscn: Scene left by NavFromSlide comes back with NoTransTo, "
+            "which it has not, with Position (-1024, 0, 1000), not (0, 0, 1000)"])
+        self.assertIn("scenes/MainMenuScene.oscn: Scene NavFrom: two key-frame animations move "
+                      "TintColor", problems_of(doubled))
 
     def test_scene_contracts_find_missing_nodes_classes_and_states(self):
         saved = dict(lint.SCENE_CONTRACTS)
