@@ -204,13 +204,8 @@ void CCoreDevice::prepareDraw(const uint8_t* vertices, uint32_t stride, uint32_t
     // Each unit reads the coordinate set its stage names.
     const int units =
         std::min<int>(static_cast<int>(m_caps.MaxSimultaneousTextures), m_limits.textureUnits);
-    GLenum selected = GL_TEXTURE0;
-    const auto select = [&](int unit) {
-        const GLenum id = GL_TEXTURE0 + static_cast<GLenum>(unit);
-        if (selected == id) return;
-        m_gl.ClientActiveTexture(id);
-        selected = id;
-    };
+    CUnitSelection clientUnits(m_gl.ClientActiveTexture);
+    const auto select = [&](int unit) { clientUnits.select(unit); };
     for (int unit = 0; unit < units; ++unit) {
         SClientArray& array = m_texCoordArrays[unit];
         const uint32_t set = m_stageStates[unit][D3DTSS_TEXCOORDINDEX] & 0xFFFFu;

@@ -1006,13 +1006,8 @@ void CCoreDevice::updateStages() {
 
     // The first unit is the active one between draws; the others are chosen only when something
     // of theirs changes.
-    GLenum selected = GL_TEXTURE0;
-    const auto select = [&](int unit) {
-        const GLenum id = GL_TEXTURE0 + static_cast<GLenum>(unit);
-        if (selected == id) return;
-        m_gl.ActiveTexture(id);
-        selected = id;
-    };
+    CUnitSelection selection(m_gl.ActiveTexture);
+    const auto select = [&](int unit) { selection.select(unit); };
     for (int unit = 0; unit < units; ++unit) {
         if (unit >= active) {
             // A unit that is off samples nothing, whatever it binds.
