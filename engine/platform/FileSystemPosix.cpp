@@ -45,16 +45,42 @@ bool makeDataFolder(const stringc& base, const stringc& publisher, const stringc
 
 }  // namespace
 
-FILE* openRegularFileForReading(const char* name) {
-    if (!name || !*name) return nullptr;
+int openRegularFileDescriptor(const char* name, long long& size) {
+    size = 0;
+    if (!name || !*name) return -1;
     // Non-blocking, so that opening a FIFO without a writer does not wait.
     const int fd = ::open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return nullptr;
+    if (fd < 0) return -1;
     struct stat info;
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
-        return nullptr;
+        return -1;
     }
+    size = static_cast<long long>(info.st_size);
+    return fd;
+}
+
+size_t readFileAt(int fd, void* buffer, size_t count, long long offset) {
+    size_t got = 0;
+    auto* out = static_cast<char*>(buffer);
+    while (got < count) {
+        const ssize_t n =
+            ::pread(fd, out + got, count - got, static_cast<off_t>(offset + static_cast<long long>(got)));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
+    }
+    return got;
+}
+
+void closeFileDescriptor(int fd) {
+    if (fd >= 0) ::close(fd);
+}
+
+FILE* openRegularFileForReading(const char* name) {
+    long long size = 0;
+    const int fd = openRegularFileDescriptor(name, size);
+    if (fd < 0) return nullptr;
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     FILE* stream = ::fdopen(fd, "rb");

@@ -12,6 +12,13 @@ namespace oskel::platform {
 // Opens a regular file for reading ("rb"). Folders, FIFOs, devices and sockets are refused
 // without blocking. Null on failure.
 FILE* openRegularFileForReading(const char* name);
+// The same as a file descriptor, with the file's size in bytes; -1 on failure. (Reading a
+// regular file never blocks, so the descriptor keeps the non-blocking flag it was opened with.)
+int openRegularFileDescriptor(const char* name, long long& size);
+// Reads up to `count` bytes from the offset, without moving the descriptor's own position; fewer
+// only at the end of the file or on an error.
+size_t readFileAt(int fd, void* buffer, size_t count, long long offset);
+void closeFileDescriptor(int fd);
 // Opens a file for writing ("wb", or "ab" when appending); an existing name that is not a
 // regular file is refused. Null on failure.
 FILE* openFileForWriting(const char* name, bool append);
