@@ -72,6 +72,7 @@
 #include "game/scenes/GShopScene.h"
 #include "tests/assets/ReachedContent.h"
 #include "tests/assets/SourceLiterals.h"
+#include "tests/support/FakeSound.h"
 #include "tests/support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -142,29 +143,6 @@ struct SDecoded {
     std::string error;  // empty when it decoded
 };
 
-// A sound that plays nothing: what the decoding driver hands out.
-class DecodedSound : public ISound {
-public:
-    explicit DecodedSound(const CCreationContext& context) : ISound(context) {}
-    ISound* clone() const override { return new DecodedSound(getCreationContext()); }
-    s32 getState() override { return SoundStopped; }
-    bool play() override { return true; }
-    void stop() override {}
-    void setPaused(bool) override {}
-    f32 getVolume() const override { return m_volume; }
-    void setVolume(f32 volume) override { m_volume = volume; }
-    bool isLooping() const override { return m_looping; }
-    void setLooping(bool looping) override { m_looping = looping; }
-    void setPosition(const vector3df& position) override { m_position = position; }
-    const vector3df& getPosition() const override { return m_position; }
-    u32 getPlayPosition() override { return 0; }
-
-private:
-    f32 m_volume = 1.0f;
-    bool m_looping = false;
-    vector3df m_position;
-};
-
 // The null driver, except that it decodes each sound file whole through the sound loaders and
 // records what it found; a file that does not decode gives no sound.
 class DecodingAudioDriver : public CNullAudioDriver {
@@ -178,7 +156,7 @@ public:
         SDecoded& result = decoded[name];
         result = decode(file, context);
         if (!result.error.empty()) return nullptr;
-        return new DecodedSound(context);
+        return new FakeSound(context);  // plays nothing
     }
 
     std::map<std::string, SDecoded> decoded;

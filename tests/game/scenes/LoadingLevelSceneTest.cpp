@@ -156,7 +156,7 @@ struct LoadingWorld : ContentSceneWorld {
         for (s32 group : {1, 2}) {
             auto cue = makeRef<SoundCue>(CNameId(group == 1 ? "TestMusic" : "TestLevelSound"));
             cue->setGroup(group);
-            cue->addSound(makeRef<PlayingSound>().get());
+            cue->addSound(makeRef<FakeSound>().get());
             EXPECT_TRUE(services.groups->registerCue(cue.get()));
         }
         holder = makeScene<GBaseSceneNode>("Map");

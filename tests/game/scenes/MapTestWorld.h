@@ -140,7 +140,7 @@ struct MapSceneWorld : MapWorld {
         EXPECT_TRUE(services.dictionary->load(stringc("strings/Dictionary.xml")));
         auto music = makeRef<SoundCue>(GSoundCueIds::get().MenuMusic);
         music->setGroup(1);
-        music->addSound(makeRef<PlayingSound>().get());
+        music->addSound(makeRef<FakeSound>().get());
         EXPECT_TRUE(services.groups->registerCue(music.get()));
         for (const char* icon :
              {"scenes/images/Map/Icons/Pool.png", "scenes/images/Map/Icons/Cafe.png"})

@@ -26,6 +26,7 @@
 #include "game/world/GWeatherParticlesNode.h"
 #include "tests/game/world/WeatherFiles.h"
 #include "tests/nodes/NodeContent.h"
+#include "tests/support/ShownSceneTest.h"
 
 using namespace oskel;
 using namespace oskel::test;
@@ -40,10 +41,9 @@ constexpr const char* MenuTemplates = "scenes/TemplateCollection.oscn";
 
 // The node content's folder with the game's assets mounted after it, the game's classes
 // registered, and the level's atlases, particles and templates loaded.
-class WorldContentTest : public ::testing::Test {
+class WorldContentTest : public ShownSceneTest {
 protected:
-    WorldContentTest() {
-        CRandom::instance().seed(5);
+    WorldContentTest() : ShownSceneTest(5) {
         u32 count = 0;
         const SGameNodeClass* rows = getApplicationNodeClasses(count);
         registerGameNodeClasses(CNodeFactory::instance(), rows, count);
@@ -53,7 +53,6 @@ protected:
         for (const char* name : {"atlases/Buildings.xml", "atlases/Env1.xml", "atlases/Env2.xml"})
             keep(TypeCodeAtlasCollection, name);
         keep(TypeCodeParticleCollection, "levels/common/ParticleCollection.xml");
-        scene = content.showScene();
     }
     ~WorldContentTest() override {
         for (CResource* resource : kept) resource->drop();
@@ -74,14 +73,7 @@ protected:
         return templates;
     }
 
-    void draw() {
-        DrawList list;
-        scene->render(list);
-    }
-
-    NodeContentFixture content;
     std::vector<CResource*> kept;
-    SceneNode* scene = nullptr;
 };
 
 TEST_F(WorldContentTest, EveryEffectTemplateSpawnedWithALifeLeavesAtItsEnd) {
