@@ -5,7 +5,7 @@ the level template collection, and the four firework rockets.
   streaks of rain; slow flakes that sway, spin and fade in and out. "HintRing.xml"
   ("HintParticle"): rings of sparks that grow, spin down and fade as they fly out. Their
   pictures ("particles/") are drawn by the effects art (art/effects.py).
-- `templates()`: what `lottemplates.collection()` adds for spawners and scene files: the
+- `templates()`: what `lotcollection.collection()` adds for spawners and scene files: the
   balloons "Balloon1" to "Balloon3", the rising pictures "RisingHeart", "RisingNote" and
   "RisingCoin", the spirals "SpiralLeaf" and "SpiralFlake", the circling bird "CircularBird"
   (with the bird template it names when the collection lacks one: a "Body" with the eight

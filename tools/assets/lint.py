@@ -9,12 +9,18 @@ hand edits early (the test command runs it with every asset check).
 import glob
 import os
 import re
-import xml.etree.ElementTree as ET
 
 from PIL import Image
 
-from .common import ASSETS, BOM, REPO
+from . import campaign
+from .common import ASSETS, REPO
+from .lintkit import BUILDINGS_TABLE
+from .lintkit import asset_path as _asset_path, node_name as _node_name, parse as _parse
 from .scene import PROPERTY_TYPES, VALUE_TYPES
+from .sounds import GAME_CUES, PACK
+from .transitionlint import lint_panel_depths, lint_transitions
+from .tutoriallint import lint_tutorials
+from .upgrades import location_names
 
 ENGINE_NODES = {"BaseNode", "ControlNode", "SceneNode", "TextNode", "SpriteNode",
                 "NineGridSpriteNode", "TabSceneNode", "ButtonNode", "BackButtonNode",
@@ -288,26 +294,9 @@ NAMED_BY_TABLE = ("scenes/images/Map/Icons/", "scenes/images/GameMenu/Features/"
                   "scenes/images/GameMenu/Icons/", "levels/minigame_auction/Money/")
 
 
-def _asset_path(path):
-    return os.path.join(REPO, ASSETS, path)
-
-
 def _resolve(file_folder, name):
     """A name inside a file, resolved against the file's folder (both from the asset root)."""
     return os.path.normpath(os.path.join(file_folder, name)).replace(os.sep, "/")
-
-
-def _parse(path, problems):
-    with open(path, "rb") as source:
-        data = source.read()
-    rel = os.path.relpath(path, REPO)
-    if not data.startswith(BOM):
-        problems.append("%s: no UTF-8 byte-order mark" % rel)
-    try:
-        return ET.fromstring(data)
-    except ET.ParseError as error:
-        problems.append("%s: %s" % (rel, error))
-        return None
 
 
 class Content:
@@ -388,14 +377,6 @@ class Content:
 
     def picture_exists(self, name):
         return name in self.regions or name in self.files
-
-
-def _node_name(element):
-    for props in element.findall("Properties"):
-        for value in props:
-            if value.get("Name") == "Name":
-                return value.get("Value")
-    return None
 
 
 def _check_value(where, type_name, name, value, content, folder, problems):
@@ -549,7 +530,6 @@ def lint_fonts(content, problems):
 
 
 def lint_sound_pack(content, problems):
-    from .sounds import GAME_CUES, PACK
     path = _asset_path(PACK)
     if not os.path.exists(path):
         problems.append("assets/%s is missing" % PACK)
@@ -829,7 +809,6 @@ def lint_campaign_levels(problems, root=None):
     there yet), and its configuration agrees with its place on the map: "Name" the level's
     number, "SettingIndex" its region's, "UnlockLevels" the next level, its description's text
     key. `root` is the asset folder (the repository's by default)."""
-    from . import campaign
     root = root or os.path.join(REPO, ASSETS)
     for number in range(1, campaign.LEVEL_COUNT + 1):
         folder = "levels/" + campaign.folder_name(number)
@@ -893,7 +872,6 @@ def lint_shop_upgrades(content, problems):
 
 
 def lint_cue_names(problems):
-    from .sounds import PACK
     path = os.path.join(REPO, CUE_SOURCE)
     pack = _asset_path(PACK)
     if not os.path.exists(path) or not os.path.exists(pack):
@@ -914,7 +892,6 @@ def lint_cue_names(problems):
 
 UPGRADES_TABLE = "levels/common/UpgradesConfiguration.xml"
 LEVEL_SCORES = "levels/common/LevelScores.xml"
-BUILDINGS_TABLE = "levels/common/BuildingsConfiguration.xml"
 ACHIEVEMENT_COUNT = 12
 
 
@@ -1031,7 +1008,6 @@ def lint_map(content, problems):
     scores_root = _parse(_asset_path(LEVEL_SCORES), problems) \
         if LEVEL_SCORES in content.files else None
     scored = {e.get("Name") for e in scores_root.iter("Level")} if scores_root is not None else set()
-    from .upgrades import location_names
     names = location_names()
     for index, button in enumerate(buttons):
         level = _value_of(button, "AssociatedLevelName")
@@ -1223,7 +1199,6 @@ def lint_play_screen(content, problems):
     burst = lots.get("MoneyBurst")
     if burst is None or not any("MoneyBurst" in _states(n) for n in burst.iter("SceneNode")):
         problems.append("%s: no part MoneyBurst that plays MoneyBurst" % LEVEL_TEMPLATES)
-    from .sounds import PACK
     pack = _parse(_asset_path(PACK), problems) if PACK in content.files else None
     cues = {c.get("Name") for c in pack.iter("SoundCue")} if pack is not None else set()
     for path in sorted(glob.glob(os.path.join(REPO, ASSETS, "levels", "*",
@@ -1392,10 +1367,8 @@ def lint_all():
     lint_play_info(content, problems)
     lint_level_texts(content, problems)
     # The tutorials' step files.
-    from .tutoriallint import lint_tutorials
     lint_tutorials(content, problems)
     lint_minigames(content, problems)
-    from .transitionlint import lint_panel_depths, lint_transitions
     lint_transitions(content, _parse, problems)
     lint_panel_depths(content, _parse, problems)
     return ["lint: " + p for p in problems]

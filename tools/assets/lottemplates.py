@@ -1,4 +1,6 @@
-"""The level world's templates: "levels/common/TemplateCollection.oscn".
+"""The kit of the level world's templates: the lots' own templates and the helpers the other
+level templates build with (lotcollection.py gathers them all into
+"levels/common/TemplateCollection.oscn").
 
 One template per building type, named by the type's Name, is the look of a lot of that type:
 - "Image", the building's picture (hit by its visible pixels), which answers every state a lot
@@ -25,14 +27,11 @@ The parts a lot makes from the collection: "SmileIcon" (a text with its smile sp
 Positions are relative to the lot (its footprint is 135 x 60); pictures come from the building
 art (art/buildings.py) packed into the Buildings atlas, fonts from scenes/fonts.
 """
-from . import buildings as catalogue
-from . import effects
-from . import movertemplates, processtemplates
+from . import effects, processtemplates
 from .art import buildings as art
-from .common import Output, asset
-from .registry import Module
-from .scene import Key, KeyFrame, Node, Prop, SetProps, SetStates, hex_color, scene_text
+from .scene import Key, KeyFrame, Node, Prop, SetProps, SetStates, hex_color
 
+# The collection's file: the names of pictures and fonts in it are relative to its folder.
 PATH = "levels/common/TemplateCollection.oscn"
 FONTS = "../../scenes/fonts/"
 
@@ -330,30 +329,3 @@ def part_templates():
         bob(icon, "Active")
         parts.append(icon)
     return parts
-
-
-def collection():
-    root = Node("TemplateCollectionNode", "LevelTemplates")
-    for t in catalogue.catalogue():
-        root.add(type_template(t))
-    for part in part_templates():
-        root.add(part)
-    root.children += processtemplates.templates()
-    for mover in movertemplates.templates():
-        root.add(mover)
-    from . import moneyletter  # it builds on this module's helpers: imported late
-    for template in moneyletter.templates():
-        root.add(template)
-    # Last: the effects make the bird template only when no earlier module made it.
-    for template in effects.templates({child.name for child in root.children}):
-        root.add(template)
-    return root
-
-
-def build():
-    out = Output()
-    out.add_xml(asset(PATH), scene_text(collection()))
-    return out
-
-
-MODULE = Module("lottemplates", build, __file__, outputs=[asset(PATH)])

@@ -13,7 +13,9 @@
 #include "engine/core/event/DeviceEvents.h"
 #include "engine/core/event/VirtualKeys.h"
 #include "engine/scene/CNodeFactory.h"
+#include "game/config/FileValues.h"
 #include "game/config/GNodeTypeIds.h"
+#include "game/config/GNumbers.h"
 #include "game/config/GProfileKeys.h"
 #include "game/scenes/GLoadingLevelScene.h"
 #include "tests/game/scenes/MainMenuTestWorld.h"
@@ -293,12 +295,15 @@ TEST(MapScene, TheHintSuitsTheLocation) {
 }
 
 // A damaged profile, held to its ranges as the game reads it, and a score table whose expert
-// time is far too long: the map opens with nothing leaving the int range (the sanitizer build
-// stops on an overflow), every location open at most up to the last, and the expert time shown
-// as long as an int of milliseconds holds.
+// time is the longest its reader takes (a longer one keeps the default, as the file values'
+// tests show): the map opens with nothing leaving the int range (the sanitizer build stops on an
+// overflow), every location open at most up to the last, and the expert time shown whole.
 TEST(MapScene, ADamagedProfileAndScoreTableStayInRange) {
     MapSceneWorld world;
-    world.setScores(levelNames(9), 100, 200, INT_MAX);
+    const s32 longest = config::SecondBounds.max;
+    const s32 longestMs = secondsToMs(longest);
+    ASSERT_EQ(longestMs, longest * 1000);
+    world.setScores(levelNames(9), 100, 200, longest);
     world.setUpgrades({{"Cafe", 2}});
     const struct {
         s32 maxUnlocked, levelIndex;
@@ -326,12 +331,13 @@ TEST(MapScene, ADamagedProfileAndScoreTableStayInRange) {
         EXPECT_EQ(profileInt(player, ProfileKeyLevelIndex), static_cast<s32>(c.selected));
         const GMapLocationInfo& first = map->getLocationInfos()[0];
         // A location not completed shows the table's time, one completed the player's.
-        EXPECT_EQ(first.Time, first.Completed ? 0 : INT_MAX) << c.maxUnlocked;
-        EXPECT_EQ(map->getLocationInfos()[1].Time, INT_MAX);
+        EXPECT_EQ(first.Time, first.Completed ? 0 : longestMs) << c.maxUnlocked;
+        const GMapLocationInfo& second = map->getLocationInfos()[1];
+        EXPECT_EQ(second.Time, second.Completed ? INT_MAX : longestMs) << c.maxUnlocked;
         hover(map.get(), map->getLocationButtons()[0]);
         if (!first.Completed)
             EXPECT_EQ(textOf(map->getLevelHint(0), "TimeText"),
-                      "Expert time: " + toUtf8(formatMinutesSeconds(INT_MAX).c_str()));
+                      "Expert time: " + toUtf8(formatMinutesSeconds(longestMs).c_str()));
         // The gold star of the clamped best score.
         EXPECT_EQ(pictureOf(map->getLocationButtons()[0]->getStarSprite()),
                   GMapLocationButton::GoldStarImage);

@@ -5,6 +5,7 @@ import os
 import unittest
 
 from assets import buildings as catalogue
+from assets import lotcollection
 from assets import lottemplates as lots
 from assets.art import buildings as art
 from assets.art import categories
@@ -47,7 +48,7 @@ class LotTemplatesTest(unittest.TestCase):
         hour). The colours of the lot's states are those of "Look", a node over the picture. (The
         asset lint checks the same with the highlight's own list of parts.)"""
         for t in catalogue.catalogue():
-            template = [n for n in lots.collection().children if n.name == t["Name"]][0]
+            template = [n for n in lotcollection.collection().children if n.name == t["Name"]][0]
             for child in template.children:
                 if child.type != "SpriteNode" or child.name == "Selector":
                     continue

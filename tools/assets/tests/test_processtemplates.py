@@ -4,13 +4,13 @@ and its stages, the bars and the clouds, and the pictures they name drawn by the
 import unittest
 
 from assets import buildings as catalogue
-from assets import lottemplates as lots
+from assets import lotcollection
 from assets import processtemplates as work
 from assets.art import processes as art
 
 
 def collection():
-    return {t.name: t for t in lots.collection().children}
+    return {t.name: t for t in lotcollection.collection().children}
 
 
 def states(node):
