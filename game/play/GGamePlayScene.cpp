@@ -4,12 +4,14 @@
 #include <string>
 
 #include "engine/audio/CSoundGroupManager.h"
+#include "engine/content/CResource.h"
 #include "engine/content/IContentManager.h"
 #include "engine/core/CLogger.h"
 #include "engine/core/StringUtils.h"
 #include "engine/core/event/DeviceEvents.h"
 #include "engine/core/event/VirtualKeys.h"
 #include "engine/io/CFileSystem.h"
+#include "engine/io/CTextDictionary.h"
 #include "engine/io/CXmlReader.h"
 #include "engine/nodes/ButtonNode.h"
 #include "engine/nodes/ListNode.h"
@@ -36,6 +38,8 @@
 #include "game/level/GLevelObjective.h"
 #include "game/level/GLevelPaths.h"
 #include "game/level/GLevelUpgrades.h"
+#include "game/play/GPlayOffers.h"
+#include "game/play/parts/GPlayBinding.h"
 #include "game/scenes/GLevelCompletedScene.h"
 #include "game/scenes/GLevelObjectivesScene.h"
 #include "game/scenes/GLoadingLevelScene.h"
@@ -50,24 +54,8 @@ namespace {
 
 constexpr s32 LevelSoundGroup = static_cast<s32>(GLoadingLevelScene::LevelSoundGroup);
 
-// The direct child of that name when it is of the kind, else none.
-template <class T>
-T* childOfKind(const BaseNode* parent, const char* name, s32 typeId) {
-    BaseNode* found = parent ? parent->findChildByName(name, 1) : nullptr;
-    return found && found->isKindOf(typeId) ? static_cast<T*>(found) : nullptr;
-}
-
-BaseNode* anyChild(const BaseNode* parent, const char* name) {
-    return parent ? parent->findChildByName(name, 1) : nullptr;
-}
-
-// The nodes "Star1" .. "Star6" of the parent, missing ones as none.
-void bindStars(const BaseNode* parent, std::vector<BaseNode*>& stars) {
-    for (u32 i = 1; i <= GGamePlayScene::StarCount; ++i) {
-        const std::string name = "Star" + std::to_string(i);
-        stars.push_back(anyChild(parent, name.c_str()));
-    }
-}
+using playbind::anyChild;
+using playbind::childOfKind;
 
 IGameServices* services() { return IGameServices::get(); }
 
@@ -103,7 +91,16 @@ OSKEL_END_EVENT_MAP()
 
 GGamePlayScene::GGamePlayScene(const CCreationContext& context, BaseNode* parent,
                                SceneManager* manager)
-    : GBaseSceneNode(context, parent, manager) {
+    : GBaseSceneNode(context, parent, manager),
+      m_hud(std::make_unique<GPlayHud>(partContext())),
+      m_goals(std::make_unique<GPlayGoals>(partContext())),
+      m_buildMenus(std::make_unique<GPlayBuildMenus>(partContext())),
+      m_offerTabs(std::make_unique<GPlayOfferTabs>(partContext())),
+      m_lotPanels(std::make_unique<GPlayLotPanels>(partContext())),
+      m_info(std::make_unique<GPlayInfo>(partContext())),
+      m_end(std::make_unique<GPlayEnd>(partContext())),
+      m_parts{m_hud.get(),       m_goals.get(), m_buildMenus.get(), m_offerTabs.get(),
+              m_lotPanels.get(), m_info.get(),  m_end.get()} {
     setUpdatePeriod(UpdatePeriod);
     addCategory(CategoryGame);
 }
@@ -125,80 +122,13 @@ void GGamePlayScene::onLoaded() {
     m_gameMenu = anyChild(m_internalScene, "GameMenu");
     if (!m_gameMenu) return;
     BaseNode* menu = m_gameMenu;
-
-    if (BaseNode* money = anyChild(menu, "MoneyNode")) {
-        m_moneyText = childOfKind<TextNode>(money, "MoneyText", NodeTypeText);
-        m_incomeText = childOfKind<TextNode>(money, "IncomeText", NodeTypeText);
-        m_dayBar = childOfKind<BaseProgressBarNode>(money, "ProgressBar", NodeTypeBaseProgressBar);
-    }
-    m_ratingNode = anyChild(menu, "RatingNode");
-    if (m_ratingNode) {
-        m_ratingText = childOfKind<TextNode>(m_ratingNode, "ProgressBarText", NodeTypeText);
-        m_ratingBar =
-            childOfKind<BaseProgressBarNode>(m_ratingNode, "ProgressBar", NodeTypeBaseProgressBar);
-        bindStars(m_ratingNode, m_ratingStars);
-    }
-    m_timeNode = anyChild(menu, "TimeNode");
-    if (m_timeNode) {
-        m_timeSector =
-            childOfKind<GEllipseSectorNode>(m_timeNode, "Ellipse", GameNodeTypeEllipseSectorNode);
-        m_timeText = childOfKind<TextNode>(m_timeNode, "TimeText", NodeTypeText);
-        m_targetTimeText = childOfKind<TextNode>(m_timeNode, "TargetTimeText", NodeTypeText);
-        m_clockHand = anyChild(m_timeNode, "LongArrow");
-    }
-    if (BaseNode* goals = anyChild(menu, "GoalsNode"))
-        for (BaseNode* child : goals->getChildren())
-            if (child->isKindOf(NodeTypeCheckBox))
-                m_goalBoxes.push_back(static_cast<CheckBoxNode*>(child));
-
     m_actionsTabScene = childOfKind<TabSceneNode>(menu, "ActionsTabScene", NodeTypeTabScene);
-    if (m_actionsTabScene) {
-        for (u32 i = 0; i < 10; ++i) {
+    if (m_actionsTabScene)
+        for (u32 i = 0; i < TabCount; ++i) {
             const std::string name = "Tab" + std::to_string(i + 1);
             m_tabs[i] = anyChild(m_actionsTabScene, name.c_str());
         }
-        m_hotelsBuildList =
-            childOfKind<ListNode>(m_tabs[TabHotels], "HotelsBuildList", NodeTypeList);
-        m_joysBuildList = childOfKind<ListNode>(m_tabs[TabJoys], "JoysBuildList", NodeTypeList);
-        m_factoriesBuildList =
-            childOfKind<ListNode>(m_tabs[TabFactories], "FactoriesBuildList", NodeTypeList);
-        if (BaseNode* page = m_tabs[TabMaterials]) {
-            m_materialsProgressNode = anyChild(page, "ProgressNode");
-            m_materialsButtonsNode = anyChild(page, "ButtonsNode");
-            m_materialsHintText = childOfKind<TextNode>(page, "HintText", NodeTypeText);
-        }
-        if (BaseNode* page = m_tabs[TabWorkers]) {
-            m_workersButtonsNode = anyChild(page, "ButtonsNode");
-            m_workersProgressNode = anyChild(page, "ProgressNode");
-            m_workersHintText = childOfKind<TextNode>(page, "HintText", NodeTypeText);
-        }
-        if (BaseNode* page = m_tabs[TabBuilding]) {
-            m_buildingProgressNode =
-                childOfKind<ControlNode>(page, "ProgressNode", NodeTypeControl);
-            if (m_buildingProgressNode)
-                m_buildingProgressHintText =
-                    childOfKind<TextNode>(m_buildingProgressNode, "HintText", NodeTypeText);
-            m_buildingHintText = childOfKind<TextNode>(page, "HintText", NodeTypeText);
-        }
-        if (BaseNode* page = m_tabs[TabStatus]) {
-            if (BaseNode* rating = anyChild(page, "RatingNode")) bindStars(rating, m_summaryStars);
-            if (BaseNode* goals = anyChild(page, "GoalsNode"))
-                for (u32 i = 1; i <= SummaryGoalCount; ++i) {
-                    const std::string name = "Goal" + std::to_string(i);
-                    m_summaryGoalBoxes.push_back(
-                        childOfKind<CheckBoxNode>(goals, name.c_str(), NodeTypeCheckBox));
-                }
-        }
-    }
-
-    m_materialsAmountTabText = childOfKind<TextNode>(menu, "MaterialsAmountTabText", NodeTypeText);
-    m_workersAmountTabText = childOfKind<TextNode>(menu, "WorkersAmountTabText", NodeTypeText);
-    m_incomeGuestsInfoNode = anyChild(menu, "IncomeGuestsInfoNode");
-    m_guestsInfoNode = anyChild(menu, "GuestsInfoNode");
-    m_materialsWorkersTooltipNode = anyChild(menu, "MaterialsWorkersTooltipNode");
-    m_workersInfoNode = anyChild(menu, "WorkersInfoNode");
-    m_moneyInfoNode = anyChild(menu, "MoneyInfoNode");
-    m_featureInfoNode = anyChild(menu, "FeatureInfoNode");
+    for (GPlayPart* part : m_parts) part->bind(menu);
 }
 
 // ---- Game events ----
@@ -223,7 +153,7 @@ bool GGamePlayScene::onBuildingBuilt(CEvent* event) {
     if (type && type->Level == 1 && progress) {
         for (u32 counter : BuiltCounters)
             if (progress->addProgress(counter, 1))
-                m_achievementQueue.push_back(static_cast<s32>(counter));
+                m_end->queueAchievement(static_cast<s32>(counter));
         progress->save();
         static_cast<void>(showNextAchievement());
     }
@@ -255,73 +185,6 @@ bool GGamePlayScene::onNodeUnfocused(CEvent* event) {
     if (!node || !node->isKindOf(GameNodeTypeBuildingNode)) return false;
     static_cast<GBuildingNode*>(node)->showServeArea(nullptr);
     return true;
-}
-
-// ---- Goals ----
-
-void GGamePlayScene::initGoals() {
-    if (!m_levelScene || !m_levelScene->getLevelConfiguration()) return;
-    layoutGoals(m_goalBoxes, true);
-    layoutGoals(m_summaryGoalBoxes, false);
-}
-
-void GGamePlayScene::layoutGoals(const std::vector<CheckBoxNode*>& boxes, bool withProgress) {
-    const GLevelConfiguration* configuration =
-        m_levelScene ? m_levelScene->getLevelConfiguration() : nullptr;
-    const GLevelObjectiveList* objectives =
-        configuration ? configuration->Objectives.get() : nullptr;
-    const u32 count = objectives ? objectives->size() : 0;
-    f32 runningY = 0.0f;
-    for (u32 j = 0; j < count && j < boxes.size(); ++j) {
-        CheckBoxNode* box = boxes[j];
-        if (!box) continue;
-        GLevelObjective* objective = objectives->get(j);
-        box->setVisible(true);
-        stringw text = objective->getInfoText(dictionary(), false);
-        if (withProgress) {
-            text += L" (";
-            text += objective->getProgressText(*m_levelScene, dictionary());
-            text += L")";
-        }
-        box->setText(text);
-        ControlNode* instance = box->getTemplateInstance();
-        if (!instance) continue;
-        const vector3df& at = box->getPosition();
-        if (j == 0)
-            runningY = at.Y;
-        else
-            box->setPosition(vector3df(at.X, runningY, at.Z));
-        // A caption that is no text node has no height: the box then takes no room of its own.
-        const auto* caption = childOfKind<TextNode>(instance, "Text", NodeTypeText);
-        runningY += (caption ? caption->getTextHeight() : 0.0f) + 1.0f;
-        if (!withProgress) runningY += 3.0f;
-    }
-    for (size_t j = count; j < boxes.size(); ++j)
-        if (boxes[j]) boxes[j]->setVisible(false);
-}
-
-void GGamePlayScene::refreshGoals() {
-    const GLevelConfiguration* configuration =
-        m_levelScene ? m_levelScene->getLevelConfiguration() : nullptr;
-    const GLevelObjectiveList* objectives =
-        configuration ? configuration->Objectives.get() : nullptr;
-    if (!objectives) return;
-    for (u32 i = 0; i < objectives->size(); ++i) {
-        GLevelObjective* objective = objectives->get(i);
-        const bool done = objective->isCompleted(*m_levelScene);
-        if (i < m_goalBoxes.size() && m_goalBoxes[i]) {
-            stringw text = objective->getInfoText(dictionary(), false);
-            if (!done) {
-                text += L" (";
-                text += objective->getProgressText(*m_levelScene, dictionary());
-                text += L")";
-            }
-            m_goalBoxes[i]->setText(text);
-            m_goalBoxes[i]->setChecked(done);
-        }
-        if (i < m_summaryGoalBoxes.size() && m_summaryGoalBoxes[i])
-            m_summaryGoalBoxes[i]->setChecked(done);
-    }
 }
 
 // ---- Level start ----
@@ -383,12 +246,10 @@ bool GGamePlayScene::loadLevel(const stringc& folder, SceneNode* level) {
     // The old level's tutorial lets go of the old level before the new one takes its place.
     stopTutorial();
     m_levelScene = CRefPtr<GGameLevelScene>(levelScene);
-    resetLevelEnd();
+    m_end->resetLevelEnd();
     setUpTutorial(folder);
 
-    if (m_ratingNode) m_ratingNode->setVisible(configuration->IsRatingOn);
-    if (m_timeText) m_timeText->setVisible(configuration->IsClockOn);
-    if (m_timeSector) m_timeSector->Angle1 = 0;
+    m_hud->showLevelStart(*configuration);
 
     if (!m_hintWindow) {
         SceneManager* menus = s->getSceneManager();
@@ -451,21 +312,18 @@ bool GGamePlayScene::onSceneChangeStarted(CEvent* event) {
                 m_internalScene->insertChild(layer, nullptr);
             m_musicStarted = false;
         }
-        refreshCategoryButtons();
-        fillHotelsBuildList();
-        fillJoysBuildList();
-        fillFactoriesBuildList();
-        fillMaterialsList();
-        fillWorkersList();
-        initGoals();
-        updateBuildingTabHint(nullptr);
-        updateBuildingPlaceHint(nullptr);
+        m_buildMenus->refreshCategoryButtons();
+        m_buildMenus->fillHotelsBuildList();
+        m_buildMenus->fillJoysBuildList();
+        m_buildMenus->fillFactoriesBuildList();
+        m_offerTabs->fillMaterialsList();
+        m_offerTabs->fillWorkersList();
+        m_goals->initGoals();
+        m_info->updateBuildingTabHint(nullptr);
+        m_info->updateBuildingPlaceHint(nullptr);
         update(0);
         onLevelChanged(nullptr);
-        if (m_targetTimeText && configuration)
-            m_targetTimeText->setText(
-                formatMinutesSeconds(static_cast<u32>(secondsToMs(configuration->LevelTime))));
-        if (m_timeText) m_timeText->setText(formatMinutesSeconds(0));
+        m_hud->showEntry(configuration);
         return true;
     }
     if (leavesThis(event, this)) {
@@ -518,17 +376,13 @@ bool GGamePlayScene::onUpdate(u32 periodMs) {
 
     if (m_levelScene && dictionary()) {
         updateClock();
-        if (m_dayBar && m_levelScene->getLevelConfiguration()) {
-            m_dayBar->setMaxValue(
-                static_cast<f32>(m_levelScene->getLevelConfiguration()->DayLength));
-            m_dayBar->setValue(m_levelScene->DayTime);
-        }
+        m_hud->showDay();
         if (GBuildingNode* focused = m_levelScene->getFocusedBuilding())
             if (focused->getProcess() || focused->getFeatureState(0) != 0 ||
                 focused->getFeatureState(1) != 0)
-                refreshBuildingTab();
-        if (m_levelScene->MaterialsDeliveryRemaining >= 0.0f) refreshMaterialsTab();
-        if (m_levelScene->WorkersDeliveryRemaining >= 0.0f) refreshWorkersTab();
+                m_lotPanels->refreshBuildingTab();
+        if (m_levelScene->MaterialsDeliveryRemaining >= 0.0f) m_offerTabs->refreshMaterialsTab();
+        if (m_levelScene->WorkersDeliveryRemaining >= 0.0f) m_offerTabs->refreshWorkersTab();
     }
 
     if (m_tutorial && !m_tutorial->update(periodMs)) stopTutorial();
@@ -563,7 +417,7 @@ bool GGamePlayScene::runPendingAction() {
                 // An end not yet recorded is recorded first; that opens the results itself.
                 if (owesLevelEnd())
                     static_cast<void>(completeLevel(false));
-                else if (m_levelScene->isReadyToComplete() || m_forcedEnd)
+                else if (m_levelScene->isReadyToComplete() || isForcedEnd())
                     static_cast<void>(showLevelCompleted());
             }
             m_pendingAction = PendingNone;
@@ -575,7 +429,7 @@ bool GGamePlayScene::runPendingAction() {
 
 void GGamePlayScene::updateClock() {
     const GLevelConfiguration* configuration = m_levelScene->getLevelConfiguration();
-    if (!m_clockHand || !configuration || !configuration->IsClockOn) return;
+    if (!m_hud->hasClock() || !configuration || !configuration->IsClockOn) return;
     // A level without a time limit has no countdown: the hand rests at twelve, no alarm sounds.
     const bool counting = configuration->LevelTime > 0;
     f32 fraction = 0.0f;
@@ -587,10 +441,7 @@ void GGamePlayScene::updateClock() {
                                           static_cast<f64>(m_levelScene->LevelTimeMs) + 0.5));
         if (fraction > 1.0f) fraction = 1.0f;
     }
-    m_clockHand->setRotation(vector3df(0.0f, 0.0f, fraction * 360.0f));
-    if (m_timeText)
-        m_timeText->setText(formatMinutesSeconds(
-            static_cast<u32>(m_levelScene->LevelTimeMs > 0.0f ? m_levelScene->LevelTimeMs : 0.0f)));
+    m_hud->showClock(fraction, m_levelScene->LevelTimeMs);
     if (counting) {
         CSoundGroupManager* sounds = groups();
         if (remaining >= 0 && remaining < AlarmLeadMs && !m_alarmOn) {
@@ -604,7 +455,6 @@ void GGamePlayScene::updateClock() {
             m_alarmOn = false;
         }
     }
-    if (m_timeSector) m_timeSector->Angle1 = static_cast<s32>(fraction * 360.0f);
 }
 
 void GGamePlayScene::updateHintWindow(u32 elapsedMs) {
@@ -667,14 +517,6 @@ void GGamePlayScene::stopTutorial() {
     m_tutorial = nullptr;
 }
 
-bool GGamePlayScene::showLevelCompleted() {
-    CRefPtr<SceneNode> completed =
-        loadSceneOfType(GLevelCompletedScene::SceneFile, GameNodeTypeLevelCompletedScene);
-    if (!completed) return false;
-    static_cast<GLevelCompletedScene*>(completed.get())->setLevelScene(m_levelScene.get());
-    return switchTo(completed.get(), true, transitionStates().NavFrom, transitionStates().NavTo);
-}
-
 // ---- Music ----
 
 bool GGamePlayScene::isLevelMusicPlaying() const {
@@ -704,7 +546,7 @@ bool GGamePlayScene::onKeyUp(CEvent* event) {
 
 bool GGamePlayScene::runDeveloperKey(u32 key, bool shift) {
     if (key == VirtualKeyE) {
-        m_forcedEnd = true;
+        m_end->setForcedEnd();
         static_cast<void>(completeLevel(shift));
         return true;
     }
@@ -734,6 +576,230 @@ bool GGamePlayScene::runDeveloperKey(u32 key, bool shift) {
     }
     onLevelChanged(nullptr);
     return true;
+}
+
+// ---- Presses and hovers ----
+
+bool GGamePlayScene::onNodePressed(CEvent* event) {
+    if (GBaseSceneNode::onNodePressed(event)) return true;
+    CRefPtr<BaseNode> self(this);
+    const SceneNode::STransitionStates& transitions = SceneNode::transitionStates();
+    // Any press closes the objective hint.
+    if (m_hintWindow && m_hintWindow->isVisible() && m_hintCountdown > 0) {
+        m_hintCountdown = 0;
+        m_hintWindow->playState(transitions.NavFrom, nullptr, -1);
+    }
+    BaseNode* node = scenes::eventNode(event);
+    if (!node) return false;
+    static const CNameId MenuButton("MenuButton");
+    static const CNameId HelpButton("HelpButton");
+    static const CNameId GoalsButton("GoalsButton");
+    const s32 name = node->getNameId();
+
+    if (name == MenuButton.getId()) {
+        switchToSceneFile("scenes/InGameMenuScene.oscn", true, transitions.NavFrom,
+                          transitions.NavTo);
+        return true;
+    }
+    if (name == HelpButton.getId()) {
+        switchToSceneFile("scenes/HelpScene.oscn", true, transitions.NavFrom, transitions.NavTo);
+        return true;
+    }
+    bool consumed = false;
+    for (GPlayPart* part : m_parts)
+        if (part->press(name, consumed)) return consumed;
+    if (pressSkipTutorial(name)) return false;
+    if (name == GoalsButton.getId()) {
+        openObjectives();
+        return false;
+    }
+    return false;
+}
+
+void GGamePlayScene::openObjectives() {
+    IContentManager* content = getContentManager();
+    if (!content) return;
+    CRefPtr<CResource> loaded = CRefPtr<CResource>::fromRaw(content->getContentByPath(
+        TypeCodeSceneNode, stringc("scenes/LevelObjectivesScene.oscn"), true));
+    if (!loaded || loaded->getTypeCode() != TypeCodeSceneNode) return;
+    auto* node = static_cast<BaseNode*>(loaded.get());
+    if (!node->isKindOf(GameNodeTypeLevelObjectivesScene)) return;
+    auto* objectives = static_cast<GLevelObjectivesScene*>(node);
+    objectives->setLevelScene(m_levelScene.get());
+    const SceneNode::STransitionStates& transitions = SceneNode::transitionStates();
+    switchTo(objectives, true, transitions.NavFrom, transitions.NavTo);
+}
+
+bool GGamePlayScene::onListItemPressed(CEvent* event) {
+    if (GBaseSceneNode::onListItemPressed(event)) return true;
+    auto* notice = static_cast<CEventNodeListItem*>(event);
+    ListNode* list = asListNode(notice->getList());
+    if (!list) return false;
+    CRefPtr<BaseNode> self(this);
+    for (GPlayPart* part : m_parts)
+        if (part->pressListItem(list, notice->getItem())) return true;
+    return false;
+}
+
+bool GGamePlayScene::onListItemHovered(CEvent* event) {
+    if (GBaseSceneNode::onListItemHovered(event)) return true;
+    auto* notice = static_cast<CEventNodeListItem*>(event);
+    ListNode* list = asListNode(notice->getList());
+    if (!list) return false;
+    CRefPtr<BaseNode> self(this);
+    for (GPlayPart* part : m_parts)
+        if (part->hoverListItem(list, notice->getItem())) return true;
+    return false;
+}
+
+bool GGamePlayScene::onNodeHovered(CEvent* event) {
+    if (GBaseSceneNode::onNodeHovered(event)) return true;
+    CRefPtr<BaseNode> self(this);
+    m_info->hideIncomeInfo();
+    BaseNode* node = scenes::noticeNode(event);
+    if (!node) return false;
+    for (GPlayPart* part : m_parts)
+        if (part->hover(node)) return true;
+    return false;
+}
+
+bool GGamePlayScene::onNodeUnhovered(CEvent* event) {
+    if (GBaseSceneNode::onNodeUnhovered(event)) return true;
+    CRefPtr<BaseNode> self(this);
+    m_info->hideTooltips();
+    BaseNode* node = scenes::noticeNode(event);
+    if (!node) return false;
+    for (GPlayPart* part : m_parts)
+        if (part->unhover(node)) return true;
+    return false;
+}
+
+// ---- The level's changes and the selected lot ----
+
+bool GGamePlayScene::onLevelChanged(CEvent*) {
+    if (!m_levelScene) return true;
+    CRefPtr<BaseNode> self(this);
+    CRefPtr<GGameLevelScene> level(m_levelScene);
+    for (GPlayPart* part : m_parts) part->onLevelChanged();
+    return true;
+}
+
+void GGamePlayScene::refreshPanels() {
+    m_buildMenus->onLevelChanged();
+    m_offerTabs->onLevelChanged();
+    m_lotPanels->onLevelChanged();
+    m_hud->refreshStatusTexts();
+}
+
+bool GGamePlayScene::onBuildingSelected(CEvent* event) {
+    if (!event || !event->isKindOf(GameEventBuildingSelected)) return false;
+    CRefPtr<BaseNode> self(this);
+    const auto* selection = static_cast<GEventBuildingSelected*>(event);
+    GBuildingNode* place = selection->Selected;
+    GBuildingNode* previous = selection->Previous;
+    if (previous) previous->stopStateSound();
+    if (place && place != previous) place->playStateSound();
+    if (m_actionsTabScene) {
+        const s32 page = playoffers::pageOfLot(place);
+        m_actionsTabScene->selectTab(page, false);
+        m_lotPanels->showLotPage(page);
+    }
+    m_info->showRememberedPreview();
+    return true;
+}
+
+void GGamePlayScene::reselectBuilding(GBuildingNode* building) {
+    CRefPtr<CEvent> event = makeEvent<GEventBuildingSelected>(building, building);
+    onBuildingSelected(event.get());
+}
+
+// ---- Level end and window focus ----
+
+bool GGamePlayScene::onLevelFinished(CEvent* event) {
+    // Only the level's own notice ends the level.
+    const auto* notice = dynamic_cast<const GEventLevelCompleted*>(event);
+    if (!notice || notice->Flag == 0) return false;
+    return completeLevel(false);
+}
+
+bool GGamePlayScene::completeLevel(bool forced) { return m_end->completeLevel(forced); }
+bool GGamePlayScene::showNextAchievement() { return m_end->showNextAchievement(); }
+bool GGamePlayScene::checkMoneyAchievements() { return m_end->checkMoneyAchievements(); }
+bool GGamePlayScene::showLevelCompleted() { return m_end->showLevelCompleted(); }
+bool GGamePlayScene::isLevelCompleted() const { return m_end->isLevelCompleted(); }
+bool GGamePlayScene::isForcedEnd() const { return m_end->isForcedEnd(); }
+const std::vector<s32>& GGamePlayScene::getAchievementQueue() const {
+    return m_end->getAchievementQueue();
+}
+bool GGamePlayScene::owesLevelEnd() const { return m_end->owesLevelEnd(); }
+
+bool GGamePlayScene::onWindowActivation(CEvent* event) {
+    if (GBaseSceneNode::onWindowActivation(event)) return true;
+    if (!event || !event->isKindOf(EventSystemFlowWindowFocus) ||
+        static_cast<CEventSystemFlowWindowFocus*>(event)->isActive())
+        return false;
+    if (CSoundGroupManager* sounds = groups()) sounds->setGroupPaused(true, LevelSoundGroup);
+    SceneManager* manager = getSceneManager();
+    if (manager && manager->getCurrentScene() == this && m_entered && m_objectivesShown) {
+        static_cast<void>(switchToSceneFile(stringc(InGameMenuFile), true,
+                                            transitionStates().NavFrom, transitionStates().NavTo));
+        // The window may not be drawn again until it is active: show the menu now.
+        if (IGameServices* s = services()) s->renderFrame();
+    }
+    return false;
+}
+
+// ---- The parts' context ----
+
+IGameServices* GGamePlayScene::gameServices() const { return IGameServices::get(); }
+CSoundGroupManager* GGamePlayScene::sounds() const { return groups(); }
+CTextDictionary* GGamePlayScene::texts() const { return dictionary(); }
+IContentManager* GGamePlayScene::content() const { return getContentManager(); }
+
+BaseNode* GGamePlayScene::page(s32 tab) const {
+    return tab >= 0 && static_cast<u32>(tab) < TabCount ? m_tabs[tab] : nullptr;
+}
+
+CRefPtr<SceneNode> GGamePlayScene::loadScene(const char* path, s32 typeId) {
+    return loadSceneOfType(path, typeId);
+}
+
+bool GGamePlayScene::switchToScene(SceneNode* scene) {
+    return switchTo(scene, true, transitionStates().NavFrom, transitionStates().NavTo);
+}
+
+void GGamePlayScene::stopLevelMusic() {
+    CSoundGroupManager* sounds = groups();
+    if (sounds && m_musicCue >= 0) sounds->stopCue(CNameId::fromId(m_musicCue), 0);
+}
+
+void GGamePlayScene::showPage(s32 tab) {
+    if (m_actionsTabScene) m_actionsTabScene->selectTab(tab, false);
+}
+
+void GGamePlayScene::refreshBuildingTab() { m_lotPanels->refreshBuildingTab(); }
+void GGamePlayScene::hidePopup(EPopup popup) { m_info->hidePopup(popup); }
+void GGamePlayScene::showBuildPreview(GBuildingConfig* type, GBuildingNode* place) {
+    m_info->showBuildPreview(type, place);
+}
+void GGamePlayScene::clearBuildPreview() { m_info->clearBuildPreview(); }
+void GGamePlayScene::hoverBuildEntry(ListNode* list, s32 kind, GBuildingConfig* type, s32 item) {
+    m_info->hoverBuildEntry(list, kind, type, item);
+}
+void GGamePlayScene::fillBuildingInfo(BaseNode* panel, const GBuildingConfig* type,
+                                      GBuildingNode* place, bool fullDescription) {
+    m_info->fillBuildingInfo(panel, type, place, fullDescription);
+}
+void GGamePlayScene::getProcessTexts(const GBuildingNode* place, stringw& title,
+                                     stringw& hint) const {
+    m_info->getProcessTexts(place, title, hint);
+}
+void GGamePlayScene::updatePageHint(s32 tab, BaseNode* control) {
+    m_info->updatePageHint(tab, control);
+}
+void GGamePlayScene::updateBuildTabHint(s32 kind, BaseNode* page, GBuildingConfig* type,
+                                        GBuildingNode* place) {
+    m_info->updateBuildTabHint(kind, page, type, place);
 }
 
 }  // namespace brasquel

@@ -1,39 +1,42 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "engine/core/CRefPtr.h"
 #include "game/config/GAchievementsProgress.h"
 #include "game/config/GNodeClass.h"
+#include "game/play/parts/GPlayBuildMenus.h"
+#include "game/play/parts/GPlayEnd.h"
+#include "game/play/parts/GPlayGoals.h"
+#include "game/play/parts/GPlayHud.h"
+#include "game/play/parts/GPlayInfo.h"
+#include "game/play/parts/GPlayLotPanels.h"
+#include "game/play/parts/GPlayOfferTabs.h"
+#include "game/play/parts/IPlayContext.h"
 #include "game/scenes/GBaseSceneNode.h"
 #include "game/scenes/IGamePlayScreen.h"
 
 namespace oskel {
-class BaseProgressBarNode;
-class ButtonNode;
-class CheckBoxNode;
-class ControlNode;
-class ListNode;
 class TabSceneNode;
-class TextNode;
 }  // namespace oskel
 
 namespace brasquel {
 
 class GBuildingConfig;
 class GBuildingNode;
-class GEllipseSectorNode;
 class GGameLevelScene;
-class GLevelOffer;
-class ITutorial;
 class GTutorialController;
+class ITutorial;
 
-// The play screen: the scene that lies over the level world while a level runs. It binds its HUD
-// (money, income, rating, clock, goals, the action tabs) by name once its scene file is loaded,
-// starts the level it is handed and runs it every frame, turns the player's presses and keys
-// into calls on the level scene for the focused lot, and refreshes what it shows on the level's
-// game events. Everything it shows is drawn by its child nodes.
-class GGamePlayScene : public GBaseSceneNode, public IGamePlayScreen {
+// The play screen: the scene that lies over the level world while a level runs. It starts the
+// level it is handed and runs it every frame (its clock, alarms, music, pending actions, focus
+// and pause, the tutorial and the objective hints), and owns the parts that show the level: the
+// HUD counters, the goals, the build menus, the offer tabs, the lot pages, the info and hover,
+// and the level's end. Once its scene file is loaded each part binds its own nodes; the screen
+// hands the level's game events to the parts and offers them the player's presses and hovers in
+// turn. Everything it shows is drawn by its child nodes.
+class GGamePlayScene : public GBaseSceneNode, public IGamePlayScreen, private IPlayContext {
     OSKEL_DECLARE_EVENT_MAP()
 
 public:
@@ -65,6 +68,8 @@ public:
         TabBuyRequest = 8,
         TabBuildingPlace = 9,
     };
+    // The number of pages of the actions tab scene.
+    static constexpr oskel::u32 TabCount = 10;
     // The template of the window that shows the level's objective hints.
     static constexpr const char* HintWindowTemplate = "TutorialWindow";
     // The number of stars in a rating row.
@@ -88,125 +93,74 @@ public:
     bool onSceneChangeFinished(oskel::CEvent* event) override;
     bool onKeyUp(oskel::CEvent* event) override;
     bool onNodeUnfocused(oskel::CEvent* event) override;
+    // Losing the window's activation pauses the level's sounds and, during play, opens the
+    // in-game menu and draws a frame at once. Never taken.
+    bool onWindowActivation(oskel::CEvent* event) override;
     void stopTutorial();
-    bool showLevelCompleted();
 
     // ---- Game events ----
     bool onDayEnded(oskel::CEvent* event);
     bool onBuildingBuilt(oskel::CEvent* event);
     bool onBuildingIncome(oskel::CEvent* event);
     bool onResourcesReturned(oskel::CEvent* event);
+    // The level's counters, lots or goals changed: every part refreshes.
     bool onLevelChanged(oskel::CEvent* event);
+    // The selected lot's page shown, its sounds switched and the preview kept.
     bool onBuildingSelected(oskel::CEvent* event);
+    // The level's completion notice ends the level (not forced); true. Any other event of the
+    // notice's id is not taken.
+    bool onLevelFinished(oskel::CEvent* event);
     void playMoneyBurst(oskel::BaseNode* templ, GBuildingNode* building);
 
-    // ---- Goals ----
-    void initGoals();
-    void layoutGoals(const std::vector<oskel::CheckBoxNode*>& boxes, bool withProgress);
-    void refreshGoals();
-
-    // ---- Build menus ----
-    void refreshCategoryButtons();
-    void refreshBuildList(oskel::s32 kind);
-
-    // ---- Presses and building actions ----
+    // ---- Presses and hovers, offered to the parts in turn ----
     bool onNodePressed(oskel::CEvent* event) override;
-    void showBuildPreview(GBuildingConfig* type, GBuildingNode* place);
-    // Runs the selection handler for the building as if it had just been selected again.
-    void reselectBuilding(GBuildingNode* building);
-
-    // ---- Building action panels ----
-    void refreshBuildingButtons(GBuildingNode* building, oskel::BaseNode* container);
-    void refreshFeatureButtons(GBuildingNode* building, oskel::BaseNode* container);
-    void refreshCustomServeButton(GBuildingNode* building, oskel::BaseNode* container);
-    // Shows the control and enables it, or hides and disables it; nothing for none.
-    static void setControlEnabled(oskel::ControlNode* control, bool on);
-    // Draws the recharge fill over a feature button; a negative fraction removes it.
-    static void setRechargeOverlay(oskel::ButtonNode* button, oskel::f32 fraction);
-
-    // ---- HUD counters and status ----
-    void refreshPanels();
-    void refreshStatusTexts();
-    void refreshRating();
-
-    // ---- Lists ----
     bool onListItemPressed(oskel::CEvent* event) override;
     bool onListItemHovered(oskel::CEvent* event) override;
-    void fillMaterialsList();
-    void fillWorkersList();
-    void fillHotelsBuildList();
-    void fillJoysBuildList();
-    void fillFactoriesBuildList();
-    void refreshMaterialsTab();
-    void refreshWorkersTab();
-    void updateMaterialsHint(const GLevelOffer* offer, bool affordable);
-    void updateWorkersHint(const GLevelOffer* offer, bool affordable);
+    bool onNodeHovered(oskel::CEvent* event) override;
+    bool onNodeUnhovered(oskel::CEvent* event) override;
 
-    // ---- Selected-building tabs ----
-    void refreshBuildingTab();
-    void refreshBuyTab();
-    void refreshBuyRequestTab();
-    void refreshBuildingPlaceTab();
+    // Runs the selection handler for the building as if it had just been selected again.
+    void reselectBuilding(GBuildingNode* building) override;
+    // The build lists, offer tabs, lot pages and status page refreshed for the level.
+    void refreshPanels();
+
+    // ---- Level end (the end part's) ----
+    bool completeLevel(bool forced);
+    bool showNextAchievement();
+    bool checkMoneyAchievements() override;
+    bool showLevelCompleted();
+    bool isLevelCompleted() const;
+    bool isForcedEnd() const;
+    const std::vector<oskel::s32>& getAchievementQueue() const;
+    // The level is ready to end but has not been ended: its notice was sent while it lay under
+    // no play screen (its goals met as it was handed its configuration), so nobody heard it.
+    bool owesLevelEnd() const;
+
+    // ---- The parts ----
+    GPlayHud& hud() const { return *m_hud; }
+    GPlayGoals& goals() const { return *m_goals; }
+    GPlayBuildMenus& buildMenus() const { return *m_buildMenus; }
+    GPlayOfferTabs& offerTabs() const { return *m_offerTabs; }
+    GPlayLotPanels& lotPanels() const { return *m_lotPanels; }
+    GPlayInfo& info() const { return *m_info; }
+    GPlayEnd& end() const { return *m_end; }
 
     // ---- What tests and the walks read ----
     GGameLevelScene* getLevelScene() const { return m_levelScene.get(); }
     oskel::s32 getPendingAction() const { return m_pendingAction; }
-    bool isForcedEnd() const { return m_forcedEnd; }
-    const std::vector<oskel::s32>& getAchievementQueue() const { return m_achievementQueue; }
     oskel::BaseNode* getHintWindow() const { return m_hintWindow.get(); }
+    // The running tutorial as the play screen made it, or none.
+    GTutorialController* getTutorialController() const;
 
 protected:
-    // ---- Bound HUD nodes (borrowed from the scene tree; null when missing) ----
+    // ---- Bound nodes (borrowed from the scene tree; null when missing) ----
     oskel::BaseNode* m_internalScene = nullptr;
     oskel::BaseNode* m_gameMenu = nullptr;
-    oskel::TextNode* m_moneyText = nullptr;
-    oskel::TextNode* m_incomeText = nullptr;
-    oskel::BaseProgressBarNode* m_dayBar = nullptr;
-    oskel::BaseNode* m_ratingNode = nullptr;
-    oskel::TextNode* m_ratingText = nullptr;
-    oskel::BaseProgressBarNode* m_ratingBar = nullptr;
-    std::vector<oskel::BaseNode*> m_ratingStars;
-    oskel::BaseNode* m_timeNode = nullptr;
-    GEllipseSectorNode* m_timeSector = nullptr;
-    oskel::TextNode* m_timeText = nullptr;
-    oskel::TextNode* m_targetTimeText = nullptr;
-    oskel::BaseNode* m_clockHand = nullptr;
-    std::vector<oskel::CheckBoxNode*> m_goalBoxes;
     oskel::TabSceneNode* m_actionsTabScene = nullptr;
-    oskel::BaseNode* m_tabs[10] = {};
-    oskel::ListNode* m_hotelsBuildList = nullptr;
-    oskel::ListNode* m_joysBuildList = nullptr;
-    oskel::ListNode* m_factoriesBuildList = nullptr;
-    oskel::BaseNode* m_materialsProgressNode = nullptr;
-    oskel::BaseNode* m_materialsButtonsNode = nullptr;
-    oskel::TextNode* m_materialsHintText = nullptr;
-    oskel::BaseNode* m_workersProgressNode = nullptr;
-    oskel::BaseNode* m_workersButtonsNode = nullptr;
-    oskel::TextNode* m_workersHintText = nullptr;
-    oskel::ControlNode* m_buildingProgressNode = nullptr;
-    oskel::TextNode* m_buildingProgressHintText = nullptr;
-    oskel::TextNode* m_buildingHintText = nullptr;
-    std::vector<oskel::BaseNode*> m_summaryStars;
-    std::vector<oskel::CheckBoxNode*> m_summaryGoalBoxes;
-    oskel::TextNode* m_materialsAmountTabText = nullptr;
-    oskel::TextNode* m_workersAmountTabText = nullptr;
-    oskel::BaseNode* m_incomeGuestsInfoNode = nullptr;
-    oskel::BaseNode* m_guestsInfoNode = nullptr;
-    oskel::BaseNode* m_materialsWorkersTooltipNode = nullptr;
-    oskel::BaseNode* m_workersInfoNode = nullptr;
-    oskel::BaseNode* m_moneyInfoNode = nullptr;
-    oskel::BaseNode* m_featureInfoNode = nullptr;
-
-    // ---- Tooltips and previews ----
-    oskel::stringw m_tooltipTitle;
-    oskel::s32 m_tooltipAmounts[3] = {0, 0, 0};
-    oskel::s32 m_describedFeature = -1;
-    GBuildingNode* m_previewedPlace = nullptr;
-    GBuildingConfig* m_previewedType = nullptr;
+    // The pages of the actions tab scene, which the parts fill.
+    oskel::BaseNode* m_tabs[TabCount] = {};
 
     // ---- Flow ----
-    std::vector<oskel::s32> m_achievementQueue;
-    bool m_forcedEnd = false;
     oskel::CRefPtr<GGameLevelScene> m_levelScene;
     oskel::CRefPtr<ITutorial> m_tutorial;
     oskel::CRefPtr<oskel::BaseNode> m_hintWindow;
@@ -220,7 +174,6 @@ protected:
     oskel::s32 m_musicCue = -1;
     oskel::s32 m_pendingAction = PendingNone;
 
-    // ---- Level start, frame and flow: private helpers (added by the flow's code) ----
     // The in-game menu's scene file.
     static constexpr const char* InGameMenuFile = "scenes/InGameMenuScene.oscn";
     // The scene time after which the level's music starts, and the time left at which the
@@ -240,8 +193,10 @@ protected:
     static constexpr oskel::u32 BuiltCounters[3] = {GAchievementsProgress::FirstBuildsFew,
                                                     GAchievementsProgress::FirstBuildsMore,
                                                     GAchievementsProgress::FirstBuildsMany};
+    // The level folder's step file.
+    static constexpr const char* TutorialFile = "Tutorial.xml";
 
-    // The level's clock, alarms and day bar for the running level.
+    // The level's clock and alarms for the running level.
     void updateClock();
     // Shows, keeps or closes the hint window after the elapsed time.
     void updateHintWindow(oskel::u32 elapsedMs);
@@ -254,138 +209,50 @@ protected:
     oskel::CRefPtr<oskel::SceneNode> loadSceneOfType(const char* path, oskel::s32 typeId);
     // The level's timer scheduler switched on or off (none without a level).
     void setLevelClockEnabled(bool on);
-
-    // ---- Panels: private helpers (added by the panels' code) ----
-    // The press of a button that acts on the focused lot; false when the name is none of them.
-    // The consumed flag is the button's own, also when there is no level or lot to act on.
-    bool pressBuildingButton(oskel::s32 name, GBuildingNode* building, bool& consumed);
-    void pressAbort(GBuildingNode* building);
-    void pressCustomServe(GBuildingNode* building);
-    // Opens a build menu's page and refreshes its entries.
-    void openBuildList(oskel::s32 kind);
     void openObjectives();
-    // The list of a build-list kind, or none.
-    oskel::ListNode* getBuildList(oskel::s32 kind) const;
-    // The kind of the build list, or -1 for another list.
-    oskel::s32 getBuildListKind(const oskel::BaseNode* list) const;
-    // The materials (false) or workers (true) offer list, or none.
-    oskel::ListNode* getOfferList(bool workers) const;
-    // A list notice about one of the screen's lists: the list (none for another list or
-    // another node), the item, and whether the list is an offer list (and whose) or a build list.
-    struct SPlayListNotice {
-        oskel::ListNode* list = nullptr;
-        oskel::s32 item = -1;
-        bool offer = false;
-        bool workers = false;
-    };
-    SPlayListNotice playListNotice(oskel::CEvent* event) const;
-    void fillBuildList(oskel::s32 kind);
-    void fillOfferList(bool workers);
-    void refreshOfferTab(bool workers);
-    void updateOfferHint(bool workers, const GLevelOffer* offer, bool affordable);
-    void pressOffer(bool workers, oskel::ListNode* list, oskel::s32 item);
-    void hoverBuildEntry(oskel::ListNode* list, oskel::s32 item);
-
-    // ---- Level end, achievements and window focus (GGamePlayEnd.cpp) ----
-public:
-    // The level's completion notice ends the level (not forced); true. Any other event of the
-    // notice's id is not taken.
-    bool onLevelFinished(oskel::CEvent* event);
-    // Ends the level once: stops its sounds, scores it, records the player's progress and the
-    // level achievements, then shows the first queued achievement or the level-completed scene.
-    // A forced end scores the plain score whatever the time. Later calls change nothing. True.
-    bool completeLevel(bool forced);
-    // Shows the pop-up of the first queued achievement; entries whose pop-up cannot be loaded
-    // are dropped. True when a pop-up was switched to.
-    bool showNextAchievement();
-    // Feeds the level's money (rounded) to the money achievements, then shows the next queued
-    // achievement; the result of that.
-    bool checkMoneyAchievements();
-    // Losing the window's activation pauses the level's sounds and, during play, opens the
-    // in-game menu and draws a frame at once. Never taken.
-    bool onWindowActivation(oskel::CEvent* event) override;
-    bool isLevelCompleted() const { return m_levelCompleted; }
-    // The level is ready to end but has not been ended: its notice was sent while it lay under
-    // no play screen (its goals met as it was handed its configuration), so nobody heard it.
-    bool owesLevelEnd() const;
-
-protected:
-    // The level has been completed (scored and recorded).
-    bool m_levelCompleted = false;
-    // A new level starts without an end.
-    void resetLevelEnd();
-
-    // ---- Info panel, tooltips, hints and hover (GGamePlayInfo.cpp, GGamePlayHints.cpp) ----
-public:
-    // The tint of a tooltip's value line that the level cannot cover, and of one it can.
-    static constexpr oskel::u32 TooltipShortColor = 0xFFFF8888u;
-    static constexpr oskel::u32 TooltipCoveredColor = 0xFFFFFFFFu;
-    // Where the tooltips of hovered buttons and build entries stand (y, z).
-    static constexpr oskel::f32 TooltipY = 632.0f;
-    static constexpr oskel::f32 TooltipZ = 0.0f;
-    // The x range of the income box over a hovered building, and its depth.
-    static constexpr oskel::f32 IncomeInfoMinX = 38.0f;
-    static constexpr oskel::f32 IncomeInfoMaxX = 846.0f;
-    static constexpr oskel::f32 IncomeInfoZ = 100.0f;
-
-    // Fills a "BuildingInfoNode" panel about the type on the lot; the flag picks the type's full
-    // description over its short one.
-    void fillBuildingInfo(oskel::BaseNode* panel, const GBuildingConfig* type, GBuildingNode* place,
-                          bool fullDescription);
-    // The income and guests box over a hovered building.
-    void showBuildingIncomeInfo(const GBuildingConfig* type, GBuildingNode* place);
-    // The floating cost, money and workers tooltips; the title may hold %key% markers.
-    void showCostTooltip(const oskel::vector3df& position, const oskel::stringw& title,
-                         oskel::s32 materials, oskel::s32 workers);
-    void showMoneyTooltip(const oskel::vector3df& position, const oskel::stringw& title, bool check,
-                          oskel::s32 amount);
-    void showWorkersTooltip(const oskel::vector3df& position, const oskel::stringw& title,
-                            oskel::s32 workers);
-    // The feature pop-up with its text.
-    void showFeatureInfo(const oskel::vector3df& position, const oskel::stringw& text);
-    // The title and hint naming the lot's running work; both left alone when nothing runs
-    // that has a name.
-    void getProcessTexts(const GBuildingNode* place, oskel::stringw& title,
-                         oskel::stringw& hint) const;
-
-    // The hint lines of the pages, for the hovered control (none: the page's own hint).
-    void updateBuildingPlaceHint(oskel::BaseNode* control);
-    void updateBuildingTabHint(oskel::BaseNode* control);
-    void updateBuyTabHint(oskel::BaseNode* control);
-    void updateBuyRequestTabHint(oskel::BaseNode* control);
-    // A build list page's hint, label and panel for the hovered type on the lot.
-    void updateBuildTabHint(oskel::s32 kind, oskel::BaseNode* page, GBuildingConfig* type,
-                            GBuildingNode* place);
-    bool onNodeHovered(oskel::CEvent* event) override;
-    bool onNodeUnhovered(oskel::CEvent* event) override;
-
-    oskel::s32 getDescribedFeature() const { return m_describedFeature; }
-
-protected:
-    // The income box shown again for the previewed lot while it is visible, and the visible
-    // tooltip shown again with what it showed, so its tints follow the level.
-    void refreshIncomeInfo();
-    void refreshTooltip();
-    // The build pages' hints without a type or lot.
-    void resetBuildTabHints(GBuildingNode* place);
-    // The cost tooltip over a hovered build-list entry of the type.
-    void showEntryCostTooltip(oskel::ListNode* list, oskel::s32 item, const GBuildingConfig* type);
-    // The tooltips of a hovered button of the lot's pages; false for another name.
-    bool showButtonTooltip(oskel::s32 name, oskel::BaseNode* control, GBuildingNode* place);
-
-    // ---- Tutorial (added by the tutorial's code) ----
-public:
-    // The running tutorial as the play screen made it, or none.
-    GTutorialController* getTutorialController() const;
-
-protected:
-    // The level folder's step file.
-    static constexpr const char* TutorialFile = "Tutorial.xml";
     // Makes, loads and switches the tutorial as the player's settings ask, and puts it before
     // the handlers of the play screen, the level, the actions tab scene and every lot.
     void setUpTutorial(const oskel::stringc& folder);
     // The skip button's press: false for another control's name.
     bool pressSkipTutorial(oskel::s32 name);
+
+private:
+    // ---- The context the parts reach the screen through ----
+    IPlayContext& partContext() { return *this; }
+    GGameLevelScene* levelScene() const override { return m_levelScene.get(); }
+    IGameServices* gameServices() const override;
+    oskel::CSoundGroupManager* sounds() const override;
+    oskel::CTextDictionary* texts() const override;
+    oskel::IContentManager* content() const override;
+    ITutorial* tutorial() const override { return m_tutorial.get(); }
+    oskel::BaseNode* page(oskel::s32 tab) const override;
+    oskel::CRefPtr<oskel::SceneNode> loadScene(const char* path, oskel::s32 typeId) override;
+    bool switchToScene(oskel::SceneNode* scene) override;
+    void stopLevelMusic() override;
+    void showPage(oskel::s32 tab) override;
+    void refreshBuildingTab() override;
+    void hidePopup(EPopup popup) override;
+    void showBuildPreview(GBuildingConfig* type, GBuildingNode* place) override;
+    void clearBuildPreview() override;
+    void hoverBuildEntry(oskel::ListNode* list, oskel::s32 kind, GBuildingConfig* type,
+                         oskel::s32 item) override;
+    void fillBuildingInfo(oskel::BaseNode* panel, const GBuildingConfig* type, GBuildingNode* place,
+                          bool fullDescription) override;
+    void getProcessTexts(const GBuildingNode* place, oskel::stringw& title,
+                         oskel::stringw& hint) const override;
+    void updatePageHint(oskel::s32 tab, oskel::BaseNode* control) override;
+    void updateBuildTabHint(oskel::s32 kind, oskel::BaseNode* page, GBuildingConfig* type,
+                            GBuildingNode* place) override;
+
+    // The parts, and the order in which they bind, refresh and are offered presses and hovers.
+    std::unique_ptr<GPlayHud> m_hud;
+    std::unique_ptr<GPlayGoals> m_goals;
+    std::unique_ptr<GPlayBuildMenus> m_buildMenus;
+    std::unique_ptr<GPlayOfferTabs> m_offerTabs;
+    std::unique_ptr<GPlayLotPanels> m_lotPanels;
+    std::unique_ptr<GPlayInfo> m_info;
+    std::unique_ptr<GPlayEnd> m_end;
+    std::vector<GPlayPart*> m_parts;
 };
 
 }  // namespace brasquel

@@ -222,8 +222,8 @@ TEST_F(PlayScreenTexts, EveryLevelsGoalsAndStatus) {
         GLevelConfiguration& configuration = *configurations[static_cast<size_t>(i - 1)];
         level->setLevelConfiguration(&configuration);
         setLongestProgress(*level, configuration);
-        play->initGoals();
-        play->refreshStatusTexts();
+        play->goals().initGoals();
+        play->hud().refreshStatusTexts();
         settle();
         checkDrawnTexts(levelFolder(i) + " (goals)", {goals, status}, true, problems);
         checkGoalBoxesApart(levelFolder(i) + " (goals)", {goals, status}, problems);
@@ -358,14 +358,14 @@ TEST_F(PlayScreenTexts, EveryBuildEntryAndEveryLevelsOffers) {
     for (s32 i : dearest) {
         level->setLevelConfiguration(configurations[static_cast<size_t>(i - 1)].get());
         level->Money = 0.0f;
-        play->fillMaterialsList();
-        play->fillWorkersList();
+        play->offerTabs().fillMaterialsList();
+        play->offerTabs().fillWorkersList();
         for (const auto& [tab, name] : {std::pair<s32, const char*>{GGamePlayScene::TabMaterials,
                                                                     "BuyMaterialsList"},
                                         {GGamePlayScene::TabWorkers, "TrainWorkersList"}}) {
             tabs->selectTab(tab, true);
-            play->refreshMaterialsTab();
-            play->refreshWorkersTab();
+            play->offerTabs().refreshMaterialsTab();
+            play->offerTabs().refreshWorkersTab();
             settle();
             const std::string where = levelFolder(i) + " " + name;
             checkDrawnTexts(where, shown, true, problems);

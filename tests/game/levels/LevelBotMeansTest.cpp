@@ -12,7 +12,7 @@
 #include "game/level/GGameEvents.h"
 #include "game/play/GPlayOffers.h"
 #include "tests/game/levels/LevelBot.h"
-#include "tests/game/play/PanelsWorld.h"
+#include "tests/game/play/PlayWorld.h"
 
 using namespace oskel;
 using namespace brasquel;
@@ -50,7 +50,7 @@ bool pressable(const BaseNode* node) {
 Texts screenMovesOn(PanelsWorld& w, GBuildingNode* lot) {
     Texts texts;
     const std::string name = lot->getNodeName().c_str();
-    PanelsScreen& p = *w.play;
+    PlayScreenProbe& p = *w.play;
     switch (w.tabs->getActiveTabIndex()) {
         case GGamePlayScene::TabBuildingPlace: {
             const std::pair<const char*, ListNode*> menus[] = {
@@ -211,10 +211,10 @@ TEST(LevelBotMeans, TheBotsMovesOnALotAreWhatThePlayScreenOffersInItsState) {
         PanelsWorld w;
         w.allow(c.allowed);
         w.startWith(botLots());
-        w.play->fillHotelsBuildList();
-        w.play->fillJoysBuildList();
-        w.play->fillFactoriesBuildList();
-        w.play->refreshCategoryButtons();
+        w.play->buildMenus().fillHotelsBuildList();
+        w.play->buildMenus().fillJoysBuildList();
+        w.play->buildMenus().fillFactoriesBuildList();
+        w.play->buildMenus().refreshCategoryButtons();
         GBuildingNode* lot = w.focus(c.lot);
         c.state(w, lot);
         w.play->refreshPanels();

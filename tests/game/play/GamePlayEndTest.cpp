@@ -6,7 +6,7 @@
 #include "engine/core/event/DeviceEvents.h"
 #include "engine/core/event/VirtualKeys.h"
 #include "game/config/GListTexts.h"
-#include "tests/game/play/EndWorld.h"
+#include "tests/game/play/PlayWorld.h"
 
 namespace brasquel::test {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "game/level/GBuildingProcess.h"
-#include "tests/game/play/InfoWorld.h"
+#include "tests/game/play/PlayWorld.h"
 
 namespace brasquel::test {
 namespace {
@@ -47,7 +47,7 @@ TEST(BuildingPlaceHintTest, HintByHoveredControl) {
     for (const Row& row : rows) {
         CRefPtr<ControlNode> hovered =
             row.control ? control(w, row.control, true, row.templateName) : nullptr;
-        w.info->updateBuildingPlaceHint(hovered.get());
+        w.info->info().updateBuildingPlaceHint(hovered.get());
         EXPECT_EQ(hintOf(w, 10), row.hint) << (row.control ? row.control : "none");
     }
     // Hovering the page's own buttons and leaving them.
@@ -85,8 +85,8 @@ TEST(BuyHintTest, HintByPriceSaleAndBonus) {
         EXPECT_EQ(w.textAt("MoneyInfoNode/MoneyText"),
                   "x $" + toUtf8(groupDigits(price, L',').c_str()));
         EXPECT_EQ(w.tintAt("MoneyInfoNode/MoneyText"), row.money < price
-                                                           ? GGamePlayScene::TooltipShortColor
-                                                           : GGamePlayScene::TooltipCoveredColor);
+                                                           ? GPlayInfo::TooltipShortColor
+                                                           : GPlayInfo::TooltipCoveredColor);
         EXPECT_TRUE(w.unhover(buy));
         EXPECT_EQ(hintOf(w, 7), "%Hint_BuyTab%");
         EXPECT_FALSE(w.visibleAt("MoneyInfoNode"));
@@ -139,13 +139,13 @@ TEST(BuildingTabHintTest, HintByControlEnabledFlagAndProblem) {
     for (const Row& row : rows) {
         hotel->setProblemState(row.problem);
         CRefPtr<ControlNode> hovered = control(w, row.control, row.enabled, row.templateName);
-        w.info->updateBuildingTabHint(hovered.get());
+        w.info->info().updateBuildingTabHint(hovered.get());
         EXPECT_EQ(hintOf(w, 6), row.hint)
             << row.control << " " << row.enabled << " " << row.problem;
-        EXPECT_EQ(w.info->getDescribedFeature(), -1);
+        EXPECT_EQ(w.info->info().getDescribedFeature(), -1);
     }
     hotel->setProblemState(BuildingProblemNone);
-    w.info->updateBuildingTabHint(nullptr);
+    w.info->info().updateBuildingTabHint(nullptr);
     EXPECT_EQ(hintOf(w, 6), "%Hint_BuildingTab%");
 }
 
@@ -180,7 +180,7 @@ TEST(BuildingTabHintTest, ServiceButtonHintByKindAndRuin) {
         lot->setProblemState(row.problem);
         for (bool enabled : {true, false}) {
             CRefPtr<ControlNode> hovered = control(w, "CustomServeButton", enabled);
-            w.info->updateBuildingTabHint(hovered.get());
+            w.info->info().updateBuildingTabHint(hovered.get());
             EXPECT_EQ(hintOf(w, 6), enabled ? row.enabled : row.disabled)
                 << row.lot << " " << enabled;
         }
@@ -195,12 +195,12 @@ TEST(BuildingTabHintTest, WorkingServiceBuildingWithoutFeaturesHasNoHint) {
     GBuildingNode* tower = w.focus("Tower");
     tower->setProblemState(BuildingProblemNone);
     ASSERT_TRUE(tower->isWorking());
-    w.info->updateBuildingTabHint(nullptr);
+    w.info->info().updateBuildingTabHint(nullptr);
     EXPECT_EQ(hintOf(w, 6), "");
     // One with a feature keeps the page's hint.
     tower->setFocused(false);
     w.focus("Pyramid")->setProblemState(BuildingProblemNone);
-    w.info->updateBuildingTabHint(nullptr);
+    w.info->info().updateBuildingTabHint(nullptr);
     EXPECT_EQ(hintOf(w, 6), "%Hint_BuildingTab%");
 }
 
@@ -258,7 +258,7 @@ TEST(ButtonHoverTest, RepairCleanDestroyAndSellShowTheirCosts) {
     w.level->Money = 0.0f;
     EXPECT_TRUE(w.hover(hotelButton(w, "SellButton")));
     EXPECT_EQ(w.textAt("MoneyInfoNode/NameText"), "%Hint_SaleBuildingTitle%");
-    EXPECT_EQ(w.tintAt("MoneyInfoNode/MoneyText"), GGamePlayScene::TooltipCoveredColor);
+    EXPECT_EQ(w.tintAt("MoneyInfoNode/MoneyText"), GPlayInfo::TooltipCoveredColor);
 }
 
 // The sell button takes the "Keep" look under the pointer: the sale's tooltip goes with the look
@@ -275,7 +275,7 @@ TEST(ButtonHoverTest, ATooltipGoesWithTheLookItWasShownFor) {
     EXPECT_TRUE(w.visibleAt("MoneyInfoNode"));
     EXPECT_EQ(w.textAt("MoneyInfoNode/NameText"), "%Hint_SaleBuildingTitle%");
     EXPECT_TRUE(w.info->onNodePressed(makeEvent<CEventNodePressed>(sell).get()));
-    w.info->refreshBuildingTab();
+    w.info->lotPanels().refreshBuildingTab();
     w.deliver();
     EXPECT_EQ(sell->getTemplateName(), id("Game_UnSellButton"));
     EXPECT_FALSE(w.visibleAt("MoneyInfoNode"));
@@ -317,12 +317,12 @@ TEST(ButtonHoverTest, ReadyFeatureShowsItsTextsAndLeavingRestoresTheDescription)
     EXPECT_EQ(InfoWorld::textOf(description), "Splashes the guests.");
     EXPECT_TRUE(w.visibleAt("FeatureInfoNode"));
     EXPECT_EQ(w.textAt("FeatureInfoNode/NameText"), "Splash");
-    EXPECT_EQ(w.info->getDescribedFeature(), 0);
+    EXPECT_EQ(w.info->info().getDescribedFeature(), 0);
     EXPECT_TRUE(w.unhover(first.get()));
     EXPECT_EQ(hintOf(w, 6), "%Hint_BuildingTab%");
     EXPECT_EQ(InfoWorld::textOf(description), "Water!");
     EXPECT_FALSE(w.visibleAt("FeatureInfoNode"));
-    EXPECT_EQ(w.info->getDescribedFeature(), -1);
+    EXPECT_EQ(w.info->info().getDescribedFeature(), -1);
 
     // The second feature is locked: unavailable, and no pop-up.
     CRefPtr<ControlNode> second = control(w, "ActiveFeature2Button");
@@ -360,7 +360,7 @@ TEST(ButtonHoverTest, ConstructionHintSurvivesHoversAndGivesWayWhenTheWorkEnds) 
         EXPECT_EQ(hintOf(w, 6), "Workers are building") << name;
     }
     // The frames' refreshes while the work runs.
-    w.info->refreshBuildingTab();
+    w.info->lotPanels().refreshBuildingTab();
     EXPECT_EQ(hintOf(w, 6), "");
     // The work ends (the lot of its new type, its process let go), and the level's change
     // refreshes the panels.
@@ -395,7 +395,7 @@ TEST(BuildTabHintTest, HintAndLabelByKindTypeAndLot) {
         {GGamePlayScene::BuildListHotels, 1, true, "Palace1", "Build a Palace here"},
     };
     for (const Row& row : rows) {
-        w.info->updateBuildTabHint(row.kind, w.page(row.page),
+        w.info->info().updateBuildTabHint(row.kind, w.page(row.page),
                                    row.type ? w.type(row.type) : nullptr,
                                    row.withPlace ? place : nullptr);
         EXPECT_EQ(hintOf(w, row.page), row.hint) << row.kind << " " << row.withPlace;
@@ -406,11 +406,12 @@ TEST(BuildTabHintTest, HintAndLabelByKindTypeAndLot) {
     EXPECT_EQ(label("Label"), "%Hint_BuildTabJoys%");
     EXPECT_EQ(label("LabelText"), "%Hint_BuildTabJoysTip%");
     // A joy whose serve area raises income, and one whose does not.
-    w.info->updateBuildTabHint(GGamePlayScene::BuildListJoys, joys, w.type("Garden"), place);
+    w.info->info().updateBuildTabHint(GGamePlayScene::BuildListJoys, joys, w.type("Garden"), place);
     EXPECT_EQ(label("Label"), "%Hint_BuildTabJoys2%");
     EXPECT_EQ(label("LabelText"), "%Hint_BuildTabJoys2Tip%");
     EXPECT_FALSE(joys->findChildByName("LabelText", 1)->isVisible());
-    w.info->updateBuildTabHint(GGamePlayScene::BuildListJoys, joys, w.type("Fountain"), place);
+    w.info->info().updateBuildTabHint(GGamePlayScene::BuildListJoys, joys, w.type("Fountain"),
+                                      place);
     EXPECT_EQ(label("Label"), "%Hint_BuildTabJoys1%");
     EXPECT_EQ(label("LabelText"), "%Hint_BuildTabJoys1Tip%");
     // The back button points the three pages back at the lot.
@@ -430,14 +431,14 @@ TEST(BuildTabHintTest, PageWithoutItsLabelOrPanelIsLeftAlone) {
     TextNode* tip = w.label(bare, "LabelText", false, 0, 30, 300, 20);
     hint->setText(L"unchanged");
     tip->setVisible(false);
-    w.info->updateBuildTabHint(GGamePlayScene::BuildListJoys, bare, w.type("Fountain"),
+    w.info->info().updateBuildTabHint(GGamePlayScene::BuildListJoys, bare, w.type("Fountain"),
                                w.lotNamed("P1"));
     EXPECT_TRUE(tip->isVisible());
     EXPECT_EQ(InfoWorld::textOf(hint), "unchanged");
     // A page with none of them, and no page at all.
     BaseNode* empty = w.base(w.page(7), "Empty");
-    w.info->updateBuildTabHint(GGamePlayScene::BuildListHotels, empty, nullptr, nullptr);
-    w.info->updateBuildTabHint(GGamePlayScene::BuildListHotels, nullptr, nullptr, nullptr);
+    w.info->info().updateBuildTabHint(GGamePlayScene::BuildListHotels, empty, nullptr, nullptr);
+    w.info->info().updateBuildTabHint(GGamePlayScene::BuildListHotels, nullptr, nullptr, nullptr);
     EXPECT_EQ(InfoWorld::textOf(hint), "unchanged");
 }
 

@@ -7,13 +7,13 @@
 
 #include "engine/video/render2d/CAtlasTexture.h"
 #include "game/level/GBuildingProcess.h"
-#include "tests/game/play/InfoWorld.h"
+#include "tests/game/play/PlayWorld.h"
 
 namespace brasquel::test {
 namespace {
 
-constexpr u32 Short = GGamePlayScene::TooltipShortColor;
-constexpr u32 Covered = GGamePlayScene::TooltipCoveredColor;
+constexpr u32 Short = GPlayInfo::TooltipShortColor;
+constexpr u32 Covered = GPlayInfo::TooltipCoveredColor;
 
 std::string pictureOf(BaseNode* node) {
     auto* sprite =
@@ -45,7 +45,7 @@ protected:
 };
 
 TEST_F(InfoPanelTest, LevelThreeLodgingShowsRoundedCostAndTwoFilledStars) {
-    w.info->fillBuildingInfo(panel, w.type("Resort3"), w.lotNamed("P1"), true);
+    w.info->info().fillBuildingInfo(panel, w.type("Resort3"), w.lotNamed("P1"), true);
     EXPECT_EQ(InfoWorld::textOf(part("NameText")), "Resort: $80,000");
     EXPECT_EQ(textPart("NameText")->getLineCount(), 1u);
     EXPECT_EQ(pictureOf(star(1)), "levels/common/Stars/FilledStar.png");
@@ -57,13 +57,13 @@ TEST_F(InfoPanelTest, LevelThreeLodgingShowsRoundedCostAndTwoFilledStars) {
     EXPECT_EQ(InfoWorld::textOf(part("DescriptionNode")->findChildByName("Text", 1)),
               "Sea view, pools and a long beach.");
     EXPECT_TRUE(part("DescriptionNode")->isVisible());
-    w.info->fillBuildingInfo(panel, w.type("Resort3"), w.lotNamed("P1"), false);
+    w.info->info().fillBuildingInfo(panel, w.type("Resort3"), w.lotNamed("P1"), false);
     EXPECT_EQ(InfoWorld::textOf(part("DescriptionNode")->findChildByName("Text", 1)), "Sea view.");
 }
 
 TEST_F(InfoPanelTest, NameThatWrapsPutsThePriceOnItsOwnLine) {
     w.type("Resort3")->DisplayName = "LongName";
-    w.info->fillBuildingInfo(panel, w.type("Resort3"), w.lotNamed("P1"), true);
+    w.info->info().fillBuildingInfo(panel, w.type("Resort3"), w.lotNamed("P1"), true);
     EXPECT_EQ(InfoWorld::textOf(part("NameText")),
               "The grand old seaside palace of the western bay:\n$80,000");
     EXPECT_GT(textPart("NameText")->getLineCount(), 1u);
@@ -74,19 +74,19 @@ TEST_F(InfoPanelTest, NameThatWrapsPutsThePriceOnItsOwnLine) {
 // price, as the buy tab does (with the level's price factors for an owned place).
 TEST_F(InfoPanelTest, TheNameLineShowsTheCostOfBuildingAndThePriceOfThePlaceItself) {
     GBuildingNode* hotel = w.lotNamed("H");
-    w.info->fillBuildingInfo(panel, w.type("Palace2"), hotel, true);
+    w.info->info().fillBuildingInfo(panel, w.type("Palace2"), hotel, true);
     EXPECT_EQ(InfoWorld::textOf(part("NameText")), "Palace: $700");
     w.configuration->Factors.OwnedBuildingPriceBonus = 20.0f;
-    w.info->fillBuildingInfo(panel, hotel->getCurrentType(), hotel, true);
+    w.info->info().fillBuildingInfo(panel, hotel->getCurrentType(), hotel, true);
     EXPECT_EQ(InfoWorld::textOf(part("NameText")), "Palace: $600");
-    w.info->fillBuildingInfo(panel, w.type("Resort3"), hotel, true);
+    w.info->info().fillBuildingInfo(panel, w.type("Resort3"), hotel, true);
     EXPECT_EQ(InfoWorld::textOf(part("NameText")), "Resort: $80,000");
 }
 
 TEST_F(InfoPanelTest, EmptyPlaceShowsOnlyItsNameAndIcon) {
     // Whatever an earlier fill showed is hidden again.
-    w.info->fillBuildingInfo(panel, w.type("Resort3"), w.lotNamed("P1"), true);
-    w.info->fillBuildingInfo(panel, w.type("Empty"), w.lotNamed("P1"), true);
+    w.info->info().fillBuildingInfo(panel, w.type("Resort3"), w.lotNamed("P1"), true);
+    w.info->info().fillBuildingInfo(panel, w.type("Empty"), w.lotNamed("P1"), true);
     const std::string name = InfoWorld::textOf(part("NameText"));
     ASSERT_GE(name.size(), 6u);
     EXPECT_EQ(name.substr(name.size() - 6), ": $100") << name;
@@ -97,7 +97,7 @@ TEST_F(InfoPanelTest, EmptyPlaceShowsOnlyItsNameAndIcon) {
 
 TEST_F(InfoPanelTest, GuestsFactorShowsTheExtraGuests) {
     w.configuration->Factors.GuestsCountM = 1.25f;
-    w.info->fillBuildingInfo(panel, w.type("Resort3"), w.lotNamed("P1"), true);
+    w.info->info().fillBuildingInfo(panel, w.type("Resort3"), w.lotNamed("P1"), true);
     const std::string stats = InfoWorld::textOf(part("StatsText"));
     EXPECT_NE(stats.find("Guests 20 guests + 5 guests\n"), std::string::npos) << stats;
     const s32 income =
@@ -109,7 +109,7 @@ TEST_F(InfoPanelTest, GuestsFactorShowsTheExtraGuests) {
 TEST_F(InfoPanelTest, OwnedWorkingLodgingShowsTheUpgradeAndABrokenOneTheMarker) {
     GBuildingNode* hotel = w.lotNamed("H");
     ASSERT_TRUE(hotel->isWorking());
-    w.info->fillBuildingInfo(panel, hotel->getCurrentType(), hotel, true);
+    w.info->info().fillBuildingInfo(panel, hotel->getCurrentType(), hotel, true);
     EXPECT_TRUE(part("AfterUpgradeNode")->isVisible());
     EXPECT_FALSE(part("BrokenNode")->isVisible());
     const s32 next = static_cast<s32>(std::floor(hotel->getIncome(w.type("Palace2")) + 0.5f));
@@ -119,14 +119,14 @@ TEST_F(InfoPanelTest, OwnedWorkingLodgingShowsTheUpgradeAndABrokenOneTheMarker) 
               "Guests 14");
 
     hotel->setProblemState(BuildingProblemBroken);
-    w.info->fillBuildingInfo(panel, hotel->getCurrentType(), hotel, true);
+    w.info->info().fillBuildingInfo(panel, hotel->getCurrentType(), hotel, true);
     EXPECT_FALSE(part("AfterUpgradeNode")->isVisible());
     EXPECT_TRUE(part("BrokenNode")->isVisible());
 }
 
 TEST_F(InfoPanelTest, DescriptionPlacementFollowsTheFiguresAndTheName) {
     // Top-aligned description: under the figures, 17 up.
-    w.info->fillBuildingInfo(panel, w.type("Resort3"), w.lotNamed("P1"), true);
+    w.info->info().fillBuildingInfo(panel, w.type("Resort3"), w.lotNamed("P1"), true);
     const TextNode* stats = textPart("StatsText");
     ASSERT_GT(stats->getTextHeight(), 0.0f);
     EXPECT_FLOAT_EQ(part("DescriptionNode")->getPosition().Y,
@@ -136,11 +136,11 @@ TEST_F(InfoPanelTest, DescriptionPlacementFollowsTheFiguresAndTheName) {
     // Another alignment: under the figures, 6 up; without figures, 15 under the name.
     BaseNode* scratch = w.base(w.page(7), "Scratch");
     BaseNode* other = w.infoPanel(scratch, 2);
-    w.info->fillBuildingInfo(other, w.type("Resort3"), w.lotNamed("P1"), true);
+    w.info->info().fillBuildingInfo(other, w.type("Resort3"), w.lotNamed("P1"), true);
     const auto* otherStats = static_cast<TextNode*>(other->findChildByName("StatsText", 1));
     EXPECT_FLOAT_EQ(other->findChildByName("DescriptionNode", 1)->getPosition().Y,
                     otherStats->getPosition().Y + otherStats->getTextHeight() - 6.0f);
-    w.info->fillBuildingInfo(other, w.type("Tower"), w.lotNamed("P1"), true);
+    w.info->info().fillBuildingInfo(other, w.type("Tower"), w.lotNamed("P1"), true);
     EXPECT_EQ(InfoWorld::textOf(otherStats), "");
     const auto* name = static_cast<TextNode*>(other->findChildByName("NameText", 1));
     EXPECT_FLOAT_EQ(other->findChildByName("DescriptionNode", 1)->getPosition().Y,
@@ -148,15 +148,15 @@ TEST_F(InfoPanelTest, DescriptionPlacementFollowsTheFiguresAndTheName) {
 }
 
 TEST_F(InfoPanelTest, SnowSettingPicksTheSnowIcon) {
-    w.info->fillBuildingInfo(panel, w.type("Cafe"), w.lotNamed("P1"), true);
+    w.info->info().fillBuildingInfo(panel, w.type("Cafe"), w.lotNamed("P1"), true);
     EXPECT_EQ(pictureOf(part("Preview")), "scenes/images/GameMenu/Icons/Cafe.png");
     // A type that is no lodging shows no stars.
     EXPECT_EQ(pictureOf(star(1)), "");
     w.configuration->SettingIndex = 4;
-    w.info->fillBuildingInfo(panel, w.type("Cafe"), w.lotNamed("P1"), true);
+    w.info->info().fillBuildingInfo(panel, w.type("Cafe"), w.lotNamed("P1"), true);
     EXPECT_EQ(pictureOf(part("Preview")), "scenes/images/GameMenu/Icons/Cafe_snow.png");
     // An icon that does not load leaves the sprite empty.
-    w.info->fillBuildingInfo(panel, w.type("Tower"), w.lotNamed("P1"), true);
+    w.info->info().fillBuildingInfo(panel, w.type("Tower"), w.lotNamed("P1"), true);
     EXPECT_EQ(pictureOf(part("Preview")), "");
 }
 
@@ -209,22 +209,23 @@ TEST(TooltipTest, ValueLinesTurnRedWhatTheLevelCannotCover) {
     w.startInfo(LotWorld::lot("P1", "Empty", 100, 100, true));
     w.level->Materials = 99.5f;
     w.level->Workers = 2;
-    w.info->showCostTooltip(vector3df(120, 632, 0), L"%Hint_RepairBuildingTitle%", 100, 2);
+    w.info->info().showCostTooltip(vector3df(120, 632, 0), L"%Hint_RepairBuildingTitle%", 100, 2);
     EXPECT_TRUE(w.visibleAt("MaterialsWorkersTooltipNode"));
     EXPECT_EQ(w.textAt("MaterialsWorkersTooltipNode/MaterialsText"), "x 100");
     EXPECT_EQ(w.tintAt("MaterialsWorkersTooltipNode/MaterialsText"), Short);
     EXPECT_EQ(w.tintAt("MaterialsWorkersTooltipNode/WorkersText"), Covered);
     EXPECT_EQ(w.textAt("MaterialsWorkersTooltipNode/NameText"), "%Hint_RepairBuildingTitle%");
     EXPECT_FLOAT_EQ(w.at("MaterialsWorkersTooltipNode")->getPosition().X, 120.0f);
-    w.info->showWorkersTooltip(vector3df(0, 632, 0), L"%T%", 3);
+    w.info->info().showWorkersTooltip(vector3df(0, 632, 0), L"%T%", 3);
     EXPECT_EQ(w.textAt("WorkersInfoNode/WorkersText"), "x 3");
     EXPECT_EQ(w.tintAt("WorkersInfoNode/WorkersText"), Short);
 
     w.level->Money = 1000.0f;
-    w.info->showMoneyTooltip(vector3df(0, 632, 0), L"%Hint_SaleBuildingTitle%", false, 25000);
+    w.info->info().showMoneyTooltip(vector3df(0, 632, 0), L"%Hint_SaleBuildingTitle%", false,
+                                    25000);
     EXPECT_EQ(w.textAt("MoneyInfoNode/MoneyText"), "x $25,000");
     EXPECT_EQ(w.tintAt("MoneyInfoNode/MoneyText"), Covered);
-    w.info->showMoneyTooltip(vector3df(0, 632, 0), L"%Hint_BuyBuildingTitle%", true, 25000);
+    w.info->info().showMoneyTooltip(vector3df(0, 632, 0), L"%Hint_BuyBuildingTitle%", true, 25000);
     EXPECT_EQ(w.tintAt("MoneyInfoNode/MoneyText"), Short);
 }
 
@@ -232,7 +233,7 @@ TEST(TooltipTest, MoneyDropRetintsTheVisibleTooltipAtTheNextLevelChange) {
     InfoWorld w;
     w.startInfo(LotWorld::lot("P1", "Empty", 100, 100, true));
     w.level->Money = 5000.0f;
-    w.info->showMoneyTooltip(vector3df(210, 632, 0), L"%Hint_BuyBuildingTitle%", true, 4000);
+    w.info->info().showMoneyTooltip(vector3df(210, 632, 0), L"%Hint_BuyBuildingTitle%", true, 4000);
     EXPECT_EQ(w.tintAt("MoneyInfoNode/MoneyText"), Covered);
     w.level->Money = 3000.0f;
     w.info->onLevelChanged(nullptr);
@@ -250,7 +251,7 @@ TEST(TooltipTest, BuildEntryHoverShowsItsCostAndTheTypeOnTheBuildPage) {
     w.allow({"Camping1", "Hostel1"});
     w.startInfo(LotWorld::lot("P1", "BuildingPlace", 100, 100, true));
     w.focus("P1");
-    w.info->fillHotelsBuildList();
+    w.info->buildMenus().fillHotelsBuildList();
     auto* list = asListNode(w.page(1)->findChildByName("HotelsBuildList", 1));
     ASSERT_NE(list, nullptr);
     EXPECT_TRUE(w.info->onListItemHovered(makeEvent<CEventNodeListItemHovered>(list, 0).get()));
@@ -311,7 +312,7 @@ TEST(ProcessTextsTest, TitleAndHintByWorkAndKind) {
         lot->setProcess(row.kind, nullptr);
         stringw title = L"before";
         stringw hint = L"before";
-        w.info->getProcessTexts(lot, title, hint);
+        w.info->info().getProcessTexts(lot, title, hint);
         EXPECT_EQ(toUtf8(title.c_str()), row.title) << row.lot << " " << row.kind;
         EXPECT_EQ(toUtf8(hint.c_str()), row.hint) << row.lot << " " << row.kind;
         lot->releaseProcess();

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "game/play/GBuildingTypeTables.h"
-#include "tests/game/play/PanelsWorld.h"
+#include "tests/game/play/PlayWorld.h"
 
 using namespace oskel;
 using namespace brasquel;
@@ -176,7 +176,7 @@ TEST(GamePlayPanels, TheRechargeFillSplitsTheCard) {
     };
     for (const Case& c : {Case{-1.0f, 101, false, 0, 0}, Case{0.0f, 96, true, 96, 5},
                           Case{0.5f, 50, true, 50, 51}, Case{1.0f, 5, true, 5, 96}}) {
-        GGamePlayScene::setRechargeOverlay(button, c.fraction);
+        GPlayLotPanels::setRechargeOverlay(button, c.fraction);
         SpriteNode* face = cardPart(button, 0);
         SpriteNode* fill = cardPart(button, 1);
         EXPECT_EQ(face->getBounds().X, 119.0f) << c.fraction;
@@ -190,8 +190,8 @@ TEST(GamePlayPanels, TheRechargeFillSplitsTheCard) {
     }
     // A card of fewer than two sprites is left alone.
     ButtonNode* plain = w.button(w.play->m_tabs[5], "Plain");
-    GGamePlayScene::setRechargeOverlay(plain, 0.5f);
-    GGamePlayScene::setRechargeOverlay(nullptr, 0.5f);
+    GPlayLotPanels::setRechargeOverlay(plain, 0.5f);
+    GPlayLotPanels::setRechargeOverlay(nullptr, 0.5f);
     EXPECT_EQ(plain->getTemplateInstance() ? plain->getTemplateInstance()->getChildCount() : 0u,
               0u);
 }
@@ -204,7 +204,7 @@ TEST(GamePlayPanels, FeatureButtonsFollowTheFeatureCount) {
     auto* first = asButtonNode(joy->findChildByName("ActiveFeature1Button", 1));
     auto* second = asButtonNode(joy->findChildByName("ActiveFeature2Button", 1));
 
-    w.play->refreshFeatureButtons(w.lotNamed("Mall"), joy);
+    w.play->lotPanels().refreshFeatureButtons(w.lotNamed("Mall"), joy);
     EXPECT_TRUE(first->isVisible());
     EXPECT_FALSE(second->isVisible());
     EXPECT_EQ(first->getPosition(), vector3df(625, 10, 0));
@@ -213,7 +213,7 @@ TEST(GamePlayPanels, FeatureButtonsFollowTheFeatureCount) {
     EXPECT_FALSE(joy->findChildByName("SellButton", 1)->isVisible());
 
     GBuildingNode* statue = w.lotNamed("Statue");
-    w.play->refreshFeatureButtons(statue, joy);
+    w.play->lotPanels().refreshFeatureButtons(statue, joy);
     EXPECT_TRUE(second->isVisible());
     EXPECT_EQ(first->getPosition(), vector3df(564, 10, 0));
     EXPECT_EQ(second->getPosition(), vector3df(685, 10, 0));
@@ -223,7 +223,7 @@ TEST(GamePlayPanels, FeatureButtonsFollowTheFeatureCount) {
 
     // While feature 1 runs, neither can be pressed; the running one shows its fill.
     statue->startFeature(0);
-    w.play->refreshFeatureButtons(statue, joy);
+    w.play->lotPanels().refreshFeatureButtons(statue, joy);
     EXPECT_FALSE(first->isEnabled());
     EXPECT_FALSE(second->isEnabled());
     EXPECT_TRUE(cardPart(first, 1)->isVisible());
@@ -238,7 +238,7 @@ TEST(GamePlayPanels, ALockedSecondFeatureShowsTheLockUntilItIsUnlocked) {
     auto* badge = static_cast<SpriteNode*>(second->findChildByName("AddImage", 1));
     GBuildingNode* statue = w.lotNamed("Statue");
 
-    w.play->refreshFeatureButtons(statue, joy);
+    w.play->lotPanels().refreshFeatureButtons(statue, joy);
     EXPECT_TRUE(second->isVisible());
     EXPECT_FALSE(second->isEnabled());
     EXPECT_EQ(second->getTemplateName(), CNameId("Game_U").getId());
@@ -246,7 +246,7 @@ TEST(GamePlayPanels, ALockedSecondFeatureShowsTheLockUntilItIsUnlocked) {
 
     w.allow({}, {{"Statue", 2}});
     w.level->setUpgradeEffects(w.upgrades.get());
-    w.play->refreshFeatureButtons(statue, joy);
+    w.play->lotPanels().refreshFeatureButtons(statue, joy);
     EXPECT_EQ(second->getTemplateName(), CNameId("Game_StatueFeature2Button").getId());
     EXPECT_EQ(badge->getAtlasTexture(), nullptr);
     EXPECT_TRUE(second->isEnabled());
@@ -333,7 +333,7 @@ TEST(GamePlayPanels, OfferListsTakeNumberedTemplatesAndFollowTheDelivery) {
         w.configuration->MaterialsOffers.push_back(
             makeRef<GLevelOffer>(i == 0 ? 1250.5f : 100.0f * (i + 1), 200.0f, 5000.0f));
     w.startWith(someLots());
-    w.play->fillMaterialsList();
+    w.play->offerTabs().fillMaterialsList();
     ListNode* list = w.offerList(false);
     ASSERT_EQ(list->getItemsCount(), 7u);
     const char* suffixes = "1234555";
@@ -344,19 +344,19 @@ TEST(GamePlayPanels, OfferListsTakeNumberedTemplatesAndFollowTheDelivery) {
 
     // Money exactly the cost: enabled; a cent less: not.
     w.level->Money = 200.0f;
-    w.play->refreshMaterialsTab();
+    w.play->offerTabs().refreshMaterialsTab();
     EXPECT_TRUE(list->isItemEnabled(0));
     EXPECT_EQ(toUtf8(list->getItemText(0, 0).c_str()), "1,250");
     EXPECT_EQ(toUtf8(list->getItemText(0, 1).c_str()), "$200");
     w.level->Money = 199.99f;
-    w.play->refreshMaterialsTab();
+    w.play->offerTabs().refreshMaterialsTab();
     EXPECT_FALSE(list->isItemEnabled(0));
 
     // The order on its way: every offer disabled, the progress shown rounded.
     w.level->Money = 1000.0f;
     EXPECT_TRUE(w.pressItem(list, 0));
     EXPECT_EQ(w.level->Money, 800.0f);
-    w.play->refreshMaterialsTab();
+    w.play->offerTabs().refreshMaterialsTab();
     EXPECT_TRUE(w.play->m_materialsProgressNode->isVisible());
     EXPECT_EQ(PanelsWorld::textOf(w.play->m_materialsProgressNode->findChildByName("Text", 1)),
               "1,251 materials coming");
@@ -377,12 +377,12 @@ TEST(GamePlayPanels, TheWorkersProgressNamesOneWorkerOrMany) {
         PanelsWorld w;
         w.configuration->WorkersOffers.push_back(makeRef<GLevelOffer>(count, 100.0f, 5000.0f));
         w.startWith(someLots());
-        w.play->fillWorkersList();
+        w.play->offerTabs().fillWorkersList();
         ListNode* list = w.offerList(true);
         ASSERT_EQ(list->getItemsCount(), 1u);
         EXPECT_EQ(list->getItemTemplate(0), CNameId("Game_WorkersButton1").getId());
         EXPECT_TRUE(w.pressItem(list, 0));
-        w.play->refreshWorkersTab();
+        w.play->offerTabs().refreshWorkersTab();
         EXPECT_EQ(PanelsWorld::textOf(w.play->m_workersProgressNode->findChildByName("Text", 1)),
                   text);
     }
@@ -392,7 +392,7 @@ TEST(GamePlayPanels, BuildListsLockTypesTheUpgradesDoNotAllowAndBuildOnThePlace)
     PanelsWorld w;
     w.allow({"Camping1"});
     w.startWith(someLots());
-    w.play->fillHotelsBuildList();
+    w.play->buildMenus().fillHotelsBuildList();
     ListNode* hotels = w.play->m_hotelsBuildList;
     ASSERT_EQ(hotels->getItemsCount(), 6u);
     EXPECT_EQ(hotels->getItemTemplate(0), CNameId("Game_CampingButton").getId());
@@ -426,18 +426,18 @@ TEST(GamePlayPanels, AType1BuildingStandsOncePerLevel) {
     PanelsWorld w;
     w.allow({"Cafe", "CityMall"});
     w.startWith(someLots());  // an owned CityMall stands
-    w.play->fillJoysBuildList();
-    w.play->refreshBuildList(GGamePlayScene::BuildListJoys);
+    w.play->buildMenus().fillJoysBuildList();
+    w.play->buildMenus().refreshBuildList(GGamePlayScene::BuildListJoys);
     ListNode* joys = w.play->m_joysBuildList;
     EXPECT_TRUE(joys->isItemEnabled(0));   // Cafe
     EXPECT_FALSE(joys->isItemEnabled(1));  // CityMall
     EXPECT_NE(joys->getItemData(1), nullptr);
     w.level->Materials = 0.0f;
-    w.play->refreshBuildList(GGamePlayScene::BuildListJoys);
+    w.play->buildMenus().refreshBuildList(GGamePlayScene::BuildListJoys);
     EXPECT_FALSE(joys->isItemEnabled(0));
     // Another kind changes nothing.
     w.level->Materials = 100.0f;
-    w.play->refreshBuildList(3);
+    w.play->buildMenus().refreshBuildList(3);
     EXPECT_FALSE(joys->isItemEnabled(0));
 }
 
@@ -495,14 +495,14 @@ TEST(GamePlayPanels, TheBuildingPageShowsOnePanelForTheLotsState) {
         return panels;
     };
     w.focus("Camp");
-    w.play->refreshBuildingTab();
+    w.play->lotPanels().refreshBuildingTab();
     EXPECT_EQ(shown(), "HotelButtonsNode");
     w.focus("Mall");
-    w.play->refreshBuildingTab();
+    w.play->lotPanels().refreshBuildingTab();
     EXPECT_EQ(shown(), "JoyButtonsNode");
     GBuildingNode* camp = w.focus("Camp");
     camp->setProblemState(BuildingProblemServiceB);
-    w.play->refreshBuildingTab();
+    w.play->lotPanels().refreshBuildingTab();
     EXPECT_EQ(shown(), "CustomServiceButtonsNode");
     auto* serve = static_cast<ControlNode*>(
         page->findChildByName("CustomServiceButtonsNode", 1)->findChildByName("CustomServeButton", 1));
@@ -511,13 +511,13 @@ TEST(GamePlayPanels, TheBuildingPageShowsOnePanelForTheLotsState) {
     for (const auto& [kind, abortShown] :
          {std::pair<s32, bool>{BuildingProcessDemolition, true}, {BuildingProcessFeature, false}}) {
         camp->setProcess(kind, nullptr);
-        w.play->refreshBuildingTab();
+        w.play->lotPanels().refreshBuildingTab();
         EXPECT_EQ(shown(), "ProgressNode") << kind;
         EXPECT_EQ(w.play->m_buildingProgressNode->findChildByName("AbortButton", 1)->isVisible(),
                   abortShown);
     }
     camp->setProcess(BuildingProcessTimedService, nullptr);
-    w.play->refreshBuildingTab();
+    w.play->lotPanels().refreshBuildingTab();
     EXPECT_EQ(shown(), "HotelButtonsNode");
     camp->setProcess(BuildingProcessNone, nullptr);
 }
@@ -526,7 +526,7 @@ TEST(GamePlayPanels, ACategoryOpensWhenItsFirstTypeIsAllowed) {
     PanelsWorld w;
     w.allow({"Hostel1", "Cafe"});
     w.startWith(someLots());
-    w.play->refreshCategoryButtons();
+    w.play->buildMenus().refreshCategoryButtons();
     BaseNode* page = w.play->m_tabs[9];
     auto enabled = [&](const char* name) {
         return static_cast<ControlNode*>(page->findChildByName(name, 1))->isEnabled();

@@ -6,7 +6,6 @@
 #include "game/scenes/GAchievementsScene.h"
 #include "game/scenes/GInGameMenuScene.h"
 #include "game/scenes/GLevelObjectivesScene.h"
-#include "tests/game/play/EndWorld.h"
 #include "tests/game/play/PlayWorld.h"
 
 namespace brasquel::test {

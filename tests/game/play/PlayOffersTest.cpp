@@ -10,7 +10,7 @@
 #include <string>
 
 #include "game/play/GPlayOffers.h"
-#include "tests/game/play/PanelsWorld.h"
+#include "tests/game/play/PlayWorld.h"
 
 using namespace oskel;
 using namespace brasquel;
@@ -316,9 +316,9 @@ TEST(PlayOffers, BuildEntriesAndOffersFollowTheUpgradesMoneyAndDeliveries) {
     w.configuration->WorkersOffers.push_back(makeRef<GLevelOffer>(1.0f, 300.0f, 5000.0f));
     w.allow({"Camping1", "CityMall", "Statue"});
     w.startWith(offerLots());
-    w.play->fillHotelsBuildList();
-    w.play->fillJoysBuildList();
-    w.play->fillMaterialsList();
+    w.play->buildMenus().fillHotelsBuildList();
+    w.play->buildMenus().fillJoysBuildList();
+    w.play->offerTabs().fillMaterialsList();
     EXPECT_TRUE(playoffers::isCategoryOpen(*w.upgrades, GGamePlayScene::BuildListHotels));
     EXPECT_FALSE(playoffers::isCategoryOpen(*w.upgrades, GGamePlayScene::BuildListJoys));
     EXPECT_FALSE(playoffers::isCategoryOpen(*w.upgrades, GGamePlayScene::BuildListFactories));

@@ -1,6 +1,7 @@
 // The play screen's level end (score, the player's progress, the level achievements, the
-// level-completed scene), its queue of achievement pop-ups with the money achievements, and its
-// answer to the window losing its activation.
+// level-completed scene) and its queue of achievement pop-ups with the money achievements.
+
+#include "game/play/parts/GPlayEnd.h"
 
 #include <cmath>
 
@@ -20,8 +21,8 @@
 #include "game/level/GGameEvents.h"
 #include "game/level/GGameLevelScene.h"
 #include "game/level/GLevelConfiguration.h"
-#include "game/play/GGamePlayScene.h"
 #include "game/scenes/GAchievementsScene.h"
+#include "game/scenes/GLevelCompletedScene.h"
 #include "game/scenes/GLoadingLevelScene.h"
 #include "game/scenes/GSceneSupport.h"
 
@@ -38,51 +39,37 @@ constexpr u32 MoneyCounters[] = {GAchievementsProgress::MoneyLow,
                                  GAchievementsProgress::MoneyMiddle,
                                  GAchievementsProgress::MoneyHigh};
 
-IGameServices* services() { return IGameServices::get(); }
-
-CSoundGroupManager* groups() {
-    IGameServices* s = services();
-    return s ? s->getSoundGroupManager() : nullptr;
-}
-
-GAchievementsProgress* achievements() {
-    IGameServices* s = services();
-    return s ? s->getAchievementsProgress() : nullptr;
-}
-
 // The amount rounded half up, held within the range of an int.
 s32 roundedMoney(f32 amount) { return clampToInt(std::floor(static_cast<f64>(amount) + 0.5)); }
 
 }  // namespace
 
-void GGamePlayScene::resetLevelEnd() {
+GAchievementsProgress* GPlayEnd::achievements() const {
+    IGameServices* s = m_context.gameServices();
+    return s ? s->getAchievementsProgress() : nullptr;
+}
+
+void GPlayEnd::resetLevelEnd() {
     m_levelCompleted = false;
     m_forcedEnd = false;
 }
 
-bool GGamePlayScene::onLevelFinished(CEvent* event) {
-    // Only the level's own notice ends the level.
-    const auto* notice = dynamic_cast<const GEventLevelCompleted*>(event);
-    if (!notice || notice->Flag == 0) return false;
-    return completeLevel(false);
+bool GPlayEnd::owesLevelEnd() const {
+    return !m_levelCompleted && levelScene() && levelScene()->isReadyToComplete();
 }
 
-bool GGamePlayScene::owesLevelEnd() const {
-    return !m_levelCompleted && m_levelScene && m_levelScene->isReadyToComplete();
-}
-
-bool GGamePlayScene::completeLevel(bool forced) {
+bool GPlayEnd::completeLevel(bool forced) {
     // A level ends once: a repeated notice or the developer key after it changes nothing.
     if (m_levelCompleted) return true;
     m_levelCompleted = true;
 
-    if (CSoundGroupManager* sounds = groups()) {
+    if (CSoundGroupManager* sounds = m_context.sounds()) {
         sounds->stopGroup(LevelSoundGroup);
-        if (m_musicCue >= 0) sounds->stopCue(CNameId::fromId(m_musicCue), 0);
+        m_context.stopLevelMusic();
         sounds->playCue(GSoundCueIds::get().LevelCompleted, false, 0);
     }
 
-    GGameLevelScene* level = m_levelScene.get();
+    GGameLevelScene* level = levelScene();
     const GLevelConfiguration* configuration = level ? level->getLevelConfiguration() : nullptr;
     const f32 levelTimeMs = level ? level->LevelTimeMs : 0.0f;
     s32 base = configuration ? configuration->Score : 0;
@@ -105,7 +92,7 @@ bool GGamePlayScene::completeLevel(bool forced) {
             progress->save();
         else
             static_cast<void>(profile->save());
-        IGameServices* s = services();
+        IGameServices* s = m_context.gameServices();
         if (GExternalHooks* hooks = s ? s->getExternalHooks() : nullptr)
             hooks->onLevelCompleted(
                 profile->getString(ProfileKeyLevelName),
@@ -117,29 +104,29 @@ bool GGamePlayScene::completeLevel(bool forced) {
     return true;
 }
 
-bool GGamePlayScene::showNextAchievement() {
+bool GPlayEnd::showNextAchievement() {
     while (!m_achievementQueue.empty()) {
         const s32 index = m_achievementQueue.front();
         m_achievementQueue.erase(m_achievementQueue.begin());
-        CRefPtr<SceneNode> popUp = loadSceneOfType(GAchievementUnlockedScene::SceneFile,
-                                                   GameNodeTypeAchievementUnlockedScene);
+        CRefPtr<SceneNode> popUp = m_context.loadScene(GAchievementUnlockedScene::SceneFile,
+                                                       GameNodeTypeAchievementUnlockedScene);
         // A pop-up that cannot be shown drops its achievement; the next one is tried.
         if (!popUp || index < 0 ||
             index >= static_cast<s32>(GAchievementsProgress::AchievementCount))
             continue;
         static_cast<GAchievementUnlockedScene*>(popUp.get())
             ->setAchievement(static_cast<u32>(index));
-        if (CSoundGroupManager* sounds = groups())
+        if (CSoundGroupManager* sounds = m_context.sounds())
             sounds->playCue(GSoundCueIds::get().AchievementUnlocked, false, 0);
-        return switchTo(popUp.get(), true, transitionStates().NavFrom, transitionStates().NavTo);
+        return m_context.switchToScene(popUp.get());
     }
     return false;
 }
 
-bool GGamePlayScene::checkMoneyAchievements() {
+bool GPlayEnd::checkMoneyAchievements() {
     GAchievementsProgress* progress = achievements();
-    if (progress && m_levelScene) {
-        const s32 money = roundedMoney(m_levelScene->Money);
+    if (progress && levelScene()) {
+        const s32 money = roundedMoney(levelScene()->Money);
         bool updated = false;
         for (u32 counter : MoneyCounters) {
             if (money <= progress->getCounter(counter)) continue;
@@ -152,20 +139,12 @@ bool GGamePlayScene::checkMoneyAchievements() {
     return showNextAchievement();
 }
 
-bool GGamePlayScene::onWindowActivation(CEvent* event) {
-    if (GBaseSceneNode::onWindowActivation(event)) return true;
-    if (!event || !event->isKindOf(EventSystemFlowWindowFocus) ||
-        static_cast<CEventSystemFlowWindowFocus*>(event)->isActive())
-        return false;
-    if (CSoundGroupManager* sounds = groups()) sounds->setGroupPaused(true, LevelSoundGroup);
-    SceneManager* manager = getSceneManager();
-    if (manager && manager->getCurrentScene() == this && m_entered && m_objectivesShown) {
-        static_cast<void>(switchToSceneFile(stringc(InGameMenuFile), true,
-                                            transitionStates().NavFrom, transitionStates().NavTo));
-        // The window may not be drawn again until it is active: show the menu now.
-        if (IGameServices* s = services()) s->renderFrame();
-    }
-    return false;
+bool GPlayEnd::showLevelCompleted() {
+    CRefPtr<SceneNode> completed =
+        m_context.loadScene(GLevelCompletedScene::SceneFile, GameNodeTypeLevelCompletedScene);
+    if (!completed) return false;
+    static_cast<GLevelCompletedScene*>(completed.get())->setLevelScene(levelScene());
+    return m_context.switchToScene(completed.get());
 }
 
 }  // namespace brasquel

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <vector>
+
+#include "game/play/parts/GPlayPart.h"
+
+namespace brasquel {
+
+class GAchievementsProgress;
+
+// The level's end: the score, the player's progress and the level achievements recorded once,
+// the queue of achievement pop-ups (with the money achievements), and the level-completed scene.
+class GPlayEnd : public GPlayPart {
+public:
+    using GPlayPart::GPlayPart;
+
+    // Ends the level once: stops its sounds, scores it, records the player's progress and the
+    // level achievements, then shows the first queued achievement or the level-completed scene.
+    // A forced end scores the plain score whatever the time. Later calls change nothing. True.
+    bool completeLevel(bool forced);
+    // Shows the pop-up of the first queued achievement; entries whose pop-up cannot be loaded
+    // are dropped. True when a pop-up was switched to.
+    bool showNextAchievement();
+    // Feeds the level's money (rounded) to the money achievements, then shows the next queued
+    // achievement; the result of that.
+    bool checkMoneyAchievements();
+    // Shows the level-completed scene for the level; true when it was switched to.
+    bool showLevelCompleted();
+    // Queues the pop-up of the achievement.
+    void queueAchievement(oskel::s32 index) { m_achievementQueue.push_back(index); }
+    const std::vector<oskel::s32>& getAchievementQueue() const { return m_achievementQueue; }
+    bool isLevelCompleted() const { return m_levelCompleted; }
+    // The level is ready to end but has not been ended.
+    bool owesLevelEnd() const;
+    // The developer's end of the level, which opens the results whatever the goals.
+    void setForcedEnd() { m_forcedEnd = true; }
+    bool isForcedEnd() const { return m_forcedEnd; }
+    // A new level starts without an end.
+    void resetLevelEnd();
+
+private:
+    GAchievementsProgress* achievements() const;
+
+    std::vector<oskel::s32> m_achievementQueue;
+    bool m_forcedEnd = false;
+    // The level has been completed (scored and recorded).
+    bool m_levelCompleted = false;
+};
+
+}  // namespace brasquel

@@ -1,0 +1,842 @@
+// The play screen's info and hover: the info panel about a building type on a lot, the income
+// box over a hovered building, the cost, money and workers tooltips, the feature pop-up, the
+// texts that name a lot's running work, the hint lines, which follow the pointer over the pages
+// of the actions tabs, the hover handlers that drive them, and the preview of a hovered type.
+
+#include "game/play/parts/GPlayInfo.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "engine/content/CResource.h"
+#include "engine/content/IContentManager.h"
+#include "engine/core/CNameTable.h"
+#include "engine/nodes/ListNode.h"
+#include "engine/nodes/SpriteNode.h"
+#include "engine/scene/ControlNode.h"
+#include "engine/video/render2d/CAtlasTexture.h"
+#include "game/config/GNodeTypeIds.h"
+#include "game/level/GBuildingNode.h"
+#include "game/level/GBuildingProcess.h"
+#include "game/level/GLevelConfiguration.h"
+#include "game/play/GGamePlayInfoSupport.h"
+#include "game/play/GGamePlayScene.h"
+#include "game/play/parts/GPlayBinding.h"
+
+namespace brasquel {
+
+using namespace oskel;
+using namespace playinfo;
+
+namespace {
+
+const char* const IconFolder = "scenes/images/GameMenu/Icons/";
+const char* const SnowIconSuffix = "_snow";
+const char* const IconExtension = ".png";
+const char* const FilledStarPicture = "levels/common/Stars/FilledStar.png";
+const char* const EmptyStarPicture = "levels/common/Stars/EmptyStar.png";
+// The level setting whose icons wear snow.
+constexpr s32 SnowSetting = 4;
+// The vertical alignment that puts a text's first line at the node's top.
+constexpr s32 DescriptionTopAligned = 1;
+// Where the description goes under the figures: below the figures of a top-aligned description,
+// below the name when there are no figures (or below the figures' top without a name), and
+// below the figures otherwise.
+constexpr f32 DescriptionBelowAlignedStats = -17.0f;
+constexpr f32 DescriptionBelowName = 15.0f;
+constexpr f32 DescriptionWithoutName = 22.0f;
+constexpr f32 DescriptionBelowStats = -6.0f;
+
+// The slots of the remembered tooltip values: the materials cost or money amount, the workers
+// cost, and the money tooltip's check flag.
+constexpr u32 AmountSlot = 0;
+constexpr u32 WorkersSlot = 1;
+constexpr u32 CheckSlot = 2;
+
+// The building kinds the work texts and the service button's hints tell apart.
+constexpr s32 KindFishingCenter = BuildingKindFirstRuin;
+constexpr s32 KindObservation = BuildingKindServed;
+constexpr s32 KindPyramid = BuildingKindNoFeatureIcons;
+constexpr s32 KindStation = 6;
+constexpr s32 KindHeadquarters = BuildingKindAquaPark;
+
+// A value line of a tooltip: "x " and the value, tinted by whether the level covers it.
+void setValueLine(BaseNode* tooltip, const char* name, const stringw& value, bool short_) {
+    TextNode* line = scenes::textChildOf(tooltip, name);
+    if (!line) return;
+    line->setText(stringw(L"x ") + value);
+    line->setTintColor(short_ ? GPlayInfo::TooltipShortColor : GPlayInfo::TooltipCoveredColor);
+}
+
+// The dictionary keys of a work's title and hint.
+struct ProcessKeys {
+    const char* title;
+    const char* hint;
+};
+
+// The keys naming the work running on a lot of the type; none for work without a name.
+const ProcessKeys* processKeys(s32 process, const GBuildingConfig& type) {
+    static const ProcessKeys Upgrade{"InProgress_Upgrade", "InProgress_UpgradeHint"};
+    static const ProcessKeys Building{"InProgress_Building", "InProgress_BuildingHint"};
+    static const ProcessKeys Destroy{"InProgress_Destroy", "InProgress_DestroyHint"};
+    static const ProcessKeys Fishing{"FishingCenterInProgress", "FishingCenterInProgressHint"};
+    static const ProcessKeys Pyramid{"PyramidInProgress", "PyramidInProgressHint"};
+    static const ProcessKeys Repair{"InProgress_Repare", "InProgress_RepareHint"};
+    static const ProcessKeys PyramidShow{"PyramidConfInProgress", "PyramidConfInProgressHint"};
+    static const ProcessKeys Feature{"InProgress_Feature", "InProgress_FeatureHint"};
+    switch (process) {
+        case BuildingProcessConstruction:
+            return type.Level > 1 ? &Upgrade : &Building;
+        case BuildingProcessDemolition:
+            return &Destroy;
+        case BuildingProcessMaintenance:
+            if (type.Type == KindFishingCenter) return &Fishing;
+            if (type.Type == KindObservation || type.Type == KindStation ||
+                type.Type == KindHeadquarters)
+                return &Building;
+            if (type.Type == KindPyramid) return &Pyramid;
+            return &Repair;
+        case BuildingProcessFeature:
+            return type.Type == KindPyramid ? &PyramidShow : &Feature;
+        default:
+            return nullptr;
+    }
+}
+
+// The highlight of a lot that nothing highlights.
+constexpr u32 NoHighlight = 0xFF000000u;
+
+// Below this bonus a lot that is not for sale cannot be bought.
+constexpr f32 FullNotForSaleBonus = 1.0f;
+
+// The names the hover handlers compare, interned once.
+struct HintNames {
+    CNameId SellButton{"SellButton"};
+    CNameId HotelsButton{"HotelsButton"};
+    CNameId JoysButton{"JoysButton"};
+    CNameId FactoriesButton{"FactoriesButton"};
+    CNameId BuyButton{"BuyButton"};
+    CNameId AcceptSellOfferButton{"AcceptSellOfferButton"};
+    CNameId DeclineSellOfferButton{"DeclineSellOfferButton"};
+    CNameId UpgradeButton{"UpgradeButton"};
+    CNameId RepairButton{"RepairButton"};
+    CNameId CleanButton{"CleanButton"};
+    CNameId DestroyButton{"DestroyButton"};
+    CNameId CustomServeButton{"CustomServeButton"};
+    CNameId FeatureButtons[2] = {CNameId("ActiveFeature1Button"), CNameId("ActiveFeature2Button")};
+    CNameId BackToBuildButton{"BackToBuildButton"};
+    CNameId SkipTutorialButton{"SkipTutorialButton"};
+    CNameId HotelsBuildList{"HotelsBuildList"};
+    CNameId JoysBuildList{"JoysBuildList"};
+    CNameId FactoriesBuildList{"FactoriesBuildList"};
+    CNameId GameUnSellButton{"Game_UnSellButton"};
+};
+
+const HintNames& names() {
+    static const HintNames table;
+    return table;
+}
+
+bool isName(s32 name, const CNameId& id) { return name == id.getId(); }
+bool isEnabled(BaseNode* control) {
+    const ControlNode* c = ControlNode::asControlNode(control);
+    return c && c->isEnabled();
+}
+// Whether the control is a sell button that takes the lot off the market.
+bool isUnSellButton(BaseNode* control) {
+    const ControlNode* c = ControlNode::asControlNode(control);
+    return c && c->getTemplateName() == names().GameUnSellButton.getId();
+}
+// The hint of an enabled or disabled control.
+const char* byEnabled(BaseNode* control, const char* enabled, const char* disabled) {
+    return isEnabled(control) ? enabled : disabled;
+}
+
+// The hints of the service button, by building kind, for a lot to restore and otherwise
+// (enabled, disabled); none where the button has no hint.
+struct ServiceHints {
+    s32 kind;
+    bool restore;
+    const char* enabled;
+    const char* disabled;
+};
+const ServiceHints ServiceHintTable[] = {
+    {KindFishingCenter, true, "%Hint_BuildingTabRestoreFishingCenter%",
+     "%Hint_BuildingTabCantRestoreFishingCenter%"},
+    {KindObservation, true, "%Hint_BuildingTabObservationBuild%",
+     "%Hint_BuildingTabObservationCantBuild%"},
+    {KindPyramid, true, "%Hint_BuildingTabPyramidClean%", "%Hint_BuildingTabCantPyramidClean%"},
+    {KindPyramid, false, "%Hint_BuildingTabPyramidShow%", "%Hint_BuildingTabCantPyramidShow%"},
+    {KindStation, true, "%Hint_BuildingTabStationBuild%", "%Hint_BuildingTabStationCantBuild%"},
+    {KindHeadquarters, true, "%Hint_BuildingTabHQBuild%", "%Hint_BuildingTabHQCantBuild%"},
+};
+
+// The title of the service button's cost tooltip by building kind.
+const char* serviceCostTitle(s32 kind) {
+    if (kind == KindFishingCenter) return "%Hint_BuildingTabRestore%";
+    if (kind == KindObservation || kind == KindStation || kind == KindHeadquarters)
+        return "%Hint_BuildingTabBuild%";
+    if (kind == KindPyramid) return "%Hint_BuildingTabExcavate%";
+    return "";
+}
+
+// The pages of the build lists with their kinds, in the order the hints reset them.
+struct BuildPage {
+    s32 kind;
+    s32 tab;
+};
+const BuildPage BuildPages[] = {
+    {GGamePlayScene::BuildListHotels, GGamePlayScene::TabHotels},
+    {GGamePlayScene::BuildListJoys, GGamePlayScene::TabJoys},
+    {GGamePlayScene::BuildListFactories, GGamePlayScene::TabFactories},
+};
+
+}  // namespace
+
+// ---- Binding, refresh and the requests of the other parts ----
+
+void GPlayInfo::bind(BaseNode* menu) {
+    if (BaseNode* page = this->page(GGamePlayScene::TabBuilding))
+        m_buildingHintText = playbind::childOfKind<TextNode>(page, "HintText", NodeTypeText);
+    m_incomeGuestsInfoNode = playbind::anyChild(menu, "IncomeGuestsInfoNode");
+    m_guestsInfoNode = playbind::anyChild(menu, "GuestsInfoNode");
+    m_materialsWorkersTooltipNode = playbind::anyChild(menu, "MaterialsWorkersTooltipNode");
+    m_workersInfoNode = playbind::anyChild(menu, "WorkersInfoNode");
+    m_moneyInfoNode = playbind::anyChild(menu, "MoneyInfoNode");
+    m_featureInfoNode = playbind::anyChild(menu, "FeatureInfoNode");
+}
+
+void GPlayInfo::onLevelChanged() {
+    refreshIncomeInfo();
+    if (m_previewedPlace) showBuildPreview(m_previewedType, m_previewedPlace);
+    refreshTooltip();
+}
+
+void GPlayInfo::hideIncomeInfo() {
+    showNode(m_incomeGuestsInfoNode, false);
+    showNode(m_guestsInfoNode, false);
+}
+
+void GPlayInfo::hideTooltips() {
+    for (BaseNode* popup :
+         {m_moneyInfoNode, m_materialsWorkersTooltipNode, m_workersInfoNode, m_featureInfoNode})
+        showNode(popup, false);
+}
+
+void GPlayInfo::hidePopup(IPlayContext::EPopup popup) {
+    switch (popup) {
+        case IPlayContext::PopupCost:
+            showNode(m_materialsWorkersTooltipNode, false);
+            break;
+        case IPlayContext::PopupWorkers:
+            showNode(m_workersInfoNode, false);
+            break;
+        case IPlayContext::PopupMoney:
+            showNode(m_moneyInfoNode, false);
+            break;
+    }
+}
+
+void GPlayInfo::updatePageHint(s32 tab, BaseNode* control) {
+    switch (tab) {
+        case GGamePlayScene::TabBuildingPlace:
+            updateBuildingPlaceHint(control);
+            break;
+        case GGamePlayScene::TabBuilding:
+            updateBuildingTabHint(control);
+            break;
+        case GGamePlayScene::TabBuy:
+            updateBuyTabHint(control);
+            break;
+        case GGamePlayScene::TabBuyRequest:
+            updateBuyRequestTabHint(control);
+            break;
+        default:
+            break;
+    }
+}
+
+void GPlayInfo::clearBuildPreview() {
+    m_previewedPlace = nullptr;
+    m_previewedType = nullptr;
+    showBuildPreview(nullptr, nullptr);
+}
+
+void GPlayInfo::fillBuildingInfo(BaseNode* panel, const GBuildingConfig* type, GBuildingNode* place,
+                                 bool fullDescription) {
+    CTextDictionary* texts = dictionary();
+    if (!texts || !panel || !place || !type) return;
+    TextNode* nameText = scenes::textChildOf(panel, "NameText");
+    TextNode* statsText = scenes::textChildOf(panel, "StatsText");
+    BaseNode* afterUpgrade = scenes::childOf(panel, "AfterUpgradeNode");
+    BaseNode* broken = scenes::childOf(panel, "BrokenNode");
+    BaseNode* description = scenes::childOf(panel, "DescriptionNode");
+    BaseNode* preview = scenes::childOf(panel, "Preview");
+    for (BaseNode* optional :
+         {static_cast<BaseNode*>(statsText), afterUpgrade, broken, description})
+        showNode(optional, false);
+    const GLevelConfiguration* config =
+        levelScene() ? levelScene()->getLevelConfiguration() : place->getLevelConfiguration();
+
+    if (nameText) {
+        const stringw name = texts->getText(type->DisplayName);
+        // The sum beside a name is what the player pays for it: the price of the place's own
+        // type (as the buy tab shows it), the cost of building any other type on it (the
+        // catalogue's sale price of a type is what a lot of it is worth, not what it costs).
+        const GBuildingConfig* own = place->getCurrentType();
+        const f32 amount = own && own->Name == type->Name ? place->getPrice() : type->Cost;
+        const stringw price = moneyText(texts, grouped(roundedHalfUp(amount)));
+        nameText->setText(name + L": " + price);
+        // A name that wraps puts the price on a line of its own.
+        if (nameText->getLineCount() > 1) nameText->setText(name + L":\n" + price);
+    }
+
+    if (type->Level > 0) {
+        stringw stats;
+        if (statsText) {
+            const auto addLine = [&](const char* key, const stringw& value) {
+                stats += keyText(texts, key, value);
+                stats += L"\n";
+                statsText->setVisible(true);
+            };
+            const s32 income = roundedHalfUp(place->getIncome(type));
+            const s32 boost = roundedHalfUp(place->getBoostIncome());
+            if (income != 0 || boost != 0) {
+                stringw value = grouped(income);
+                if (boost > 0) value += stringw(L" + ") + moneyText(texts, grouped(boost));
+                addLine("GamePlay_Income", value);
+            }
+            const s32 baseGuests = type->getGuestsCount(nullptr);
+            const s32 levelGuests = type->getGuestsCount(config);
+            if (baseGuests > 0) {
+                stringw value = guestsText(texts, grouped(baseGuests));
+                if (levelGuests != baseGuests)
+                    value += stringw(L" + ") + guestsText(texts, grouped(levelGuests - baseGuests));
+                addLine("GamePlay_Guests", value);
+            }
+            if (type->ServeIncome > 0.0f)
+                addLine("GamePlay_ServedGuests",
+                        guestsText(texts, grouped(place->countServedGuests(type))));
+            statsText->setText(stats);
+        }
+
+        TextNode* descriptionText = scenes::textChildOf(description, "Text");
+        if (descriptionText && !type->Description.empty()) {
+            const s32 feature = m_describedFeature;
+            if (feature >= 0 && static_cast<u32>(feature) < type->Features.size())
+                descriptionText->setText(type->Features[static_cast<u32>(feature)].InfoText);
+            else
+                descriptionText->setText(fullDescription ? type->FullDescription
+                                                         : type->Description);
+            description->setVisible(true);
+        }
+
+        if (statsText && description) {
+            const f32 statsY = statsText->getPosition().Y;
+            f32 y;
+            if (descriptionText && descriptionText->getTextVAlign() == DescriptionTopAligned)
+                y = statsY + statsText->getTextHeight() + DescriptionBelowAlignedStats;
+            else if (stats.empty())
+                y = nameText ? nameText->getPosition().Y + nameText->getTextHeight() +
+                                   DescriptionBelowName
+                             : statsY + DescriptionWithoutName;
+            else
+                y = statsY + statsText->getTextHeight() + DescriptionBelowStats;
+            const vector3df at = description->getPosition();
+            description->setPosition(vector3df(at.X, y, at.Z));
+        }
+
+        if (place->isOwnedByThePlayer()) {
+            if (place->isWorking()) {
+                GBuildingConfig* next =
+                    type->Type == BuildingKindLodging ? nextTypeOf(levelScene(), type) : nullptr;
+                if (next && afterUpgrade) {
+                    setText(
+                        scenes::textChildOf(scenes::childOf(afterUpgrade, "IncomeNode"), "Text"),
+                        keyText(texts, "GamePlay_Income",
+                                grouped(roundedHalfUp(place->getIncome(next)))));
+                    setText(
+                        scenes::textChildOf(scenes::childOf(afterUpgrade, "GuestsNode"), "Text"),
+                        keyText(texts, "GamePlay_Guests", plain(next->getGuestsCount(config))));
+                    afterUpgrade->setVisible(true);
+                }
+            } else if (place->getProblemState() == BuildingProblemBroken) {
+                showNode(broken, true);
+            }
+        }
+    }
+
+    SpriteNode* icon = asSprite(preview);
+    if (!icon) return;
+    stringc path(IconFolder);
+    path += type->Name.getName();
+    if (config && config->SettingIndex == SnowSetting) path += SnowIconSuffix;
+    path += IconExtension;
+    IContentManager* content = getContentManager();
+    icon->setAtlasTexture(loadPicture(content, path).get());
+    // A lodging of level L shows L - 1 filled stars; other kinds show none.
+    const bool starred = type->Type == BuildingKindLodging && type->Level > 0;
+    const std::vector<BaseNode*> children(icon->getChildren().begin(), icon->getChildren().end());
+    for (size_t k = 0; k < children.size(); ++k) {
+        SpriteNode* star = asSprite(children[k]);
+        if (!star) continue;
+        if (!starred) {
+            star->setAtlasTexture(nullptr);
+            continue;
+        }
+        const bool filled = static_cast<long long>(k) + 1 < static_cast<long long>(type->Level);
+        star->setAtlasTexture(
+            loadPicture(content, stringc(filled ? FilledStarPicture : EmptyStarPicture)).get());
+    }
+}
+
+void GPlayInfo::showBuildingIncomeInfo(const GBuildingConfig* type, GBuildingNode* place) {
+    CTextDictionary* texts = dictionary();
+    if (!texts || !levelScene() || !type || !place) return;
+    const bool owned = place->isOwnedByThePlayer();
+    BaseNode* box = owned ? m_incomeGuestsInfoNode : m_guestsInfoNode;
+    const bool shows =
+        type->Type == BuildingKindLodging ? type->Level > 0 : type->ServeIncome > 0.0f;
+    if (!box || !shows) return;
+    const vector3df at = place->getPosition();
+    box->setVisible(true);
+    box->setPosition(
+        vector3df(std::clamp(at.X, IncomeInfoMinX, IncomeInfoMaxX), at.Y, IncomeInfoZ));
+    setText(scenes::textChildOf(box, "NameText"), texts->getText(type->DisplayName));
+    stringw income;
+    stringw guests;
+    if (type->Level > 0) {
+        if (owned) income = moneyText(texts, place->formatIncomeText(nullptr));
+        if (type->Type == BuildingKindLodging)
+            guests = guestsText(texts,
+                                plain(type->getGuestsCount(levelScene()->getLevelConfiguration())));
+        else if (type->ServeIncome > 0.0f)
+            guests = guestsText(texts, plain(place->countServedGuests(type)));
+    }
+    setText(scenes::textChildOf(box, "IncomeText"), stringw(L"x ") + income);
+    setText(scenes::textChildOf(box, "GuestsText"), stringw(L"x ") + guests);
+}
+
+void GPlayInfo::showCostTooltip(const vector3df& position, const stringw& title, s32 materials,
+                                s32 workers) {
+    BaseNode* tooltip = m_materialsWorkersTooltipNode;
+    if (!tooltip || !dictionary()) return;
+    m_tooltipTitle = title;
+    m_tooltipAmounts[AmountSlot] = materials;
+    m_tooltipAmounts[WorkersSlot] = workers;
+    tooltip->setVisible(true);
+    tooltip->setPosition(position);
+    const GGameLevelScene* level = levelScene();
+    setValueLine(tooltip, "MaterialsText", plain(materials),
+                 level && level->Materials < static_cast<f32>(materials));
+    setValueLine(tooltip, "WorkersText", plain(workers), level && workers > level->Workers);
+    setText(scenes::textChildOf(tooltip, "NameText"), title);
+}
+
+void GPlayInfo::showMoneyTooltip(const vector3df& position, const stringw& title, bool check,
+                                 s32 amount) {
+    BaseNode* tooltip = m_moneyInfoNode;
+    CTextDictionary* texts = dictionary();
+    if (!tooltip || !texts) return;
+    m_tooltipTitle = title;
+    m_tooltipAmounts[AmountSlot] = amount;
+    m_tooltipAmounts[CheckSlot] = check ? 1 : 0;
+    tooltip->setVisible(true);
+    tooltip->setPosition(position);
+    const GGameLevelScene* level = levelScene();
+    setValueLine(tooltip, "MoneyText", moneyText(texts, grouped(amount)),
+                 check && level && level->Money < static_cast<f32>(amount));
+    setText(scenes::textChildOf(tooltip, "NameText"), title);
+}
+
+void GPlayInfo::showWorkersTooltip(const vector3df& position, const stringw& title, s32 workers) {
+    BaseNode* tooltip = m_workersInfoNode;
+    if (!tooltip || !dictionary()) return;
+    m_tooltipTitle = title;
+    m_tooltipAmounts[WorkersSlot] = workers;
+    tooltip->setVisible(true);
+    tooltip->setPosition(position);
+    const GGameLevelScene* level = levelScene();
+    setValueLine(tooltip, "WorkersText", plain(workers), level && workers > level->Workers);
+    setText(scenes::textChildOf(tooltip, "NameText"), title);
+}
+
+void GPlayInfo::showFeatureInfo(const vector3df& position, const stringw& text) {
+    if (!m_featureInfoNode) return;
+    m_tooltipTitle = text;
+    m_featureInfoNode->setVisible(true);
+    m_featureInfoNode->setPosition(position);
+    setText(scenes::textChildOf(m_featureInfoNode, "NameText"), text);
+}
+
+void GPlayInfo::getProcessTexts(const GBuildingNode* place, stringw& title, stringw& hint) const {
+    CTextDictionary* texts = dictionary();
+    const GBuildingConfig* type = place ? place->getCurrentType() : nullptr;
+    if (!texts || !type) return;
+    const ProcessKeys* keys = processKeys(place->getProcessKind(), *type);
+    if (!keys) return;
+    title = texts->getText(stringc(keys->title));
+    hint = texts->getText(stringc(keys->hint));
+}
+
+void GPlayInfo::showEntryCostTooltip(ListNode* list, s32 item, const GBuildingConfig* type) {
+    CTextDictionary* texts = dictionary();
+    if (!list || !type || !texts) return;
+    const GLevelConfiguration* config =
+        levelScene() ? levelScene()->getLevelConfiguration() : nullptr;
+    const f32 x = list->getPosition().X + list->getElementPosition(item - list->getTopItem()).X;
+    showCostTooltip(vector3df(x, TooltipY, TooltipZ), texts->getText(type->DisplayName),
+                    roundedHalfUp(type->getBuildMaterialsCost(config)),
+                    type->getBuildWorkersCost(config));
+}
+
+void GPlayInfo::refreshIncomeInfo() {
+    if (!m_previewedPlace) return;
+    const bool shown = (m_incomeGuestsInfoNode && m_incomeGuestsInfoNode->isVisible()) ||
+                       (m_guestsInfoNode && m_guestsInfoNode->isVisible());
+    if (shown) showBuildingIncomeInfo(m_previewedType, m_previewedPlace);
+}
+
+void GPlayInfo::refreshTooltip() {
+    // The title is copied: each show writes it again.
+    const stringw title = m_tooltipTitle;
+    if (m_materialsWorkersTooltipNode && m_materialsWorkersTooltipNode->isVisible())
+        showCostTooltip(m_materialsWorkersTooltipNode->getPosition(), title,
+                        m_tooltipAmounts[AmountSlot], m_tooltipAmounts[WorkersSlot]);
+    else if (m_workersInfoNode && m_workersInfoNode->isVisible())
+        showWorkersTooltip(m_workersInfoNode->getPosition(), title, m_tooltipAmounts[WorkersSlot]);
+    else if (m_moneyInfoNode && m_moneyInfoNode->isVisible())
+        showMoneyTooltip(m_moneyInfoNode->getPosition(), title, m_tooltipAmounts[CheckSlot] != 0,
+                         m_tooltipAmounts[AmountSlot]);
+}
+
+// ---- Hint lines ----
+
+void GPlayInfo::updateBuildingPlaceHint(BaseNode* control) {
+    TextNode* hint = scenes::textChildOf(page(GGamePlayScene::TabBuildingPlace), "HintText");
+    if (!hint || !dictionary()) return;
+    const HintNames& n = names();
+    if (!control) {
+        hint->setText(L"%Hint_BuildingPlace%");
+        return;
+    }
+    const s32 name = control->getNameId();
+    if (isName(name, n.SellButton))
+        hint->setText(isUnSellButton(control) ? L"%Hint_BuildingPlaceUnSellButton%"
+                                              : L"%Hint_BuildingPlaceSellButton%");
+    else if (isName(name, n.HotelsButton))
+        hint->setText(L"%Hint_BuildingPlaceHotels%");
+    else if (isName(name, n.JoysButton))
+        hint->setText(L"%Hint_BuildingPlaceJoys%");
+    else if (isName(name, n.FactoriesButton))
+        hint->setText(L"%Hint_BuildingPlaceFactories%");
+}
+
+void GPlayInfo::updateBuyTabHint(BaseNode* control) {
+    TextNode* hint = scenes::textChildOf(page(GGamePlayScene::TabBuy), "HintText");
+    if (!hint || !dictionary()) return;
+    if (!control) {
+        hint->setText(L"%Hint_BuyTab%");
+        return;
+    }
+    GBuildingNode* place = levelScene() ? levelScene()->getFocusedBuilding() : nullptr;
+    if (!place || !isName(control->getNameId(), names().BuyButton)) return;
+    const GLevelConfiguration* config = levelScene()->getLevelConfiguration();
+    const f32 bonus = config ? config->Factors.BuyNotForSaleBuildingPriceBonus : 0.0f;
+    if (!place->isForSale() && bonus < FullNotForSaleBonus)
+        hint->setText(L"%Hint_CantBuyNotForSaleButton%");
+    else if (place->getPrice(nullptr) <= levelScene()->Money)
+        hint->setText(L"%Hint_BuyButton%");
+    else
+        hint->setText(L"%Hint_CantBuyButton%");
+}
+
+void GPlayInfo::updateBuyRequestTabHint(BaseNode* control) {
+    TextNode* hint = scenes::textChildOf(page(GGamePlayScene::TabBuyRequest), "HintText");
+    if (!hint || !dictionary()) return;
+    const HintNames& n = names();
+    if (!control)
+        hint->setText(L"%Hint_BuyRequestTab%");
+    else if (isName(control->getNameId(), n.AcceptSellOfferButton))
+        hint->setText(L"%Hint_BuyRequestAcceptButton%");
+    else if (isName(control->getNameId(), n.DeclineSellOfferButton))
+        hint->setText(L"%Hint_BuyRequestDeclineButton%");
+}
+
+void GPlayInfo::updateBuildingTabHint(BaseNode* control) {
+    m_describedFeature = -1;
+    TextNode* hint = m_buildingHintText;
+    CTextDictionary* texts = dictionary();
+    GBuildingNode* place = levelScene() ? levelScene()->getFocusedBuilding() : nullptr;
+    GBuildingConfig* type = place ? place->getCurrentType() : nullptr;
+    if (!hint || !texts || !type) return;
+    const HintNames& n = names();
+    const s32 process = place->getProcessKind();
+    if (process != BuildingProcessNone && process != BuildingProcessTimedService) {
+        // The work's own hint stays whatever is hovered.
+        stringw title;
+        stringw text;
+        getProcessTexts(place, title, text);
+        hint->setText(text);
+    } else if (!control) {
+        const bool quiet =
+            type->Type >= BuildingKindFirstRuin && place->isWorking() && type->Features.empty();
+        hint->setText(quiet ? stringw() : stringw(L"%Hint_BuildingTab%"));
+    } else {
+        const s32 name = control->getNameId();
+        const s32 problem = place->getProblemState();
+        const char* text = nullptr;
+        if (isName(name, n.SellButton)) {
+            text = isUnSellButton(control) ? "%Hint_BuildingUnSellButton%"
+                                           : "%Hint_BuildingSellButton%";
+        } else if (isName(name, n.UpgradeButton)) {
+            text = nextTypeOf(levelScene(), type) ? byEnabled(control, "%Hint_BuildingTabUpgrade%",
+                                                              "%Hint_BuildingTabCantUpgrade%")
+                                                  : "%Hint_BuildingTabNoUpgrade%";
+        } else if (isName(name, n.RepairButton)) {
+            text = problem == BuildingProblemBroken ? byEnabled(control, "%Hint_BuildingTabRepare%",
+                                                                "%Hint_BuildingTabCantRepare%")
+                                                    : "%Hint_BuildingTabNoRepare%";
+        } else if (isName(name, n.CleanButton)) {
+            text = problem == BuildingProblemDirty ? byEnabled(control, "%Hint_BuildingTabClean%",
+                                                               "%Hint_BuildingTabCantClean%")
+                                                   : "%Hint_BuildingTabNoClean%";
+        } else if (isName(name, n.DestroyButton)) {
+            text = byEnabled(control, "%Hint_BuildingTabDestroy%", "%Hint_BuildingTabCantDestroy%");
+        } else if (isName(name, n.CustomServeButton)) {
+            const bool restore = problem == BuildingProblemRuin;
+            for (const ServiceHints& row : ServiceHintTable)
+                if (row.kind == type->Type && row.restore == restore) {
+                    text = byEnabled(control, row.enabled, row.disabled);
+                    break;
+                }
+        } else {
+            for (s32 index = 0; index < 2; ++index) {
+                if (!isName(name, n.FeatureButtons[index])) continue;
+                const u32 slot = static_cast<u32>(index);
+                if (!place->isFeatureUnlocked(index) || slot >= type->Features.size())
+                    text = "%Hint_BuildingTabFeatureUnavailable%";
+                else if (place->getFeatureState(index) == GBuildingFeatureState::Recharging)
+                    text = "%Hint_BuildingTabFeatureRecharging%";
+                else if (place->getFeatureState(index) == GBuildingFeatureState::Active)
+                    text = "%Hint_BuildingTabFeatureActive%";
+                else
+                    hint->setText(type->Features[slot].ButtonInfoText);
+                m_describedFeature = index;
+            }
+        }
+        if (text) hint->setText(stringw(text));
+    }
+    fillBuildingInfo(scenes::childOf(page(GGamePlayScene::TabBuilding), "BuildingInfoNode"), type,
+                     place, true);
+}
+
+void GPlayInfo::updateBuildTabHint(s32 kind, BaseNode* page, GBuildingConfig* type,
+                                   GBuildingNode* place) {
+    if (!page) return;
+    TextNode* hint = scenes::textChildOf(page, "HintText");
+    TextNode* label = scenes::textChildOf(page, "Label");
+    TextNode* labelText = scenes::textChildOf(page, "LabelText");
+    BaseNode* info = scenes::childOf(page, "BuildingInfoNode");
+    showNode(labelText, true);
+    showNode(info, false);
+    CTextDictionary* texts = dictionary();
+    if (!hint || !label || !labelText || !info || !texts) return;
+    if (!place) {
+        if (kind == GGamePlayScene::BuildListHotels) {
+            hint->setText(L"%Hint_BuildTab_Hotels%");
+        } else if (kind == GGamePlayScene::BuildListFactories) {
+            hint->setText(L"%Hint_BuildTab_Factories%");
+        } else if (kind == GGamePlayScene::BuildListJoys) {
+            hint->setText(L"%Hint_BuildTab_Joys%");
+            label->setText(L"%Hint_BuildTabJoys%");
+            labelText->setText(L"%Hint_BuildTabJoysTip%");
+        }
+        return;
+    }
+    if (!type) {
+        hint->setText(L"%Hint_BuildTabBack%");
+        return;
+    }
+    if (kind == GGamePlayScene::BuildListJoys) {
+        const bool bonus = type->ServeAreaIncomeBonus > 0.0f;
+        label->setText(bonus ? L"%Hint_BuildTabJoys2%" : L"%Hint_BuildTabJoys1%");
+        labelText->setText(bonus ? L"%Hint_BuildTabJoys2Tip%" : L"%Hint_BuildTabJoys1Tip%");
+    }
+    labelText->setVisible(false);
+    info->setVisible(true);
+    fillBuildingInfo(info, type, place, false);
+    hint->setText(keyText(texts, "Hint_BuildTabBuild", texts->getText(type->DisplayName)));
+}
+
+void GPlayInfo::resetBuildTabHints(GBuildingNode* place) {
+    for (const BuildPage& page : BuildPages)
+        updateBuildTabHint(page.kind, this->page(page.tab), nullptr, place);
+}
+
+// ---- Hover ----
+
+bool GPlayInfo::showButtonTooltip(s32 name, BaseNode* control, GBuildingNode* place) {
+    const HintNames& n = names();
+    GBuildingConfig* type = place ? place->getCurrentType() : nullptr;
+    const GLevelConfiguration* config =
+        levelScene() ? levelScene()->getLevelConfiguration() : nullptr;
+    const vector3df at(control->getPosition().X, TooltipY, TooltipZ);
+    const auto price = [&]() { return roundedHalfUp(place->getPrice(nullptr)); };
+
+    if (isName(name, n.UpgradeButton)) {
+        updateBuildingTabHint(control);
+        if (GBuildingConfig* next = type ? nextTypeOf(levelScene(), type) : nullptr)
+            showCostTooltip(at, L"%Hint_UpgradeBuildingTitle%",
+                            truncated(next->getBuildMaterialsCost(config)),
+                            next->getBuildWorkersCost(config));
+    } else if (isName(name, n.RepairButton)) {
+        updateBuildingTabHint(control);
+        if (type)
+            showCostTooltip(at, L"%Hint_RepairBuildingTitle%",
+                            truncated(type->getRepairMaterialsCost(config)),
+                            type->getRepairWorkersCost(config));
+    } else if (isName(name, n.CleanButton)) {
+        updateBuildingTabHint(control);
+        if (type)
+            showWorkersTooltip(at, L"%Hint_CleanBuildingTitle%",
+                               type->getRepairWorkersCost(config));
+    } else if (isName(name, n.DestroyButton)) {
+        updateBuildingTabHint(control);
+        if (type)
+            showWorkersTooltip(at, L"%Hint_DestroyBuildingTitle%",
+                               type->getDestroyWorkersCost(config));
+    } else if (isName(name, n.BuyButton)) {
+        if (type) showMoneyTooltip(at, L"%Hint_BuyBuildingTitle%", true, price());
+        updateBuyTabHint(control);
+    } else if (isName(name, n.AcceptSellOfferButton) || isName(name, n.DeclineSellOfferButton)) {
+        updateBuyRequestTabHint(control);
+    } else if (isName(name, n.SellButton)) {
+        if (type) showMoneyTooltip(at, L"%Hint_SaleBuildingTitle%", false, price());
+        updateBuildingPlaceHint(control);
+        updateBuildingTabHint(control);
+    } else if (isName(name, n.FeatureButtons[0])) {
+        updateBuildingTabHint(control);
+        if (type && !type->Features.empty() && !type->Features[0].Name.empty())
+            showFeatureInfo(at, type->Features[0].Name);
+    } else if (isName(name, n.FeatureButtons[1])) {
+        updateBuildingTabHint(control);
+        if (type && type->Features.size() >= 2 && place->isFeatureUnlocked(1) &&
+            !type->Features[1].Name.empty())
+            showFeatureInfo(at, type->Features[1].Name);
+    } else if (isName(name, n.CustomServeButton)) {
+        updateBuildingTabHint(control);
+        if (!type) return true;
+        if (type->Type == KindPyramid && place->getProblemState() != BuildingProblemRuin &&
+            !type->Features.empty())
+            showMoneyTooltip(at, L"%Hint_ActivateFeatureTitle%", true,
+                             truncated(type->Features[0].MoneyCost));
+        else
+            showCostTooltip(at, stringw(serviceCostTitle(type->Type)),
+                            truncated(type->getBuildMaterialsCost(config)),
+                            type->getBuildWorkersCost(config));
+    } else if (isName(name, n.BackToBuildButton)) {
+        resetBuildTabHints(place);
+    } else if (isName(name, n.HotelsButton) || isName(name, n.JoysButton) ||
+               isName(name, n.FactoriesButton)) {
+        updateBuildingPlaceHint(control);
+    } else if (!isName(name, n.SkipTutorialButton)) {
+        return false;
+    }
+    return true;
+}
+
+bool GPlayInfo::hover(BaseNode* node) {
+    GBuildingNode* focused = levelScene() ? levelScene()->getFocusedBuilding() : nullptr;
+    if (showButtonTooltip(node->getNameId(), node, focused)) return true;
+    if (node->isKindOf(GameNodeTypeBuildingNode)) {
+        auto* building = static_cast<GBuildingNode*>(node);
+        m_previewedPlace = building;
+        m_previewedType = building->getCurrentType();
+        showBuildingIncomeInfo(m_previewedType, m_previewedPlace);
+        showBuildPreview(m_previewedType, m_previewedPlace);
+    }
+    return false;
+}
+
+bool GPlayInfo::unhover(BaseNode* node) {
+    const HintNames& n = names();
+    const s32 name = node->getNameId();
+    if (isName(name, n.HotelsBuildList) || isName(name, n.JoysBuildList) ||
+        isName(name, n.FactoriesBuildList)) {
+        showNode(m_incomeGuestsInfoNode, false);
+        showNode(m_guestsInfoNode, false);
+        if (m_previewedPlace) m_previewedPlace->previewBuilding(nullptr);
+        m_previewedPlace = nullptr;
+        m_previewedType = nullptr;
+        showBuildPreview(nullptr, nullptr);
+        resetBuildTabHints(nullptr);
+    } else if (isName(name, n.SellButton)) {
+        updateBuildingPlaceHint(nullptr);
+        updateBuildingTabHint(nullptr);
+    } else if (isName(name, n.BuyButton)) {
+        updateBuyTabHint(nullptr);
+    } else if (isName(name, n.AcceptSellOfferButton) || isName(name, n.DeclineSellOfferButton)) {
+        updateBuyRequestTabHint(nullptr);
+    } else if (isName(name, n.UpgradeButton) || isName(name, n.RepairButton) ||
+               isName(name, n.CleanButton) || isName(name, n.DestroyButton) ||
+               isName(name, n.CustomServeButton) || isName(name, n.FeatureButtons[0]) ||
+               isName(name, n.FeatureButtons[1])) {
+        updateBuildingTabHint(nullptr);
+    } else if (isName(name, n.BackToBuildButton)) {
+        resetBuildTabHints(nullptr);
+    } else if (isName(name, n.HotelsButton) || isName(name, n.JoysButton) ||
+               isName(name, n.FactoriesButton)) {
+        updateBuildingPlaceHint(nullptr);
+    } else if (node->isKindOf(GameNodeTypeBuildingNode)) {
+        auto* building = static_cast<GBuildingNode*>(node);
+        showNode(m_incomeGuestsInfoNode, false);
+        showNode(m_guestsInfoNode, false);
+        m_previewedPlace = nullptr;
+        m_previewedType = nullptr;
+        showBuildPreview(nullptr, nullptr);
+        if (!levelScene() || building != levelScene()->getFocusedBuilding())
+            building->showServeArea(nullptr);
+    } else {
+        return false;
+    }
+    return true;
+}
+// ---- Preview ----
+
+void GPlayInfo::showBuildPreview(GBuildingConfig* type, GBuildingNode* place) {
+    GGameLevelScene* level = levelScene();
+    if (level)
+        for (const CRefPtr<GBuildingNode>& lot : level->getBuildings())
+            lot->setHighlightColor(NoHighlight);
+    if (place) place->showServeArea(type);
+    GBuildingNode* focused = level ? level->getFocusedBuilding() : nullptr;
+    // The focused lot keeps its own serve area in view.
+    if (focused && focused != place) focused->showServeArea(focused->getCurrentType());
+    if (place) place->setHighlightColor(GBuildingNode::HighlightFocus);
+}
+
+void GPlayInfo::hoverBuildEntry(ListNode* list, s32 kind, GBuildingConfig* type, s32 item) {
+    GBuildingNode* place = levelScene() ? levelScene()->getFocusedBuilding() : nullptr;
+    if (!place) return;
+    if (!type) {
+        showNode(m_incomeGuestsInfoNode, false);
+        showNode(m_guestsInfoNode, false);
+        if (m_previewedPlace) m_previewedPlace->previewBuilding(nullptr);
+        m_previewedPlace = nullptr;
+        m_previewedType = nullptr;
+        showBuildPreview(nullptr, nullptr);
+        resetBuildTabHints(nullptr);
+        return;
+    }
+    const GBuildingConfig* own = place->getCurrentType();
+    if (own && own->Level != 0) return;
+    m_previewedPlace = place;
+    m_previewedType = type;
+    showEntryCostTooltip(list, item, type);
+    showBuildPreview(type, place);
+    place->previewBuilding(type);
+    updateBuildTabHint(kind, list->getParent(), type, place);
+}
+
+}  // namespace brasquel

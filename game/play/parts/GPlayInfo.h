@@ -1,0 +1,117 @@
+#pragma once
+
+#include "engine/scene/BaseNode.h"
+#include "game/play/parts/GPlayPart.h"
+
+namespace oskel {
+class TextNode;
+}  // namespace oskel
+
+namespace brasquel {
+
+// The play screen's info and hover: the info panel about a building type on a lot, the income
+// box over a hovered building, the cost, money and workers tooltips and the feature pop-up of
+// hovered buttons, the hint lines of the pages, which follow the pointer, the texts naming a
+// lot's running work, and the preview of a type hovered in a build list (its serve area and
+// highlight on the lot).
+class GPlayInfo : public GPlayPart {
+public:
+    using GPlayPart::GPlayPart;
+
+    // The tint of a tooltip's value line that the level cannot cover, and of one it can.
+    static constexpr oskel::u32 TooltipShortColor = 0xFFFF8888u;
+    static constexpr oskel::u32 TooltipCoveredColor = 0xFFFFFFFFu;
+    // Where the tooltips of hovered buttons and build entries stand (y, z).
+    static constexpr oskel::f32 TooltipY = 632.0f;
+    static constexpr oskel::f32 TooltipZ = 0.0f;
+    // The x range of the income box over a hovered building, and its depth.
+    static constexpr oskel::f32 IncomeInfoMinX = 38.0f;
+    static constexpr oskel::f32 IncomeInfoMaxX = 846.0f;
+    static constexpr oskel::f32 IncomeInfoZ = 100.0f;
+
+    void bind(oskel::BaseNode* menu) override;
+    // The income box, the preview and the visible tooltip shown again for the level.
+    void onLevelChanged() override;
+    // The tooltips and hints of a hovered button of the pages, and the income box and serve
+    // area of a hovered building (never taken).
+    bool hover(oskel::BaseNode* node) override;
+    bool unhover(oskel::BaseNode* node) override;
+    // What every hover and every unhover closes first.
+    void hideIncomeInfo();
+    void hideTooltips();
+
+    // Fills a "BuildingInfoNode" panel about the type on the lot; the flag picks the type's full
+    // description over its short one.
+    void fillBuildingInfo(oskel::BaseNode* panel, const GBuildingConfig* type, GBuildingNode* place,
+                          bool fullDescription);
+    // The income and guests box over a hovered building.
+    void showBuildingIncomeInfo(const GBuildingConfig* type, GBuildingNode* place);
+    // The floating cost, money and workers tooltips; the title may hold %key% markers.
+    void showCostTooltip(const oskel::vector3df& position, const oskel::stringw& title,
+                         oskel::s32 materials, oskel::s32 workers);
+    void showMoneyTooltip(const oskel::vector3df& position, const oskel::stringw& title, bool check,
+                          oskel::s32 amount);
+    void showWorkersTooltip(const oskel::vector3df& position, const oskel::stringw& title,
+                            oskel::s32 workers);
+    // The feature pop-up with its text.
+    void showFeatureInfo(const oskel::vector3df& position, const oskel::stringw& text);
+    void hidePopup(IPlayContext::EPopup popup);
+    // The title and hint naming the lot's running work; both left alone when nothing runs
+    // that has a name.
+    void getProcessTexts(const GBuildingNode* place, oskel::stringw& title,
+                         oskel::stringw& hint) const;
+
+    // The hint lines of the pages, for the hovered control (none: the page's own hint).
+    void updateBuildingPlaceHint(oskel::BaseNode* control);
+    void updateBuildingTabHint(oskel::BaseNode* control);
+    void updateBuyTabHint(oskel::BaseNode* control);
+    void updateBuyRequestTabHint(oskel::BaseNode* control);
+    // One of the above by the page (GGamePlayScene::EActionsTab); nothing for another page.
+    void updatePageHint(oskel::s32 tab, oskel::BaseNode* control);
+    // A build list page's hint, label and panel for the hovered type on the lot.
+    void updateBuildTabHint(oskel::s32 kind, oskel::BaseNode* page, GBuildingConfig* type,
+                            GBuildingNode* place);
+
+    // The serve areas and highlight of a type on a lot (none: the focused lot's own only).
+    void showBuildPreview(GBuildingConfig* type, GBuildingNode* place);
+    // The remembered preview forgotten, and the focused lot's serve area shown alone.
+    void clearBuildPreview();
+    // The remembered preview shown again (after a selection changed the focused lot).
+    void showRememberedPreview() { showBuildPreview(m_previewedType, m_previewedPlace); }
+    // The pointer over an entry of a build list of the kind: its cost, preview and hint on the
+    // focused place (a locked entry, of no type, closes them).
+    void hoverBuildEntry(oskel::ListNode* list, oskel::s32 kind, GBuildingConfig* type,
+                         oskel::s32 item);
+
+    oskel::s32 getDescribedFeature() const { return m_describedFeature; }
+
+    // ---- Bound nodes (borrowed from the scene tree; null when missing) ----
+    oskel::TextNode* m_buildingHintText = nullptr;
+    oskel::BaseNode* m_incomeGuestsInfoNode = nullptr;
+    oskel::BaseNode* m_guestsInfoNode = nullptr;
+    oskel::BaseNode* m_materialsWorkersTooltipNode = nullptr;
+    oskel::BaseNode* m_workersInfoNode = nullptr;
+    oskel::BaseNode* m_moneyInfoNode = nullptr;
+    oskel::BaseNode* m_featureInfoNode = nullptr;
+
+    // ---- What the tooltips and previews show ----
+    oskel::stringw m_tooltipTitle;
+    oskel::s32 m_tooltipAmounts[3] = {0, 0, 0};
+    oskel::s32 m_describedFeature = -1;
+    GBuildingNode* m_previewedPlace = nullptr;
+    GBuildingConfig* m_previewedType = nullptr;
+
+private:
+    // The income box shown again for the previewed lot while it is visible, and the visible
+    // tooltip shown again with what it showed, so its tints follow the level.
+    void refreshIncomeInfo();
+    void refreshTooltip();
+    // The build pages' hints without a type or lot.
+    void resetBuildTabHints(GBuildingNode* place);
+    // The cost tooltip over a hovered build-list entry of the type.
+    void showEntryCostTooltip(oskel::ListNode* list, oskel::s32 item, const GBuildingConfig* type);
+    // The tooltips of a hovered button of the lot's pages; false for another name.
+    bool showButtonTooltip(oskel::s32 name, oskel::BaseNode* control, GBuildingNode* place);
+};
+
+}  // namespace brasquel
