@@ -21,11 +21,7 @@ namespace brasquel {
 using namespace oskel;
 using playbind::anyChild;
 using playbind::childOfKind;
-using playinfo::grouped;
-using playinfo::plain;
-using playinfo::roundedHalfUp;
-using playinfo::setText;
-using playinfo::truncated;
+using namespace playinfo;
 
 namespace {
 

@@ -2,7 +2,9 @@
 
 // The context of the play screen's parts in their own tests: it hands in what a test sets (the
 // level, the services' sounds, texts and content, the pages) and records every request a part
-// makes of the rest of the screen, in order, as a line ("showPage 5").
+// makes of the rest of the screen, in order, as a line ("showPage 5"). With it, the parts'
+// world: the running level of the panel tests handed in through a fake context, with the panel
+// screen's pages and a fresh game menu node for a part to bind.
 
 #include <string>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "game/config/IGameServices.h"
 #include "game/play/GGamePlayScene.h"
 #include "game/play/parts/IPlayContext.h"
+#include "tests/game/play/PlayWorld.h"
 
 namespace brasquel::test {
 
@@ -87,6 +90,24 @@ public:
 
 private:
     void record(const std::string& line) { requests.push_back(line); }
+};
+
+// The running level of the panel tests, handed in through a fake context.
+struct PartsWorld : PanelsWorld {
+    PartsWorld() {
+        fake.services = &services;
+        fake.contentManager = content.get();
+        for (u32 i = 0; i < GGamePlayScene::TabCount; ++i) fake.pages[i] = play->m_tabs[i];
+        menu = base(screen.get(), "GameMenu");
+    }
+    // The level of the lots started and handed to the context.
+    void run(const std::string& lots) {
+        startWith(lots);
+        fake.level = level.get();
+    }
+
+    FakePlayContext fake;
+    BaseNode* menu = nullptr;
 };
 
 }  // namespace brasquel::test

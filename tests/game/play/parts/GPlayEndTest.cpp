@@ -4,7 +4,7 @@
 
 #include "game/play/parts/GPlayEnd.h"
 #include "game/scenes/GLevelCompletedScene.h"
-#include "tests/game/play/parts/PartsWorld.h"
+#include "tests/game/play/parts/FakePlayContext.h"
 
 using namespace oskel;
 using namespace brasquel;

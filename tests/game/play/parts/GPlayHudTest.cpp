@@ -4,7 +4,7 @@
 
 #include "engine/core/StringUtils.h"
 #include "game/play/parts/GPlayHud.h"
-#include "tests/game/play/parts/PartsWorld.h"
+#include "tests/game/play/parts/FakePlayContext.h"
 
 using namespace oskel;
 using namespace brasquel;

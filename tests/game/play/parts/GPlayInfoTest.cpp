@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "game/play/parts/GPlayInfo.h"
-#include "tests/game/play/parts/PartsWorld.h"
+#include "tests/game/play/parts/FakePlayContext.h"
 
 using namespace oskel;
 using namespace brasquel;

@@ -5,7 +5,7 @@
 
 #include "game/level/GBuildingNode.h"
 #include "game/play/parts/GPlayLotPanels.h"
-#include "tests/game/play/parts/PartsWorld.h"
+#include "tests/game/play/parts/FakePlayContext.h"
 
 using namespace oskel;
 using namespace brasquel;

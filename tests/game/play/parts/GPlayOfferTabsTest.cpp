@@ -5,7 +5,7 @@
 #include "engine/nodes/ListNode.h"
 #include "game/level/GLevelConfiguration.h"
 #include "game/play/parts/GPlayOfferTabs.h"
-#include "tests/game/play/parts/PartsWorld.h"
+#include "tests/game/play/parts/FakePlayContext.h"
 
 using namespace oskel;
 using namespace brasquel;
