@@ -70,7 +70,7 @@ TEST(LevelEconomy, ALotServesTheGuestsOfIdleLotsNoOtherLotServes) {
 
     GBuildingConfig type;
     EXPECT_FALSE(servesGuests(type));  // no serve area
-    type.ServeArea = {200.0f, 0.0f};
+    type.ServeArea = vector2df(200.0f, 0.0f);
     EXPECT_FALSE(servesGuests(type));  // no serve income
     type.ServeIncome = 0.5f;
     EXPECT_FALSE(servesGuests(type));
@@ -140,7 +140,7 @@ TEST(LevelEconomy, TheLevelGivesItsBonusesByPlaceTypeKindAndLuck) {
     level->StationIncomeBonus2 = 100.0f;
     level->StationIncomeBonus2BuildingTypes.push_back(park.Name);
     EXPECT_EQ(levelBonusOf(level.get(), plain, hotel), 35.0f);
-    EXPECT_EQ(levelBonusOf(level.get(), plain, park), 103.0f);
+    EXPECT_EQ(levelBonusOf(level.get(), plain, park), 123.0f);  // pyramid place, station 2, PR
 
     level->IncomeBonus1 = 50.0f;
     level->IncomeBonus2 = -40.0f;
