@@ -53,13 +53,6 @@ constexpr u32 AmountSlot = 0;
 constexpr u32 WorkersSlot = 1;
 constexpr u32 CheckSlot = 2;
 
-// The building kinds the work texts and the service button's hints tell apart.
-constexpr s32 KindFishingCenter = BuildingKindFirstRuin;
-constexpr s32 KindObservation = BuildingKindServed;
-constexpr s32 KindPyramid = BuildingKindNoFeatureIcons;
-constexpr s32 KindStation = 6;
-constexpr s32 KindHeadquarters = BuildingKindAquaPark;
-
 // A value line of a tooltip: "x " and the value, tinted by whether the level covers it.
 void setValueLine(BaseNode* tooltip, const char* name, const stringw& value, bool short_) {
     TextNode* line = scenes::textChildOf(tooltip, name);
@@ -68,36 +61,20 @@ void setValueLine(BaseNode* tooltip, const char* name, const stringw& value, boo
     line->setTintColor(short_ ? GPlayInfo::TooltipShortColor : GPlayInfo::TooltipCoveredColor);
 }
 
-// The dictionary keys of a work's title and hint.
-struct ProcessKeys {
-    const char* title;
-    const char* hint;
-};
-
 // The keys naming the work running on a lot of the type; none for work without a name.
-const ProcessKeys* processKeys(s32 process, const GBuildingConfig& type) {
-    static const ProcessKeys Upgrade{"InProgress_Upgrade", "InProgress_UpgradeHint"};
-    static const ProcessKeys Building{"InProgress_Building", "InProgress_BuildingHint"};
-    static const ProcessKeys Destroy{"InProgress_Destroy", "InProgress_DestroyHint"};
-    static const ProcessKeys Fishing{"FishingCenterInProgress", "FishingCenterInProgressHint"};
-    static const ProcessKeys Pyramid{"PyramidInProgress", "PyramidInProgressHint"};
-    static const ProcessKeys Repair{"InProgress_Repare", "InProgress_RepareHint"};
-    static const ProcessKeys PyramidShow{"PyramidConfInProgress", "PyramidConfInProgressHint"};
-    static const ProcessKeys Feature{"InProgress_Feature", "InProgress_FeatureHint"};
+const GKindWorkKeys* processKeys(s32 process, const GBuildingConfig& type) {
+    static const GKindWorkKeys Upgrade{"InProgress_Upgrade", "InProgress_UpgradeHint"};
+    static const GKindWorkKeys Building{"InProgress_Building", "InProgress_BuildingHint"};
+    static const GKindWorkKeys Destroy{"InProgress_Destroy", "InProgress_DestroyHint"};
     switch (process) {
         case BuildingProcessConstruction:
             return type.Level > 1 ? &Upgrade : &Building;
         case BuildingProcessDemolition:
             return &Destroy;
         case BuildingProcessMaintenance:
-            if (type.Type == KindFishingCenter) return &Fishing;
-            if (type.Type == KindObservation || type.Type == KindStation ||
-                type.Type == KindHeadquarters)
-                return &Building;
-            if (type.Type == KindPyramid) return &Pyramid;
-            return &Repair;
+            return &traitsOf(type.Type).maintenanceWork;
         case BuildingProcessFeature:
-            return type.Type == KindPyramid ? &PyramidShow : &Feature;
+            return &traitsOf(type.Type).featureWork;
         default:
             return nullptr;
     }
@@ -150,34 +127,6 @@ bool isUnSellButton(BaseNode* control) {
 // The hint of an enabled or disabled control.
 const char* byEnabled(BaseNode* control, const char* enabled, const char* disabled) {
     return isEnabled(control) ? enabled : disabled;
-}
-
-// The hints of the service button, by building kind, for a lot to restore and otherwise
-// (enabled, disabled); none where the button has no hint.
-struct ServiceHints {
-    s32 kind;
-    bool restore;
-    const char* enabled;
-    const char* disabled;
-};
-const ServiceHints ServiceHintTable[] = {
-    {KindFishingCenter, true, "%Hint_BuildingTabRestoreFishingCenter%",
-     "%Hint_BuildingTabCantRestoreFishingCenter%"},
-    {KindObservation, true, "%Hint_BuildingTabObservationBuild%",
-     "%Hint_BuildingTabObservationCantBuild%"},
-    {KindPyramid, true, "%Hint_BuildingTabPyramidClean%", "%Hint_BuildingTabCantPyramidClean%"},
-    {KindPyramid, false, "%Hint_BuildingTabPyramidShow%", "%Hint_BuildingTabCantPyramidShow%"},
-    {KindStation, true, "%Hint_BuildingTabStationBuild%", "%Hint_BuildingTabStationCantBuild%"},
-    {KindHeadquarters, true, "%Hint_BuildingTabHQBuild%", "%Hint_BuildingTabHQCantBuild%"},
-};
-
-// The title of the service button's cost tooltip by building kind.
-const char* serviceCostTitle(s32 kind) {
-    if (kind == KindFishingCenter) return "%Hint_BuildingTabRestore%";
-    if (kind == KindObservation || kind == KindStation || kind == KindHeadquarters)
-        return "%Hint_BuildingTabBuild%";
-    if (kind == KindPyramid) return "%Hint_BuildingTabExcavate%";
-    return "";
 }
 
 // The pages of the build lists with their kinds, in the order the hints reset them.
@@ -348,8 +297,9 @@ void GPlayInfo::fillBuildingInfo(BaseNode* panel, const GBuildingConfig* type, G
 
         if (place->isOwnedByThePlayer()) {
             if (place->isWorking()) {
-                GBuildingConfig* next =
-                    type->Type == BuildingKindLodging ? nextTypeOf(levelScene(), type) : nullptr;
+                GBuildingConfig* next = traitsOf(type->Type).showsUpgradeOutlook
+                                            ? nextTypeOf(levelScene(), type)
+                                            : nullptr;
                 if (next && afterUpgrade) {
                     setText(
                         scenes::textChildOf(scenes::childOf(afterUpgrade, "IncomeNode"), "Text"),
@@ -375,7 +325,7 @@ void GPlayInfo::fillBuildingInfo(BaseNode* panel, const GBuildingConfig* type, G
     IContentManager* content = getContentManager();
     icon->setAtlasTexture(loadPicture(content, path).get());
     // A lodging of level L shows L - 1 filled stars; other kinds show none.
-    const bool starred = type->Type == BuildingKindLodging && type->Level > 0;
+    const bool starred = traitsOf(type->Type).showsStars && type->Level > 0;
     const std::vector<BaseNode*> children(icon->getChildren().begin(), icon->getChildren().end());
     for (size_t k = 0; k < children.size(); ++k) {
         SpriteNode* star = asSprite(children[k]);
@@ -396,7 +346,7 @@ void GPlayInfo::showBuildingIncomeInfo(const GBuildingConfig* type, GBuildingNod
     const bool owned = place->isOwnedByThePlayer();
     BaseNode* box = owned ? m_incomeGuestsInfoNode : m_guestsInfoNode;
     const bool shows =
-        type->Type == BuildingKindLodging ? type->Level > 0 : type->ServeIncome > 0.0f;
+        traitsOf(type->Type).housesGuests ? type->Level > 0 : type->ServeIncome > 0.0f;
     if (!box || !shows) return;
     const vector3df at = place->getPosition();
     box->setVisible(true);
@@ -407,7 +357,7 @@ void GPlayInfo::showBuildingIncomeInfo(const GBuildingConfig* type, GBuildingNod
     stringw guests;
     if (type->Level > 0) {
         if (owned) income = moneyText(texts, place->formatIncomeText(nullptr));
-        if (type->Type == BuildingKindLodging)
+        if (traitsOf(type->Type).housesGuests)
             guests = guestsText(texts,
                                 plain(type->getGuestsCount(levelScene()->getLevelConfiguration())));
         else if (type->ServeIncome > 0.0f)
@@ -473,7 +423,7 @@ void GPlayInfo::getProcessTexts(const GBuildingNode* place, stringw& title, stri
     CTextDictionary* texts = dictionary();
     const GBuildingConfig* type = place ? place->getCurrentType() : nullptr;
     if (!texts || !type) return;
-    const ProcessKeys* keys = processKeys(place->getProcessKind(), *type);
+    const GKindWorkKeys* keys = processKeys(place->getProcessKind(), *type);
     if (!keys) return;
     title = texts->getText(stringc(keys->title));
     hint = texts->getText(stringc(keys->hint));
@@ -580,7 +530,7 @@ void GPlayInfo::updateBuildingTabHint(BaseNode* control) {
         hint->setText(text);
     } else if (!control) {
         const bool quiet =
-            type->Type >= BuildingKindFirstRuin && place->isWorking() && type->Features.empty();
+            traitsOf(type->Type).startsAsRuin && place->isWorking() && type->Features.empty();
         hint->setText(quiet ? stringw() : stringw(L"%Hint_BuildingTab%"));
     } else {
         const s32 name = control->getNameId();
@@ -604,12 +554,10 @@ void GPlayInfo::updateBuildingTabHint(BaseNode* control) {
         } else if (isName(name, n.DestroyButton)) {
             text = byEnabled(control, "%Hint_BuildingTabDestroy%", "%Hint_BuildingTabCantDestroy%");
         } else if (isName(name, n.CustomServeButton)) {
-            const bool restore = problem == BuildingProblemRuin;
-            for (const ServiceHints& row : ServiceHintTable)
-                if (row.kind == type->Type && row.restore == restore) {
-                    text = byEnabled(control, row.enabled, row.disabled);
-                    break;
-                }
+            const GBuildingKindTraits& kind = traitsOf(type->Type);
+            const GKindHint& hints =
+                problem == BuildingProblemRuin ? kind.restoreHint : kind.serviceHint;
+            if (hints.enabled) text = byEnabled(control, hints.enabled, hints.disabled);
         } else {
             for (s32 index = 0; index < 2; ++index) {
                 if (!isName(name, n.FeatureButtons[index])) continue;
@@ -727,12 +675,12 @@ bool GPlayInfo::showButtonTooltip(s32 name, BaseNode* control, GBuildingNode* pl
     } else if (isName(name, n.CustomServeButton)) {
         updateBuildingTabHint(control);
         if (!type) return true;
-        if (type->Type == KindPyramid && place->getProblemState() != BuildingProblemRuin &&
-            !type->Features.empty())
+        if (traitsOf(type->Type).serviceRunsFeature &&
+            place->getProblemState() != BuildingProblemRuin && !type->Features.empty())
             showMoneyTooltip(at, L"%Hint_ActivateFeatureTitle%", true,
                              truncated(type->Features[0].MoneyCost));
         else
-            showCostTooltip(at, stringw(serviceCostTitle(type->Type)),
+            showCostTooltip(at, stringw(traitsOf(type->Type).serviceCostTitle),
                             truncated(type->getBuildMaterialsCost(config)),
                             type->getBuildWorkersCost(config));
     } else if (isName(name, n.BackToBuildButton)) {
