@@ -14,6 +14,7 @@
 #include "game/level/GLevelConfiguration.h"
 #include "game/play/GGamePlayInfoSupport.h"
 #include "game/play/GGamePlayScene.h"
+#include "game/play/GPlayScreenNames.h"
 
 namespace brasquel {
 
@@ -33,27 +34,28 @@ constexpr f32 FullNotForSaleBonus = 1.0f;
 
 // The names the hover handlers compare, interned once.
 struct HintNames {
-    CNameId SellButton{"SellButton"};
-    CNameId HotelsButton{"HotelsButton"};
-    CNameId JoysButton{"JoysButton"};
-    CNameId FactoriesButton{"FactoriesButton"};
-    CNameId BuyButton{"BuyButton"};
-    CNameId AcceptSellOfferButton{"AcceptSellOfferButton"};
-    CNameId DeclineSellOfferButton{"DeclineSellOfferButton"};
-    CNameId UpgradeButton{"UpgradeButton"};
-    CNameId RepairButton{"RepairButton"};
-    CNameId CleanButton{"CleanButton"};
-    CNameId DestroyButton{"DestroyButton"};
-    CNameId CustomServeButton{"CustomServeButton"};
-    CNameId FeatureButtons[2] = {CNameId("ActiveFeature1Button"), CNameId("ActiveFeature2Button")};
-    CNameId BackToBuildButton{"BackToBuildButton"};
-    CNameId SkipTutorialButton{"SkipTutorialButton"};
-    CNameId HotelsBuildList{"HotelsBuildList"};
-    CNameId JoysBuildList{"JoysBuildList"};
-    CNameId FactoriesBuildList{"FactoriesBuildList"};
-    CNameId BuyMaterialsList{"BuyMaterialsList"};
-    CNameId TrainWorkersList{"TrainWorkersList"};
-    CNameId GameUnSellButton{"Game_UnSellButton"};
+    CNameId SellButton{playnames::SellButton};
+    CNameId HotelsButton{playnames::HotelsButton};
+    CNameId JoysButton{playnames::JoysButton};
+    CNameId FactoriesButton{playnames::FactoriesButton};
+    CNameId BuyButton{playnames::BuyButton};
+    CNameId AcceptSellOfferButton{playnames::AcceptSellOfferButton};
+    CNameId DeclineSellOfferButton{playnames::DeclineSellOfferButton};
+    CNameId UpgradeButton{playnames::UpgradeButton};
+    CNameId RepairButton{playnames::RepairButton};
+    CNameId CleanButton{playnames::CleanButton};
+    CNameId DestroyButton{playnames::DestroyButton};
+    CNameId CustomServeButton{playnames::CustomServeButton};
+    CNameId FeatureButtons[2] = {CNameId(playnames::ActiveFeature1Button),
+                                 CNameId(playnames::ActiveFeature2Button)};
+    CNameId BackToBuildButton{playnames::BackToBuildButton};
+    CNameId SkipTutorialButton{playnames::SkipTutorialButton};
+    CNameId HotelsBuildList{playnames::HotelsBuildList};
+    CNameId JoysBuildList{playnames::JoysBuildList};
+    CNameId FactoriesBuildList{playnames::FactoriesBuildList};
+    CNameId BuyMaterialsList{playnames::BuyMaterialsList};
+    CNameId TrainWorkersList{playnames::TrainWorkersList};
+    CNameId GameUnSellButton{playnames::UnSellButtonTemplate};
 };
 
 const HintNames& names() {
@@ -120,7 +122,7 @@ const BuildPage BuildPages[] = {
 // ---- Hint lines ----
 
 void GGamePlayScene::updateBuildingPlaceHint(BaseNode* control) {
-    TextNode* hint = scenes::textChildOf(m_tabs[TabBuildingPlace], "HintText");
+    TextNode* hint = scenes::textChildOf(m_tabs[TabBuildingPlace], playnames::HintText);
     if (!hint || !dictionary()) return;
     const HintNames& n = names();
     if (!control) {
@@ -140,7 +142,7 @@ void GGamePlayScene::updateBuildingPlaceHint(BaseNode* control) {
 }
 
 void GGamePlayScene::updateBuyTabHint(BaseNode* control) {
-    TextNode* hint = scenes::textChildOf(m_tabs[TabBuy], "HintText");
+    TextNode* hint = scenes::textChildOf(m_tabs[TabBuy], playnames::HintText);
     if (!hint || !dictionary()) return;
     if (!control) {
         hint->setText(L"%Hint_BuyTab%");
@@ -159,7 +161,7 @@ void GGamePlayScene::updateBuyTabHint(BaseNode* control) {
 }
 
 void GGamePlayScene::updateBuyRequestTabHint(BaseNode* control) {
-    TextNode* hint = scenes::textChildOf(m_tabs[TabBuyRequest], "HintText");
+    TextNode* hint = scenes::textChildOf(m_tabs[TabBuyRequest], playnames::HintText);
     if (!hint || !dictionary()) return;
     const HintNames& n = names();
     if (!control)
@@ -236,16 +238,17 @@ void GGamePlayScene::updateBuildingTabHint(BaseNode* control) {
         }
         if (text) hint->setText(stringw(text));
     }
-    fillBuildingInfo(scenes::childOf(m_tabs[TabBuilding], "BuildingInfoNode"), type, place, true);
+    fillBuildingInfo(scenes::childOf(m_tabs[TabBuilding], playnames::BuildingInfoNode), type, place,
+                     true);
 }
 
 void GGamePlayScene::updateBuildTabHint(s32 kind, BaseNode* page, GBuildingConfig* type,
                                         GBuildingNode* place) {
     if (!page) return;
-    TextNode* hint = scenes::textChildOf(page, "HintText");
-    TextNode* label = scenes::textChildOf(page, "Label");
-    TextNode* labelText = scenes::textChildOf(page, "LabelText");
-    BaseNode* info = scenes::childOf(page, "BuildingInfoNode");
+    TextNode* hint = scenes::textChildOf(page, playnames::HintText);
+    TextNode* label = scenes::textChildOf(page, playnames::Label);
+    TextNode* labelText = scenes::textChildOf(page, playnames::LabelText);
+    BaseNode* info = scenes::childOf(page, playnames::BuildingInfoNode);
     showNode(labelText, true);
     showNode(info, false);
     CTextDictionary* texts = dictionary();

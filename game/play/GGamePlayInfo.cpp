@@ -14,6 +14,7 @@
 #include "game/level/GLevelConfiguration.h"
 #include "game/play/GGamePlayInfoSupport.h"
 #include "game/play/GGamePlayScene.h"
+#include "game/play/GPlayScreenNames.h"
 
 namespace brasquel {
 
@@ -103,12 +104,12 @@ void GGamePlayScene::fillBuildingInfo(BaseNode* panel, const GBuildingConfig* ty
     CTextDictionary* texts = dictionary();
     if (!texts || !panel || !place || !type) return;
     CRefPtr<BaseNode> self(this);
-    TextNode* nameText = scenes::textChildOf(panel, "NameText");
-    TextNode* statsText = scenes::textChildOf(panel, "StatsText");
-    BaseNode* afterUpgrade = scenes::childOf(panel, "AfterUpgradeNode");
-    BaseNode* broken = scenes::childOf(panel, "BrokenNode");
-    BaseNode* description = scenes::childOf(panel, "DescriptionNode");
-    BaseNode* preview = scenes::childOf(panel, "Preview");
+    TextNode* nameText = scenes::textChildOf(panel, playnames::NameText);
+    TextNode* statsText = scenes::textChildOf(panel, playnames::StatsText);
+    BaseNode* afterUpgrade = scenes::childOf(panel, playnames::AfterUpgradeNode);
+    BaseNode* broken = scenes::childOf(panel, playnames::BrokenNode);
+    BaseNode* description = scenes::childOf(panel, playnames::DescriptionNode);
+    BaseNode* preview = scenes::childOf(panel, playnames::Preview);
     for (BaseNode* optional :
          {static_cast<BaseNode*>(statsText), afterUpgrade, broken, description})
         showNode(optional, false);
@@ -157,7 +158,7 @@ void GGamePlayScene::fillBuildingInfo(BaseNode* panel, const GBuildingConfig* ty
             statsText->setText(stats);
         }
 
-        TextNode* descriptionText = scenes::textChildOf(description, "Text");
+        TextNode* descriptionText = scenes::textChildOf(description, playnames::Text);
         if (descriptionText && !type->Description.empty()) {
             const s32 feature = m_describedFeature;
             if (feature >= 0 && static_cast<u32>(feature) < type->Features.size())
@@ -190,11 +191,13 @@ void GGamePlayScene::fillBuildingInfo(BaseNode* panel, const GBuildingConfig* ty
                                             : nullptr;
                 if (next && afterUpgrade) {
                     setText(
-                        scenes::textChildOf(scenes::childOf(afterUpgrade, "IncomeNode"), "Text"),
+                        scenes::textChildOf(scenes::childOf(afterUpgrade, playnames::IncomeNode),
+                                            playnames::Text),
                         keyText(texts, "GamePlay_Income",
                                 grouped(roundedHalfUp(place->getIncome(next)))));
                     setText(
-                        scenes::textChildOf(scenes::childOf(afterUpgrade, "GuestsNode"), "Text"),
+                        scenes::textChildOf(scenes::childOf(afterUpgrade, playnames::GuestsNode),
+                                            playnames::Text),
                         keyText(texts, "GamePlay_Guests", plain(next->getGuestsCount(config))));
                     afterUpgrade->setVisible(true);
                 }
@@ -240,7 +243,7 @@ void GGamePlayScene::showBuildingIncomeInfo(const GBuildingConfig* type, GBuildi
     box->setVisible(true);
     box->setPosition(
         vector3df(std::clamp(at.X, IncomeInfoMinX, IncomeInfoMaxX), at.Y, IncomeInfoZ));
-    setText(scenes::textChildOf(box, "NameText"), texts->getText(type->DisplayName));
+    setText(scenes::textChildOf(box, playnames::NameText), texts->getText(type->DisplayName));
     stringw income;
     stringw guests;
     if (type->Level > 0) {
@@ -251,8 +254,8 @@ void GGamePlayScene::showBuildingIncomeInfo(const GBuildingConfig* type, GBuildi
         else if (type->ServeIncome > 0.0f)
             guests = guestsText(texts, plain(place->countServedGuests(type)));
     }
-    setText(scenes::textChildOf(box, "IncomeText"), stringw(L"x ") + income);
-    setText(scenes::textChildOf(box, "GuestsText"), stringw(L"x ") + guests);
+    setText(scenes::textChildOf(box, playnames::IncomeText), stringw(L"x ") + income);
+    setText(scenes::textChildOf(box, playnames::GuestsText), stringw(L"x ") + guests);
 }
 
 void GGamePlayScene::showCostTooltip(const vector3df& position, const stringw& title, s32 materials,
@@ -265,10 +268,11 @@ void GGamePlayScene::showCostTooltip(const vector3df& position, const stringw& t
     tooltip->setVisible(true);
     tooltip->setPosition(position);
     const GGameLevelScene* level = m_levelScene.get();
-    setValueLine(tooltip, "MaterialsText", plain(materials),
+    setValueLine(tooltip, playnames::MaterialsText, plain(materials),
                  level && level->Materials < static_cast<f32>(materials));
-    setValueLine(tooltip, "WorkersText", plain(workers), level && workers > level->Workers);
-    setText(scenes::textChildOf(tooltip, "NameText"), title);
+    setValueLine(tooltip, playnames::WorkersText, plain(workers),
+                 level && workers > level->Workers);
+    setText(scenes::textChildOf(tooltip, playnames::NameText), title);
 }
 
 void GGamePlayScene::showMoneyTooltip(const vector3df& position, const stringw& title, bool check,
@@ -282,9 +286,9 @@ void GGamePlayScene::showMoneyTooltip(const vector3df& position, const stringw& 
     tooltip->setVisible(true);
     tooltip->setPosition(position);
     const GGameLevelScene* level = m_levelScene.get();
-    setValueLine(tooltip, "MoneyText", moneyText(texts, grouped(amount)),
+    setValueLine(tooltip, playnames::MoneyText, moneyText(texts, grouped(amount)),
                  check && level && level->Money < static_cast<f32>(amount));
-    setText(scenes::textChildOf(tooltip, "NameText"), title);
+    setText(scenes::textChildOf(tooltip, playnames::NameText), title);
 }
 
 void GGamePlayScene::showWorkersTooltip(const vector3df& position, const stringw& title,
@@ -296,8 +300,9 @@ void GGamePlayScene::showWorkersTooltip(const vector3df& position, const stringw
     tooltip->setVisible(true);
     tooltip->setPosition(position);
     const GGameLevelScene* level = m_levelScene.get();
-    setValueLine(tooltip, "WorkersText", plain(workers), level && workers > level->Workers);
-    setText(scenes::textChildOf(tooltip, "NameText"), title);
+    setValueLine(tooltip, playnames::WorkersText, plain(workers),
+                 level && workers > level->Workers);
+    setText(scenes::textChildOf(tooltip, playnames::NameText), title);
 }
 
 void GGamePlayScene::showFeatureInfo(const vector3df& position, const stringw& text) {
@@ -305,7 +310,7 @@ void GGamePlayScene::showFeatureInfo(const vector3df& position, const stringw& t
     m_tooltipTitle = text;
     m_featureInfoNode->setVisible(true);
     m_featureInfoNode->setPosition(position);
-    setText(scenes::textChildOf(m_featureInfoNode, "NameText"), text);
+    setText(scenes::textChildOf(m_featureInfoNode, playnames::NameText), text);
 }
 
 void GGamePlayScene::getProcessTexts(const GBuildingNode* place, stringw& title,

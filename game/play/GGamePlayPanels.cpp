@@ -31,6 +31,7 @@
 #include "game/play/GGamePlayInfoSupport.h"
 #include "game/play/GGamePlayScene.h"
 #include "game/play/GPlayOffers.h"
+#include "game/play/GPlayScreenNames.h"
 #include "game/scenes/GLevelObjectivesScene.h"
 #include "game/scenes/GSceneSupport.h"
 
@@ -53,37 +54,37 @@ const vector3df OneFeature(625.0f, 10.0f, 0.0f);
 // The highlight of a lot that nothing highlights.
 constexpr u32 NoHighlight = 0xFF000000u;
 // Offer-list templates are numbered from 1; the last number serves every further offer.
-constexpr u32 OfferTemplateCount = 5;
+using playnames::OfferTemplateCount;
 const char* const FeatureLockFolder = "scenes/images/GameMenu/Buttons/";
 const char* const FeatureLockSuffix = "Feature2ButtonLock.png";
 
 // The names the panels compare and look up, interned once.
 struct PanelNames {
-    CNameId MenuButton{"MenuButton"};
-    CNameId HelpButton{"HelpButton"};
-    CNameId HotelsButton{"HotelsButton"};
-    CNameId JoysButton{"JoysButton"};
-    CNameId FactoriesButton{"FactoriesButton"};
-    CNameId BackToBuildButton{"BackToBuildButton"};
-    CNameId DestroyButton{"DestroyButton"};
-    CNameId UpgradeButton{"UpgradeButton"};
-    CNameId AbortButton{"AbortButton"};
-    CNameId RepairButton{"RepairButton"};
-    CNameId CleanButton{"CleanButton"};
-    CNameId SellButton{"SellButton"};
-    CNameId BuyButton{"BuyButton"};
-    CNameId AcceptSellOfferButton{"AcceptSellOfferButton"};
-    CNameId DeclineSellOfferButton{"DeclineSellOfferButton"};
-    CNameId GoalsButton{"GoalsButton"};
-    CNameId CustomServeButton{"CustomServeButton"};
-    CNameId ActiveFeatureButtons[3] = {CNameId("ActiveFeature1Button"),
-                                       CNameId("ActiveFeature2Button"),
-                                       CNameId("ActiveFeature3Button")};
-    CNameId GameSellButton{"Game_SellButton"};
-    CNameId GameUnSellButton{"Game_UnSellButton"};
-    CNameId GameCafeOrderButton{"Game_CafeOrderButton"};
-    CNameId GameRestoreButton{"Game_RestoreButton"};
-    CNameId GameU{"Game_U"};
+    CNameId MenuButton{playnames::MenuButton};
+    CNameId HelpButton{playnames::HelpButton};
+    CNameId HotelsButton{playnames::HotelsButton};
+    CNameId JoysButton{playnames::JoysButton};
+    CNameId FactoriesButton{playnames::FactoriesButton};
+    CNameId BackToBuildButton{playnames::BackToBuildButton};
+    CNameId DestroyButton{playnames::DestroyButton};
+    CNameId UpgradeButton{playnames::UpgradeButton};
+    CNameId AbortButton{playnames::AbortButton};
+    CNameId RepairButton{playnames::RepairButton};
+    CNameId CleanButton{playnames::CleanButton};
+    CNameId SellButton{playnames::SellButton};
+    CNameId BuyButton{playnames::BuyButton};
+    CNameId AcceptSellOfferButton{playnames::AcceptSellOfferButton};
+    CNameId DeclineSellOfferButton{playnames::DeclineSellOfferButton};
+    CNameId GoalsButton{playnames::GoalsButton};
+    CNameId CustomServeButton{playnames::CustomServeButton};
+    CNameId ActiveFeatureButtons[3] = {CNameId(playnames::ActiveFeature1Button),
+                                       CNameId(playnames::ActiveFeature2Button),
+                                       CNameId(playnames::ActiveFeature3Button)};
+    CNameId GameSellButton{playnames::SellButtonTemplate};
+    CNameId GameUnSellButton{playnames::UnSellButtonTemplate};
+    CNameId GameCafeOrderButton{playnames::CafeOrderButtonTemplate};
+    CNameId GameRestoreButton{playnames::RestoreButtonTemplate};
+    CNameId GameU{playnames::UpgradeMarkTemplate};
     CNameId Full{"Full"};
     CNameId Empty{"Empty"};
 };
@@ -178,12 +179,13 @@ struct OfferTabNames {
     const char* cantBuyHint;
     const char* progressHint;
 };
-const OfferTabNames MaterialsTab{"BuyMaterialsList",      "Game_MaterialsButton",
-                                 "Hint_MaterialsTab",     "Hint_MaterialsBuy",
-                                 "Hint_MaterialsCantBuy", "%InProgress_MaterialsHint%"};
-const OfferTabNames WorkersTab{"TrainWorkersList",    "Game_WorkersButton",
-                               "Hint_WorkersTab",     "Hint_WorkersBuy",
-                               "Hint_WorkersCantBuy", "%InProgress_WorkersHint%"};
+const OfferTabNames MaterialsTab{
+    playnames::BuyMaterialsList, playnames::MaterialsButtonTemplatePrefix,
+    "Hint_MaterialsTab",         "Hint_MaterialsBuy",
+    "Hint_MaterialsCantBuy",     "%InProgress_MaterialsHint%"};
+const OfferTabNames WorkersTab{playnames::TrainWorkersList, playnames::WorkersButtonTemplatePrefix,
+                               "Hint_WorkersTab",           "Hint_WorkersBuy",
+                               "Hint_WorkersCantBuy",       "%InProgress_WorkersHint%"};
 const OfferTabNames& offerTab(bool workers) { return workers ? WorkersTab : MaterialsTab; }
 
 }  // namespace
@@ -198,9 +200,9 @@ void GGamePlayScene::refreshCategoryButtons() {
     const struct {
         const char* button;
         s32 kind;
-    } categories[] = {{"HotelsButton", BuildListHotels},
-                      {"JoysButton", BuildListJoys},
-                      {"FactoriesButton", BuildListFactories}};
+    } categories[] = {{playnames::HotelsButton, BuildListHotels},
+                      {playnames::JoysButton, BuildListJoys},
+                      {playnames::FactoriesButton, BuildListFactories}};
     for (const auto& category : categories) {
         ControlNode* button = scenes::controlChildOf(page, category.button);
         const GBuildingTypeTable* table = buildingTypesOfKind(category.kind);
@@ -442,24 +444,24 @@ void GGamePlayScene::refreshBuildingButtons(GBuildingNode* building, BaseNode* c
     if (!building->getCurrentType()) return;
     const playoffers::SHotelButtons buttons = playoffers::hotelButtonsOf(*level, *building);
 
-    if (ControlNode* upgrade = scenes::controlChildOf(container, "UpgradeButton")) {
+    if (ControlNode* upgrade = scenes::controlChildOf(container, playnames::UpgradeButton)) {
         upgrade->setEnabled(buttons.upgrade.enabled);
         upgrade->setVisible(buttons.upgrade.visible);
     }
-    if (ControlNode* destroy = scenes::controlChildOf(container, "DestroyButton")) {
+    if (ControlNode* destroy = scenes::controlChildOf(container, playnames::DestroyButton)) {
         destroy->setVisible(buttons.destroy.visible);
         destroy->setEnabled(buttons.destroy.enabled);
     }
-    if (ControlNode* sell = scenes::controlChildOf(container, "SellButton")) {
+    if (ControlNode* sell = scenes::controlChildOf(container, playnames::SellButton)) {
         setTemplate(sell,
                     building->isForSale() ? names().GameUnSellButton : names().GameSellButton);
         sell->setEnabled(buttons.sell.enabled);
         sell->setVisible(buttons.sell.visible);
     }
     // The repair button keeps the visibility the scene file gives it.
-    if (ControlNode* repair = scenes::controlChildOf(container, "RepairButton"))
+    if (ControlNode* repair = scenes::controlChildOf(container, playnames::RepairButton))
         repair->setEnabled(buttons.repair.enabled);
-    if (ControlNode* custom = scenes::controlChildOf(container, "CustomAction1Button"))
+    if (ControlNode* custom = scenes::controlChildOf(container, playnames::CustomAction1Button))
         setControlEnabled(custom, false);
 }
 
@@ -470,13 +472,13 @@ void GGamePlayScene::refreshFeatureButtons(GBuildingNode* building, BaseNode* co
     if (!type) return;
     const playoffers::SFeatureButtons buttons = playoffers::featureButtonsOf(*level, *building);
 
-    if (ControlNode* destroy = scenes::controlChildOf(container, "DestroyButton")) {
+    if (ControlNode* destroy = scenes::controlChildOf(container, playnames::DestroyButton)) {
         destroy->setVisible(buttons.destroy.visible);
         destroy->setEnabled(buttons.destroy.enabled);
     }
-    hide(scenes::controlChildOf(container, "SellButton"));
+    hide(scenes::controlChildOf(container, playnames::SellButton));
 
-    ButtonNode* first = scenes::buttonChildOf(container, "ActiveFeature1Button");
+    ButtonNode* first = scenes::buttonChildOf(container, playnames::ActiveFeature1Button);
     if (first) {
         first->setVisible(buttons.features[0].visible);
         if (buttons.features[0].visible) {
@@ -487,11 +489,11 @@ void GGamePlayScene::refreshFeatureButtons(GBuildingNode* building, BaseNode* co
                     first, isFeatureReady(building, 0) ? -1.0f : building->getFeatureProgress(0));
         }
     }
-    ButtonNode* second = scenes::buttonChildOf(container, "ActiveFeature2Button");
+    ButtonNode* second = scenes::buttonChildOf(container, playnames::ActiveFeature2Button);
     if (second) {
         second->setVisible(buttons.features[1].visible);
         if (buttons.features[1].visible) {
-            SpriteNode* badge = asSprite(scenes::childOf(second, "AddImage"));
+            SpriteNode* badge = asSprite(scenes::childOf(second, playnames::AddImage));
             if (building->isFeatureUnlocked(1)) {
                 setTemplate(second, type->Features[1].ButtonName);
                 second->setEnabled(buttons.features[1].enabled);
@@ -520,7 +522,7 @@ void GGamePlayScene::refreshFeatureButtons(GBuildingNode* building, BaseNode* co
             first->setPosition(OneFeature);
         }
     }
-    if (ControlNode* clean = scenes::controlChildOf(container, "CleanButton")) {
+    if (ControlNode* clean = scenes::controlChildOf(container, playnames::CleanButton)) {
         clean->setVisible(buttons.clean.visible);
         clean->setEnabled(buttons.clean.enabled);
     }
@@ -530,7 +532,7 @@ void GGamePlayScene::refreshCustomServeButton(GBuildingNode* building, BaseNode*
     GGameLevelScene* level = m_levelScene.get();
     if (!building || !container || !level) return;
     const GBuildingConfig* type = building->getCurrentType();
-    ControlNode* button = scenes::controlChildOf(container, "CustomServeButton");
+    ControlNode* button = scenes::controlChildOf(container, playnames::CustomServeButton);
     if (!type || !button) return;
     const playoffers::SButton state = playoffers::serveButtonOf(*level, *building);
     // The restore button keeps the visibility the scene file gives it.
@@ -612,16 +614,17 @@ void GGamePlayScene::refreshStatusTexts() {
     const GGameLevelScene* level = m_levelScene.get();
     const GLevelConfiguration* config = level->getLevelConfiguration();
     if (!config) return;
-    setText(scenes::textChildOf(page, "LevelText"), keyText("GamePlay_LEVEL", config->Name));
-    setText(scenes::textChildOf(page, "MoneyText"),
+    setText(scenes::textChildOf(page, playnames::LevelText),
+            keyText("GamePlay_LEVEL", config->Name));
+    setText(scenes::textChildOf(page, playnames::MoneyText),
             keyText("GamePlay_MONEY", grouped(truncated(level->Money))));
-    setText(scenes::textChildOf(page, "IncomeText"),
+    setText(scenes::textChildOf(page, playnames::IncomeText),
             keyText("GamePlay_INCOME", grouped(roundedHalfUp(level->Income))));
-    setText(scenes::textChildOf(page, "GuestsText"),
+    setText(scenes::textChildOf(page, playnames::GuestsText),
             keyText("GamePlay_GUESTS", grouped(level->Guests)));
-    setText(scenes::textChildOf(page, "PossibleIncomeText"),
+    setText(scenes::textChildOf(page, playnames::PossibleIncomeText),
             keyText("GamePlay_POSSIBLE_INCOME", grouped(truncated(level->TotalIncome))));
-    setText(scenes::textChildOf(page, "PossibleGuestsText"),
+    setText(scenes::textChildOf(page, playnames::PossibleGuestsText),
             keyText("GamePlay_POSSIBLE_GUESTS", grouped(level->TotalGuests)));
 }
 
@@ -822,7 +825,7 @@ void GGamePlayScene::refreshOfferTab(bool workers) {
         const f32 total = workers ? level->WorkersDeliveryTotal : level->MaterialsDeliveryTotal;
         const f32 remaining =
             workers ? level->WorkersDeliveryRemaining : level->MaterialsDeliveryRemaining;
-        if (BaseProgressBarNode* bar = barChildOf(progress, "ProgressBar")) {
+        if (BaseProgressBarNode* bar = barChildOf(progress, playnames::ProgressBar)) {
             bar->setMaxValue(total);
             bar->setValue(total - remaining);
         }
@@ -834,7 +837,7 @@ void GGamePlayScene::refreshOfferTab(bool workers) {
         else
             amount =
                 keyText("InProgress_PBMaterials", grouped(roundedHalfUp(level->MaterialsOrdered)));
-        setText(scenes::textChildOf(progress, "Text"), amount);
+        setText(scenes::textChildOf(progress, playnames::Text), amount);
         setText(workers ? m_workersHintText : m_materialsHintText, stringw(tab.progressHint));
     } else {
         progress->setVisible(false);
@@ -929,25 +932,25 @@ void GGamePlayScene::refreshBuildingTab() {
     GBuildingNode* place = m_levelScene->getFocusedBuilding();
     if (!place) return;
     const GBuildingConfig* type = place->getCurrentType();
-    ControlNode* hotel = scenes::controlChildOf(page, "HotelButtonsNode");
-    ControlNode* joy = scenes::controlChildOf(page, "JoyButtonsNode");
-    ControlNode* custom = scenes::controlChildOf(page, "CustomServiceButtonsNode");
+    ControlNode* hotel = scenes::controlChildOf(page, playnames::HotelButtonsNode);
+    ControlNode* joy = scenes::controlChildOf(page, playnames::JoyButtonsNode);
+    ControlNode* custom = scenes::controlChildOf(page, playnames::CustomServiceButtonsNode);
     // The one panel the lot's state shows; each panel is switched once.
     ControlNode* shown = nullptr;
     const playoffers::EBuildingPanel panel = playoffers::buildingPanelOf(*place);
     if (panel == playoffers::BuildingPanelProgress) {
         ControlNode* progress = m_buildingProgressNode;
-        if (ControlNode* abort = scenes::controlChildOf(progress, "AbortButton"))
+        if (ControlNode* abort = scenes::controlChildOf(progress, playnames::AbortButton))
             abort->setVisible(playoffers::canAbort(place->getProcessKind()));
-        if (BaseProgressBarNode* bar = barChildOf(progress, "ProgressBar")) {
+        if (BaseProgressBarNode* bar = barChildOf(progress, playnames::ProgressBar)) {
             bar->setMaxValue(1.0f);
             bar->setValue(place->getProcessProgress());
         }
         stringw title;
         stringw hint;
         getProcessTexts(place, title, hint);
-        setText(scenes::textChildOf(progress, "Text"), title);
-        setText(scenes::textChildOf(progress, "HintText"), hint);
+        setText(scenes::textChildOf(progress, playnames::Text), title);
+        setText(scenes::textChildOf(progress, playnames::HintText), hint);
         setText(m_buildingHintText, stringw());
         shown = progress;
     } else if (panel == playoffers::BuildingPanelFeatures) {
@@ -964,7 +967,7 @@ void GGamePlayScene::refreshBuildingTab() {
         if (type->Type >= BuildingKindFirstRuin)
             refreshCustomServeButton(place, custom);
         else if (place->getProblemState() == BuildingProblemServiceB)
-            setTemplate(scenes::controlChildOf(custom, "CustomServeButton"),
+            setTemplate(scenes::controlChildOf(custom, playnames::CustomServeButton),
                         names().GameCafeOrderButton);
         shown = custom;
     }
@@ -974,7 +977,7 @@ void GGamePlayScene::refreshBuildingTab() {
     const bool workEnded = shown != m_buildingProgressNode && m_buildingProgressNode->isEnabled();
     for (ControlNode* panel : {hotel, joy, custom, m_buildingProgressNode})
         setControlEnabled(panel, panel == shown);
-    fillBuildingInfo(scenes::childOf(page, "BuildingInfoNode"), type, place, true);
+    fillBuildingInfo(scenes::childOf(page, playnames::BuildingInfoNode), type, place, true);
     if (workEnded) updateBuildingTabHint(nullptr);
 }
 
@@ -983,12 +986,12 @@ void GGamePlayScene::refreshBuyTab() {
     if (!m_levelScene || !page || !m_levelScene->getLevelConfiguration()) return;
     GBuildingNode* place = m_levelScene->getFocusedBuilding();
     if (!place) return;
-    if (ControlNode* buy = scenes::controlChildOf(page, "BuyButton"))
+    if (ControlNode* buy = scenes::controlChildOf(page, playnames::BuyButton))
         buy->setEnabled(m_levelScene->canBuyBuilding(place));
-    setText(scenes::textChildOf(page, "PriceText"),
+    setText(scenes::textChildOf(page, playnames::PriceText),
             moneyText(roundedHalfUp(place->getPrice(nullptr))));
-    fillBuildingInfo(scenes::childOf(page, "BuildingInfoNode"), place->getCurrentType(), place,
-                     true);
+    fillBuildingInfo(scenes::childOf(page, playnames::BuildingInfoNode), place->getCurrentType(),
+                     place, true);
 }
 
 void GGamePlayScene::refreshBuyRequestTab() {
@@ -996,9 +999,10 @@ void GGamePlayScene::refreshBuyRequestTab() {
     if (!m_levelScene || !page || !m_levelScene->getLevelConfiguration()) return;
     GBuildingNode* place = m_levelScene->getFocusedBuilding();
     if (!place) return;
-    setText(scenes::textChildOf(page, "OfferPriceText"), moneyText(place->getOfferAmount()));
-    fillBuildingInfo(scenes::childOf(page, "BuildingInfoNode"), place->getCurrentType(), place,
-                     true);
+    setText(scenes::textChildOf(page, playnames::OfferPriceText),
+            moneyText(place->getOfferAmount()));
+    fillBuildingInfo(scenes::childOf(page, playnames::BuildingInfoNode), place->getCurrentType(),
+                     place, true);
 }
 
 void GGamePlayScene::refreshBuildingPlaceTab() {
@@ -1007,12 +1011,12 @@ void GGamePlayScene::refreshBuildingPlaceTab() {
     const GLevelConfiguration* config = m_levelScene->getLevelConfiguration();
     GBuildingNode* place = m_levelScene->getFocusedBuilding();
     if (!config || !place || !place->getCurrentType()) return;
-    if (ControlNode* sell = scenes::controlChildOf(page, "SellButton")) {
+    if (ControlNode* sell = scenes::controlChildOf(page, playnames::SellButton)) {
         setTemplate(sell, place->isForSale() ? names().GameUnSellButton : names().GameSellButton);
         sell->setEnabled(playoffers::placeSellButtonOf(*m_levelScene).enabled);
     }
-    fillBuildingInfo(scenes::childOf(page, "BuildingInfoNode"), place->getCurrentType(), place,
-                     true);
+    fillBuildingInfo(scenes::childOf(page, playnames::BuildingInfoNode), place->getCurrentType(),
+                     place, true);
 }
 
 }  // namespace brasquel

@@ -36,6 +36,7 @@
 #include "game/level/GLevelObjective.h"
 #include "game/level/GLevelPaths.h"
 #include "game/level/GLevelUpgrades.h"
+#include "game/play/GPlayScreenNames.h"
 #include "game/scenes/GLevelCompletedScene.h"
 #include "game/scenes/GLevelObjectivesScene.h"
 #include "game/scenes/GLoadingLevelScene.h"
@@ -64,7 +65,7 @@ BaseNode* anyChild(const BaseNode* parent, const char* name) {
 // The nodes "Star1" .. "Star6" of the parent, missing ones as none.
 void bindStars(const BaseNode* parent, std::vector<BaseNode*>& stars) {
     for (u32 i = 1; i <= GGamePlayScene::StarCount; ++i) {
-        const std::string name = "Star" + std::to_string(i);
+        const std::string name = playnames::StarPrefix + std::to_string(i);
         stars.push_back(anyChild(parent, name.c_str()));
     }
 }
@@ -121,84 +122,92 @@ BRASQUEL_DEFINE_NODE_CLASS(GGamePlayScene, GameNodeTypeGamePlayScene, GBaseScene
 
 void GGamePlayScene::onLoaded() {
     GBaseSceneNode::onLoaded();
-    m_internalScene = anyChild(this, "InternalGamePlayScene");
-    m_gameMenu = anyChild(m_internalScene, "GameMenu");
+    m_internalScene = anyChild(this, playnames::InternalGamePlayScene);
+    m_gameMenu = anyChild(m_internalScene, playnames::GameMenu);
     if (!m_gameMenu) return;
     BaseNode* menu = m_gameMenu;
 
-    if (BaseNode* money = anyChild(menu, "MoneyNode")) {
-        m_moneyText = childOfKind<TextNode>(money, "MoneyText", NodeTypeText);
-        m_incomeText = childOfKind<TextNode>(money, "IncomeText", NodeTypeText);
-        m_dayBar = childOfKind<BaseProgressBarNode>(money, "ProgressBar", NodeTypeBaseProgressBar);
+    if (BaseNode* money = anyChild(menu, playnames::MoneyNode)) {
+        m_moneyText = childOfKind<TextNode>(money, playnames::MoneyText, NodeTypeText);
+        m_incomeText = childOfKind<TextNode>(money, playnames::IncomeText, NodeTypeText);
+        m_dayBar = childOfKind<BaseProgressBarNode>(money, playnames::ProgressBar,
+                                                    NodeTypeBaseProgressBar);
     }
-    m_ratingNode = anyChild(menu, "RatingNode");
+    m_ratingNode = anyChild(menu, playnames::RatingNode);
     if (m_ratingNode) {
-        m_ratingText = childOfKind<TextNode>(m_ratingNode, "ProgressBarText", NodeTypeText);
-        m_ratingBar =
-            childOfKind<BaseProgressBarNode>(m_ratingNode, "ProgressBar", NodeTypeBaseProgressBar);
+        m_ratingText =
+            childOfKind<TextNode>(m_ratingNode, playnames::ProgressBarText, NodeTypeText);
+        m_ratingBar = childOfKind<BaseProgressBarNode>(m_ratingNode, playnames::ProgressBar,
+                                                       NodeTypeBaseProgressBar);
         bindStars(m_ratingNode, m_ratingStars);
     }
-    m_timeNode = anyChild(menu, "TimeNode");
+    m_timeNode = anyChild(menu, playnames::TimeNode);
     if (m_timeNode) {
-        m_timeSector =
-            childOfKind<GEllipseSectorNode>(m_timeNode, "Ellipse", GameNodeTypeEllipseSectorNode);
-        m_timeText = childOfKind<TextNode>(m_timeNode, "TimeText", NodeTypeText);
-        m_targetTimeText = childOfKind<TextNode>(m_timeNode, "TargetTimeText", NodeTypeText);
-        m_clockHand = anyChild(m_timeNode, "LongArrow");
+        m_timeSector = childOfKind<GEllipseSectorNode>(m_timeNode, playnames::Ellipse,
+                                                       GameNodeTypeEllipseSectorNode);
+        m_timeText = childOfKind<TextNode>(m_timeNode, playnames::TimeText, NodeTypeText);
+        m_targetTimeText =
+            childOfKind<TextNode>(m_timeNode, playnames::TargetTimeText, NodeTypeText);
+        m_clockHand = anyChild(m_timeNode, playnames::LongArrow);
     }
-    if (BaseNode* goals = anyChild(menu, "GoalsNode"))
+    if (BaseNode* goals = anyChild(menu, playnames::GoalsNode))
         for (BaseNode* child : goals->getChildren())
             if (child->isKindOf(NodeTypeCheckBox))
                 m_goalBoxes.push_back(static_cast<CheckBoxNode*>(child));
 
-    m_actionsTabScene = childOfKind<TabSceneNode>(menu, "ActionsTabScene", NodeTypeTabScene);
+    m_actionsTabScene =
+        childOfKind<TabSceneNode>(menu, playnames::ActionsTabScene, NodeTypeTabScene);
     if (m_actionsTabScene) {
         for (u32 i = 0; i < 10; ++i) {
-            const std::string name = "Tab" + std::to_string(i + 1);
+            const std::string name = playnames::TabPrefix + std::to_string(i + 1);
             m_tabs[i] = anyChild(m_actionsTabScene, name.c_str());
         }
         m_hotelsBuildList =
-            childOfKind<ListNode>(m_tabs[TabHotels], "HotelsBuildList", NodeTypeList);
-        m_joysBuildList = childOfKind<ListNode>(m_tabs[TabJoys], "JoysBuildList", NodeTypeList);
-        m_factoriesBuildList =
-            childOfKind<ListNode>(m_tabs[TabFactories], "FactoriesBuildList", NodeTypeList);
+            childOfKind<ListNode>(m_tabs[TabHotels], playnames::HotelsBuildList, NodeTypeList);
+        m_joysBuildList =
+            childOfKind<ListNode>(m_tabs[TabJoys], playnames::JoysBuildList, NodeTypeList);
+        m_factoriesBuildList = childOfKind<ListNode>(m_tabs[TabFactories],
+                                                     playnames::FactoriesBuildList, NodeTypeList);
         if (BaseNode* page = m_tabs[TabMaterials]) {
-            m_materialsProgressNode = anyChild(page, "ProgressNode");
-            m_materialsButtonsNode = anyChild(page, "ButtonsNode");
-            m_materialsHintText = childOfKind<TextNode>(page, "HintText", NodeTypeText);
+            m_materialsProgressNode = anyChild(page, playnames::ProgressNode);
+            m_materialsButtonsNode = anyChild(page, playnames::ButtonsNode);
+            m_materialsHintText = childOfKind<TextNode>(page, playnames::HintText, NodeTypeText);
         }
         if (BaseNode* page = m_tabs[TabWorkers]) {
-            m_workersButtonsNode = anyChild(page, "ButtonsNode");
-            m_workersProgressNode = anyChild(page, "ProgressNode");
-            m_workersHintText = childOfKind<TextNode>(page, "HintText", NodeTypeText);
+            m_workersButtonsNode = anyChild(page, playnames::ButtonsNode);
+            m_workersProgressNode = anyChild(page, playnames::ProgressNode);
+            m_workersHintText = childOfKind<TextNode>(page, playnames::HintText, NodeTypeText);
         }
         if (BaseNode* page = m_tabs[TabBuilding]) {
             m_buildingProgressNode =
-                childOfKind<ControlNode>(page, "ProgressNode", NodeTypeControl);
+                childOfKind<ControlNode>(page, playnames::ProgressNode, NodeTypeControl);
             if (m_buildingProgressNode)
-                m_buildingProgressHintText =
-                    childOfKind<TextNode>(m_buildingProgressNode, "HintText", NodeTypeText);
-            m_buildingHintText = childOfKind<TextNode>(page, "HintText", NodeTypeText);
+                m_buildingProgressHintText = childOfKind<TextNode>(
+                    m_buildingProgressNode, playnames::HintText, NodeTypeText);
+            m_buildingHintText = childOfKind<TextNode>(page, playnames::HintText, NodeTypeText);
         }
         if (BaseNode* page = m_tabs[TabStatus]) {
-            if (BaseNode* rating = anyChild(page, "RatingNode")) bindStars(rating, m_summaryStars);
-            if (BaseNode* goals = anyChild(page, "GoalsNode"))
+            if (BaseNode* rating = anyChild(page, playnames::RatingNode))
+                bindStars(rating, m_summaryStars);
+            if (BaseNode* goals = anyChild(page, playnames::GoalsNode))
                 for (u32 i = 1; i <= SummaryGoalCount; ++i) {
-                    const std::string name = "Goal" + std::to_string(i);
+                    const std::string name = playnames::GoalPrefix + std::to_string(i);
                     m_summaryGoalBoxes.push_back(
                         childOfKind<CheckBoxNode>(goals, name.c_str(), NodeTypeCheckBox));
                 }
         }
     }
 
-    m_materialsAmountTabText = childOfKind<TextNode>(menu, "MaterialsAmountTabText", NodeTypeText);
-    m_workersAmountTabText = childOfKind<TextNode>(menu, "WorkersAmountTabText", NodeTypeText);
-    m_incomeGuestsInfoNode = anyChild(menu, "IncomeGuestsInfoNode");
-    m_guestsInfoNode = anyChild(menu, "GuestsInfoNode");
-    m_materialsWorkersTooltipNode = anyChild(menu, "MaterialsWorkersTooltipNode");
-    m_workersInfoNode = anyChild(menu, "WorkersInfoNode");
-    m_moneyInfoNode = anyChild(menu, "MoneyInfoNode");
-    m_featureInfoNode = anyChild(menu, "FeatureInfoNode");
+    m_materialsAmountTabText =
+        childOfKind<TextNode>(menu, playnames::MaterialsAmountTabText, NodeTypeText);
+    m_workersAmountTabText =
+        childOfKind<TextNode>(menu, playnames::WorkersAmountTabText, NodeTypeText);
+    m_incomeGuestsInfoNode = anyChild(menu, playnames::IncomeGuestsInfoNode);
+    m_guestsInfoNode = anyChild(menu, playnames::GuestsInfoNode);
+    m_materialsWorkersTooltipNode = anyChild(menu, playnames::MaterialsWorkersTooltipNode);
+    m_workersInfoNode = anyChild(menu, playnames::WorkersInfoNode);
+    m_moneyInfoNode = anyChild(menu, playnames::MoneyInfoNode);
+    m_featureInfoNode = anyChild(menu, playnames::FeatureInfoNode);
 }
 
 // ---- Game events ----
@@ -234,7 +243,9 @@ bool GGamePlayScene::onBuildingIncome(CEvent* event) {
     onLevelChanged(nullptr);
     SceneManager* manager = getSceneManager();
     TemplateCollectionNode* templates = manager ? manager->getTemplateCollection() : nullptr;
-    BaseNode* star = templates ? templates->findTemplate(CNameId("MoneyStar").getId()) : nullptr;
+    BaseNode* star = templates
+                         ? templates->findTemplate(CNameId(playnames::MoneyStarTemplate).getId())
+                         : nullptr;
     GBuildingNode* building = static_cast<GEventBuildingIncome*>(event)->Building;
     if (star && building) playMoneyBurst(star, building);
     static_cast<void>(checkMoneyAchievements());
@@ -292,7 +303,7 @@ void GGamePlayScene::layoutGoals(const std::vector<CheckBoxNode*>& boxes, bool w
         else
             box->setPosition(vector3df(at.X, runningY, at.Z));
         // A caption that is no text node has no height: the box then takes no room of its own.
-        const auto* caption = childOfKind<TextNode>(instance, "Text", NodeTypeText);
+        const auto* caption = childOfKind<TextNode>(instance, playnames::Text, NodeTypeText);
         runningY += (caption ? caption->getTextHeight() : 0.0f) + 1.0f;
         if (!withProgress) runningY += 3.0f;
     }
@@ -402,7 +413,7 @@ bool GGamePlayScene::loadLevel(const stringc& folder, SceneNode* level) {
             if (window) {
                 m_hintWindow = CRefPtr<BaseNode>(window);
                 window->setVisible(false);
-                if (BaseNode* skip = anyChild(window, "SkipTutorialButton"))
+                if (BaseNode* skip = anyChild(window, playnames::SkipTutorialButton))
                     skip->setVisible(false);
             }
         }
@@ -627,7 +638,8 @@ void GGamePlayScene::updateHintWindow(u32 elapsedMs) {
             sounds->playCue(GSoundCueIds::get().TutorialWindow, false, 0);
         m_hintCountdown = HintShowMs;
         m_hintWindow->playState(transitionStates().NavTo);
-        if (TextNode* caption = childOfKind<TextNode>(m_hintWindow.get(), "Text", NodeTypeText))
+        if (TextNode* caption =
+                childOfKind<TextNode>(m_hintWindow.get(), playnames::Text, NodeTypeText))
             caption->setText(text);
         m_shownHints.push_back(text);
         return;

@@ -5,6 +5,7 @@
 #include "engine/core/CRefPtr.h"
 #include "game/config/GAchievementsProgress.h"
 #include "game/config/GNodeClass.h"
+#include "game/play/GPlayScreenNames.h"
 #include "game/scenes/GBaseSceneNode.h"
 #include "game/scenes/IGamePlayScreen.h"
 
@@ -66,7 +67,7 @@ public:
         TabBuildingPlace = 9,
     };
     // The template of the window that shows the level's objective hints.
-    static constexpr const char* HintWindowTemplate = "TutorialWindow";
+    static constexpr const char* HintWindowTemplate = playnames::TutorialWindowTemplate;
     // The number of stars in a rating row.
     static constexpr oskel::u32 StarCount = 6;
     // The number of goal boxes on the status page.

@@ -88,19 +88,7 @@ GAchievementsScene::GAchievementsScene(const CCreationContext& context, BaseNode
                                        SceneManager* manager)
     : GBaseSceneNode(context, parent, manager) {}
 
-BaseNode* GAchievementsScene::clone(BaseNode* parent, SceneManager* manager) const {
-    return cloneAs<GAchievementsScene>(this, parent, manager);
-}
-
-const stringw& GAchievementsScene::getClassName() const {
-    static const stringw name(L"GAchievementsScene");
-    return name;
-}
-
-const stringw& GAchievementsScene::getThisClassName() const {
-    static const stringw name(L"GAchievementsScene");
-    return name;
-}
+BRASQUEL_DEFINE_NODE_CLASS(GAchievementsScene, GameNodeTypeAchievementsScene, GBaseSceneNode)
 
 void GAchievementsScene::onLoaded() {
     GBaseSceneNode::onLoaded();
@@ -212,19 +200,8 @@ GAchievementUnlockedScene::GAchievementUnlockedScene(const CCreationContext& con
     setBackByKey(true);
 }
 
-BaseNode* GAchievementUnlockedScene::clone(BaseNode* parent, SceneManager* manager) const {
-    return cloneAs<GAchievementUnlockedScene>(this, parent, manager);
-}
-
-const stringw& GAchievementUnlockedScene::getClassName() const {
-    static const stringw name(L"GAchievementUnlockedScene");
-    return name;
-}
-
-const stringw& GAchievementUnlockedScene::getThisClassName() const {
-    static const stringw name(L"GAchievementUnlockedScene");
-    return name;
-}
+BRASQUEL_DEFINE_NODE_CLASS(GAchievementUnlockedScene, GameNodeTypeAchievementUnlockedScene,
+                           GBaseSceneNode)
 
 void GAchievementUnlockedScene::onLoaded() {
     GBaseSceneNode::onLoaded();

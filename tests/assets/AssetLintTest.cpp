@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -58,11 +59,13 @@
 #include "game/config/GNodeTypeIds.h"
 #include "game/config/GSoundCueIds.h"
 #include "game/config/LevelScores.h"
-#include "game/level/UpgradesConfiguration.h"
 #include "game/level/GBuildingNode.h"
 #include "game/level/GBuildingsConfiguration.h"
 #include "game/level/GLevelConfiguration.h"
 #include "game/level/GLevelPaths.h"
+#include "game/level/UpgradesConfiguration.h"
+#include "game/play/GBuildingTypeTables.h"
+#include "game/play/GPlayScreenNames.h"
 #include "game/scenes/GAchievementsScene.h"
 #include "game/scenes/GMainMenuMovers.h"
 #include "game/scenes/GMainMenuScene.h"
@@ -915,20 +918,33 @@ TEST_F(AssetLint, EverySoundDecodesWholeAndIsNotSilent) {
     EXPECT_TRUE(problems.empty()) << joined(problems);
 }
 
-TEST_F(AssetLint, EveryCueTheGamePlaysIsInTheSoundPackWithASound) {
-    ASSERT_NE(world().soundPack, nullptr);
+// The cues the code names that the sound pack (its cues as `find` finds them) lacks or that have
+// no sound.
+std::vector<std::string> cueProblems(const std::function<SoundCue*(const CNameId&)>& find) {
     const char* const* names = brasquel::GSoundCueIds::names();
     std::vector<std::string> problems;
     for (u32 i = 0; i < brasquel::GSoundCueIds::Count; ++i) {
         const std::string name = names[i];
         if (name == UnplayedCue) continue;
-        SoundCue* cue = world().soundPack->findCue(CNameId(names[i]));
+        SoundCue* cue = find(CNameId(names[i]));
         if (!cue)
             problems.push_back(name + ": not in the sound pack");
         else if (cue->getSoundCount() == 0)
             problems.push_back(name + ": has no sound");
     }
+    return problems;
+}
+
+TEST_F(AssetLint, EveryCueTheGamePlaysIsInTheSoundPackWithASound) {
+    ASSERT_NE(world().soundPack, nullptr);
+    auto find = [&](const CNameId& name) { return world().soundPack->findCue(name); };
+    const std::vector<std::string> problems = cueProblems(find);
     EXPECT_TRUE(problems.empty()) << joined(problems);
+    // A pack without one of the cues fails.
+    const std::vector<std::string> broken = cueProblems([&](const CNameId& name) {
+        return name.getId() == CNameId("ButtonClick").getId() ? nullptr : find(name);
+    });
+    EXPECT_EQ(broken, std::vector<std::string>{"ButtonClick: not in the sound pack"});
 }
 
 // ---- Files the code names ----
@@ -1015,6 +1031,21 @@ TEST_F(AssetLint, EveryFileTheCodeNamesExists) {
         if (!assetExists(logo.Image.c_str()) && !isPending(logo.Image.c_str()))
             problems.push_back(std::string(logo.Image.c_str()) + " (the logos file)");
     EXPECT_TRUE(problems.empty()) << "missing:" << joined(problems);
+}
+
+// The check of the code's file names fails on a name the content lacks, as a file, a folder or
+// a region.
+TEST_F(AssetLint, TheCodesFileNamesCheckFindsWhatIsMissing) {
+    const std::set<std::string> regions = atlasRegionNames(world());
+    for (const char* name : {"levels/common/Fireworks/1/f.oscn", "scenes/TemplateCollection.oscn",
+                             "scenes/images/GameMenu/Buttons/"})
+        EXPECT_TRUE(nameResolves(name, regions)) << name;
+    std::set<std::string> withoutLock = regions;
+    withoutLock.erase("scenes/images/GameMenu/Buttons/CafeButtonLock.png");
+    for (const char* name : {"levels/common/Fireworks/9/f.oscn", "scenes/NoSuchScene.oscn",
+                             "scenes/images/NoSuchFolder/"})
+        EXPECT_FALSE(nameResolves(name, regions)) << name;
+    EXPECT_FALSE(nameResolves("scenes/images/GameMenu/Buttons/CafeButtonLock.png", withoutLock));
 }
 
 TEST_F(AssetLint, EveryPendingFileIsNamedAndNotThereYet) {
@@ -1550,127 +1581,26 @@ BaseNode* nodeAt(BaseNode* node, const std::string& path) {
 
 // The nodes the play screen binds and the nodes its pages and pop-ups fill, with the kind each
 // must be of (NodeTypeBase: any node).
-struct SPlayNode {
-    std::string path;
-    s32 kind;
-};
-
-std::vector<SPlayNode> playScreenNodes() {
-    const std::string menu = "InternalGamePlayScene/GameMenu/";
-    const std::string tabs = menu + "ActionsTabScene/";
-    std::vector<SPlayNode> nodes = {
-        {"InternalGamePlayScene", NodeTypeControl},
-        {menu + "MoneyNode/MoneyText", NodeTypeText},
-        {menu + "MoneyNode/IncomeText", NodeTypeText},
-        {menu + "MoneyNode/ProgressBar", NodeTypeBaseProgressBar},
-        {menu + "RatingNode/ProgressBarText", NodeTypeText},
-        {menu + "RatingNode/ProgressBar", NodeTypeBaseProgressBar},
-        {menu + "TimeNode/Ellipse", brasquel::GameNodeTypeEllipseSectorNode},
-        {menu + "TimeNode/TimeText", NodeTypeText},
-        {menu + "TimeNode/TargetTimeText", NodeTypeText},
-        {menu + "TimeNode/LongArrow", NodeTypeBase},
-        {menu + "GoalsNode", NodeTypeBase},
-        {menu + "ActionsTabScene", NodeTypeTabScene},
-        {menu + "MaterialsAmountTabText", NodeTypeText},
-        {menu + "WorkersAmountTabText", NodeTypeText},
-        {menu + "MenuButton", NodeTypeButton},
-        {menu + "HelpButton", NodeTypeButton},
-        {menu + "GoalsButton", NodeTypeButton},
-        {tabs + "Tab1/HotelsBuildList", NodeTypeList},
-        {tabs + "Tab2/FactoriesBuildList", NodeTypeList},
-        {tabs + "Tab3/JoysBuildList", NodeTypeList},
-        {tabs + "Tab4/ButtonsNode/BuyMaterialsList", NodeTypeList},
-        {tabs + "Tab5/ButtonsNode/TrainWorkersList", NodeTypeList},
-        {tabs + "Tab6/ProgressNode", NodeTypeControl},
-        {tabs + "Tab6/ProgressNode/HintText", NodeTypeText},
-        {tabs + "Tab6/ProgressNode/Text", NodeTypeText},
-        {tabs + "Tab6/ProgressNode/ProgressBar", NodeTypeBaseProgressBar},
-        {tabs + "Tab6/ProgressNode/AbortButton", NodeTypeControl},
-        {tabs + "Tab6/HotelButtonsNode", NodeTypeControl},
-        {tabs + "Tab6/JoyButtonsNode", NodeTypeControl},
-        {tabs + "Tab6/CustomServiceButtonsNode", NodeTypeControl},
-        {tabs + "Tab6/CustomServiceButtonsNode/CustomServeButton", NodeTypeControl},
-        {tabs + "Tab6/JoyButtonsNode/ActiveFeature2Button/AddImage", NodeTypeSprite},
-        {tabs + "Tab7/BuyButton", NodeTypeControl},
-        {tabs + "Tab7/PriceText", NodeTypeText},
-        {tabs + "Tab9/OfferPriceText", NodeTypeText},
-        {tabs + "Tab9/AcceptSellOfferButton", NodeTypeButton},
-        {tabs + "Tab9/DeclineSellOfferButton", NodeTypeButton},
-        {tabs + "Tab10/SellButton", NodeTypeControl},
-        {tabs + "Tab10/HotelsButton", NodeTypeControl},
-        {tabs + "Tab10/JoysButton", NodeTypeControl},
-        {tabs + "Tab10/FactoriesButton", NodeTypeControl},
-    };
-    for (int n = 1; n <= 10; ++n) {
-        const std::string tab = tabs + "Tab" + std::to_string(n);
-        nodes.push_back({tab, NodeTypeControl});
-        nodes.push_back({tab + "/HintText", NodeTypeText});
-    }
-    for (int n : {4, 5, 8})
-        nodes.push_back({tabs + "Tab" + std::to_string(n) + "Button", NodeTypeButton});
-    for (int n : {4, 5}) {
-        const std::string tab = tabs + "Tab" + std::to_string(n) + "/";
-        nodes.push_back({tab + "ProgressNode/ProgressBar", NodeTypeBaseProgressBar});
-        nodes.push_back({tab + "ProgressNode/Text", NodeTypeText});
-    }
-    for (int n : {1, 2, 3}) {
-        const std::string tab = tabs + "Tab" + std::to_string(n) + "/";
-        nodes.push_back({tab + "Label", NodeTypeText});
-        nodes.push_back({tab + "LabelText", NodeTypeText});
-        nodes.push_back({tab + "BackToBuildButton", NodeTypeButton});
-    }
-    for (int n : {1, 2, 3, 6, 7, 9, 10}) {
-        const std::string info = tabs + "Tab" + std::to_string(n) + "/BuildingInfoNode/";
-        for (const char* text : {"NameText", "StatsText", "AfterUpgradeNode/IncomeNode/Text",
-                                 "AfterUpgradeNode/GuestsNode/Text", "DescriptionNode/Text"})
-            nodes.push_back({info + text, NodeTypeText});
-        nodes.push_back({info + "BrokenNode", NodeTypeBase});
-        nodes.push_back({info + "Preview", NodeTypeSprite});
-    }
-    for (const char* button :
-         {"UpgradeButton", "DestroyButton", "SellButton", "RepairButton", "CustomAction1Button"})
-        nodes.push_back({tabs + "Tab6/HotelButtonsNode/" + button, NodeTypeControl});
-    for (const char* button : {"DestroyButton", "SellButton", "CleanButton"})
-        nodes.push_back({tabs + "Tab6/JoyButtonsNode/" + button, NodeTypeButton});
-    for (const char* button : {"ActiveFeature1Button", "ActiveFeature2Button"})
-        nodes.push_back({tabs + "Tab6/JoyButtonsNode/" + button, NodeTypeButton});
-    for (const char* text : {"LevelText", "MoneyText", "IncomeText", "GuestsText",
-                             "PossibleIncomeText", "PossibleGuestsText"})
-        nodes.push_back({tabs + "Tab8/" + text, NodeTypeText});
-    for (int n = 1; n <= 6; ++n) {
-        nodes.push_back({menu + "RatingNode/Star" + std::to_string(n), NodeTypeBase});
-        nodes.push_back({tabs + "Tab8/RatingNode/Star" + std::to_string(n), NodeTypeBase});
-    }
-    for (int n = 1; n <= 4; ++n)
-        nodes.push_back({tabs + "Tab8/GoalsNode/Goal" + std::to_string(n), NodeTypeCheckBox});
-    const std::pair<const char*, std::vector<const char*>> popups[] = {
-        {"IncomeGuestsInfoNode", {"NameText", "IncomeText", "GuestsText"}},
-        {"GuestsInfoNode", {"NameText", "IncomeText", "GuestsText"}},
-        {"MaterialsWorkersTooltipNode", {"NameText", "MaterialsText", "WorkersText"}},
-        {"WorkersInfoNode", {"NameText", "WorkersText"}},
-        {"MoneyInfoNode", {"NameText", "MoneyText"}},
-        {"FeatureInfoNode", {"NameText"}}};
-    for (const auto& [popup, texts] : popups)
-        for (const char* text : texts)
-            nodes.push_back({menu + popup + "/" + text, NodeTypeText});
-    return nodes;
-}
-
 // The play screen as the game loads it: every node its code binds or fills is there, of its
 // kind; the HUD's goal row has five check boxes; the stars and the clock answer what the code
 // plays on them.
-TEST_F(AssetLint, ThePlayScreensNodesAreThereOfTheirKinds) {
-    CRefPtr<BaseNode> screen = loadScene<BaseNode>(world(), "scenes/GamePlayScene.oscn");
-    ASSERT_TRUE(screen);
+std::vector<std::string> boundNodeProblems(BaseNode* screen) {
     std::vector<std::string> problems;
-    for (const SPlayNode& wanted : playScreenNodes()) {
-        BaseNode* node = nodeAt(screen.get(), wanted.path);
+    for (const brasquel::GPlayScreenNode& wanted : brasquel::playScreenBoundNodes()) {
+        BaseNode* node = nodeAt(screen, wanted.path);
         if (!node)
             problems.push_back(wanted.path + ": missing");
         else if (!node->isKindOf(wanted.kind))
             problems.push_back(wanted.path + ": a " + narrow(node->getClassName()) +
                                ", not of kind " + std::to_string(wanted.kind));
     }
+    return problems;
+}
+
+TEST_F(AssetLint, ThePlayScreensNodesAreThereOfTheirKinds) {
+    CRefPtr<BaseNode> screen = loadScene<BaseNode>(world(), "scenes/GamePlayScene.oscn");
+    ASSERT_TRUE(screen);
+    const std::vector<std::string> problems = boundNodeProblems(screen.get());
     EXPECT_TRUE(problems.empty()) << joined(problems);
 
     BaseNode* goals = nodeAt(screen.get(), "InternalGamePlayScene/GameMenu/GoalsNode");
@@ -1693,6 +1623,68 @@ TEST_F(AssetLint, ThePlayScreensNodesAreThereOfTheirKinds) {
     EXPECT_EQ(tabs->getTabsCount(), 10);
 }
 
+// The level template and state of the coins a lot bursts into when it earns.
+constexpr const char* MoneyBurstTemplate = "MoneyBurst";
+
+bool anyNodePlays(const BaseNode* node, const char* state) {
+    if (hasState(node, state)) return true;
+    for (const BaseNode* child : node->getChildren())
+        if (anyNodePlays(child, state)) return true;
+    return false;
+}
+
+// What the play screen's lists lack: each list (found anywhere below the root) names an element
+// template whose "Element" holds the parts the code writes, as many as it writes.
+std::vector<std::string> listPartProblems(const BaseNode* root, TemplateCollectionNode* templates) {
+    std::vector<std::string> problems;
+    for (const brasquel::GPlayScreenList& list : brasquel::playScreenLists()) {
+        const BaseNode* node = root->findChildByName(CNameId(list.list).getId(), -1);
+        const auto* owner =
+            node && node->isKindOf(NodeTypeList) ? static_cast<const ListNode*>(node) : nullptr;
+        const BaseNode* look =
+            owner && templates ? templates->findTemplate(owner->getTemplateName()) : nullptr;
+        const BaseNode* element = look ? childOf(look, "Element") : nullptr;
+        for (const char* part : list.parts) {
+            const size_t wanted = static_cast<size_t>(
+                std::count_if(list.parts.begin(), list.parts.end(),
+                              [&](const char* other) { return std::strcmp(other, part) == 0; }));
+            size_t have = 0;
+            if (element)
+                for (const BaseNode* child : element->getChildren())
+                    have += child->getNodeName() == part ? 1 : 0;
+            if (have < wanted)
+                problems.push_back(std::string(list.list) + ": its element lacks its " + part);
+        }
+    }
+    return problems;
+}
+
+// The build menus' types (in the catalogue) and their lock pictures, as the code's tables give
+// them.
+std::vector<std::string> buildMenuProblems(const std::function<bool(const CNameId&)>& isType,
+                                           const std::set<std::string>& regions) {
+    std::vector<std::string> problems;
+    for (const brasquel::GBuildingTypeTable* menu :
+         {&brasquel::hotelBuildingTypes(), &brasquel::joyBuildingTypes(),
+          &brasquel::factoryBuildingTypes()})
+        for (const brasquel::GBuildingTypeEntry& entry : *menu) {
+            if (!isType(entry.name))
+                problems.push_back(std::string(entry.name.getName().c_str()) + ": not a type");
+            if (!regions.count(entry.lockImage.c_str()))
+                problems.push_back(std::string(entry.lockImage.c_str()) + ": no such picture");
+        }
+    return problems;
+}
+
+// The templates the play screen's code makes by name, of those `find` finds.
+std::vector<std::string> playTemplateProblems(
+    const std::function<const BaseNode*(const std::string&)>& find) {
+    std::vector<std::string> problems;
+    for (const std::string& name : brasquel::playScreenTemplates())
+        if (!find(name)) problems.push_back(name + ": no template");
+    return problems;
+}
+
 // The templates the play screen's code and lists ask for, the pictures its code loads, the
 // build menus' types and each level's music.
 TEST_F(AssetLint, ThePlayScreensTemplatesPicturesTypesAndMusic) {
@@ -1707,19 +1699,17 @@ TEST_F(AssetLint, ThePlayScreensTemplatesPicturesTypesAndMusic) {
         if (!found) problems.push_back(name + ": no template");
         return found;
     };
-    for (const char* name : {"TutorialWindow", "MoneyStar", "Game_SellButton", "Game_UnSellButton",
-                             "Game_CafeOrderButton", "Game_RestoreButton", "Game_U"})
-        needTemplate(name);
-    for (const char* kind : {"Materials", "Workers"})
-        for (int n = 1; n <= 5; ++n)
-            needTemplate(std::string("Game_") + kind + "Button" + std::to_string(n));
-    if (BaseNode* window = needTemplate("TutorialWindow")) {
+    for (const std::string& problem : playTemplateProblems([&](const std::string& name) {
+             return templates->findTemplate(CNameId(name.c_str()).getId());
+         }))
+        problems.push_back(problem);
+    if (BaseNode* window = needTemplate(brasquel::playnames::TutorialWindowTemplate)) {
         const vector3df& at = window->getPosition();
         EXPECT_EQ(at, vector3df(570.0f, 516.0f, 1999.0f));
         BaseNode* line = childOf(window, "Text");
         EXPECT_TRUE(line && line->isKindOf(NodeTypeText) && hasState(line, "Type1") &&
                     hasState(line, "Type2"));
-        BaseNode* skip = childOf(window, "SkipTutorialButton");
+        BaseNode* skip = childOf(window, brasquel::playnames::SkipTutorialButton);
         EXPECT_TRUE(skip && skip->isKindOf(NodeTypeButton) && childOf(skip, "bg"));
         EXPECT_TRUE(hasState(window, "NavTo") && hasState(window, "NavFrom"));
     }
@@ -1742,20 +1732,21 @@ TEST_F(AssetLint, ThePlayScreensTemplatesPicturesTypesAndMusic) {
             if (!regions.count(lock)) problems.push_back(lock + ": no such picture");
         }
     }
-    const char* const menus[] = {"Camping1", "Hostel1", "GuestHouse1", "BusinessHotel1",
-                                 "HotelN51", "HotelN61", "Cafe", "CityMall", "AquaPark",
-                                 "Statue", "Garden", "Memorial", "TruckStation", "REAgency",
-                                 "PRAgency"};
-    // The hotels come first; their lock pictures drop the level from the type's name.
-    constexpr size_t Hotels = 6;
-    for (size_t i = 0; i < std::size(menus); ++i) {
-        const char* type = menus[i];
-        if (!types->find(CNameId(type))) problems.push_back(std::string(type) + ": not a type");
-        std::string base = type;
-        if (i < Hotels) base.pop_back();
-        const std::string lock = "scenes/images/GameMenu/Buttons/" + base + "ButtonLock.png";
-        if (!regions.count(lock)) problems.push_back(lock + ": no such picture");
-    }
+    for (const std::string& problem : buildMenuProblems(
+             [&](const CNameId& name) { return types->find(name) != nullptr; }, regions))
+        problems.push_back(problem);
+    // The lists' element templates have the parts the code writes.
+    CRefPtr<BaseNode> screen = loadScene<BaseNode>(world(), "scenes/GamePlayScene.oscn");
+    ASSERT_TRUE(screen);
+    for (const std::string& wanted : listPartProblems(screen.get(), templates))
+        problems.push_back(wanted);
+    // The coins that burst from a lot: a template of the level collection that plays them.
+    const BaseNode* burst =
+        world().levelTemplates
+            ? world().levelTemplates->findTemplate(CNameId(MoneyBurstTemplate).getId())
+            : nullptr;
+    if (!burst || !anyNodePlays(burst, MoneyBurstTemplate))
+        problems.push_back(std::string(MoneyBurstTemplate) + ": no level template that plays it");
     for (const std::string& file : assetFiles("levels", ".xml")) {
         if (fs::path(file).filename() != "LevelConfiguration.xml") continue;
         auto level = makeRef<brasquel::GLevelConfiguration>();
@@ -1768,6 +1759,55 @@ TEST_F(AssetLint, ThePlayScreensTemplatesPicturesTypesAndMusic) {
             problems.push_back(file + ": no music cue " + cue);
     }
     EXPECT_TRUE(problems.empty()) << joined(problems);
+}
+
+bool lists(const std::vector<std::string>& problems, const std::string& problem) {
+    return std::find(problems.begin(), problems.end(), problem) != problems.end();
+}
+
+// Each check of what the play screen's code relies on fails on a broken copy of the content: a
+// bound node taken away, a list whose element lacks a part, a build menu's type or lock picture
+// missing, a template the code makes missing.
+TEST_F(AssetLint, ThePlayScreensChecksFindABrokenCopy) {
+    TemplateCollectionNode* templates = world().menuTemplates.get();
+    ASSERT_NE(templates, nullptr);
+    const std::string label = "InternalGamePlayScene/GameMenu/ActionsTabScene/Tab1/Label";
+    {
+        CRefPtr<BaseNode> screen = loadScene<BaseNode>(world(), "scenes/GamePlayScene.oscn");
+        ASSERT_TRUE(screen);
+        EXPECT_TRUE(boundNodeProblems(screen.get()).empty());
+        EXPECT_TRUE(listPartProblems(screen.get(), templates).empty());
+        BaseNode* node = nodeAt(screen.get(), label);
+        ASSERT_NE(node, nullptr);
+        node->getParent()->removeChild(node);
+        EXPECT_TRUE(lists(boundNodeProblems(screen.get()), label + ": missing"));
+        auto* list = dynamic_cast<ListNode*>(
+            screen->findChildByName(CNameId(brasquel::playnames::HotelsBuildList).getId(), -1));
+        ASSERT_NE(list, nullptr);
+        list->setTemplateByName(brasquel::playnames::MoneyStarTemplate);
+        EXPECT_TRUE(lists(listPartProblems(screen.get(), templates),
+                          "HotelsBuildList: its element lacks its Image"));
+    }
+    const std::set<std::string> regions = atlasRegionNames(world());
+    const std::string lock = "scenes/images/GameMenu/Buttons/CafeButtonLock.png";
+    auto anyType = [](const CNameId&) { return true; };
+    EXPECT_TRUE(buildMenuProblems(anyType, regions).empty());
+    std::set<std::string> withoutLock = regions;
+    withoutLock.erase(lock);
+    EXPECT_TRUE(lists(buildMenuProblems(anyType, withoutLock), lock + ": no such picture"));
+    EXPECT_TRUE(lists(
+        buildMenuProblems(
+            [](const CNameId& name) { return name.getId() != CNameId("Cafe").getId(); }, regions),
+        "Cafe: not a type"));
+    auto find = [&](const std::string& name) -> const BaseNode* {
+        return templates->findTemplate(CNameId(name.c_str()).getId());
+    };
+    EXPECT_TRUE(playTemplateProblems(find).empty());
+    EXPECT_TRUE(lists(playTemplateProblems([&](const std::string& name) {
+                          return name == brasquel::playnames::UpgradeMarkTemplate ? nullptr
+                                                                                  : find(name);
+                      }),
+                      std::string(brasquel::playnames::UpgradeMarkTemplate) + ": no template"));
 }
 
 // ---- The play screen's info panel, tooltips and hints ----

@@ -134,17 +134,6 @@ class PlayInfoLintTest(unittest.TestCase):
         self.assertEqual(sorted(p.split(" of ")[1].split(",")[0] for p in problems),
                          ["Hostel1", "Hostel2", "Hostel3"])
 
-    def test_a_build_tab_without_its_hint_label_is_reported(self):
-        saved = lint._TABS
-        try:
-            # The lint looks for the build tabs below a path the scene does not have.
-            lint._TABS = "InternalGamePlayScene/GameMenu/NoSuchTabs/"
-            problems = self.lint()
-        finally:
-            lint._TABS = saved
-        self.assertEqual(len(problems), 6, problems)
-        self.assertTrue(all("Label" in p for p in problems))
-
 
 if __name__ == "__main__":
     unittest.main()
