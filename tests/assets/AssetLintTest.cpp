@@ -1581,6 +1581,213 @@ BaseNode* nodeAt(BaseNode* node, const std::string& path) {
 
 // The nodes the play screen binds and the nodes its pages and pop-ups fill, with the kind each
 // must be of (NodeTypeBase: any node).
+// ---- The nodes and states the scenes' code looks up ----
+
+// A scene file as its code relies on it: the root's class, the nodes the code looks up by path
+// below the root with the kind it takes them as (NodeTypeBase: any node), the states it plays
+// on them ("" the root; checked where the node is there).
+struct SSceneContract {
+    std::string file;
+    std::string rootClass;
+    std::vector<std::pair<std::string, s32>> nodes;
+    std::vector<std::pair<std::string, std::vector<std::string>>> states;
+};
+
+const std::vector<std::string> NavStates = {"NavTo", "NavFrom", "NavBackTo", "NavBackFrom"};
+
+std::vector<std::string> withStates(std::vector<std::string> states,
+                                    std::initializer_list<const char*> more) {
+    states.insert(states.end(), more.begin(), more.end());
+    return states;
+}
+
+std::vector<SSceneContract> menuSceneContracts() {
+    std::vector<SSceneContract> contracts = {
+        {"scenes/LogosScene.oscn",
+         "GLogosScene",
+         {{"Scene/Logo1", NodeTypeSprite}, {"Scene/Logo2", NodeTypeSprite}},
+         {{"", {"NavTo", "NavFrom"}},
+          {"Scene/Logo1", {"Swap"}},
+          {"Scene/Logo2", {"Swap", "Swap0"}}}},
+        {"scenes/IntroScene.oscn",
+         "GIntroScene",
+         {{"Scene/ProgressBg", NodeTypeBase}, {"Scene/Progress", NodeTypeBase}},
+         {{"", {"NavTo", "NavFrom"}}}},
+        {"scenes/MainMenuScene.oscn",
+         "GMainMenuScene",
+         {{"Scene", NodeTypeBase},
+          {"Scene/WelcomeText", NodeTypeText},
+          {"BgScene/ActiveBg/BackButton", NodeTypeButton},
+          {"BgScene/ActiveBg/ClipNode", NodeTypeBase}},
+         {{"BgScene", withStates(NavStates, {"NavFromSlide", "NavBackToSlide", "NoTransTo"})},
+          {"Scene", withStates(NavStates, {"NavFromSlide", "NavBackToSlide"})},
+          {"BgScene/ActiveBg/BackButton", {"Appear", "Disappear"}},
+          {"BgScene/ActiveBg/ClipNode", {"Scrolling"}}}},
+        {"scenes/MapScene.oscn",
+         "GMapScene",
+         {{"Scene", NodeTypeBase},
+          {"Scene/LocationButtons", NodeTypeBase},
+          {"Scene/PlayButton", NodeTypeButton},
+          {"Scene/ShopButton", NodeTypeButton},
+          {"Scene/BackButton", NodeTypeButton}},
+         {{"Scene", NavStates}}},
+        {"scenes/LoadingLevelScene.oscn",
+         "GLoadingLevelScene",
+         {{"Scene", NodeTypeBase},
+          {"Scene/ProgressBg", NodeTypeBase},
+          {"Scene/Progress", NodeTypeBase}},
+         {{"Scene", withStates(NavStates, {"NavToComics3"})}}},
+        {"scenes/ShopScene.oscn",
+         "GShopScene",
+         {{"Scene", NodeTypeBase},
+          {"Scene/ShopButtons", NodeTypeControl},
+          {"Scene/ScoreText", NodeTypeText},
+          {"Scene/Hint1Node", NodeTypeBase},
+          {"Scene/Hint1Node/Title", NodeTypeText},
+          {"Scene/Hint1Node/Info", NodeTypeText},
+          {"Scene/ShopButtonHLNode", NodeTypeBase},
+          {"Scene/BackButton", NodeTypeButton}},
+         {{"Scene", NavStates}, {"Scene/ShopButtonHLNode/Glow", {"On", "Off"}}}},
+        {"scenes/AchievementsScene.oscn",
+         "GAchievementsScene",
+         {{"Scene", NodeTypeBase},
+          {"Scene/TabScene", NodeTypeTabScene},
+          {"Scene/EarnedText", NodeTypeText},
+          {"Scene/BackButton", NodeTypeButton}},
+         {{"Scene", NavStates}}},
+        {"scenes/AchievementUnlockedScene.oscn",
+         "GAchievementUnlockedScene",
+         {{"Scene", NodeTypeBase},
+          {"Scene/AchImage", NodeTypeSprite},
+          {"Scene/AchName", NodeTypeText},
+          {"Scene/AchDesc", NodeTypeText},
+          {"Scene/OkButton", NodeTypeButton}},
+         {{"Scene", {"NavTo", "NavBackFrom"}}}},
+    };
+    SSceneContract& map = contracts[3];
+    for (int n = 1; n <= 6; ++n) {
+        const std::string hint = "Scene/LevelHint" + std::to_string(n) + "Node/";
+        for (const char* text : {"LevelText", "TimeText", "RankText", "Place1Text", "Place2Text"})
+            map.nodes.push_back({hint + text, NodeTypeText});
+        for (const char* sprite :
+             {"Place1Sign", "Place2Sign", "Icon1", "Icon2", "Arrow", "ArrowL", "ArrowR"})
+            map.nodes.push_back({hint + sprite, NodeTypeSprite});
+    }
+    SSceneContract& achievements = contracts[6];
+    for (int n = 1; n <= 3; ++n) {
+        const std::string tab = "Scene/TabScene/Tab" + std::to_string(n);
+        achievements.nodes.push_back({tab + "/AchievementsList", NodeTypeList});
+        achievements.nodes.push_back({tab + "Button", NodeTypeButton});
+        achievements.states.push_back({tab, {"Default"}});
+    }
+    return contracts;
+}
+
+// The mini-games' level scenes (they run in the menus' scene manager).
+std::vector<SSceneContract> miniGameContracts() {
+    const std::vector<std::pair<std::string, s32>> common = {
+        {"Scene", NodeTypeControl},
+        {"Scene/UI", NodeTypeBase},
+        {"Scene/UI/Linet", NodeTypeBase},
+        {"Scene/UI/LinetText", NodeTypeBase},
+        {"Scene/UI/MenuButton", NodeTypeButton},
+        {"Scene/Game", NodeTypeControl}};
+    std::vector<std::pair<std::string, s32>> hidden = common;
+    hidden.insert(hidden.end(),
+                  {{"Scene/Game/BgObjects", NodeTypeBase},
+                   {"Scene/Game/BgObjects/HintTrailNode", brasquel::GameNodeTypePathMovableNode},
+                   {"Scene/Game/BgObjects/FoundNode", NodeTypeSpawner},
+                   {"Scene/Game/HitObjects", NodeTypeBase},
+                   {"Scene/UI/TimeTarg", NodeTypeText},
+                   {"Scene/UI/TimeCurr", NodeTypeText},
+                   {"Scene/UI/ObjCount", NodeTypeText},
+                   {"Scene/UI/HintButton", NodeTypeButton}});
+    std::vector<std::pair<std::string, s32>> highlighted = hidden;
+    highlighted.push_back(
+        {"Scene/Game/BgObjects/HintHighlight", brasquel::GameNodeTypeHOHintParticlesNode});
+    std::vector<std::pair<std::string, s32>> previewed = hidden;
+    previewed.insert(previewed.end(),
+                     {{"Scene/UI/PrevewImage", NodeTypeSprite},
+                      {"Scene/Game/BgObjects/HintTrailNode/Particles", NodeTypeParticleSystem}});
+    std::vector<std::pair<std::string, s32>> auction = common;
+    for (int n = 1; n <= 3; ++n) {
+        const std::string zone = "Scene/Game/Zone" + std::to_string(n);
+        auction.push_back({zone, NodeTypeControl});
+        auction.push_back({zone + "/Obj", NodeTypeSprite});
+    }
+    auction.insert(auction.end(), {{"Scene/UI/TimeLeft", NodeTypeText},
+                                   {"Scene/UI/LongArrow", NodeTypeBase},
+                                   {"Scene/UI/Ellipse", brasquel::GameNodeTypeEllipseSectorNode},
+                                   {"Scene/UI/ScoreText", NodeTypeText}});
+    const std::vector<std::pair<std::string, std::vector<std::string>>> states = {
+        {"Scene", NavStates},
+        {"Scene/UI/Linet", {"Disappear"}},
+        {"Scene/UI/LinetText", {"Appear", "Disappear"}},
+        {"Scene/Game/BgObjects/FoundNode", {"On"}},
+        {"Scene/Game/BgObjects/HintHighlight", {"HintOn", "HintOff"}}};
+    return {{"levels/minigame_hidden1/Level.oscn", "GMiniGameHiddenScene", highlighted, states},
+            {"levels/minigame_hidden2/Level.oscn", "GMiniGameHidden2Scene", previewed, states},
+            {"levels/minigame_hidden3/Level.oscn", "GMiniGameHiddenScene", highlighted, states},
+            {"levels/minigame_auction/Level.oscn", "GMiniGameAuctionScene", auction, states}};
+}
+
+// What a loaded scene lacks of its contract.
+std::vector<std::string> contractProblems(BaseNode* root, const SSceneContract& contract) {
+    std::vector<std::string> problems;
+    const std::string& file = contract.file;
+    if (!root) return {file + ": does not load"};
+    if (narrow(root->getClassName()) != contract.rootClass)
+        problems.push_back(file + ": the root is a " + narrow(root->getClassName()) + ", not a " +
+                           contract.rootClass);
+    for (const auto& [path, kind] : contract.nodes) {
+        BaseNode* node = nodeAt(root, path);
+        if (!node)
+            problems.push_back(file + ": no node " + path);
+        else if (!node->isKindOf(kind))
+            problems.push_back(file + ": " + path + " is a " + narrow(node->getClassName()) +
+                               ", not of kind " + std::to_string(kind));
+    }
+    for (const auto& [path, states] : contract.states) {
+        BaseNode* node = path.empty() ? root : nodeAt(root, path);
+        if (!node) continue;
+        for (const std::string& state : states)
+            if (!hasState(node, state.c_str()))
+                problems.push_back(file + ": " + (path.empty() ? "the root" : path) +
+                                   " has no state " + state);
+    }
+    return problems;
+}
+
+TEST_F(AssetLint, EveryScenesNodesAndStatesAreThereAsItsCodeTakesThem) {
+    std::vector<SSceneContract> contracts = menuSceneContracts();
+    for (SSceneContract& contract : miniGameContracts()) contracts.push_back(std::move(contract));
+    std::vector<std::string> problems;
+    for (const SSceneContract& contract : contracts) {
+        CRefPtr<BaseNode> root = loadScene<BaseNode>(world(), contract.file.c_str());
+        for (const std::string& problem : contractProblems(root.get(), contract))
+            problems.push_back(problem);
+    }
+    EXPECT_TRUE(problems.empty()) << joined(problems);
+}
+
+// The contract check on a scene that breaks a contract: a wrong root, a node of another kind, a
+// missing node, a missing state (and no state check on a missing node).
+TEST_F(AssetLint, TheSceneContractCheckFindsWhatAFileBreaks) {
+    CRefPtr<BaseNode> root = loadScene<BaseNode>(world(), "scenes/LogosScene.oscn");
+    ASSERT_TRUE(root);
+    const SSceneContract broken = {"scenes/LogosScene.oscn",
+                                   "GIntroScene",
+                                   {{"Scene/Logo2", NodeTypeText}, {"Scene/Logo9", NodeTypeBase}},
+                                   {{"Scene/Logo1", {"Swap", "Blink"}}, {"Scene/Logo9", {"On"}}}};
+    EXPECT_EQ(contractProblems(root.get(), broken),
+              (std::vector<std::string>{
+                  "scenes/LogosScene.oscn: the root is a GLogosScene, not a GIntroScene",
+                  "scenes/LogosScene.oscn: Scene/Logo2 is a SpriteNode, not of kind " +
+                      std::to_string(NodeTypeText),
+                  "scenes/LogosScene.oscn: no node Scene/Logo9",
+                  "scenes/LogosScene.oscn: Scene/Logo1 has no state Blink"}));
+}
+
 // The play screen as the game loads it: every node its code binds or fills is there, of its
 // kind; the HUD's goal row has five check boxes; the stars and the clock answer what the code
 // plays on them.

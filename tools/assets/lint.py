@@ -32,14 +32,10 @@ from .upgrades import location_names
 
 
 
-class Kind(str):
-    """A kind of node the code's classes answer to ("button", "control", ...): a contract's
-    class list stands for every class of the kind (from the code, see Contract)."""
-
-
-BUTTON = Kind("button")
+# The node kinds the content's checks ask about, as the contract names them.
+BUTTON = "button"
 # The pointer reaches only controls: a button below a node of another kind is never pressed.
-CONTROL = Kind("control")
+CONTROL = "control"
 
 
 class Contract:
@@ -66,18 +62,9 @@ class Contract:
         return {name for name, kinds in self.kinds.items() if kind in kinds}
 
 
-def _fits(cls, classes, content):
-    """Whether a class is one a contract's table allows: any (None), one of a kind (checked only
-    with the code's contract), or one of the names."""
-    if classes is None:
-        return True
-    if isinstance(classes, Kind):
-        return content.contract is None or cls in content.contract.of_kind(classes)
-    return cls in classes
-
-
-def _allowed(classes):
-    return "a %s" % classes if isinstance(classes, Kind) else "one of " + ", ".join(sorted(classes))
+def _of_kind(cls, kind, content):
+    """Whether a class is of the kind by the code's contract (without one it is not checked)."""
+    return content.contract is None or cls in content.contract.of_kind(kind)
 
 
 ANIMATIONS = {"KeyFrame", "SetProps", "SetStates"}
@@ -86,60 +73,6 @@ MENU_TEMPLATES = "scenes/TemplateCollection.oscn"
 LEVEL_TEMPLATES = "levels/common/TemplateCollection.oscn"
 TEXT_KEY = re.compile(r"%([^%\s]+)%")
 SPRITE_CLASSES = {"SpriteNode"}
-# The scenes the game's code relies on: the root's class, the nodes the code looks up by path
-# (with the classes they must have; None: any node) and the states the code plays on them ("" is
-# the root).
-SCENE_CONTRACTS = {
-    "scenes/LogosScene.oscn": {
-        "root": "GLogosScene",
-        "nodes": {"Scene/Logo1": SPRITE_CLASSES, "Scene/Logo2": SPRITE_CLASSES},
-        "states": {"": ("NavTo", "NavFrom"), "Scene/Logo1": ("Swap",),
-                   "Scene/Logo2": ("Swap", "Swap0")},
-    },
-    "scenes/IntroScene.oscn": {
-        "root": "GIntroScene",
-        "nodes": {"Scene/ProgressBg": None, "Scene/Progress": None},
-        "states": {"": ("NavTo", "NavFrom")},
-    },
-    "scenes/MainMenuScene.oscn": {
-        "root": "GMainMenuScene",
-        "nodes": dict({"Scene": None, "Scene/WelcomeText": {"TextNode"},
-                       "BgScene/ActiveBg/BackButton": BUTTON,
-                       "BgScene/ActiveBg/ClipNode": None},
-                      **{"Scene/" + button: BUTTON
-                         for button in ("NewGameButton", "ChangePlayerButton", "OptionsButton",
-                                        "AchievementsButton", "CreditsButton", "QuitButton",
-                                        "Baloon", "Baloon2")}),
-        # the transitions its callers ask for play on the layers below the root
-        "states": {"BgScene": ("NavTo", "NavFrom", "NavBackTo", "NavBackFrom", "NavFromSlide",
-                               "NavBackToSlide", "NoTransTo"),
-                   "Scene": ("NavTo", "NavFrom", "NavBackTo", "NavBackFrom", "NavFromSlide",
-                             "NavBackToSlide"),
-                   "BgScene/ActiveBg/BackButton": ("Appear", "Disappear"),
-                   "BgScene/ActiveBg/ClipNode": ("Scrolling",)},
-    },
-}
-
-TEXT_CLASSES = {"TextNode"}
-HINT_CHILDREN = dict({name: TEXT_CLASSES for name in ("LevelText", "TimeText", "RankText",
-                                                      "Place1Text", "Place2Text")},
-                     **{name: SPRITE_CLASSES for name in ("Place1Sign", "Place2Sign", "Icon1",
-                                                          "Icon2", "Arrow", "ArrowL", "ArrowR")})
-NAV_STATES = ("NavTo", "NavFrom", "NavBackTo", "NavBackFrom")
-SCENE_CONTRACTS["scenes/MapScene.oscn"] = {
-    "root": "GMapScene",
-    "nodes": dict({"Scene": None, "Scene/LocationButtons": None,
-                   "Scene/PlayButton": BUTTON, "Scene/ShopButton": BUTTON,
-                   "Scene/BackButton": BUTTON},
-                  **{"Scene/LevelHint%dNode/%s" % (n, child): classes
-                     for n in range(1, 7) for child, classes in HINT_CHILDREN.items()}),
-    "states": {"Scene": NAV_STATES},
-}
-SCENE_CONTRACTS["scenes/LoadingLevelScene.oscn"] = {
-    "root": "GLoadingLevelScene",
-    "nodes": {"Scene": None, "Scene/ProgressBg": None, "Scene/Progress": None},
-    "states": {"Scene": NAV_STATES + ("NavToComics3",)},
-}
 # The map: its location buttons (how many, their template's parts and states), the level score
 # of every level they lead to, and the icon of every upgrade a location requires.
 MAP_SCENE = "scenes/MapScene.oscn"
@@ -148,35 +81,6 @@ LOCATION_TEMPLATE = "MapLocationButton"
 LOCATION_PARTS = {"Selector": None, "Star": None, "Star/Star": SPRITE_CLASSES,
                   "Star/Platform": SPRITE_CLASSES}
 MAP_ICONS = "scenes/images/Map/Icons/"
-_SCENE_STATES = ("NavTo", "NavFrom", "NavBackTo", "NavBackFrom")
-SCENE_CONTRACTS.update({
-    "scenes/ShopScene.oscn": {
-        "root": "GShopScene",
-        "nodes": {"Scene": None, "Scene/ShopButtons": CONTROL,
-                  "Scene/ScoreText": {"TextNode"}, "Scene/Hint1Node": None,
-                  "Scene/Hint1Node/Title": {"TextNode"}, "Scene/Hint1Node/Info": {"TextNode"},
-                  "Scene/ShopButtonHLNode": None, "Scene/BackButton": BUTTON},
-        "states": {"Scene": _SCENE_STATES, "Scene/ShopButtonHLNode/Glow": ("On", "Off")},
-    },
-    "scenes/AchievementsScene.oscn": {
-        "root": "GAchievementsScene",
-        "nodes": dict({"Scene": None, "Scene/TabScene": {"TabSceneNode"},
-                       "Scene/EarnedText": {"TextNode"}, "Scene/BackButton": BUTTON},
-                      **{"Scene/TabScene/Tab%d/AchievementsList" % n: {"ListNode"}
-                         for n in (1, 2, 3)},
-                      **{"Scene/TabScene/Tab%dButton" % n: BUTTON for n in (1, 2, 3)}),
-        # leaving by default back state; the tabs' switches and first showing
-        "states": dict({"Scene": _SCENE_STATES},
-                       **{"Scene/TabScene/Tab%d" % n: ("Default",) for n in (1, 2, 3)}),
-    },
-    "scenes/AchievementUnlockedScene.oscn": {
-        "root": "GAchievementUnlockedScene",
-        "nodes": {"Scene": None, "Scene/AchImage": SPRITE_CLASSES,
-                  "Scene/AchName": {"TextNode"}, "Scene/AchDesc": {"TextNode"},
-                  "Scene/OkButton": BUTTON},
-        "states": {"Scene": ("NavTo", "NavBackFrom")},
-    },
-})
 # The play screen (its nodes, templates, lists and build menus are the C++ asset lint's, from the
 # code's tables): the panels opened over it must lie above it.
 PLAY_SCENE = "scenes/GamePlayScene.oscn"
@@ -342,7 +246,7 @@ def lint_scene(path, content, problems, templates):
             problems.append("%s: a node without Type" % where)
         if content.contract is not None and cls not in content.contract.kinds:
             problems.append("%s: unknown node class %s" % (where, cls))
-        if name == "BackButton" and not _fits(cls, BUTTON, content):
+        if name == "BackButton" and not _of_kind(cls, BUTTON, content):
             problems.append("%s: a BackButton must be a button, not a %s" % (where, cls))
         for props in node.findall("Properties"):
             for value in props:
@@ -357,7 +261,7 @@ def lint_scene(path, content, problems, templates):
                 _lint_state(where, state, content, folder if in_assets else "", problems)
     # the game's own scenes (a test's sampler is only looked at)
     if in_assets and content.contract is not None and \
-            _fits(root.get("ClassOverride") or root.get("Type"), CONTROL, content):
+            _of_kind(root.get("ClassOverride") or root.get("Type"), CONTROL, content):
         _lint_pointer_reach(rel, root, [], content, problems)
     if not in_assets:
         for value in root.iter():
@@ -369,9 +273,9 @@ def lint_scene(path, content, problems, templates):
 def _lint_pointer_reach(rel, node, ancestors, content, problems):
     """Buttons of a scene sit below controls only, or the pointer never reaches them."""
     cls = node.get("ClassOverride") or node.get("Type")
-    if _fits(cls, BUTTON, content):
+    if _of_kind(cls, BUTTON, content):
         blocking = [_node_name(a) or "(unnamed)" for a in ancestors
-                    if not _fits(a.get("ClassOverride") or a.get("Type"), CONTROL, content)]
+                    if not _of_kind(a.get("ClassOverride") or a.get("Type"), CONTROL, content)]
         if blocking:
             problems.append("%s: %s is out of the pointer's reach below %s, which is no control"
                             % (rel, _node_name(node), blocking[-1]))
@@ -478,34 +382,6 @@ def _child_path(root, path):
         if node is None:
             return None
     return node
-
-
-def lint_scene_contracts(content, problems):
-    for file, contract in sorted(SCENE_CONTRACTS.items()):
-        if file not in content.files:
-            problems.append("%s is missing" % file)
-            continue
-        root = _parse(_asset_path(file), problems)
-        if root is None:
-            continue
-        cls = root.get("ClassOverride") or root.get("Type")
-        if cls != contract["root"]:
-            problems.append("%s: the root is a %s, not a %s" % (file, cls, contract["root"]))
-        for path, classes in sorted(contract["nodes"].items()):
-            node = _child_path(root, path)
-            if node is None:
-                problems.append("%s: no node %s" % (file, path))
-            elif not _fits(node.get("ClassOverride") or node.get("Type"), classes, content):
-                problems.append("%s: %s is not %s" % (file, path, _allowed(classes)))
-        for path, states in sorted(contract["states"].items()):
-            node = _child_path(root, path)
-            if node is None:
-                continue
-            have = {state.get("Name") for group in node.findall("States")
-                    for state in group.findall("State")}
-            for state in states:
-                if state not in have:
-                    problems.append("%s: %s has no state %s" % (file, path or "the root", state))
 
 
 def _position(node):
@@ -1174,7 +1050,6 @@ def lint_all(contract_path=None):
                            content.templates[MENU_TEMPLATES])
     lint_fonts(content, problems)
     lint_sound_pack(content, problems)
-    lint_scene_contracts(content, problems)
     lint_menu_movers(content, problems)
     lint_opened_over(problems)
     lint_level_movers(problems)
@@ -1199,38 +1074,14 @@ def lint_all(contract_path=None):
 
 # --- The mini-games (issue 39) -------------------------------------------------------------
 # Their folders run in the first scene manager, so they take the menus' templates. Each folder:
-# the root's class, the nodes its class binds (path below the root: classes, None for any), the
-# states it plays, its configuration, the hint paths and click points of its items, the previews
-# and banknotes its code loads, and its LevelScores entry.
+# its configuration, the hint paths and click points of its items, the previews and banknotes
+# its code loads, and its LevelScores entry.
 MINI_GAME_PREFIX = "minigame_"
 MINI_GAME_CLICK_POINTS = "tests/assets/MiniGameClickPoints.txt"
-_MG_TEXT = {"TextNode"}
-_MG_COMMON = {"Scene": CONTROL, "Scene/UI": None, "Scene/UI/Linet": None,
-              "Scene/UI/LinetText": None, "Scene/UI/MenuButton": BUTTON,
-              "Scene/Game": CONTROL}
-_MG_HIDDEN = dict(_MG_COMMON, **{
-    "Scene/Game/BgObjects": None, "Scene/Game/BgObjects/HintTrailNode": {"GPathMovableNode"},
-    "Scene/Game/BgObjects/FoundNode": {"SpawnerNode"}, "Scene/Game/HitObjects": None,
-    "Scene/UI/TimeTarg": _MG_TEXT, "Scene/UI/TimeCurr": _MG_TEXT, "Scene/UI/ObjCount": _MG_TEXT,
-    "Scene/UI/HintButton": BUTTON})
-MINI_GAMES = {
-    "minigame_hidden1": ("GMiniGameHiddenScene", dict(
-        _MG_HIDDEN, **{"Scene/Game/BgObjects/HintHighlight": {"GHOHintParticlesNode"}})),
-    "minigame_hidden2": ("GMiniGameHidden2Scene", dict(
-        _MG_HIDDEN, **{"Scene/UI/PrevewImage": SPRITE_CLASSES,
-                       "Scene/Game/BgObjects/HintTrailNode/Particles": {"ParticleSystemNode"}})),
-    "minigame_auction": ("GMiniGameAuctionScene", dict(
-        _MG_COMMON, **{"Scene/Game/Zone%d" % n: {"ControlNode"} for n in (1, 2, 3)},
-        **{"Scene/Game/Zone%d/Obj" % n: SPRITE_CLASSES for n in (1, 2, 3)},
-        **{"Scene/UI/TimeLeft": _MG_TEXT, "Scene/UI/LongArrow": None,
-           "Scene/UI/Ellipse": {"GEllipseSectorNode"}, "Scene/UI/ScoreText": _MG_TEXT})),
-    "minigame_hidden3": ("GMiniGameHiddenScene", dict(
-        _MG_HIDDEN, **{"Scene/Game/BgObjects/HintHighlight": {"GHOHintParticlesNode"}})),
-}
-MINI_GAME_STATES = {"Scene": NAV_STATES, "Scene/UI/Linet": ("Disappear",),
-                    "Scene/UI/LinetText": ("Appear", "Disappear"),
-                    "Scene/Game/BgObjects/FoundNode": ("On",),
-                    "Scene/Game/BgObjects/HintHighlight": ("HintOn", "HintOff")}
+# Each folder's game by its root's class (the C++ asset lint checks the root, the nodes its class
+# binds and the states it plays).
+MINI_GAMES = {"minigame_hidden1": "GMiniGameHiddenScene", "minigame_hidden2": "GMiniGameHidden2Scene",
+              "minigame_auction": "GMiniGameAuctionScene", "minigame_hidden3": "GMiniGameHiddenScene"}
 MINI_GAME_TEMPLATES = {"HOFoundStarNode": "GShieldStarNode", "TextTrailStar": "GTextTrailNode",
                        "ShieldSpark": "GShieldEffectNode"}
 AUCTION_MONEY = "levels/minigame_auction/Money/"
@@ -1302,7 +1153,7 @@ def lint_minigames(content, problems):
             problems.append("%s: TextTrailStar has no TextNode Text" % MENU_TEMPLATES)
         if not {"Start", "Die"} <= set().union(*[_states(n) for n in trail.iter("SceneNode")]):
             problems.append("%s: TextTrailStar does not answer Start and Die" % MENU_TEMPLATES)
-    for folder, (cls, nodes) in sorted(MINI_GAMES.items()):
+    for folder, cls in sorted(MINI_GAMES.items()):
         scene_path = "levels/%s/Level.oscn" % folder
         config_path = "levels/%s/MiniGameConfiguration.xml" % folder
         if scene_path not in content.files or config_path not in content.files:
@@ -1312,19 +1163,6 @@ def lint_minigames(content, problems):
         config = _parse(_asset_path(config_path), problems)
         if root is None or config is None:
             continue
-        if (root.get("ClassOverride") or root.get("Type")) != cls:
-            problems.append("%s: the root is not a %s" % (scene_path, cls))
-        for path, classes in sorted(nodes.items()):
-            node = _child_path(root, path)
-            if node is None:
-                problems.append("%s: no node %s" % (scene_path, path))
-            elif not _fits(node.get("ClassOverride") or node.get("Type"), classes, content):
-                problems.append("%s: %s is not %s" % (scene_path, path, _allowed(classes)))
-        for path, states in sorted(MINI_GAME_STATES.items()):
-            node = _child_path(root, path)
-            for state in states if node is not None else ():
-                if state not in _states(node):
-                    problems.append("%s: %s has no state %s" % (scene_path, path, state))
         briefing = _child_path(root, "Scene/UI/LinetText")
         if briefing is not None and not any(TEXT_KEY.search(v.get("Value", ""))
                                             for v in briefing.iter() if v.get("Name") == "Text"):

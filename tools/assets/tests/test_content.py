@@ -109,27 +109,6 @@ class LintTest(unittest.TestCase):
         self.assertIn("scenes/MainMenuScene.oscn: Scene NavFrom: two key-frame animations move "
                       "TintColor", problems_of(doubled))
 
-    def test_scene_contracts_find_missing_nodes_classes_and_states(self):
-        saved = dict(lint.SCENE_CONTRACTS)
-        lint.SCENE_CONTRACTS.clear()
-        lint.SCENE_CONTRACTS.update({
-            "scenes/LogosScene.oscn": {
-                "root": "GIntroScene",
-                "nodes": {"Scene/Logo2": {"TextNode"}, "Scene/Logo9": None},
-                "states": {"Scene/Logo1": ("Swap", "Blink")},
-            }})
-        try:
-            problems = []
-            lint.lint_scene_contracts(lint.Content([]), problems)
-        finally:
-            lint.SCENE_CONTRACTS.clear()
-            lint.SCENE_CONTRACTS.update(saved)
-        self.assertEqual(problems, [
-            "scenes/LogosScene.oscn: the root is a GLogosScene, not a GIntroScene",
-            "scenes/LogosScene.oscn: Scene/Logo2 is not one of TextNode",
-            "scenes/LogosScene.oscn: no node Scene/Logo9",
-            "scenes/LogosScene.oscn: Scene/Logo1 has no state Blink"])
-
     def test_menu_movers_find_wrong_depths_moved_ancestors_missing_states_and_short_paths(self):
         root = Node("SceneNode", "Menu", class_override="GMainMenuScene")
         street = root.add(Node("BaseNode", "Bg")).add(Node("BaseNode", "Active"))
