@@ -24,7 +24,6 @@ namespace {
 
 constexpr u32 AchievementCount = GAchievementsProgress::AchievementCount;
 constexpr const char* MoneyKey = "MoneyDollar";
-constexpr const wchar_t* AlreadyEarnedText = L"%Achievements_AlreadyEarned%";
 
 GAchievementsProgress* tracker() {
     IGameServices* services = IGameServices::get();

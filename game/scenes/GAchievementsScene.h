@@ -19,6 +19,9 @@ class GAchievementsProgress;
 // lists are filled anew on every entry. The back button, Escape and Return go back.
 class GAchievementsScene : public GBaseSceneNode {
 public:
+    // The line of an earned achievement in place of its progress.
+    static constexpr const wchar_t* AlreadyEarnedText = L"%Achievements_AlreadyEarned%";
+
     GAchievementsScene(const oskel::CCreationContext& context, oskel::BaseNode* parent = nullptr,
                        oskel::SceneManager* manager = nullptr);
 

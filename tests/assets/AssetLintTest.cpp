@@ -721,6 +721,10 @@ TEST_F(AssetLint, TheAchievementsScreensAndIcons) {
 
     auto progress = makeRef<brasquel::GAchievementsProgress>();
     std::vector<std::string> problems;
+    const std::string earned = narrow(stringw(brasquel::GAchievementsScene::AlreadyEarnedText));
+    if (earned.size() < 3 ||
+        !world().dictionary->hasKey(stringc(earned.substr(1, earned.size() - 2).c_str())))
+        problems.push_back(earned + " is not in the dictionary");
     for (u32 i = 0; i < brasquel::GAchievementsProgress::AchievementCount; ++i) {
         const stringc path = progress->getIconPath(i);
         CResource* icon = world().content->getContentByPath(TypeCodeAtlasTexture, path, false);
@@ -2174,18 +2178,37 @@ TEST_F(AssetLint, EveryTypeHasItsInfoPanelIconsAndTexts) {
 
 // The stars below the panel's icon are atlas regions, and the texts of the panel's figures, of
 // the tooltips, of the running processes and of every page's hint line are in the dictionary.
-TEST_F(AssetLint, TheInfoPanelsStarsAndTheHintAndTooltipTextsAreThere) {
-    ASSERT_TRUE(world().dictionary);
-    const std::set<std::string> regions = atlasRegionNames(world());
+std::vector<std::string> infoPanelProblems(const std::set<std::string>& regions,
+                                           const std::function<bool(const char*)>& hasKey) {
     std::vector<std::string> problems;
     for (const char* star : InfoPanelStars)
         if (!regions.count(star)) problems.push_back(std::string(star) + ": no such picture");
     std::vector<const char*> keys(std::begin(InfoPanelKeys), std::end(InfoPanelKeys));
     keys.insert(keys.end(), std::begin(PlayHintKeys), std::end(PlayHintKeys));
     for (const char* key : keys)
-        if (!world().dictionary->hasKey(stringc(key)))
-            problems.push_back(std::string(key) + ": not in the dictionary");
+        if (!hasKey(key)) problems.push_back(std::string(key) + ": not in the dictionary");
+    return problems;
+}
+
+TEST_F(AssetLint, TheInfoPanelsStarsAndTheHintAndTooltipTextsAreThere) {
+    ASSERT_TRUE(world().dictionary);
+    const std::set<std::string> regions = atlasRegionNames(world());
+    auto hasKey = [&](const char* key) { return world().dictionary->hasKey(stringc(key)); };
+    const std::vector<std::string> problems = infoPanelProblems(regions, hasKey);
     EXPECT_TRUE(problems.empty()) << joined(problems);
+    // Each missing star or text alone fails: a hint, a process's text, a tooltip's title, a
+    // figure's line, a star.
+    for (const char* missing : {"Hint_BuildingTabNoUpgrade", "PyramidConfInProgressHint",
+                                "Hint_SaleBuildingTitle", "GamePlay_ServedGuests"})
+        EXPECT_EQ(infoPanelProblems(regions,
+                                    [&](const char* key) {
+                                        return std::strcmp(key, missing) != 0 && hasKey(key);
+                                    }),
+                  std::vector<std::string>{std::string(missing) + ": not in the dictionary"});
+    std::set<std::string> withoutStar = regions;
+    withoutStar.erase("levels/common/Stars/EmptyStar.png");
+    EXPECT_EQ(infoPanelProblems(withoutStar, hasKey),
+              std::vector<std::string>{"levels/common/Stars/EmptyStar.png: no such picture"});
 }
 
 // ---- The tutorials ----

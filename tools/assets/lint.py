@@ -652,7 +652,6 @@ def lint_shop_upgrades(content, problems):
 
 UPGRADES_TABLE = "levels/common/UpgradesConfiguration.xml"
 LEVEL_SCORES = "levels/common/LevelScores.xml"
-ACHIEVEMENT_COUNT = 12
 
 
 def _building_features(problems):
@@ -733,15 +732,6 @@ def lint_level_scores(problems):
         if previous is not None and (score < previous[0] or expert < previous[1]):
             problems.append("%s: %s scores less than the location before it" % (LEVEL_SCORES, name))
         previous = (score, expert)
-
-
-def lint_achievement_texts(content, problems):
-    keys = ["Achievements_AlreadyEarned"]
-    for n in range(1, ACHIEVEMENT_COUNT + 1):
-        keys += ["Achievements_%d%s" % (n, part) for part in ("Name", "DescBefore", "DescAfter")]
-    for key in keys:
-        if key not in content.texts:
-            problems.append("the dictionary lacks the achievement text %s" % key)
 
 
 def _value_of(element, name):
@@ -899,45 +889,10 @@ def _children(node):
 
 
 # ---- The play screen's info panel, tooltips and hints ----
-# The icon pair of every building type (the snow one for the snowy settings), the stars below
-# the icon, the texts the panel, the tooltips and the hint lines look up.
+# The icon pair of every building type (the snow one for the snowy settings) and the catalogue's
+# texts the panel shows (the texts and stars the play screen's code names are the C++ lint's).
 TYPE_ICONS = "scenes/images/GameMenu/Icons/"
 TYPE_ICON_SNOW = "_snow"
-INFO_STARS = ("levels/common/Stars/FilledStar.png", "levels/common/Stars/EmptyStar.png")
-# The texts of the panel's figures, of the tooltips' titles and of the running processes.
-INFO_KEYS = (
-    "MoneyDollar", "GuestsSign", "GamePlay_Income", "GamePlay_Guests", "GamePlay_ServedGuests",
-    "Hint_UpgradeBuildingTitle", "Hint_RepairBuildingTitle", "Hint_CleanBuildingTitle",
-    "Hint_DestroyBuildingTitle", "Hint_BuyBuildingTitle", "Hint_SaleBuildingTitle",
-    "Hint_ActivateFeatureTitle", "Hint_BuildingTabRestore", "Hint_BuildingTabBuild",
-    "Hint_BuildingTabExcavate",
-    "InProgress_Upgrade", "InProgress_UpgradeHint", "InProgress_Building",
-    "InProgress_BuildingHint", "InProgress_Destroy", "InProgress_DestroyHint",
-    "FishingCenterInProgress", "FishingCenterInProgressHint", "PyramidInProgress",
-    "PyramidInProgressHint", "InProgress_Repare", "InProgress_RepareHint",
-    "PyramidConfInProgress", "PyramidConfInProgressHint", "InProgress_Feature",
-    "InProgress_FeatureHint")
-# The hint lines of the place pages (Tab10, Tab7, Tab9, Tab6) and of the build tabs.
-HINT_KEYS = (
-    "Hint_BuildingPlace", "Hint_BuildingPlaceUnSellButton", "Hint_BuildingPlaceSellButton",
-    "Hint_BuildingPlaceHotels", "Hint_BuildingPlaceJoys", "Hint_BuildingPlaceFactories",
-    "Hint_BuyTab", "Hint_CantBuyNotForSaleButton", "Hint_BuyButton", "Hint_CantBuyButton",
-    "Hint_BuyRequestTab", "Hint_BuyRequestAcceptButton", "Hint_BuyRequestDeclineButton",
-    "Hint_BuildingTab", "Hint_BuildingUnSellButton", "Hint_BuildingSellButton",
-    "Hint_BuildingTabUpgrade", "Hint_BuildingTabCantUpgrade", "Hint_BuildingTabNoUpgrade",
-    "Hint_BuildingTabRepare", "Hint_BuildingTabCantRepare", "Hint_BuildingTabNoRepare",
-    "Hint_BuildingTabClean", "Hint_BuildingTabCantClean", "Hint_BuildingTabNoClean",
-    "Hint_BuildingTabDestroy", "Hint_BuildingTabCantDestroy",
-    "Hint_BuildingTabRestoreFishingCenter", "Hint_BuildingTabCantRestoreFishingCenter",
-    "Hint_BuildingTabObservationBuild", "Hint_BuildingTabObservationCantBuild",
-    "Hint_BuildingTabPyramidClean", "Hint_BuildingTabCantPyramidClean",
-    "Hint_BuildingTabPyramidShow", "Hint_BuildingTabCantPyramidShow",
-    "Hint_BuildingTabStationBuild", "Hint_BuildingTabStationCantBuild", "Hint_BuildingTabHQBuild",
-    "Hint_BuildingTabHQCantBuild", "Hint_BuildingTabFeatureUnavailable",
-    "Hint_BuildingTabFeatureRecharging", "Hint_BuildingTabFeatureActive",
-    "Hint_BuildTab_Hotels", "Hint_BuildTab_Factories", "Hint_BuildTab_Joys", "Hint_BuildTabJoys",
-    "Hint_BuildTabJoysTip", "Hint_BuildTabBack", "Hint_BuildTabJoys2", "Hint_BuildTabJoys2Tip",
-    "Hint_BuildTabJoys1", "Hint_BuildTabJoys1Tip", "Hint_BuildTabBuild")
 # A text the panel shows as it stands in the catalogue: "%Key%" is looked up, a bare name too.
 TYPE_TEXTS = ("DisplayName", "Description", "FullDescription")
 FEATURE_TEXTS = ("Name", "InfoText", "ButtonInfoText")
@@ -990,13 +945,6 @@ def lint_play_info(content, problems):
                         problems.append("%s: the %s of feature %d of %s, %s, is not in the "
                                         "dictionary" % (BUILDINGS_TABLE, field, index + 1,
                                                         type_name, key))
-    for key in INFO_KEYS + HINT_KEYS:
-        if key not in content.texts:
-            problems.append("the dictionary lacks %s, a text of the play screen's panels and "
-                            "hints" % key)
-    for star in INFO_STARS:
-        if star not in content.regions:
-            problems.append("the info panel's star %s is in no atlas" % star)
 
 
 def lint_contract_copies(content, problems):
@@ -1061,7 +1009,6 @@ def lint_all(contract_path=None):
     lint_contract_copies(content, problems)
     lint_upgrades(content, problems)
     lint_level_scores(problems)
-    lint_achievement_texts(content, problems)
     lint_play_info(content, problems)
     lint_level_texts(content, problems)
     # The tutorials' step files.

@@ -113,16 +113,6 @@ class PlayInfoLintTest(unittest.TestCase):
              "Bld_Cafe_Feature1Button"),
             ("a feature's info", lambda c: c.texts.discard("Bld_AquaPark_Feature2Info"),
              "Bld_AquaPark_Feature2Info"),
-            ("a hint", lambda c: c.texts.discard("Hint_BuildingTabNoUpgrade"),
-             "Hint_BuildingTabNoUpgrade"),
-            ("a process text", lambda c: c.texts.discard("PyramidConfInProgressHint"),
-             "PyramidConfInProgressHint"),
-            ("a tooltip title", lambda c: c.texts.discard("Hint_SaleBuildingTitle"),
-             "Hint_SaleBuildingTitle"),
-            ("a figure's line", lambda c: c.texts.discard("GamePlay_ServedGuests"),
-             "GamePlay_ServedGuests"),
-            ("a star", lambda c: c.regions.pop("levels/common/Stars/EmptyStar.png"),
-             "EmptyStar.png"),
         ]
         for what, change, expected in cases:
             problems = self.lint(change)
