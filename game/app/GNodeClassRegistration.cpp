@@ -79,6 +79,12 @@ SGameNodeClass nodeClass(SBases bases) {
     return row;
 }
 
+template <u32 N>
+const SGameNodeClass* rowsOf(const SGameNodeClass (&rows)[N], u32& count) {
+    count = N;
+    return rows;
+}
+
 }  // namespace
 
 const SGameNodeClass* getApplicationNodeClasses(u32& count) {
@@ -89,8 +95,7 @@ const SGameNodeClass* getApplicationNodeClasses(u32& count) {
         nodeClass<GQuitConfirmationScene>(GameSceneBases),
         nodeClass<GRectangleNode>(NodeBases),
     };
-    count = sizeof(rows) / sizeof(rows[0]);
-    return rows;
+    return rowsOf(rows, count);
 }
 
 const SGameNodeClass* getPreloaderNodeClasses(u32& count) {
@@ -143,8 +148,17 @@ const SGameNodeClass* getPreloaderNodeClasses(u32& count) {
         nodeClass<GWeatherParticlesNode>(NodeBases),
         nodeClass<GSelectGridNode>(NodeBases),
     };
-    count = sizeof(rows) / sizeof(rows[0]);
-    return rows;
+    return rowsOf(rows, count);
+}
+
+bool isGameNodeClass(const stringw& name) {
+    for (auto* get : {getApplicationNodeClasses, getPreloaderNodeClasses}) {
+        u32 count = 0;
+        const SGameNodeClass* rows = get(count);
+        for (u32 i = 0; i < count; ++i)
+            if (name == rows[i].name) return true;
+    }
+    return false;
 }
 
 u32 registerGameNodeClasses(CNodeFactory& factory, const SGameNodeClass* rows, u32 count) {

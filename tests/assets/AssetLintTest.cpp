@@ -387,16 +387,6 @@ TEST_F(AssetLint, LoadsInTheGamesOrderWithoutWarnings) {
 
 // ---- Scene files ----
 
-bool isKnownGameClass(const stringw& name) {
-    for (auto* get : {brasquel::getApplicationNodeClasses, brasquel::getPreloaderNodeClasses}) {
-        u32 count = 0;
-        const brasquel::SGameNodeClass* rows = get(count);
-        for (u32 i = 0; i < count; ++i)
-            if (name == rows[i].name) return true;
-    }
-    return false;
-}
-
 // Walks a scene file's elements and records every name in it that does not resolve.
 class SceneFileChecker {
 public:
@@ -471,7 +461,7 @@ private:
             problem("class " + narrow(type) + " is not registered");
         if (!override.empty()) {
             if (factory.isNodeClassRegistered(override)) return override;
-            if (!isKnownGameClass(override))
+            if (!brasquel::isGameNodeClass(override))
                 problem("class " + narrow(override) + " is no class of the game");
         }
         return type;

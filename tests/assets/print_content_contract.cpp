@@ -59,16 +59,6 @@ std::string joined(const std::vector<std::string>& items, const char* separator)
     return out;
 }
 
-bool isGameClass(const stringw& name) {
-    for (auto* get : {brasquel::getApplicationNodeClasses, brasquel::getPreloaderNodeClasses}) {
-        u32 count = 0;
-        const brasquel::SGameNodeClass* rows = get(count);
-        for (u32 i = 0; i < count; ++i)
-            if (name == rows[i].name) return true;
-    }
-    return false;
-}
-
 // Every class the factory registers, in its order: its name, whether the game (not the engine)
 // defines it, the kinds a node of it answers to. False when a class makes no node.
 bool nodeClasses(std::vector<std::string>& out) {
@@ -86,7 +76,7 @@ bool nodeClasses(std::vector<std::string>& out) {
             if (node->isKindOf(kind.kind)) kinds.push_back(quoted(kind.name));
         node->drop();
         out.push_back("{\"name\": " + quoted(toUtf8(order[i].c_str())) +
-                      ", \"game\": " + (isGameClass(order[i]) ? "true" : "false") +
+                      ", \"game\": " + (brasquel::isGameNodeClass(order[i]) ? "true" : "false") +
                       ", \"kinds\": [" + joined(kinds, ", ") + "]}");
     }
     return true;
