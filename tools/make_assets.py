@@ -7,6 +7,8 @@ fixed order. The made files are committed.
     tools/make_assets.py --check          # re-make into a scratch folder and compare (the
                                           # folder stays when something differs)
     tools/make_assets.py --check --changed  # only modules whose inputs changed against main
+    tools/make_assets.py --check --contract FILE  # also the checks of what the code names, from
+                                          # the JSON of the test build's print_content_contract
     tools/make_assets.py --preview        # contact sheet of the art: build/assets-preview.png
     tools/make_assets.py --list           # the modules with their inputs and outputs
     tools/make_assets.py --out DIR        # make into another folder (laid out as the repository)
@@ -87,6 +89,10 @@ def main(argv=None):
     parser.add_argument("--changed", action="store_true",
                         help="only the modules whose inputs changed against the merge base "
                              "with main (every module when a shared input changed)")
+    parser.add_argument("--contract", metavar="FILE",
+                        help="with --check: the code's content contract (JSON that the test "
+                        "build's print_content_contract prints), for the checks of what the code "
+                        "names")
     parser.add_argument("--base", help="compare with this commit instead of the merge base")
     parser.add_argument("--preview", action="store_true",
                         help="write the contact sheet build/assets-preview.png")
@@ -128,7 +134,7 @@ def main(argv=None):
     if args.check or args.modules or not args.preview:
         problems += make(chosen, scratch, args.out)
     if args.check:
-        problems += lint.lint_all()
+        problems += lint.lint_all(args.contract)
     if args.preview:
         path = preview.write_preview()
         print("contact sheet: " + os.path.relpath(path, REPO))

@@ -1,5 +1,6 @@
 #include "game/app/GNodeClassRegistration.h"
 
+#include <initializer_list>
 #include <new>
 
 #include "engine/scene/BaseNode.h"
@@ -56,153 +57,108 @@ BaseNode* createNode(const CCreationContext& context) {
     return new (std::nothrow) T(context, nullptr, nullptr);
 }
 
-// Kind-of lists: the class's own id first, then its bases' ids down to the root, ended by -1.
-#define GAME_SCENE_KINDS(id) \
-    { id, GameNodeTypeBaseScene, NodeTypeScene, NodeTypeControl, NodeTypeBase, -1 }
-#define MINI_GAME_KINDS(id)                                                                   \
-    {                                                                                         \
-        id, GameNodeTypeMiniGameScene, GameNodeTypeBaseScene, NodeTypeScene, NodeTypeControl, \
-            NodeTypeBase, -1                                                                  \
-    }
-#define PATH_MOVER_KINDS(id) \
-    { id, GameNodeTypePathMovableNode, NodeTypeBase, -1 }
-#define BUTTON_KINDS(id) \
-    { id, NodeTypeButton, NodeTypeControl, NodeTypeBase, -1 }
-#define NODE_KINDS(id) \
-    { id, NodeTypeBase, -1 }
+// The kinds below a class's own: its bases' type ids down to the root.
+using SBases = std::initializer_list<s32>;
+const SBases GameSceneBases = {GameNodeTypeBaseScene, NodeTypeScene, NodeTypeControl, NodeTypeBase};
+const SBases MiniGameBases = {GameNodeTypeMiniGameScene, GameNodeTypeBaseScene, NodeTypeScene,
+                              NodeTypeControl, NodeTypeBase};
+const SBases PathMoverBases = {GameNodeTypePathMovableNode, NodeTypeBase};
+const SBases ButtonBases = {NodeTypeButton, NodeTypeControl, NodeTypeBase};
+const SBases NodeBases = {NodeTypeBase};
 
-const SGameNodeClass kApplicationClasses[] = {
-    {L"GDebugStatsScene", GameNodeTypeDebugStatsScene,
-     GAME_SCENE_KINDS(GameNodeTypeDebugStatsScene), &createNode<GDebugStatsScene>},
-    {L"GLogosScene", GameNodeTypeLogosScene, GAME_SCENE_KINDS(GameNodeTypeLogosScene),
-     &createNode<GLogosScene>},
-    {L"GIntroScene", GameNodeTypeIntroScene, GAME_SCENE_KINDS(GameNodeTypeIntroScene),
-     &createNode<GIntroScene>},
-    {L"GQuitConfirmationScene", GameNodeTypeQuitConfirmationScene,
-     GAME_SCENE_KINDS(GameNodeTypeQuitConfirmationScene), &createNode<GQuitConfirmationScene>},
-    {L"GRectangleNode", GameNodeTypeRectangleNode, NODE_KINDS(GameNodeTypeRectangleNode),
-     &createNode<GRectangleNode>},
-};
+// A class's row: its name and type id as the class itself gives them, its own id and its bases'
+// as its kinds (ended by -1), its creator.
+template <class T>
+SGameNodeClass nodeClass(SBases bases) {
+    SGameNodeClass row{T::staticClassName(), T::staticTypeId(), {}, &createNode<T>};
+    u32 kinds = 0;
+    row.kindOf[kinds++] = row.typeId;
+    for (s32 id : bases)
+        if (kinds + 1 < SGameNodeClass::MaxKinds) row.kindOf[kinds++] = id;
+    while (kinds < SGameNodeClass::MaxKinds) row.kindOf[kinds++] = -1;
+    return row;
+}
 
-const SGameNodeClass kPreloaderClasses[] = {
-    {L"GMainMenuScene", GameNodeTypeMainMenuScene, GAME_SCENE_KINDS(GameNodeTypeMainMenuScene),
-     &createNode<GMainMenuScene>},
-    {L"GMainMenuPedestrianNode", GameNodeTypeMainMenuPedestrianNode,
-     PATH_MOVER_KINDS(GameNodeTypeMainMenuPedestrianNode), &createNode<GMainMenuPedestrianNode>},
-    {L"GMainMenuCarNode", GameNodeTypeMainMenuCarNode,
-     PATH_MOVER_KINDS(GameNodeTypeMainMenuCarNode), &createNode<GMainMenuCarNode>},
-    {L"GMainMenuBikeNode", GameNodeTypeMainMenuBikeNode,
-     PATH_MOVER_KINDS(GameNodeTypeMainMenuBikeNode), &createNode<GMainMenuBikeNode>},
-    {L"GMainMenuCloudNode", GameNodeTypeMainMenuCloudNode,
-     PATH_MOVER_KINDS(GameNodeTypeMainMenuCloudNode), &createNode<GMainMenuCloudNode>},
-    {L"GSelectPlayerScene", GameNodeTypeSelectPlayerScene,
-     GAME_SCENE_KINDS(GameNodeTypeSelectPlayerScene), &createNode<GSelectPlayerScene>},
-    {L"GSelectPlayerInputNameScene", GameNodeTypeSelectPlayerInputNameScene,
-     GAME_SCENE_KINDS(GameNodeTypeSelectPlayerInputNameScene),
-     &createNode<GSelectPlayerInputNameScene>},
-    {L"GShopButton", GameNodeTypeShopButton, BUTTON_KINDS(GameNodeTypeShopButton),
-     &createNode<GShopButton>},
-    {L"GShopScene", GameNodeTypeShopScene, GAME_SCENE_KINDS(GameNodeTypeShopScene),
-     &createNode<GShopScene>},
-    {L"GMapLocationButton", GameNodeTypeMapLocationButton,
-     BUTTON_KINDS(GameNodeTypeMapLocationButton), &createNode<GMapLocationButton>},
-    {L"GMapScene", GameNodeTypeMapScene, GAME_SCENE_KINDS(GameNodeTypeMapScene),
-     &createNode<GMapScene>},
-    {L"GComicsScene", GameNodeTypeComicsScene, GAME_SCENE_KINDS(GameNodeTypeComicsScene),
-     &createNode<GComicsScene>},
-    {L"GLoadingLevelScene", GameNodeTypeLoadingLevelScene,
-     GAME_SCENE_KINDS(GameNodeTypeLoadingLevelScene), &createNode<GLoadingLevelScene>},
-    {L"GGamePlayScene", GameNodeTypeGamePlayScene, GAME_SCENE_KINDS(GameNodeTypeGamePlayScene),
-     &createNode<GGamePlayScene>},
-    {L"GLevelObjectivesScene", GameNodeTypeLevelObjectivesScene,
-     GAME_SCENE_KINDS(GameNodeTypeLevelObjectivesScene), &createNode<GLevelObjectivesScene>},
-    {L"GEllipseSectorNode", GameNodeTypeEllipseSectorNode,
-     NODE_KINDS(GameNodeTypeEllipseSectorNode), &createNode<GEllipseSectorNode>},
-    {L"GRectangleNode", GameNodeTypeRectangleNode, NODE_KINDS(GameNodeTypeRectangleNode),
-     &createNode<GRectangleNode>},
-    {L"GLevelCompletedScene", GameNodeTypeLevelCompletedScene,
-     GAME_SCENE_KINDS(GameNodeTypeLevelCompletedScene), &createNode<GLevelCompletedScene>},
-    {L"GAchievementUnlockedScene", GameNodeTypeAchievementUnlockedScene,
-     GAME_SCENE_KINDS(GameNodeTypeAchievementUnlockedScene),
-     &createNode<GAchievementUnlockedScene>},
-    {L"GAchievementsScene", GameNodeTypeAchievementsScene,
-     GAME_SCENE_KINDS(GameNodeTypeAchievementsScene), &createNode<GAchievementsScene>},
-    {L"GHelpScene", GameNodeTypeHelpScene, GAME_SCENE_KINDS(GameNodeTypeHelpScene),
-     &createNode<GHelpScene>},
-    {L"GCreditsScene", GameNodeTypeCreditsScene, GAME_SCENE_KINDS(GameNodeTypeCreditsScene),
-     &createNode<GCreditsScene>},
-    {L"GInGameMenuScene", GameNodeTypeInGameMenuScene,
-     GAME_SCENE_KINDS(GameNodeTypeInGameMenuScene), &createNode<GInGameMenuScene>},
-    {L"GOptionsScene", GameNodeTypeOptionsScene, GAME_SCENE_KINDS(GameNodeTypeOptionsScene),
-     &createNode<GOptionsScene>},
-    {L"GMiniCompletedScene", GameNodeTypeMiniCompletedScene,
-     GAME_SCENE_KINDS(GameNodeTypeMiniCompletedScene), &createNode<GMiniCompletedScene>},
-    {L"GMiniGameHiddenScene", GameNodeTypeMiniGameHiddenScene,
-     MINI_GAME_KINDS(GameNodeTypeMiniGameHiddenScene), &createNode<GMiniGameHiddenScene>},
-    {L"GMiniGameHidden2Scene", GameNodeTypeMiniGameHidden2Scene,
-     MINI_GAME_KINDS(GameNodeTypeMiniGameHidden2Scene), &createNode<GMiniGameHidden2Scene>},
-    {L"GMiniGameAuctionScene", GameNodeTypeMiniGameAuctionScene,
-     MINI_GAME_KINDS(GameNodeTypeMiniGameAuctionScene), &createNode<GMiniGameAuctionScene>},
-    {L"GBuildingNode",
-     GameNodeTypeBuildingNode,
-     {GameNodeTypeBuildingNode, NodeTypeControl, NodeTypeBase, -1},
-     &createNode<GBuildingNode>},
-    {L"GGameLevelScene",
-     GameNodeTypeGameLevelScene,
-     {GameNodeTypeGameLevelScene, NodeTypeScene, NodeTypeControl, NodeTypeBase, -1},
-     &createNode<GGameLevelScene>},
-    {L"GPathMovableNode", GameNodeTypePathMovableNode, NODE_KINDS(GameNodeTypePathMovableNode),
-     &createNode<GPathMovableNode>},
-    {L"GSpiralMovableNode", GameNodeTypeSpiralMovableNode,
-     NODE_KINDS(GameNodeTypeSpiralMovableNode), &createNode<GSpiralMovableNode>},
-    {L"GBaloonNode", GameNodeTypeBaloonNode, NODE_KINDS(GameNodeTypeBaloonNode),
-     &createNode<GBaloonNode>},
-    {L"GPicEffectNode", GameNodeTypePicEffectNode, NODE_KINDS(GameNodeTypePicEffectNode),
-     &createNode<GPicEffectNode>},
-    {L"GShieldStarNode", GameNodeTypeShieldStarNode, NODE_KINDS(GameNodeTypeShieldStarNode),
-     &createNode<GShieldStarNode>},
-    {L"GShieldEffectNode", GameNodeTypeShieldEffectNode, NODE_KINDS(GameNodeTypeShieldEffectNode),
-     &createNode<GShieldEffectNode>},
-    {L"GLakeWaveNode", GameNodeTypeLakeWaveNode, NODE_KINDS(GameNodeTypeLakeWaveNode),
-     &createNode<GLakeWaveNode>},
-    {L"GBirdNode", GameNodeTypeBirdNode, PATH_MOVER_KINDS(GameNodeTypeBirdNode),
-     &createNode<GBirdNode>},
-    {L"GCircularBirdNode", GameNodeTypeCircularBirdNode, NODE_KINDS(GameNodeTypeCircularBirdNode),
-     &createNode<GCircularBirdNode>},
-    {L"GCarNode", GameNodeTypeCarNode, PATH_MOVER_KINDS(GameNodeTypeCarNode),
-     &createNode<GCarNode>},
-    {L"GPedestrianNode", GameNodeTypePedestrianNode, PATH_MOVER_KINDS(GameNodeTypePedestrianNode),
-     &createNode<GPedestrianNode>},
-    {L"GTextTrailNode", GameNodeTypeTextTrailNode, PATH_MOVER_KINDS(GameNodeTypeTextTrailNode),
-     &createNode<GTextTrailNode>},
-    {L"GFireworkNode", GameNodeTypeFireworkNode, NODE_KINDS(GameNodeTypeFireworkNode),
-     &createNode<GFireworkNode>},
-    {L"OnceSpawnerNode", GameNodeTypeOnceSpawnerNode, NODE_KINDS(GameNodeTypeOnceSpawnerNode),
-     &createNode<OnceSpawnerNode>},
-    {L"GHOHintParticlesNode", GameNodeTypeHOHintParticlesNode,
-     NODE_KINDS(GameNodeTypeHOHintParticlesNode), &createNode<GHOHintParticlesNode>},
-    {L"GWeatherParticlesNode", GameNodeTypeWeatherParticlesNode,
-     NODE_KINDS(GameNodeTypeWeatherParticlesNode), &createNode<GWeatherParticlesNode>},
-    {L"GSelectGridNode", GameNodeTypeSelectGridNode, NODE_KINDS(GameNodeTypeSelectGridNode),
-     &createNode<GSelectGridNode>},
-};
-
-#undef GAME_SCENE_KINDS
-#undef MINI_GAME_KINDS
-#undef PATH_MOVER_KINDS
-#undef BUTTON_KINDS
-#undef NODE_KINDS
+template <u32 N>
+const SGameNodeClass* rowsOf(const SGameNodeClass (&rows)[N], u32& count) {
+    count = N;
+    return rows;
+}
 
 }  // namespace
 
 const SGameNodeClass* getApplicationNodeClasses(u32& count) {
-    count = sizeof(kApplicationClasses) / sizeof(kApplicationClasses[0]);
-    return kApplicationClasses;
+    static const SGameNodeClass rows[] = {
+        nodeClass<GDebugStatsScene>(GameSceneBases),
+        nodeClass<GLogosScene>(GameSceneBases),
+        nodeClass<GIntroScene>(GameSceneBases),
+        nodeClass<GQuitConfirmationScene>(GameSceneBases),
+        nodeClass<GRectangleNode>(NodeBases),
+    };
+    return rowsOf(rows, count);
 }
 
 const SGameNodeClass* getPreloaderNodeClasses(u32& count) {
-    count = sizeof(kPreloaderClasses) / sizeof(kPreloaderClasses[0]);
-    return kPreloaderClasses;
+    static const SGameNodeClass rows[] = {
+        nodeClass<GMainMenuScene>(GameSceneBases),
+        nodeClass<GMainMenuPedestrianNode>(PathMoverBases),
+        nodeClass<GMainMenuCarNode>(PathMoverBases),
+        nodeClass<GMainMenuBikeNode>(PathMoverBases),
+        nodeClass<GMainMenuCloudNode>(PathMoverBases),
+        nodeClass<GSelectPlayerScene>(GameSceneBases),
+        nodeClass<GSelectPlayerInputNameScene>(GameSceneBases),
+        nodeClass<GShopButton>(ButtonBases),
+        nodeClass<GShopScene>(GameSceneBases),
+        nodeClass<GMapLocationButton>(ButtonBases),
+        nodeClass<GMapScene>(GameSceneBases),
+        nodeClass<GComicsScene>(GameSceneBases),
+        nodeClass<GLoadingLevelScene>(GameSceneBases),
+        nodeClass<GGamePlayScene>(GameSceneBases),
+        nodeClass<GLevelObjectivesScene>(GameSceneBases),
+        nodeClass<GEllipseSectorNode>(NodeBases),
+        nodeClass<GRectangleNode>(NodeBases),
+        nodeClass<GLevelCompletedScene>(GameSceneBases),
+        nodeClass<GAchievementUnlockedScene>(GameSceneBases),
+        nodeClass<GAchievementsScene>(GameSceneBases),
+        nodeClass<GHelpScene>(GameSceneBases),
+        nodeClass<GCreditsScene>(GameSceneBases),
+        nodeClass<GInGameMenuScene>(GameSceneBases),
+        nodeClass<GOptionsScene>(GameSceneBases),
+        nodeClass<GMiniCompletedScene>(GameSceneBases),
+        nodeClass<GMiniGameHiddenScene>(MiniGameBases),
+        nodeClass<GMiniGameHidden2Scene>(MiniGameBases),
+        nodeClass<GMiniGameAuctionScene>(MiniGameBases),
+        nodeClass<GBuildingNode>({NodeTypeControl, NodeTypeBase}),
+        nodeClass<GGameLevelScene>({NodeTypeScene, NodeTypeControl, NodeTypeBase}),
+        nodeClass<GPathMovableNode>(NodeBases),
+        nodeClass<GSpiralMovableNode>(NodeBases),
+        nodeClass<GBaloonNode>(NodeBases),
+        nodeClass<GPicEffectNode>(NodeBases),
+        nodeClass<GShieldStarNode>(NodeBases),
+        nodeClass<GShieldEffectNode>(NodeBases),
+        nodeClass<GLakeWaveNode>(NodeBases),
+        nodeClass<GBirdNode>(PathMoverBases),
+        nodeClass<GCircularBirdNode>(NodeBases),
+        nodeClass<GCarNode>(PathMoverBases),
+        nodeClass<GPedestrianNode>(PathMoverBases),
+        nodeClass<GTextTrailNode>(PathMoverBases),
+        nodeClass<GFireworkNode>(NodeBases),
+        nodeClass<OnceSpawnerNode>(NodeBases),
+        nodeClass<GHOHintParticlesNode>(NodeBases),
+        nodeClass<GWeatherParticlesNode>(NodeBases),
+        nodeClass<GSelectGridNode>(NodeBases),
+    };
+    return rowsOf(rows, count);
+}
+
+bool isGameNodeClass(const stringw& name) {
+    for (auto* get : {getApplicationNodeClasses, getPreloaderNodeClasses}) {
+        u32 count = 0;
+        const SGameNodeClass* rows = get(count);
+        for (u32 i = 0; i < count; ++i)
+            if (name == rows[i].name) return true;
+    }
+    return false;
 }
 
 u32 registerGameNodeClasses(CNodeFactory& factory, const SGameNodeClass* rows, u32 count) {

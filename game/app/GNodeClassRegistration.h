@@ -22,6 +22,9 @@ const SGameNodeClass* getApplicationNodeClasses(oskel::u32& count);
 // The classes the preloader's first step registers: the program's list of game node classes.
 const SGameNodeClass* getPreloaderNodeClasses(oskel::u32& count);
 
+// Whether the name is a class of either list.
+bool isGameNodeClass(const oskel::stringw& name);
+
 // Registers the rows that have a creator, in order (a name registered before keeps its first
 // creator); the number of rows registered.
 oskel::u32 registerGameNodeClasses(oskel::CNodeFactory& factory, const SGameNodeClass* rows,

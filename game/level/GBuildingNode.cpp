@@ -145,21 +145,7 @@ const CPropertyTable& GBuildingNode::getPropertyTable() const {
     return table;
 }
 
-BaseNode* GBuildingNode::clone(BaseNode* parent, SceneManager* manager) const {
-    return cloneAs<GBuildingNode>(this, parent, manager);
-}
-
-const stringw& GBuildingNode::getClassName() const {
-    static const stringw name(L"GBuildingNode");
-    return name;
-}
-
-const stringw& GBuildingNode::getThisClassName() const {
-    static const stringw name(L"GBuildingNode");
-    return name;
-}
-
-s32 GBuildingNode::getTypeId() const { return GameNodeTypeBuildingNode; }
+BRASQUEL_DEFINE_NODE_CLASS_NAME(GBuildingNode, GameNodeTypeBuildingNode)
 
 bool GBuildingNode::isKindOf(s32 typeId) const {
     return typeId == GameNodeTypeBuildingNode || typeId == NodeTypeControl ||

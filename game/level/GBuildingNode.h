@@ -8,6 +8,7 @@
 #include "engine/core/CRefPtr.h"
 #include "engine/core/CTimerScheduler.h"
 #include "engine/scene/ControlNode.h"
+#include "game/config/GNodeClass.h"
 #include "game/level/GBuildingProcess.h"
 
 namespace oskel {
@@ -55,11 +56,7 @@ public:
     ~GBuildingNode() override;
 
     const oskel::CPropertyTable& getPropertyTable() const override;
-    oskel::BaseNode* clone(oskel::BaseNode* parent, oskel::SceneManager* manager) const override;
-    const oskel::stringw& getClassName() const override;
-    const oskel::stringw& getThisClassName() const override;
-    oskel::s32 getTypeId() const override;
-    bool isKindOf(oskel::s32 typeId) const override;
+    BRASQUEL_NODE_CLASS()
     void onLoaded() override {}
     void copyFrom(const oskel::BaseNode* source, oskel::SceneManager* manager) override;
     // A money letter under the lot that has disappeared is removed.

@@ -69,21 +69,7 @@ const CPropertyTable& GEllipseSectorNode::getPropertyTable() const {
     return table;
 }
 
-BaseNode* GEllipseSectorNode::clone(BaseNode* parent, SceneManager* manager) const {
-    return cloneAs<GEllipseSectorNode>(this, parent, manager);
-}
-
-const stringw& GEllipseSectorNode::getClassName() const {
-    static const stringw name(L"GEllipseSectorNode");
-    return name;
-}
-
-const stringw& GEllipseSectorNode::getThisClassName() const {
-    static const stringw name(L"GEllipseSectorNode");
-    return name;
-}
-
-s32 GEllipseSectorNode::getTypeId() const { return GameNodeTypeEllipseSectorNode; }
+BRASQUEL_DEFINE_NODE_CLASS_NAME(GEllipseSectorNode, GameNodeTypeEllipseSectorNode)
 
 bool GEllipseSectorNode::isKindOf(s32 typeId) const {
     return typeId == GameNodeTypeEllipseSectorNode || typeId == NodeTypeBase;

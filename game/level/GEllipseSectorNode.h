@@ -5,6 +5,7 @@
 #include "engine/scene/BaseNode.h"
 #include "engine/video/S2DVertex.h"
 #include "engine/video/SMaterial.h"
+#include "game/config/GNodeClass.h"
 
 namespace brasquel {
 
@@ -22,11 +23,7 @@ public:
     ~GEllipseSectorNode() override;
 
     const oskel::CPropertyTable& getPropertyTable() const override;
-    oskel::BaseNode* clone(oskel::BaseNode* parent, oskel::SceneManager* manager) const override;
-    const oskel::stringw& getClassName() const override;
-    const oskel::stringw& getThisClassName() const override;
-    oskel::s32 getTypeId() const override;
-    bool isKindOf(oskel::s32 typeId) const override;
+    BRASQUEL_NODE_CLASS()
 
     // One draw entry when Visible with a visible colour; the children always collect too.
     void render(oskel::DrawList& list) override;

@@ -79,25 +79,7 @@ void GPathMovableNode::setTrafficController(GNeutralCarTraffic* controller, bool
     if (m_traffic) m_traffic->addCar(this, isPriority);
 }
 
-BaseNode* GPathMovableNode::clone(BaseNode* parent, SceneManager* manager) const {
-    return cloneAs<GPathMovableNode>(this, parent, manager);
-}
-
-const stringw& GPathMovableNode::getClassName() const {
-    static const stringw name(L"GPathMovableNode");
-    return name;
-}
-
-const stringw& GPathMovableNode::getThisClassName() const {
-    static const stringw name(L"GPathMovableNode");
-    return name;
-}
-
-s32 GPathMovableNode::getTypeId() const { return GameNodeTypePathMovableNode; }
-
-bool GPathMovableNode::isKindOf(s32 typeId) const {
-    return typeId == GameNodeTypePathMovableNode || BaseNode::isKindOf(typeId);
-}
+BRASQUEL_DEFINE_NODE_CLASS(GPathMovableNode, GameNodeTypePathMovableNode, BaseNode)
 
 void GPathMovableNode::copyFrom(const BaseNode* source, SceneManager* manager) {
     // Only the node part travels, whatever the source: a copy waits for a walk of its own.

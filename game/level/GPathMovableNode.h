@@ -4,6 +4,7 @@
 
 #include "engine/core/CRefPtr.h"
 #include "engine/scene/BaseNode.h"
+#include "game/config/GNodeClass.h"
 
 namespace brasquel {
 
@@ -27,11 +28,7 @@ public:
                               oskel::SceneManager* manager = nullptr);
     ~GPathMovableNode() override;
 
-    oskel::BaseNode* clone(oskel::BaseNode* parent, oskel::SceneManager* manager) const override;
-    const oskel::stringw& getClassName() const override;
-    const oskel::stringw& getThisClassName() const override;
-    oskel::s32 getTypeId() const override;
-    bool isKindOf(oskel::s32 typeId) const override;
+    BRASQUEL_NODE_CLASS()
     void onLoaded() override {}
     // The node part only: no path is copied.
     void copyFrom(const oskel::BaseNode* source, oskel::SceneManager* manager) override;

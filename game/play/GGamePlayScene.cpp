@@ -35,6 +35,7 @@
 #include "game/level/GLevelPaths.h"
 #include "game/level/GLevelUpgrades.h"
 #include "game/play/GPlayOffers.h"
+#include "game/play/GPlayScreenNames.h"
 #include "game/play/parts/GPlayBinding.h"
 #include "game/scenes/GLevelCompletedScene.h"
 #include "game/scenes/GLevelObjectivesScene.h"
@@ -114,14 +115,15 @@ BRASQUEL_DEFINE_NODE_CLASS(GGamePlayScene, GameNodeTypeGamePlayScene, GBaseScene
 
 void GGamePlayScene::onLoaded() {
     GBaseSceneNode::onLoaded();
-    m_internalScene = anyChild(this, "InternalGamePlayScene");
-    m_gameMenu = anyChild(m_internalScene, "GameMenu");
+    m_internalScene = anyChild(this, playnames::InternalGamePlayScene);
+    m_gameMenu = anyChild(m_internalScene, playnames::GameMenu);
     if (!m_gameMenu) return;
     BaseNode* menu = m_gameMenu;
-    m_actionsTabScene = childOfKind<TabSceneNode>(menu, "ActionsTabScene", NodeTypeTabScene);
+    m_actionsTabScene =
+        childOfKind<TabSceneNode>(menu, playnames::ActionsTabScene, NodeTypeTabScene);
     if (m_actionsTabScene)
         for (u32 i = 0; i < TabCount; ++i) {
-            const std::string name = "Tab" + std::to_string(i + 1);
+            const std::string name = playnames::TabPrefix + std::to_string(i + 1);
             m_tabs[i] = anyChild(m_actionsTabScene, name.c_str());
         }
     for (GPlayPart* part : m_parts) part->bind(menu);
@@ -160,7 +162,9 @@ bool GGamePlayScene::onBuildingIncome(CEvent* event) {
     onLevelChanged(nullptr);
     SceneManager* manager = getSceneManager();
     TemplateCollectionNode* templates = manager ? manager->getTemplateCollection() : nullptr;
-    BaseNode* star = templates ? templates->findTemplate(CNameId("MoneyStar").getId()) : nullptr;
+    BaseNode* star = templates
+                         ? templates->findTemplate(CNameId(playnames::MoneyStarTemplate).getId())
+                         : nullptr;
     GBuildingNode* building = static_cast<GEventBuildingIncome*>(event)->Building;
     if (star && building) playMoneyBurst(star, building);
     static_cast<void>(checkMoneyAchievements());
@@ -259,7 +263,7 @@ bool GGamePlayScene::loadLevel(const stringc& folder, SceneNode* level) {
             if (window) {
                 m_hintWindow = CRefPtr<BaseNode>(window);
                 window->setVisible(false);
-                if (BaseNode* skip = anyChild(window, "SkipTutorialButton"))
+                if (BaseNode* skip = anyChild(window, playnames::SkipTutorialButton))
                     skip->setVisible(false);
             }
         }
@@ -473,7 +477,8 @@ void GGamePlayScene::updateHintWindow(u32 elapsedMs) {
             sounds->playCue(GSoundCueIds::get().TutorialWindow, false, 0);
         m_hintCountdown = HintShowMs;
         m_hintWindow->playState(transitionStates().NavTo);
-        if (TextNode* caption = childOfKind<TextNode>(m_hintWindow.get(), "Text", NodeTypeText))
+        if (TextNode* caption =
+                childOfKind<TextNode>(m_hintWindow.get(), playnames::Text, NodeTypeText))
             caption->setText(text);
         m_shownHints.push_back(text);
         return;
@@ -587,9 +592,9 @@ bool GGamePlayScene::onNodePressed(CEvent* event) {
     }
     BaseNode* node = scenes::eventNode(event);
     if (!node) return false;
-    static const CNameId MenuButton("MenuButton");
-    static const CNameId HelpButton("HelpButton");
-    static const CNameId GoalsButton("GoalsButton");
+    static const CNameId MenuButton(playnames::MenuButton);
+    static const CNameId HelpButton(playnames::HelpButton);
+    static const CNameId GoalsButton(playnames::GoalsButton);
     const s32 name = node->getNameId();
 
     if (name == MenuButton.getId()) {

@@ -6,6 +6,7 @@
 #include "engine/core/CRefPtr.h"
 #include "game/config/GAchievementsProgress.h"
 #include "game/config/GNodeClass.h"
+#include "game/play/GPlayScreenNames.h"
 #include "game/play/parts/GPlayBuildMenus.h"
 #include "game/play/parts/GPlayEnd.h"
 #include "game/play/parts/GPlayGoals.h"
@@ -71,7 +72,7 @@ public:
     // The number of pages of the actions tab scene.
     static constexpr oskel::u32 TabCount = 10;
     // The template of the window that shows the level's objective hints.
-    static constexpr const char* HintWindowTemplate = "TutorialWindow";
+    static constexpr const char* HintWindowTemplate = playnames::TutorialWindowTemplate;
     // The number of stars in a rating row.
     static constexpr oskel::u32 StarCount = 6;
     // The number of goal boxes on the status page.

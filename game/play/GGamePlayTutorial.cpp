@@ -10,6 +10,7 @@
 #include "game/level/GGameEvents.h"
 #include "game/level/GGameLevelScene.h"
 #include "game/play/GGamePlayScene.h"
+#include "game/play/GPlayScreenNames.h"
 #include "game/play/tutorial/GTutorialController.h"
 #include "game/scenes/GSceneSupport.h"
 
@@ -55,7 +56,7 @@ void GGamePlayScene::setUpTutorial(const stringc& folder) {
 }
 
 bool GGamePlayScene::pressSkipTutorial(s32 name) {
-    static const CNameId SkipTutorialButton("SkipTutorialButton");
+    static const CNameId SkipTutorialButton(playnames::SkipTutorialButton);
     if (name != SkipTutorialButton.getId()) return false;
     GTutorialController* controller = getTutorialController();
     if (!controller) return true;

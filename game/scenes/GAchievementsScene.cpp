@@ -24,7 +24,6 @@ namespace {
 
 constexpr u32 AchievementCount = GAchievementsProgress::AchievementCount;
 constexpr const char* MoneyKey = "MoneyDollar";
-constexpr const wchar_t* AlreadyEarnedText = L"%Achievements_AlreadyEarned%";
 
 GAchievementsProgress* tracker() {
     IGameServices* services = IGameServices::get();
@@ -88,19 +87,7 @@ GAchievementsScene::GAchievementsScene(const CCreationContext& context, BaseNode
                                        SceneManager* manager)
     : GBaseSceneNode(context, parent, manager) {}
 
-BaseNode* GAchievementsScene::clone(BaseNode* parent, SceneManager* manager) const {
-    return cloneAs<GAchievementsScene>(this, parent, manager);
-}
-
-const stringw& GAchievementsScene::getClassName() const {
-    static const stringw name(L"GAchievementsScene");
-    return name;
-}
-
-const stringw& GAchievementsScene::getThisClassName() const {
-    static const stringw name(L"GAchievementsScene");
-    return name;
-}
+BRASQUEL_DEFINE_NODE_CLASS(GAchievementsScene, GameNodeTypeAchievementsScene, GBaseSceneNode)
 
 void GAchievementsScene::onLoaded() {
     GBaseSceneNode::onLoaded();
@@ -212,19 +199,8 @@ GAchievementUnlockedScene::GAchievementUnlockedScene(const CCreationContext& con
     setBackByKey(true);
 }
 
-BaseNode* GAchievementUnlockedScene::clone(BaseNode* parent, SceneManager* manager) const {
-    return cloneAs<GAchievementUnlockedScene>(this, parent, manager);
-}
-
-const stringw& GAchievementUnlockedScene::getClassName() const {
-    static const stringw name(L"GAchievementUnlockedScene");
-    return name;
-}
-
-const stringw& GAchievementUnlockedScene::getThisClassName() const {
-    static const stringw name(L"GAchievementUnlockedScene");
-    return name;
-}
+BRASQUEL_DEFINE_NODE_CLASS(GAchievementUnlockedScene, GameNodeTypeAchievementUnlockedScene,
+                           GBaseSceneNode)
 
 void GAchievementUnlockedScene::onLoaded() {
     GBaseSceneNode::onLoaded();

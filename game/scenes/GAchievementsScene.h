@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/config/GNodeClass.h"
 #include "game/config/GNodeTypeIds.h"
 #include "game/scenes/GBaseSceneNode.h"
 
@@ -18,16 +19,13 @@ class GAchievementsProgress;
 // lists are filled anew on every entry. The back button, Escape and Return go back.
 class GAchievementsScene : public GBaseSceneNode {
 public:
+    // The line of an earned achievement in place of its progress.
+    static constexpr const wchar_t* AlreadyEarnedText = L"%Achievements_AlreadyEarned%";
+
     GAchievementsScene(const oskel::CCreationContext& context, oskel::BaseNode* parent = nullptr,
                        oskel::SceneManager* manager = nullptr);
 
-    oskel::BaseNode* clone(oskel::BaseNode* parent, oskel::SceneManager* manager) const override;
-    const oskel::stringw& getClassName() const override;
-    const oskel::stringw& getThisClassName() const override;
-    oskel::s32 getTypeId() const override { return GameNodeTypeAchievementsScene; }
-    bool isKindOf(oskel::s32 typeId) const override {
-        return typeId == GameNodeTypeAchievementsScene || GBaseSceneNode::isKindOf(typeId);
-    }
+    BRASQUEL_NODE_CLASS()
     void onLoaded() override;
 
     bool onSceneChangeStarted(oskel::CEvent* event) override;
@@ -66,13 +64,7 @@ public:
                               oskel::BaseNode* parent = nullptr,
                               oskel::SceneManager* manager = nullptr);
 
-    oskel::BaseNode* clone(oskel::BaseNode* parent, oskel::SceneManager* manager) const override;
-    const oskel::stringw& getClassName() const override;
-    const oskel::stringw& getThisClassName() const override;
-    oskel::s32 getTypeId() const override { return GameNodeTypeAchievementUnlockedScene; }
-    bool isKindOf(oskel::s32 typeId) const override {
-        return typeId == GameNodeTypeAchievementUnlockedScene || GBaseSceneNode::isKindOf(typeId);
-    }
+    BRASQUEL_NODE_CLASS()
     void onLoaded() override;
 
     bool onSceneChangeStarted(oskel::CEvent* event) override;

@@ -58,25 +58,7 @@ GIntroScene::GIntroScene(const CCreationContext& context, BaseNode* parent, Scen
 
 GIntroScene::~GIntroScene() = default;
 
-BaseNode* GIntroScene::clone(BaseNode* parent, SceneManager* manager) const {
-    return cloneAs<GIntroScene>(this, parent, manager);
-}
-
-const stringw& GIntroScene::getClassName() const {
-    static const stringw name(L"GIntroScene");
-    return name;
-}
-
-const stringw& GIntroScene::getThisClassName() const {
-    static const stringw name(L"GIntroScene");
-    return name;
-}
-
-s32 GIntroScene::getTypeId() const { return GameNodeTypeIntroScene; }
-
-bool GIntroScene::isKindOf(s32 typeId) const {
-    return typeId == GameNodeTypeIntroScene || GBaseSceneNode::isKindOf(typeId);
-}
+BRASQUEL_DEFINE_NODE_CLASS(GIntroScene, GameNodeTypeIntroScene, GBaseSceneNode)
 
 void GIntroScene::onLoaded() {
     GBaseSceneNode::onLoaded();

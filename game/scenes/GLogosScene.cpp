@@ -28,25 +28,7 @@ s32 stateId(const char* name) { return CNameId(name).getId(); }
 GLogosScene::GLogosScene(const CCreationContext& context, BaseNode* parent, SceneManager* manager)
     : GBaseSceneNode(context, parent, manager) {}
 
-BaseNode* GLogosScene::clone(BaseNode* parent, SceneManager* manager) const {
-    return cloneAs<GLogosScene>(this, parent, manager);
-}
-
-const stringw& GLogosScene::getClassName() const {
-    static const stringw name(L"GLogosScene");
-    return name;
-}
-
-const stringw& GLogosScene::getThisClassName() const {
-    static const stringw name(L"GLogosScene");
-    return name;
-}
-
-s32 GLogosScene::getTypeId() const { return GameNodeTypeLogosScene; }
-
-bool GLogosScene::isKindOf(s32 typeId) const {
-    return typeId == GameNodeTypeLogosScene || GBaseSceneNode::isKindOf(typeId);
-}
+BRASQUEL_DEFINE_NODE_CLASS(GLogosScene, GameNodeTypeLogosScene, GBaseSceneNode)
 
 void GLogosScene::onLoaded() {
     GBaseSceneNode::onLoaded();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/config/GNodeClass.h"
 #include "game/scenes/GBaseSceneNode.h"
 
 namespace oskel {
@@ -24,11 +25,7 @@ public:
     GLogosScene(const oskel::CCreationContext& context, oskel::BaseNode* parent = nullptr,
                 oskel::SceneManager* manager = nullptr);
 
-    oskel::BaseNode* clone(oskel::BaseNode* parent, oskel::SceneManager* manager) const override;
-    const oskel::stringw& getClassName() const override;
-    const oskel::stringw& getThisClassName() const override;
-    oskel::s32 getTypeId() const override;
-    bool isKindOf(oskel::s32 typeId) const override;
+    BRASQUEL_NODE_CLASS()
     void onLoaded() override;
 
     bool onSceneChangeStarted(oskel::CEvent* event) override;

@@ -163,22 +163,7 @@ GMainMenuBikeNode::GMainMenuBikeNode(const CCreationContext& context, BaseNode* 
                                      SceneManager* manager)
     : GMainMenuMover(context, parent, manager, vector2df(50.0f, 50.0f)) {}
 
-BaseNode* GMainMenuBikeNode::clone(BaseNode* parent, SceneManager* manager) const {
-    return cloneAs<GMainMenuBikeNode>(this, parent, manager);
-}
-
-const stringw& GMainMenuBikeNode::getClassName() const {
-    static const stringw name(L"GMainMenuBikeNode");
-    return name;
-}
-
-const stringw& GMainMenuBikeNode::getThisClassName() const { return getClassName(); }
-
-s32 GMainMenuBikeNode::getTypeId() const { return GameNodeTypeMainMenuBikeNode; }
-
-bool GMainMenuBikeNode::isKindOf(s32 typeId) const {
-    return typeId == GameNodeTypeMainMenuBikeNode || GPathMovableNode::isKindOf(typeId);
-}
+BRASQUEL_DEFINE_NODE_CLASS(GMainMenuBikeNode, GameNodeTypeMainMenuBikeNode, GPathMovableNode)
 
 void GMainMenuBikeNode::onLoaded() {
     GMainMenuMover::onLoaded();
@@ -249,22 +234,7 @@ GMainMenuCarNode::GMainMenuCarNode(const CCreationContext& context, BaseNode* pa
                                    SceneManager* manager)
     : GMainMenuMover(context, parent, manager, vector2df(80.0f, 82.0f)) {}
 
-BaseNode* GMainMenuCarNode::clone(BaseNode* parent, SceneManager* manager) const {
-    return cloneAs<GMainMenuCarNode>(this, parent, manager);
-}
-
-const stringw& GMainMenuCarNode::getClassName() const {
-    static const stringw name(L"GMainMenuCarNode");
-    return name;
-}
-
-const stringw& GMainMenuCarNode::getThisClassName() const { return getClassName(); }
-
-s32 GMainMenuCarNode::getTypeId() const { return GameNodeTypeMainMenuCarNode; }
-
-bool GMainMenuCarNode::isKindOf(s32 typeId) const {
-    return typeId == GameNodeTypeMainMenuCarNode || GPathMovableNode::isKindOf(typeId);
-}
+BRASQUEL_DEFINE_NODE_CLASS(GMainMenuCarNode, GameNodeTypeMainMenuCarNode, GPathMovableNode)
 
 void GMainMenuCarNode::onLoaded() {
     GMainMenuMover::onLoaded();
@@ -322,22 +292,7 @@ GMainMenuCloudNode::GMainMenuCloudNode(const CCreationContext& context, BaseNode
                                        SceneManager* manager)
     : GMainMenuMover(context, parent, manager, vector2df(5.0f, 5.0f)) {}
 
-BaseNode* GMainMenuCloudNode::clone(BaseNode* parent, SceneManager* manager) const {
-    return cloneAs<GMainMenuCloudNode>(this, parent, manager);
-}
-
-const stringw& GMainMenuCloudNode::getClassName() const {
-    static const stringw name(L"GMainMenuCloudNode");
-    return name;
-}
-
-const stringw& GMainMenuCloudNode::getThisClassName() const { return getClassName(); }
-
-s32 GMainMenuCloudNode::getTypeId() const { return GameNodeTypeMainMenuCloudNode; }
-
-bool GMainMenuCloudNode::isKindOf(s32 typeId) const {
-    return typeId == GameNodeTypeMainMenuCloudNode || GPathMovableNode::isKindOf(typeId);
-}
+BRASQUEL_DEFINE_NODE_CLASS(GMainMenuCloudNode, GameNodeTypeMainMenuCloudNode, GPathMovableNode)
 
 GLevelPath* GMainMenuCloudNode::choosePath(GMainMenuScene* menu) const {
     return carPath(menu, "Clouds");
@@ -360,22 +315,8 @@ GMainMenuPedestrianNode::GMainMenuPedestrianNode(const CCreationContext& context
                                                  SceneManager* manager)
     : GMainMenuMover(context, parent, manager, vector2df(2.0f, 3.0f)) {}
 
-BaseNode* GMainMenuPedestrianNode::clone(BaseNode* parent, SceneManager* manager) const {
-    return cloneAs<GMainMenuPedestrianNode>(this, parent, manager);
-}
-
-const stringw& GMainMenuPedestrianNode::getClassName() const {
-    static const stringw name(L"GMainMenuPedestrianNode");
-    return name;
-}
-
-const stringw& GMainMenuPedestrianNode::getThisClassName() const { return getClassName(); }
-
-s32 GMainMenuPedestrianNode::getTypeId() const { return GameNodeTypeMainMenuPedestrianNode; }
-
-bool GMainMenuPedestrianNode::isKindOf(s32 typeId) const {
-    return typeId == GameNodeTypeMainMenuPedestrianNode || GPathMovableNode::isKindOf(typeId);
-}
+BRASQUEL_DEFINE_NODE_CLASS(GMainMenuPedestrianNode, GameNodeTypeMainMenuPedestrianNode,
+                           GPathMovableNode)
 
 void GMainMenuPedestrianNode::onLoaded() {
     GMainMenuMover::onLoaded();

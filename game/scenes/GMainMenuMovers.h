@@ -2,6 +2,7 @@
 
 #include "engine/core/CRefPtr.h"
 #include "engine/core/CTimerScheduler.h"
+#include "game/config/GNodeClass.h"
 #include "game/level/GPathMovableNode.h"
 
 namespace brasquel {
@@ -81,11 +82,7 @@ public:
                                oskel::BaseNode* parent = nullptr,
                                oskel::SceneManager* manager = nullptr);
 
-    oskel::BaseNode* clone(oskel::BaseNode* parent, oskel::SceneManager* manager) const override;
-    const oskel::stringw& getClassName() const override;
-    const oskel::stringw& getThisClassName() const override;
-    oskel::s32 getTypeId() const override;
-    bool isKindOf(oskel::s32 typeId) const override;
+    BRASQUEL_NODE_CLASS()
     void onLoaded() override;
     void onMoveDirectionChanged(const oskel::vector2df& direction) override;
 
@@ -120,11 +117,7 @@ public:
                               oskel::BaseNode* parent = nullptr,
                               oskel::SceneManager* manager = nullptr);
 
-    oskel::BaseNode* clone(oskel::BaseNode* parent, oskel::SceneManager* manager) const override;
-    const oskel::stringw& getClassName() const override;
-    const oskel::stringw& getThisClassName() const override;
-    oskel::s32 getTypeId() const override;
-    bool isKindOf(oskel::s32 typeId) const override;
+    BRASQUEL_NODE_CLASS()
     void onLoaded() override;
     void onMoveDirectionChanged(const oskel::vector2df& direction) override;
 
@@ -160,11 +153,7 @@ public:
                                 oskel::BaseNode* parent = nullptr,
                                 oskel::SceneManager* manager = nullptr);
 
-    oskel::BaseNode* clone(oskel::BaseNode* parent, oskel::SceneManager* manager) const override;
-    const oskel::stringw& getClassName() const override;
-    const oskel::stringw& getThisClassName() const override;
-    oskel::s32 getTypeId() const override;
-    bool isKindOf(oskel::s32 typeId) const override;
+    BRASQUEL_NODE_CLASS()
     void onMoveDirectionChanged(const oskel::vector2df&) override {}
 
 protected:
@@ -181,11 +170,7 @@ public:
                                      oskel::BaseNode* parent = nullptr,
                                      oskel::SceneManager* manager = nullptr);
 
-    oskel::BaseNode* clone(oskel::BaseNode* parent, oskel::SceneManager* manager) const override;
-    const oskel::stringw& getClassName() const override;
-    const oskel::stringw& getThisClassName() const override;
-    oskel::s32 getTypeId() const override;
-    bool isKindOf(oskel::s32 typeId) const override;
+    BRASQUEL_NODE_CLASS()
     void onLoaded() override;
     void onMoveDirectionChanged(const oskel::vector2df& direction) override;
 

@@ -66,25 +66,7 @@ void GMainMenuScene::readPaths() {
     reader->drop();
 }
 
-BaseNode* GMainMenuScene::clone(BaseNode* parent, SceneManager* manager) const {
-    return cloneAs<GMainMenuScene>(this, parent, manager);
-}
-
-const stringw& GMainMenuScene::getClassName() const {
-    static const stringw name(L"GMainMenuScene");
-    return name;
-}
-
-const stringw& GMainMenuScene::getThisClassName() const {
-    static const stringw name(L"GMainMenuScene");
-    return name;
-}
-
-s32 GMainMenuScene::getTypeId() const { return GameNodeTypeMainMenuScene; }
-
-bool GMainMenuScene::isKindOf(s32 typeId) const {
-    return typeId == GameNodeTypeMainMenuScene || GBaseSceneNode::isKindOf(typeId);
-}
+BRASQUEL_DEFINE_NODE_CLASS(GMainMenuScene, GameNodeTypeMainMenuScene, GBaseSceneNode)
 
 void GMainMenuScene::onLoaded() {
     GBaseSceneNode::onLoaded();

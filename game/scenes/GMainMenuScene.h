@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/CRefPtr.h"
+#include "game/config/GNodeClass.h"
 #include "game/scenes/GBaseSceneNode.h"
 
 namespace oskel {
@@ -37,11 +38,7 @@ public:
                    oskel::SceneManager* manager = nullptr);
     ~GMainMenuScene() override;
 
-    oskel::BaseNode* clone(oskel::BaseNode* parent, oskel::SceneManager* manager) const override;
-    const oskel::stringw& getClassName() const override;
-    const oskel::stringw& getThisClassName() const override;
-    oskel::s32 getTypeId() const override;
-    bool isKindOf(oskel::s32 typeId) const override;
+    BRASQUEL_NODE_CLASS()
     void onLoaded() override;
 
     bool onSceneChangeStarted(oskel::CEvent* event) override;

@@ -39,19 +39,7 @@ const CPropertyTable& GShopButton::getPropertyTable() const {
     return table;
 }
 
-BaseNode* GShopButton::clone(BaseNode* parent, SceneManager* manager) const {
-    return cloneAs<GShopButton>(this, parent, manager);
-}
-
-const stringw& GShopButton::getClassName() const {
-    static const stringw name(L"GShopButton");
-    return name;
-}
-
-const stringw& GShopButton::getThisClassName() const {
-    static const stringw name(L"GShopButton");
-    return name;
-}
+BRASQUEL_DEFINE_NODE_CLASS(GShopButton, GameNodeTypeShopButton, ButtonNode)
 
 void GShopButton::onLoaded() {
     ButtonNode::onLoaded();

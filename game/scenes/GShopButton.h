@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/nodes/ButtonNode.h"
+#include "game/config/GNodeClass.h"
 #include "game/config/GNodeTypeIds.h"
 
 namespace oskel {
@@ -19,13 +20,7 @@ public:
                 oskel::SceneManager* manager = nullptr);
 
     const oskel::CPropertyTable& getPropertyTable() const override;
-    oskel::BaseNode* clone(oskel::BaseNode* parent, oskel::SceneManager* manager) const override;
-    const oskel::stringw& getClassName() const override;
-    const oskel::stringw& getThisClassName() const override;
-    oskel::s32 getTypeId() const override { return GameNodeTypeShopButton; }
-    bool isKindOf(oskel::s32 typeId) const override {
-        return typeId == GameNodeTypeShopButton || ButtonNode::isKindOf(typeId);
-    }
+    BRASQUEL_NODE_CLASS()
     void onLoaded() override;
     void copyFrom(const oskel::BaseNode* source, oskel::SceneManager* manager) override;
     void saveProperties(oskel::CPropertySet* set) const override;

@@ -83,19 +83,7 @@ GShopScene::GShopScene(const CCreationContext& context, BaseNode* parent, SceneM
 
 GShopScene::~GShopScene() { removeTutorial(); }
 
-BaseNode* GShopScene::clone(BaseNode* parent, SceneManager* manager) const {
-    return cloneAs<GShopScene>(this, parent, manager);
-}
-
-const stringw& GShopScene::getClassName() const {
-    static const stringw name(L"GShopScene");
-    return name;
-}
-
-const stringw& GShopScene::getThisClassName() const {
-    static const stringw name(L"GShopScene");
-    return name;
-}
+BRASQUEL_DEFINE_NODE_CLASS(GShopScene, GameNodeTypeShopScene, GBaseSceneNode)
 
 void GShopScene::onLoaded() {
     GBaseSceneNode::onLoaded();

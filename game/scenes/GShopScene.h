@@ -4,6 +4,7 @@
 
 #include "engine/core/CNameTable.h"
 #include "engine/core/CRefPtr.h"
+#include "game/config/GNodeClass.h"
 #include "game/config/GNodeTypeIds.h"
 #include "game/scenes/GBaseSceneNode.h"
 
@@ -41,13 +42,7 @@ public:
                oskel::SceneManager* manager = nullptr);
     ~GShopScene() override;
 
-    oskel::BaseNode* clone(oskel::BaseNode* parent, oskel::SceneManager* manager) const override;
-    const oskel::stringw& getClassName() const override;
-    const oskel::stringw& getThisClassName() const override;
-    oskel::s32 getTypeId() const override { return GameNodeTypeShopScene; }
-    bool isKindOf(oskel::s32 typeId) const override {
-        return typeId == GameNodeTypeShopScene || GBaseSceneNode::isKindOf(typeId);
-    }
+    BRASQUEL_NODE_CLASS()
     void onLoaded() override;
 
     bool onSceneChangeStarted(oskel::CEvent* event) override;

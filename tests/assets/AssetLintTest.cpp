@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -58,11 +59,13 @@
 #include "game/config/GNodeTypeIds.h"
 #include "game/config/GSoundCueIds.h"
 #include "game/config/LevelScores.h"
-#include "game/level/UpgradesConfiguration.h"
 #include "game/level/GBuildingNode.h"
 #include "game/level/GBuildingsConfiguration.h"
 #include "game/level/GLevelConfiguration.h"
 #include "game/level/GLevelPaths.h"
+#include "game/level/UpgradesConfiguration.h"
+#include "game/play/GBuildingTypeTables.h"
+#include "game/play/GPlayScreenNames.h"
 #include "game/scenes/GAchievementsScene.h"
 #include "game/scenes/GMainMenuMovers.h"
 #include "game/scenes/GMainMenuScene.h"
@@ -384,16 +387,6 @@ TEST_F(AssetLint, LoadsInTheGamesOrderWithoutWarnings) {
 
 // ---- Scene files ----
 
-bool isKnownGameClass(const stringw& name) {
-    for (auto* get : {brasquel::getApplicationNodeClasses, brasquel::getPreloaderNodeClasses}) {
-        u32 count = 0;
-        const brasquel::SGameNodeClass* rows = get(count);
-        for (u32 i = 0; i < count; ++i)
-            if (name == rows[i].name) return true;
-    }
-    return false;
-}
-
 // Walks a scene file's elements and records every name in it that does not resolve.
 class SceneFileChecker {
 public:
@@ -468,7 +461,7 @@ private:
             problem("class " + narrow(type) + " is not registered");
         if (!override.empty()) {
             if (factory.isNodeClassRegistered(override)) return override;
-            if (!isKnownGameClass(override))
+            if (!brasquel::isGameNodeClass(override))
                 problem("class " + narrow(override) + " is no class of the game");
         }
         return type;
@@ -718,6 +711,10 @@ TEST_F(AssetLint, TheAchievementsScreensAndIcons) {
 
     auto progress = makeRef<brasquel::GAchievementsProgress>();
     std::vector<std::string> problems;
+    const std::string earned = narrow(stringw(brasquel::GAchievementsScene::AlreadyEarnedText));
+    if (earned.size() < 3 ||
+        !world().dictionary->hasKey(stringc(earned.substr(1, earned.size() - 2).c_str())))
+        problems.push_back(earned + " is not in the dictionary");
     for (u32 i = 0; i < brasquel::GAchievementsProgress::AchievementCount; ++i) {
         const stringc path = progress->getIconPath(i);
         CResource* icon = world().content->getContentByPath(TypeCodeAtlasTexture, path, false);
@@ -915,20 +912,33 @@ TEST_F(AssetLint, EverySoundDecodesWholeAndIsNotSilent) {
     EXPECT_TRUE(problems.empty()) << joined(problems);
 }
 
-TEST_F(AssetLint, EveryCueTheGamePlaysIsInTheSoundPackWithASound) {
-    ASSERT_NE(world().soundPack, nullptr);
+// The cues the code names that the sound pack (its cues as `find` finds them) lacks or that have
+// no sound.
+std::vector<std::string> cueProblems(const std::function<SoundCue*(const CNameId&)>& find) {
     const char* const* names = brasquel::GSoundCueIds::names();
     std::vector<std::string> problems;
     for (u32 i = 0; i < brasquel::GSoundCueIds::Count; ++i) {
         const std::string name = names[i];
         if (name == UnplayedCue) continue;
-        SoundCue* cue = world().soundPack->findCue(CNameId(names[i]));
+        SoundCue* cue = find(CNameId(names[i]));
         if (!cue)
             problems.push_back(name + ": not in the sound pack");
         else if (cue->getSoundCount() == 0)
             problems.push_back(name + ": has no sound");
     }
+    return problems;
+}
+
+TEST_F(AssetLint, EveryCueTheGamePlaysIsInTheSoundPackWithASound) {
+    ASSERT_NE(world().soundPack, nullptr);
+    auto find = [&](const CNameId& name) { return world().soundPack->findCue(name); };
+    const std::vector<std::string> problems = cueProblems(find);
     EXPECT_TRUE(problems.empty()) << joined(problems);
+    // A pack without one of the cues fails.
+    const std::vector<std::string> broken = cueProblems([&](const CNameId& name) {
+        return name.getId() == CNameId("ButtonClick").getId() ? nullptr : find(name);
+    });
+    EXPECT_EQ(broken, std::vector<std::string>{"ButtonClick: not in the sound pack"});
 }
 
 // ---- Files the code names ----
@@ -1015,6 +1025,21 @@ TEST_F(AssetLint, EveryFileTheCodeNamesExists) {
         if (!assetExists(logo.Image.c_str()) && !isPending(logo.Image.c_str()))
             problems.push_back(std::string(logo.Image.c_str()) + " (the logos file)");
     EXPECT_TRUE(problems.empty()) << "missing:" << joined(problems);
+}
+
+// The check of the code's file names fails on a name the content lacks, as a file, a folder or
+// a region.
+TEST_F(AssetLint, TheCodesFileNamesCheckFindsWhatIsMissing) {
+    const std::set<std::string> regions = atlasRegionNames(world());
+    for (const char* name : {"levels/common/Fireworks/1/f.oscn", "scenes/TemplateCollection.oscn",
+                             "scenes/images/GameMenu/Buttons/"})
+        EXPECT_TRUE(nameResolves(name, regions)) << name;
+    std::set<std::string> withoutLock = regions;
+    withoutLock.erase("scenes/images/GameMenu/Buttons/CafeButtonLock.png");
+    for (const char* name : {"levels/common/Fireworks/9/f.oscn", "scenes/NoSuchScene.oscn",
+                             "scenes/images/NoSuchFolder/"})
+        EXPECT_FALSE(nameResolves(name, regions)) << name;
+    EXPECT_FALSE(nameResolves("scenes/images/GameMenu/Buttons/CafeButtonLock.png", withoutLock));
 }
 
 TEST_F(AssetLint, EveryPendingFileIsNamedAndNotThereYet) {
@@ -1550,127 +1575,233 @@ BaseNode* nodeAt(BaseNode* node, const std::string& path) {
 
 // The nodes the play screen binds and the nodes its pages and pop-ups fill, with the kind each
 // must be of (NodeTypeBase: any node).
-struct SPlayNode {
-    std::string path;
-    s32 kind;
+// ---- The nodes and states the scenes' code looks up ----
+
+// A scene file as its code relies on it: the root's class, the nodes the code looks up by path
+// below the root with the kind it takes them as (NodeTypeBase: any node), the states it plays
+// on them ("" the root; checked where the node is there).
+struct SSceneContract {
+    std::string file;
+    std::string rootClass;
+    std::vector<std::pair<std::string, s32>> nodes;
+    std::vector<std::pair<std::string, std::vector<std::string>>> states;
 };
 
-std::vector<SPlayNode> playScreenNodes() {
-    const std::string menu = "InternalGamePlayScene/GameMenu/";
-    const std::string tabs = menu + "ActionsTabScene/";
-    std::vector<SPlayNode> nodes = {
-        {"InternalGamePlayScene", NodeTypeControl},
-        {menu + "MoneyNode/MoneyText", NodeTypeText},
-        {menu + "MoneyNode/IncomeText", NodeTypeText},
-        {menu + "MoneyNode/ProgressBar", NodeTypeBaseProgressBar},
-        {menu + "RatingNode/ProgressBarText", NodeTypeText},
-        {menu + "RatingNode/ProgressBar", NodeTypeBaseProgressBar},
-        {menu + "TimeNode/Ellipse", brasquel::GameNodeTypeEllipseSectorNode},
-        {menu + "TimeNode/TimeText", NodeTypeText},
-        {menu + "TimeNode/TargetTimeText", NodeTypeText},
-        {menu + "TimeNode/LongArrow", NodeTypeBase},
-        {menu + "GoalsNode", NodeTypeBase},
-        {menu + "ActionsTabScene", NodeTypeTabScene},
-        {menu + "MaterialsAmountTabText", NodeTypeText},
-        {menu + "WorkersAmountTabText", NodeTypeText},
-        {menu + "MenuButton", NodeTypeButton},
-        {menu + "HelpButton", NodeTypeButton},
-        {menu + "GoalsButton", NodeTypeButton},
-        {tabs + "Tab1/HotelsBuildList", NodeTypeList},
-        {tabs + "Tab2/FactoriesBuildList", NodeTypeList},
-        {tabs + "Tab3/JoysBuildList", NodeTypeList},
-        {tabs + "Tab4/ButtonsNode/BuyMaterialsList", NodeTypeList},
-        {tabs + "Tab5/ButtonsNode/TrainWorkersList", NodeTypeList},
-        {tabs + "Tab6/ProgressNode", NodeTypeControl},
-        {tabs + "Tab6/ProgressNode/HintText", NodeTypeText},
-        {tabs + "Tab6/ProgressNode/Text", NodeTypeText},
-        {tabs + "Tab6/ProgressNode/ProgressBar", NodeTypeBaseProgressBar},
-        {tabs + "Tab6/ProgressNode/AbortButton", NodeTypeControl},
-        {tabs + "Tab6/HotelButtonsNode", NodeTypeControl},
-        {tabs + "Tab6/JoyButtonsNode", NodeTypeControl},
-        {tabs + "Tab6/CustomServiceButtonsNode", NodeTypeControl},
-        {tabs + "Tab6/CustomServiceButtonsNode/CustomServeButton", NodeTypeControl},
-        {tabs + "Tab6/JoyButtonsNode/ActiveFeature2Button/AddImage", NodeTypeSprite},
-        {tabs + "Tab7/BuyButton", NodeTypeControl},
-        {tabs + "Tab7/PriceText", NodeTypeText},
-        {tabs + "Tab9/OfferPriceText", NodeTypeText},
-        {tabs + "Tab9/AcceptSellOfferButton", NodeTypeButton},
-        {tabs + "Tab9/DeclineSellOfferButton", NodeTypeButton},
-        {tabs + "Tab10/SellButton", NodeTypeControl},
-        {tabs + "Tab10/HotelsButton", NodeTypeControl},
-        {tabs + "Tab10/JoysButton", NodeTypeControl},
-        {tabs + "Tab10/FactoriesButton", NodeTypeControl},
+const std::vector<std::string> NavStates = {"NavTo", "NavFrom", "NavBackTo", "NavBackFrom"};
+
+std::vector<std::string> withStates(std::vector<std::string> states,
+                                    std::initializer_list<const char*> more) {
+    states.insert(states.end(), more.begin(), more.end());
+    return states;
+}
+
+std::vector<SSceneContract> menuSceneContracts() {
+    std::vector<SSceneContract> contracts = {
+        {"scenes/LogosScene.oscn",
+         "GLogosScene",
+         {{"Scene/Logo1", NodeTypeSprite}, {"Scene/Logo2", NodeTypeSprite}},
+         {{"", {"NavTo", "NavFrom"}},
+          {"Scene/Logo1", {"Swap"}},
+          {"Scene/Logo2", {"Swap", "Swap0"}}}},
+        {"scenes/IntroScene.oscn",
+         "GIntroScene",
+         {{"Scene/ProgressBg", NodeTypeBase}, {"Scene/Progress", NodeTypeBase}},
+         {{"", {"NavTo", "NavFrom"}}}},
+        {"scenes/MainMenuScene.oscn",
+         "GMainMenuScene",
+         {{"Scene", NodeTypeBase},
+          {"Scene/WelcomeText", NodeTypeText},
+          {"BgScene/ActiveBg/BackButton", NodeTypeButton},
+          {"BgScene/ActiveBg/ClipNode", NodeTypeBase}},
+         {{"BgScene", withStates(NavStates, {"NavFromSlide", "NavBackToSlide", "NoTransTo"})},
+          {"Scene", withStates(NavStates, {"NavFromSlide", "NavBackToSlide"})},
+          {"BgScene/ActiveBg/BackButton", {"Appear", "Disappear"}},
+          {"BgScene/ActiveBg/ClipNode", {"Scrolling"}}}},
+        {"scenes/MapScene.oscn",
+         "GMapScene",
+         {{"Scene", NodeTypeBase},
+          {"Scene/LocationButtons", NodeTypeBase},
+          {"Scene/PlayButton", NodeTypeButton},
+          {"Scene/ShopButton", NodeTypeButton},
+          {"Scene/BackButton", NodeTypeButton}},
+         {{"Scene", NavStates}}},
+        {"scenes/LoadingLevelScene.oscn",
+         "GLoadingLevelScene",
+         {{"Scene", NodeTypeBase},
+          {"Scene/ProgressBg", NodeTypeBase},
+          {"Scene/Progress", NodeTypeBase}},
+         {{"Scene", withStates(NavStates, {"NavToComics3"})}}},
+        {"scenes/ShopScene.oscn",
+         "GShopScene",
+         {{"Scene", NodeTypeBase},
+          {"Scene/ShopButtons", NodeTypeControl},
+          {"Scene/ScoreText", NodeTypeText},
+          {"Scene/Hint1Node", NodeTypeBase},
+          {"Scene/Hint1Node/Title", NodeTypeText},
+          {"Scene/Hint1Node/Info", NodeTypeText},
+          {"Scene/ShopButtonHLNode", NodeTypeBase},
+          {"Scene/BackButton", NodeTypeButton}},
+         {{"Scene", NavStates}, {"Scene/ShopButtonHLNode/Glow", {"On", "Off"}}}},
+        {"scenes/AchievementsScene.oscn",
+         "GAchievementsScene",
+         {{"Scene", NodeTypeBase},
+          {"Scene/TabScene", NodeTypeTabScene},
+          {"Scene/EarnedText", NodeTypeText},
+          {"Scene/BackButton", NodeTypeButton}},
+         {{"Scene", NavStates}}},
+        {"scenes/AchievementUnlockedScene.oscn",
+         "GAchievementUnlockedScene",
+         {{"Scene", NodeTypeBase},
+          {"Scene/AchImage", NodeTypeSprite},
+          {"Scene/AchName", NodeTypeText},
+          {"Scene/AchDesc", NodeTypeText},
+          {"Scene/OkButton", NodeTypeButton}},
+         {{"Scene", {"NavTo", "NavBackFrom"}}}},
     };
-    for (int n = 1; n <= 10; ++n) {
-        const std::string tab = tabs + "Tab" + std::to_string(n);
-        nodes.push_back({tab, NodeTypeControl});
-        nodes.push_back({tab + "/HintText", NodeTypeText});
-    }
-    for (int n : {4, 5, 8})
-        nodes.push_back({tabs + "Tab" + std::to_string(n) + "Button", NodeTypeButton});
-    for (int n : {4, 5}) {
-        const std::string tab = tabs + "Tab" + std::to_string(n) + "/";
-        nodes.push_back({tab + "ProgressNode/ProgressBar", NodeTypeBaseProgressBar});
-        nodes.push_back({tab + "ProgressNode/Text", NodeTypeText});
-    }
-    for (int n : {1, 2, 3}) {
-        const std::string tab = tabs + "Tab" + std::to_string(n) + "/";
-        nodes.push_back({tab + "Label", NodeTypeText});
-        nodes.push_back({tab + "LabelText", NodeTypeText});
-        nodes.push_back({tab + "BackToBuildButton", NodeTypeButton});
-    }
-    for (int n : {1, 2, 3, 6, 7, 9, 10}) {
-        const std::string info = tabs + "Tab" + std::to_string(n) + "/BuildingInfoNode/";
-        for (const char* text : {"NameText", "StatsText", "AfterUpgradeNode/IncomeNode/Text",
-                                 "AfterUpgradeNode/GuestsNode/Text", "DescriptionNode/Text"})
-            nodes.push_back({info + text, NodeTypeText});
-        nodes.push_back({info + "BrokenNode", NodeTypeBase});
-        nodes.push_back({info + "Preview", NodeTypeSprite});
-    }
-    for (const char* button :
-         {"UpgradeButton", "DestroyButton", "SellButton", "RepairButton", "CustomAction1Button"})
-        nodes.push_back({tabs + "Tab6/HotelButtonsNode/" + button, NodeTypeControl});
-    for (const char* button : {"DestroyButton", "SellButton", "CleanButton"})
-        nodes.push_back({tabs + "Tab6/JoyButtonsNode/" + button, NodeTypeButton});
-    for (const char* button : {"ActiveFeature1Button", "ActiveFeature2Button"})
-        nodes.push_back({tabs + "Tab6/JoyButtonsNode/" + button, NodeTypeButton});
-    for (const char* text : {"LevelText", "MoneyText", "IncomeText", "GuestsText",
-                             "PossibleIncomeText", "PossibleGuestsText"})
-        nodes.push_back({tabs + "Tab8/" + text, NodeTypeText});
+    SSceneContract& map = contracts[3];
     for (int n = 1; n <= 6; ++n) {
-        nodes.push_back({menu + "RatingNode/Star" + std::to_string(n), NodeTypeBase});
-        nodes.push_back({tabs + "Tab8/RatingNode/Star" + std::to_string(n), NodeTypeBase});
+        const std::string hint = "Scene/LevelHint" + std::to_string(n) + "Node/";
+        for (const char* text : {"LevelText", "TimeText", "RankText", "Place1Text", "Place2Text"})
+            map.nodes.push_back({hint + text, NodeTypeText});
+        for (const char* sprite :
+             {"Place1Sign", "Place2Sign", "Icon1", "Icon2", "Arrow", "ArrowL", "ArrowR"})
+            map.nodes.push_back({hint + sprite, NodeTypeSprite});
     }
-    for (int n = 1; n <= 4; ++n)
-        nodes.push_back({tabs + "Tab8/GoalsNode/Goal" + std::to_string(n), NodeTypeCheckBox});
-    const std::pair<const char*, std::vector<const char*>> popups[] = {
-        {"IncomeGuestsInfoNode", {"NameText", "IncomeText", "GuestsText"}},
-        {"GuestsInfoNode", {"NameText", "IncomeText", "GuestsText"}},
-        {"MaterialsWorkersTooltipNode", {"NameText", "MaterialsText", "WorkersText"}},
-        {"WorkersInfoNode", {"NameText", "WorkersText"}},
-        {"MoneyInfoNode", {"NameText", "MoneyText"}},
-        {"FeatureInfoNode", {"NameText"}}};
-    for (const auto& [popup, texts] : popups)
-        for (const char* text : texts)
-            nodes.push_back({menu + popup + "/" + text, NodeTypeText});
-    return nodes;
+    SSceneContract& achievements = contracts[6];
+    for (int n = 1; n <= 3; ++n) {
+        const std::string tab = "Scene/TabScene/Tab" + std::to_string(n);
+        achievements.nodes.push_back({tab + "/AchievementsList", NodeTypeList});
+        achievements.nodes.push_back({tab + "Button", NodeTypeButton});
+        achievements.states.push_back({tab, {"Default"}});
+    }
+    return contracts;
+}
+
+// The mini-games' level scenes (they run in the menus' scene manager).
+std::vector<SSceneContract> miniGameContracts() {
+    const std::vector<std::pair<std::string, s32>> common = {
+        {"Scene", NodeTypeControl},
+        {"Scene/UI", NodeTypeBase},
+        {"Scene/UI/Linet", NodeTypeBase},
+        {"Scene/UI/LinetText", NodeTypeBase},
+        {"Scene/UI/MenuButton", NodeTypeButton},
+        {"Scene/Game", NodeTypeControl}};
+    std::vector<std::pair<std::string, s32>> hidden = common;
+    hidden.insert(hidden.end(),
+                  {{"Scene/Game/BgObjects", NodeTypeBase},
+                   {"Scene/Game/BgObjects/HintTrailNode", brasquel::GameNodeTypePathMovableNode},
+                   {"Scene/Game/BgObjects/FoundNode", NodeTypeSpawner},
+                   {"Scene/Game/HitObjects", NodeTypeBase},
+                   {"Scene/UI/TimeTarg", NodeTypeText},
+                   {"Scene/UI/TimeCurr", NodeTypeText},
+                   {"Scene/UI/ObjCount", NodeTypeText},
+                   {"Scene/UI/HintButton", NodeTypeButton}});
+    std::vector<std::pair<std::string, s32>> highlighted = hidden;
+    highlighted.push_back(
+        {"Scene/Game/BgObjects/HintHighlight", brasquel::GameNodeTypeHOHintParticlesNode});
+    std::vector<std::pair<std::string, s32>> previewed = hidden;
+    previewed.insert(previewed.end(),
+                     {{"Scene/UI/PrevewImage", NodeTypeSprite},
+                      {"Scene/Game/BgObjects/HintTrailNode/Particles", NodeTypeParticleSystem}});
+    std::vector<std::pair<std::string, s32>> auction = common;
+    for (int n = 1; n <= 3; ++n) {
+        const std::string zone = "Scene/Game/Zone" + std::to_string(n);
+        auction.push_back({zone, NodeTypeControl});
+        auction.push_back({zone + "/Obj", NodeTypeSprite});
+    }
+    auction.insert(auction.end(), {{"Scene/UI/TimeLeft", NodeTypeText},
+                                   {"Scene/UI/LongArrow", NodeTypeBase},
+                                   {"Scene/UI/Ellipse", brasquel::GameNodeTypeEllipseSectorNode},
+                                   {"Scene/UI/ScoreText", NodeTypeText}});
+    const std::vector<std::pair<std::string, std::vector<std::string>>> states = {
+        {"Scene", NavStates},
+        {"Scene/UI/Linet", {"Disappear"}},
+        {"Scene/UI/LinetText", {"Appear", "Disappear"}},
+        {"Scene/Game/BgObjects/FoundNode", {"On"}},
+        {"Scene/Game/BgObjects/HintHighlight", {"HintOn", "HintOff"}}};
+    return {{"levels/minigame_hidden1/Level.oscn", "GMiniGameHiddenScene", highlighted, states},
+            {"levels/minigame_hidden2/Level.oscn", "GMiniGameHidden2Scene", previewed, states},
+            {"levels/minigame_hidden3/Level.oscn", "GMiniGameHiddenScene", highlighted, states},
+            {"levels/minigame_auction/Level.oscn", "GMiniGameAuctionScene", auction, states}};
+}
+
+// What a loaded scene lacks of its contract.
+std::vector<std::string> contractProblems(BaseNode* root, const SSceneContract& contract) {
+    std::vector<std::string> problems;
+    const std::string& file = contract.file;
+    if (!root) return {file + ": does not load"};
+    if (narrow(root->getClassName()) != contract.rootClass)
+        problems.push_back(file + ": the root is a " + narrow(root->getClassName()) + ", not a " +
+                           contract.rootClass);
+    for (const auto& [path, kind] : contract.nodes) {
+        BaseNode* node = nodeAt(root, path);
+        if (!node)
+            problems.push_back(file + ": no node " + path);
+        else if (!node->isKindOf(kind))
+            problems.push_back(file + ": " + path + " is a " + narrow(node->getClassName()) +
+                               ", not of kind " + std::to_string(kind));
+    }
+    for (const auto& [path, states] : contract.states) {
+        BaseNode* node = path.empty() ? root : nodeAt(root, path);
+        if (!node) continue;
+        for (const std::string& state : states)
+            if (!hasState(node, state.c_str()))
+                problems.push_back(file + ": " + (path.empty() ? "the root" : path) +
+                                   " has no state " + state);
+    }
+    return problems;
+}
+
+TEST_F(AssetLint, EveryScenesNodesAndStatesAreThereAsItsCodeTakesThem) {
+    std::vector<SSceneContract> contracts = menuSceneContracts();
+    for (SSceneContract& contract : miniGameContracts()) contracts.push_back(std::move(contract));
+    std::vector<std::string> problems;
+    for (const SSceneContract& contract : contracts) {
+        CRefPtr<BaseNode> root = loadScene<BaseNode>(world(), contract.file.c_str());
+        for (const std::string& problem : contractProblems(root.get(), contract))
+            problems.push_back(problem);
+    }
+    EXPECT_TRUE(problems.empty()) << joined(problems);
+}
+
+// The contract check on a scene that breaks a contract: a wrong root, a node of another kind, a
+// missing node, a missing state (and no state check on a missing node).
+TEST_F(AssetLint, TheSceneContractCheckFindsWhatAFileBreaks) {
+    CRefPtr<BaseNode> root = loadScene<BaseNode>(world(), "scenes/LogosScene.oscn");
+    ASSERT_TRUE(root);
+    const SSceneContract broken = {"scenes/LogosScene.oscn",
+                                   "GIntroScene",
+                                   {{"Scene/Logo2", NodeTypeText}, {"Scene/Logo9", NodeTypeBase}},
+                                   {{"Scene/Logo1", {"Swap", "Blink"}}, {"Scene/Logo9", {"On"}}}};
+    EXPECT_EQ(contractProblems(root.get(), broken),
+              (std::vector<std::string>{
+                  "scenes/LogosScene.oscn: the root is a GLogosScene, not a GIntroScene",
+                  "scenes/LogosScene.oscn: Scene/Logo2 is a SpriteNode, not of kind " +
+                      std::to_string(NodeTypeText),
+                  "scenes/LogosScene.oscn: no node Scene/Logo9",
+                  "scenes/LogosScene.oscn: Scene/Logo1 has no state Blink"}));
 }
 
 // The play screen as the game loads it: every node its code binds or fills is there, of its
 // kind; the HUD's goal row has five check boxes; the stars and the clock answer what the code
 // plays on them.
-TEST_F(AssetLint, ThePlayScreensNodesAreThereOfTheirKinds) {
-    CRefPtr<BaseNode> screen = loadScene<BaseNode>(world(), "scenes/GamePlayScene.oscn");
-    ASSERT_TRUE(screen);
+std::vector<std::string> boundNodeProblems(BaseNode* screen) {
     std::vector<std::string> problems;
-    for (const SPlayNode& wanted : playScreenNodes()) {
-        BaseNode* node = nodeAt(screen.get(), wanted.path);
+    for (const brasquel::GPlayScreenNode& wanted : brasquel::playScreenBoundNodes()) {
+        BaseNode* node = nodeAt(screen, wanted.path);
         if (!node)
             problems.push_back(wanted.path + ": missing");
         else if (!node->isKindOf(wanted.kind))
             problems.push_back(wanted.path + ": a " + narrow(node->getClassName()) +
                                ", not of kind " + std::to_string(wanted.kind));
     }
+    return problems;
+}
+
+TEST_F(AssetLint, ThePlayScreensNodesAreThereOfTheirKinds) {
+    CRefPtr<BaseNode> screen = loadScene<BaseNode>(world(), "scenes/GamePlayScene.oscn");
+    ASSERT_TRUE(screen);
+    const std::vector<std::string> problems = boundNodeProblems(screen.get());
     EXPECT_TRUE(problems.empty()) << joined(problems);
 
     BaseNode* goals = nodeAt(screen.get(), "InternalGamePlayScene/GameMenu/GoalsNode");
@@ -1693,6 +1824,68 @@ TEST_F(AssetLint, ThePlayScreensNodesAreThereOfTheirKinds) {
     EXPECT_EQ(tabs->getTabsCount(), 10);
 }
 
+// The level template and state of the coins a lot bursts into when it earns.
+constexpr const char* MoneyBurstTemplate = "MoneyBurst";
+
+bool anyNodePlays(const BaseNode* node, const char* state) {
+    if (hasState(node, state)) return true;
+    for (const BaseNode* child : node->getChildren())
+        if (anyNodePlays(child, state)) return true;
+    return false;
+}
+
+// What the play screen's lists lack: each list (found anywhere below the root) names an element
+// template whose "Element" holds the parts the code writes, as many as it writes.
+std::vector<std::string> listPartProblems(const BaseNode* root, TemplateCollectionNode* templates) {
+    std::vector<std::string> problems;
+    for (const brasquel::GPlayScreenList& list : brasquel::playScreenLists()) {
+        const BaseNode* node = root->findChildByName(CNameId(list.list).getId(), -1);
+        const auto* owner =
+            node && node->isKindOf(NodeTypeList) ? static_cast<const ListNode*>(node) : nullptr;
+        const BaseNode* look =
+            owner && templates ? templates->findTemplate(owner->getTemplateName()) : nullptr;
+        const BaseNode* element = look ? childOf(look, "Element") : nullptr;
+        for (const char* part : list.parts) {
+            const size_t wanted = static_cast<size_t>(
+                std::count_if(list.parts.begin(), list.parts.end(),
+                              [&](const char* other) { return std::strcmp(other, part) == 0; }));
+            size_t have = 0;
+            if (element)
+                for (const BaseNode* child : element->getChildren())
+                    have += child->getNodeName() == part ? 1 : 0;
+            if (have < wanted)
+                problems.push_back(std::string(list.list) + ": its element lacks its " + part);
+        }
+    }
+    return problems;
+}
+
+// The build menus' types (in the catalogue) and their lock pictures, as the code's tables give
+// them.
+std::vector<std::string> buildMenuProblems(const std::function<bool(const CNameId&)>& isType,
+                                           const std::set<std::string>& regions) {
+    std::vector<std::string> problems;
+    for (const brasquel::GBuildingTypeTable* menu :
+         {&brasquel::hotelBuildingTypes(), &brasquel::joyBuildingTypes(),
+          &brasquel::factoryBuildingTypes()})
+        for (const brasquel::GBuildingTypeEntry& entry : *menu) {
+            if (!isType(entry.name))
+                problems.push_back(std::string(entry.name.getName().c_str()) + ": not a type");
+            if (!regions.count(entry.lockImage.c_str()))
+                problems.push_back(std::string(entry.lockImage.c_str()) + ": no such picture");
+        }
+    return problems;
+}
+
+// The templates the play screen's code makes by name, of those `find` finds.
+std::vector<std::string> playTemplateProblems(
+    const std::function<const BaseNode*(const std::string&)>& find) {
+    std::vector<std::string> problems;
+    for (const std::string& name : brasquel::playScreenTemplates())
+        if (!find(name)) problems.push_back(name + ": no template");
+    return problems;
+}
+
 // The templates the play screen's code and lists ask for, the pictures its code loads, the
 // build menus' types and each level's music.
 TEST_F(AssetLint, ThePlayScreensTemplatesPicturesTypesAndMusic) {
@@ -1707,19 +1900,17 @@ TEST_F(AssetLint, ThePlayScreensTemplatesPicturesTypesAndMusic) {
         if (!found) problems.push_back(name + ": no template");
         return found;
     };
-    for (const char* name : {"TutorialWindow", "MoneyStar", "Game_SellButton", "Game_UnSellButton",
-                             "Game_CafeOrderButton", "Game_RestoreButton", "Game_U"})
-        needTemplate(name);
-    for (const char* kind : {"Materials", "Workers"})
-        for (int n = 1; n <= 5; ++n)
-            needTemplate(std::string("Game_") + kind + "Button" + std::to_string(n));
-    if (BaseNode* window = needTemplate("TutorialWindow")) {
+    for (const std::string& problem : playTemplateProblems([&](const std::string& name) {
+             return templates->findTemplate(CNameId(name.c_str()).getId());
+         }))
+        problems.push_back(problem);
+    if (BaseNode* window = needTemplate(brasquel::playnames::TutorialWindowTemplate)) {
         const vector3df& at = window->getPosition();
         EXPECT_EQ(at, vector3df(570.0f, 516.0f, 1999.0f));
         BaseNode* line = childOf(window, "Text");
         EXPECT_TRUE(line && line->isKindOf(NodeTypeText) && hasState(line, "Type1") &&
                     hasState(line, "Type2"));
-        BaseNode* skip = childOf(window, "SkipTutorialButton");
+        BaseNode* skip = childOf(window, brasquel::playnames::SkipTutorialButton);
         EXPECT_TRUE(skip && skip->isKindOf(NodeTypeButton) && childOf(skip, "bg"));
         EXPECT_TRUE(hasState(window, "NavTo") && hasState(window, "NavFrom"));
     }
@@ -1742,20 +1933,21 @@ TEST_F(AssetLint, ThePlayScreensTemplatesPicturesTypesAndMusic) {
             if (!regions.count(lock)) problems.push_back(lock + ": no such picture");
         }
     }
-    const char* const menus[] = {"Camping1", "Hostel1", "GuestHouse1", "BusinessHotel1",
-                                 "HotelN51", "HotelN61", "Cafe", "CityMall", "AquaPark",
-                                 "Statue", "Garden", "Memorial", "TruckStation", "REAgency",
-                                 "PRAgency"};
-    // The hotels come first; their lock pictures drop the level from the type's name.
-    constexpr size_t Hotels = 6;
-    for (size_t i = 0; i < std::size(menus); ++i) {
-        const char* type = menus[i];
-        if (!types->find(CNameId(type))) problems.push_back(std::string(type) + ": not a type");
-        std::string base = type;
-        if (i < Hotels) base.pop_back();
-        const std::string lock = "scenes/images/GameMenu/Buttons/" + base + "ButtonLock.png";
-        if (!regions.count(lock)) problems.push_back(lock + ": no such picture");
-    }
+    for (const std::string& problem : buildMenuProblems(
+             [&](const CNameId& name) { return types->find(name) != nullptr; }, regions))
+        problems.push_back(problem);
+    // The lists' element templates have the parts the code writes.
+    CRefPtr<BaseNode> screen = loadScene<BaseNode>(world(), "scenes/GamePlayScene.oscn");
+    ASSERT_TRUE(screen);
+    for (const std::string& wanted : listPartProblems(screen.get(), templates))
+        problems.push_back(wanted);
+    // The coins that burst from a lot: a template of the level collection that plays them.
+    const BaseNode* burst =
+        world().levelTemplates
+            ? world().levelTemplates->findTemplate(CNameId(MoneyBurstTemplate).getId())
+            : nullptr;
+    if (!burst || !anyNodePlays(burst, MoneyBurstTemplate))
+        problems.push_back(std::string(MoneyBurstTemplate) + ": no level template that plays it");
     for (const std::string& file : assetFiles("levels", ".xml")) {
         if (fs::path(file).filename() != "LevelConfiguration.xml") continue;
         auto level = makeRef<brasquel::GLevelConfiguration>();
@@ -1768,6 +1960,55 @@ TEST_F(AssetLint, ThePlayScreensTemplatesPicturesTypesAndMusic) {
             problems.push_back(file + ": no music cue " + cue);
     }
     EXPECT_TRUE(problems.empty()) << joined(problems);
+}
+
+bool lists(const std::vector<std::string>& problems, const std::string& problem) {
+    return std::find(problems.begin(), problems.end(), problem) != problems.end();
+}
+
+// Each check of what the play screen's code relies on fails on a broken copy of the content: a
+// bound node taken away, a list whose element lacks a part, a build menu's type or lock picture
+// missing, a template the code makes missing.
+TEST_F(AssetLint, ThePlayScreensChecksFindABrokenCopy) {
+    TemplateCollectionNode* templates = world().menuTemplates.get();
+    ASSERT_NE(templates, nullptr);
+    const std::string label = "InternalGamePlayScene/GameMenu/ActionsTabScene/Tab1/Label";
+    {
+        CRefPtr<BaseNode> screen = loadScene<BaseNode>(world(), "scenes/GamePlayScene.oscn");
+        ASSERT_TRUE(screen);
+        EXPECT_TRUE(boundNodeProblems(screen.get()).empty());
+        EXPECT_TRUE(listPartProblems(screen.get(), templates).empty());
+        BaseNode* node = nodeAt(screen.get(), label);
+        ASSERT_NE(node, nullptr);
+        node->getParent()->removeChild(node);
+        EXPECT_TRUE(lists(boundNodeProblems(screen.get()), label + ": missing"));
+        auto* list = dynamic_cast<ListNode*>(
+            screen->findChildByName(CNameId(brasquel::playnames::HotelsBuildList).getId(), -1));
+        ASSERT_NE(list, nullptr);
+        list->setTemplateByName(brasquel::playnames::MoneyStarTemplate);
+        EXPECT_TRUE(lists(listPartProblems(screen.get(), templates),
+                          "HotelsBuildList: its element lacks its Image"));
+    }
+    const std::set<std::string> regions = atlasRegionNames(world());
+    const std::string lock = "scenes/images/GameMenu/Buttons/CafeButtonLock.png";
+    auto anyType = [](const CNameId&) { return true; };
+    EXPECT_TRUE(buildMenuProblems(anyType, regions).empty());
+    std::set<std::string> withoutLock = regions;
+    withoutLock.erase(lock);
+    EXPECT_TRUE(lists(buildMenuProblems(anyType, withoutLock), lock + ": no such picture"));
+    EXPECT_TRUE(lists(
+        buildMenuProblems(
+            [](const CNameId& name) { return name.getId() != CNameId("Cafe").getId(); }, regions),
+        "Cafe: not a type"));
+    auto find = [&](const std::string& name) -> const BaseNode* {
+        return templates->findTemplate(CNameId(name.c_str()).getId());
+    };
+    EXPECT_TRUE(playTemplateProblems(find).empty());
+    EXPECT_TRUE(lists(playTemplateProblems([&](const std::string& name) {
+                          return name == brasquel::playnames::UpgradeMarkTemplate ? nullptr
+                                                                                  : find(name);
+                      }),
+                      std::string(brasquel::playnames::UpgradeMarkTemplate) + ": no template"));
 }
 
 // ---- The play screen's info panel, tooltips and hints ----
@@ -1927,18 +2168,37 @@ TEST_F(AssetLint, EveryTypeHasItsInfoPanelIconsAndTexts) {
 
 // The stars below the panel's icon are atlas regions, and the texts of the panel's figures, of
 // the tooltips, of the running processes and of every page's hint line are in the dictionary.
-TEST_F(AssetLint, TheInfoPanelsStarsAndTheHintAndTooltipTextsAreThere) {
-    ASSERT_TRUE(world().dictionary);
-    const std::set<std::string> regions = atlasRegionNames(world());
+std::vector<std::string> infoPanelProblems(const std::set<std::string>& regions,
+                                           const std::function<bool(const char*)>& hasKey) {
     std::vector<std::string> problems;
     for (const char* star : InfoPanelStars)
         if (!regions.count(star)) problems.push_back(std::string(star) + ": no such picture");
     std::vector<const char*> keys(std::begin(InfoPanelKeys), std::end(InfoPanelKeys));
     keys.insert(keys.end(), std::begin(PlayHintKeys), std::end(PlayHintKeys));
     for (const char* key : keys)
-        if (!world().dictionary->hasKey(stringc(key)))
-            problems.push_back(std::string(key) + ": not in the dictionary");
+        if (!hasKey(key)) problems.push_back(std::string(key) + ": not in the dictionary");
+    return problems;
+}
+
+TEST_F(AssetLint, TheInfoPanelsStarsAndTheHintAndTooltipTextsAreThere) {
+    ASSERT_TRUE(world().dictionary);
+    const std::set<std::string> regions = atlasRegionNames(world());
+    auto hasKey = [&](const char* key) { return world().dictionary->hasKey(stringc(key)); };
+    const std::vector<std::string> problems = infoPanelProblems(regions, hasKey);
     EXPECT_TRUE(problems.empty()) << joined(problems);
+    // Each missing star or text alone fails: a hint, a process's text, a tooltip's title, a
+    // figure's line, a star.
+    for (const char* missing : {"Hint_BuildingTabNoUpgrade", "PyramidConfInProgressHint",
+                                "Hint_SaleBuildingTitle", "GamePlay_ServedGuests"})
+        EXPECT_EQ(infoPanelProblems(regions,
+                                    [&](const char* key) {
+                                        return std::strcmp(key, missing) != 0 && hasKey(key);
+                                    }),
+                  std::vector<std::string>{std::string(missing) + ": not in the dictionary"});
+    std::set<std::string> withoutStar = regions;
+    withoutStar.erase("levels/common/Stars/EmptyStar.png");
+    EXPECT_EQ(infoPanelProblems(withoutStar, hasKey),
+              std::vector<std::string>{"levels/common/Stars/EmptyStar.png: no such picture"});
 }
 
 // ---- The tutorials ----

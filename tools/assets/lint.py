@@ -1,12 +1,19 @@
 """A consistency check of the content as the game reads it, without the engine: scene files name
-known node classes and properties of the right types, every picture, font, sound and template a
-file names exists, atlas regions lie on their pages, the sound pack holds every cue the game
-plays, texts of the form %Key% have a dictionary entry.
+properties of the right types, every picture, font, sound and template a file names exists,
+atlas regions lie on their pages, the sound pack's cues have their sounds, texts of the form
+%Key% have a dictionary entry.
+
+What the code relies on (the nodes, templates, lists and cues it names) is the C++ asset lint's
+(tests/assets/AssetLintTest.cpp). Where a check here needs a fact of the code (the node classes
+and their kinds, the build menus), it reads it from the code's contract: the JSON that the test
+build's print_content_contract prints (tools/make_assets.py --check --contract FILE); without it
+those checks are left out.
 
 The engine's readers decide what is valid; this check catches the mistakes of generators and
 hand edits early (the test command runs it with every asset check).
 """
 import glob
+import json
 import os
 import re
 
@@ -17,93 +24,55 @@ from .common import ASSETS, REPO
 from .lintkit import BUILDINGS_TABLE
 from .lintkit import asset_path as _asset_path, node_name as _node_name, parse as _parse
 from .scene import PROPERTY_TYPES, VALUE_TYPES
-from .sounds import GAME_CUES, PACK
+from . import tutoriallint
+from .sounds import PACK
 from .transitionlint import lint_panel_depths, lint_transitions
 from .tutoriallint import lint_tutorials
 from .upgrades import location_names
 
-ENGINE_NODES = {"BaseNode", "ControlNode", "SceneNode", "TextNode", "SpriteNode",
-                "NineGridSpriteNode", "TabSceneNode", "ButtonNode", "BackButtonNode",
-                "CheckBoxNode", "EditNode", "ListNode", "ProgressBarNode", "SliderNode",
-                "ParticleSystemNode", "SoundNode", "SpawnerNode", "TemplateCollectionNode"}
-GAME_NODES = {
-    "GDebugStatsScene", "GLogosScene", "GIntroScene", "GQuitConfirmationScene", "GRectangleNode",
-    "GMainMenuScene", "GMainMenuPedestrianNode", "GMainMenuCarNode", "GMainMenuBikeNode",
-    "GMainMenuCloudNode", "GSelectPlayerScene", "GSelectPlayerInputNameScene", "GShopButton",
-    "GShopScene", "GMapLocationButton", "GMapScene", "GComicsScene", "GLoadingLevelScene",
-    "GGamePlayScene", "GLevelObjectivesScene", "GEllipseSectorNode", "GLevelCompletedScene",
-    "GAchievementUnlockedScene", "GAchievementsScene", "GHelpScene", "GCreditsScene",
-    "GInGameMenuScene", "GOptionsScene", "GMiniCompletedScene", "GMiniGameHiddenScene",
-    "GMiniGameHidden2Scene", "GMiniGameAuctionScene", "GBuildingNode", "GGameLevelScene",
-    "GPathMovableNode", "GSpiralMovableNode", "GBaloonNode", "GPicEffectNode", "GShieldStarNode",
-    "GShieldEffectNode", "GLakeWaveNode", "GBirdNode", "GCircularBirdNode", "GCarNode",
-    "GPedestrianNode", "GTextTrailNode", "GFireworkNode", "OnceSpawnerNode",
-    "GHOHintParticlesNode", "GWeatherParticlesNode", "GSelectGridNode"}
-BUTTON_CLASSES = {"ButtonNode", "BackButtonNode", "CheckBoxNode", "GShopButton",
-                  "GMapLocationButton"}
-# The pointer reaches only controls: a button below a node of another class is never pressed.
-CONTROL_CLASSES = {"ControlNode", "SceneNode", "TabSceneNode", "ListNode", "SliderNode",
-                   "EditNode"} | BUTTON_CLASSES | {c for c in GAME_NODES if c.endswith("Scene")}
+
+
+# The node kinds the content's checks ask about, as the contract names them.
+BUTTON = "button"
+# The pointer reaches only controls: a button below a node of another kind is never pressed.
+CONTROL = "control"
+
+
+class Contract:
+    """What the game's code expects of the content, printed from the code's own tables by the
+    test build's print_content_contract (tools/make_assets.py --check --contract FILE): the node
+    classes with their kinds and the build menus' types with their lock pictures."""
+
+    def __init__(self, data):
+        self.kinds = {c["name"]: set(c["kinds"]) for c in data["nodeClasses"]}
+        self.build_menus = {name: [(e["type"], e["lockPicture"]) for e in entries]
+                            for name, entries in data["buildMenus"].items()}
+
+    @classmethod
+    def load(cls, path, problems):
+        """The contract in a JSON file; None (with the problem noted) when it does not read."""
+        try:
+            with open(path, encoding="utf-8") as source:
+                return cls(json.load(source))
+        except (OSError, ValueError, KeyError, TypeError) as error:
+            problems.append("the contract %s does not read: %s" % (path, error))
+            return None
+
+    def of_kind(self, kind):
+        return {name for name, kinds in self.kinds.items() if kind in kinds}
+
+
+def _of_kind(cls, kind, content):
+    """Whether a class is of the kind by the code's contract (without one it is not checked)."""
+    return content.contract is None or cls in content.contract.of_kind(kind)
+
+
 ANIMATIONS = {"KeyFrame", "SetProps", "SetStates"}
 RESOURCE_TYPES = {"atlasTexture", "font", "sound"}
 MENU_TEMPLATES = "scenes/TemplateCollection.oscn"
 LEVEL_TEMPLATES = "levels/common/TemplateCollection.oscn"
 TEXT_KEY = re.compile(r"%([^%\s]+)%")
 SPRITE_CLASSES = {"SpriteNode"}
-# The scenes the game's code relies on: the root's class, the nodes the code looks up by path
-# (with the classes they must have; None: any node) and the states the code plays on them ("" is
-# the root).
-SCENE_CONTRACTS = {
-    "scenes/LogosScene.oscn": {
-        "root": "GLogosScene",
-        "nodes": {"Scene/Logo1": SPRITE_CLASSES, "Scene/Logo2": SPRITE_CLASSES},
-        "states": {"": ("NavTo", "NavFrom"), "Scene/Logo1": ("Swap",),
-                   "Scene/Logo2": ("Swap", "Swap0")},
-    },
-    "scenes/IntroScene.oscn": {
-        "root": "GIntroScene",
-        "nodes": {"Scene/ProgressBg": None, "Scene/Progress": None},
-        "states": {"": ("NavTo", "NavFrom")},
-    },
-    "scenes/MainMenuScene.oscn": {
-        "root": "GMainMenuScene",
-        "nodes": dict({"Scene": None, "Scene/WelcomeText": {"TextNode"},
-                       "BgScene/ActiveBg/BackButton": BUTTON_CLASSES,
-                       "BgScene/ActiveBg/ClipNode": None},
-                      **{"Scene/" + button: BUTTON_CLASSES
-                         for button in ("NewGameButton", "ChangePlayerButton", "OptionsButton",
-                                        "AchievementsButton", "CreditsButton", "QuitButton",
-                                        "Baloon", "Baloon2")}),
-        # the transitions its callers ask for play on the layers below the root
-        "states": {"BgScene": ("NavTo", "NavFrom", "NavBackTo", "NavBackFrom", "NavFromSlide",
-                               "NavBackToSlide", "NoTransTo"),
-                   "Scene": ("NavTo", "NavFrom", "NavBackTo", "NavBackFrom", "NavFromSlide",
-                             "NavBackToSlide"),
-                   "BgScene/ActiveBg/BackButton": ("Appear", "Disappear"),
-                   "BgScene/ActiveBg/ClipNode": ("Scrolling",)},
-    },
-}
-
-TEXT_CLASSES = {"TextNode"}
-HINT_CHILDREN = dict({name: TEXT_CLASSES for name in ("LevelText", "TimeText", "RankText",
-                                                      "Place1Text", "Place2Text")},
-                     **{name: SPRITE_CLASSES for name in ("Place1Sign", "Place2Sign", "Icon1",
-                                                          "Icon2", "Arrow", "ArrowL", "ArrowR")})
-NAV_STATES = ("NavTo", "NavFrom", "NavBackTo", "NavBackFrom")
-SCENE_CONTRACTS["scenes/MapScene.oscn"] = {
-    "root": "GMapScene",
-    "nodes": dict({"Scene": None, "Scene/LocationButtons": None,
-                   "Scene/PlayButton": BUTTON_CLASSES, "Scene/ShopButton": BUTTON_CLASSES,
-                   "Scene/BackButton": BUTTON_CLASSES},
-                  **{"Scene/LevelHint%dNode/%s" % (n, child): classes
-                     for n in range(1, 7) for child, classes in HINT_CHILDREN.items()}),
-    "states": {"Scene": NAV_STATES},
-}
-SCENE_CONTRACTS["scenes/LoadingLevelScene.oscn"] = {
-    "root": "GLoadingLevelScene",
-    "nodes": {"Scene": None, "Scene/ProgressBg": None, "Scene/Progress": None},
-    "states": {"Scene": NAV_STATES + ("NavToComics3",)},
-}
 # The map: its location buttons (how many, their template's parts and states), the level score
 # of every level they lead to, and the icon of every upgrade a location requires.
 MAP_SCENE = "scenes/MapScene.oscn"
@@ -112,144 +81,9 @@ LOCATION_TEMPLATE = "MapLocationButton"
 LOCATION_PARTS = {"Selector": None, "Star": None, "Star/Star": SPRITE_CLASSES,
                   "Star/Platform": SPRITE_CLASSES}
 MAP_ICONS = "scenes/images/Map/Icons/"
-_SCENE_STATES = ("NavTo", "NavFrom", "NavBackTo", "NavBackFrom")
-SCENE_CONTRACTS.update({
-    "scenes/ShopScene.oscn": {
-        "root": "GShopScene",
-        "nodes": {"Scene": None, "Scene/ShopButtons": CONTROL_CLASSES,
-                  "Scene/ScoreText": {"TextNode"}, "Scene/Hint1Node": None,
-                  "Scene/Hint1Node/Title": {"TextNode"}, "Scene/Hint1Node/Info": {"TextNode"},
-                  "Scene/ShopButtonHLNode": None, "Scene/BackButton": BUTTON_CLASSES},
-        "states": {"Scene": _SCENE_STATES, "Scene/ShopButtonHLNode/Glow": ("On", "Off")},
-    },
-    "scenes/AchievementsScene.oscn": {
-        "root": "GAchievementsScene",
-        "nodes": dict({"Scene": None, "Scene/TabScene": {"TabSceneNode"},
-                       "Scene/EarnedText": {"TextNode"}, "Scene/BackButton": BUTTON_CLASSES},
-                      **{"Scene/TabScene/Tab%d/AchievementsList" % n: {"ListNode"}
-                         for n in (1, 2, 3)},
-                      **{"Scene/TabScene/Tab%dButton" % n: BUTTON_CLASSES for n in (1, 2, 3)}),
-        # leaving by default back state; the tabs' switches and first showing
-        "states": dict({"Scene": _SCENE_STATES},
-                       **{"Scene/TabScene/Tab%d" % n: ("Default",) for n in (1, 2, 3)}),
-    },
-    "scenes/AchievementUnlockedScene.oscn": {
-        "root": "GAchievementUnlockedScene",
-        "nodes": {"Scene": None, "Scene/AchImage": SPRITE_CLASSES,
-                  "Scene/AchName": {"TextNode"}, "Scene/AchDesc": {"TextNode"},
-                  "Scene/OkButton": BUTTON_CLASSES},
-        "states": {"Scene": ("NavTo", "NavBackFrom")},
-    },
-})
-# The play screen: every node its code binds, by path below the root, with its class.
-PROGRESS_CLASSES = {"ProgressBarNode"}
-CHECK_CLASSES = {"CheckBoxNode"}
-_MENU = "InternalGamePlayScene/GameMenu/"
-_TABS = _MENU + "ActionsTabScene/"
+# The play screen (its nodes, templates, lists and build menus are the C++ asset lint's, from the
+# code's tables): the panels opened over it must lie above it.
 PLAY_SCENE = "scenes/GamePlayScene.oscn"
-PLAY_NODES = dict(
-    {"InternalGamePlayScene": CONTROL_CLASSES, "InternalGamePlayScene/GameMenu": CONTROL_CLASSES,
-     _MENU + "MoneyNode": None, _MENU + "MoneyNode/MoneyText": TEXT_CLASSES,
-     _MENU + "MoneyNode/IncomeText": TEXT_CLASSES,
-     _MENU + "MoneyNode/ProgressBar": PROGRESS_CLASSES,
-     _MENU + "RatingNode": None, _MENU + "RatingNode/ProgressBarText": TEXT_CLASSES,
-     _MENU + "RatingNode/ProgressBar": PROGRESS_CLASSES,
-     _MENU + "TimeNode": None, _MENU + "TimeNode/Ellipse": {"GEllipseSectorNode"},
-     _MENU + "TimeNode/TimeText": TEXT_CLASSES, _MENU + "TimeNode/TargetTimeText": TEXT_CLASSES,
-     _MENU + "TimeNode/LongArrow": None, _MENU + "GoalsNode": None,
-     _MENU + "ActionsTabScene": {"TabSceneNode"},
-     _MENU + "MaterialsAmountTabText": TEXT_CLASSES, _MENU + "WorkersAmountTabText": TEXT_CLASSES,
-     _MENU + "MenuButton": BUTTON_CLASSES, _MENU + "HelpButton": BUTTON_CLASSES,
-     _MENU + "GoalsButton": BUTTON_CLASSES,
-     _TABS + "Tab1/HotelsBuildList": {"ListNode"}, _TABS + "Tab2/FactoriesBuildList": {"ListNode"},
-     _TABS + "Tab3/JoysBuildList": {"ListNode"},
-     _TABS + "Tab4/ButtonsNode/BuyMaterialsList": {"ListNode"},
-     _TABS + "Tab5/ButtonsNode/TrainWorkersList": {"ListNode"},
-     _TABS + "Tab6/ProgressNode": CONTROL_CLASSES,
-     _TABS + "Tab6/ProgressNode/HintText": TEXT_CLASSES,
-     _TABS + "Tab6/ProgressNode/Text": TEXT_CLASSES,
-     _TABS + "Tab6/ProgressNode/ProgressBar": PROGRESS_CLASSES,
-     _TABS + "Tab6/ProgressNode/AbortButton": BUTTON_CLASSES,
-     _TABS + "Tab6/HotelButtonsNode": CONTROL_CLASSES,
-     _TABS + "Tab6/JoyButtonsNode": CONTROL_CLASSES,
-     _TABS + "Tab6/CustomServiceButtonsNode": CONTROL_CLASSES,
-     _TABS + "Tab6/CustomServiceButtonsNode/CustomServeButton": BUTTON_CLASSES,
-     _TABS + "Tab6/JoyButtonsNode/ActiveFeature2Button/AddImage": SPRITE_CLASSES,
-     _TABS + "Tab7/BuyButton": BUTTON_CLASSES, _TABS + "Tab7/PriceText": TEXT_CLASSES,
-     _TABS + "Tab9/OfferPriceText": TEXT_CLASSES,
-     _TABS + "Tab9/AcceptSellOfferButton": BUTTON_CLASSES,
-     _TABS + "Tab9/DeclineSellOfferButton": BUTTON_CLASSES,
-     _TABS + "Tab10/SellButton": BUTTON_CLASSES},
-    **{_TABS + "Tab%dButton" % n: BUTTON_CLASSES for n in (4, 5, 8)},
-    **{_TABS + "Tab%d" % n: CONTROL_CLASSES for n in range(1, 11)},
-    **{_TABS + "Tab%d/HintText" % n: TEXT_CLASSES for n in range(1, 11)},
-    **{_TABS + "Tab%d/%s" % (n, part): classes for n in (4, 5)
-       for part, classes in (("ProgressNode", None), ("ButtonsNode", CONTROL_CLASSES),
-                             ("ProgressNode/ProgressBar", PROGRESS_CLASSES),
-                             ("ProgressNode/Text", TEXT_CLASSES))},
-    **{_TABS + "Tab%d/%s" % (n, part): TEXT_CLASSES for n in (1, 2, 3)
-       for part in ("Label", "LabelText")},
-    **{_TABS + "Tab%d/BuildingInfoNode/%s" % (n, part): classes
-       for n in (1, 2, 3, 6, 7, 9, 10)
-       for part, classes in (("NameText", TEXT_CLASSES), ("StatsText", TEXT_CLASSES),
-                             ("AfterUpgradeNode/IncomeNode/Text", TEXT_CLASSES),
-                             ("AfterUpgradeNode/GuestsNode/Text", TEXT_CLASSES),
-                             ("BrokenNode", None), ("DescriptionNode/Text", TEXT_CLASSES),
-                             ("Preview", SPRITE_CLASSES))},
-    **{_TABS + "Tab6/HotelButtonsNode/" + b: BUTTON_CLASSES
-       for b in ("UpgradeButton", "DestroyButton", "SellButton", "RepairButton",
-                 "CustomAction1Button")},
-    **{_TABS + "Tab6/JoyButtonsNode/" + b: BUTTON_CLASSES
-       for b in ("DestroyButton", "SellButton", "ActiveFeature1Button", "ActiveFeature2Button",
-                 "CleanButton")},
-    **{_TABS + "Tab10/" + b: BUTTON_CLASSES for b in ("HotelsButton", "JoysButton",
-                                                      "FactoriesButton")},
-    **{_TABS + "Tab%d/BackToBuildButton" % n: BUTTON_CLASSES for n in (1, 2, 3)},
-    **{_TABS + "Tab8/" + t: TEXT_CLASSES for t in ("LevelText", "MoneyText", "IncomeText",
-                                                   "GuestsText", "PossibleIncomeText",
-                                                   "PossibleGuestsText")},
-    **{_TABS + "Tab8/RatingNode/Star%d" % n: None for n in range(1, 7)},
-    **{_TABS + "Tab8/GoalsNode/Goal%d" % n: CHECK_CLASSES for n in range(1, 5)},
-    **{_MENU + "RatingNode/Star%d" % n: None for n in range(1, 7)},
-    **{_MENU + "GoalsNode/Goal%d" % n: CHECK_CLASSES for n in range(1, 6)},
-    **{_MENU + name: None for name in ("IncomeGuestsInfoNode", "GuestsInfoNode",
-                                       "MaterialsWorkersTooltipNode", "WorkersInfoNode",
-                                       "MoneyInfoNode", "FeatureInfoNode")},
-    **{_MENU + "%s/%s" % (node, part): TEXT_CLASSES
-       for node, parts in (("IncomeGuestsInfoNode", ("NameText", "IncomeText", "GuestsText")),
-                           ("GuestsInfoNode", ("NameText", "IncomeText", "GuestsText")),
-                           ("MaterialsWorkersTooltipNode", ("NameText", "MaterialsText",
-                                                            "WorkersText")),
-                           ("MoneyInfoNode", ("NameText", "MoneyText")),
-                           ("WorkersInfoNode", ("NameText", "WorkersText")),
-                           ("FeatureInfoNode", ("NameText",)))
-       for part in parts})
-SCENE_CONTRACTS[PLAY_SCENE] = {
-    "root": "GGamePlayScene",
-    "nodes": PLAY_NODES,
-    "states": dict({"InternalGamePlayScene": NAV_STATES},
-                   **{path: ("Full", "Empty") for path in PLAY_NODES if "/Star" in path}),
-}
-# The pictures the play screen's code names, the templates it and its lists use, the building
-# types of its three build menus.
-BUILD_MENU_TYPES = ("Camping1", "Hostel1", "GuestHouse1", "BusinessHotel1", "HotelN51",
-                    "HotelN61", "Cafe", "CityMall", "AquaPark", "Statue", "Garden", "Memorial",
-                    "TruckStation", "REAgency", "PRAgency")
-PLAY_BUTTONS = "scenes/images/GameMenu/Buttons/"
-PLAY_TEMPLATES = (["TutorialWindow", "MoneyStar", "Game_SellButton", "Game_UnSellButton",
-                   "Game_CafeOrderButton", "Game_RestoreButton", "Game_U", "Game_GoalCheckBox"] +
-                  ["Game_%sButton%d" % (kind, n) for kind in ("Materials", "Workers")
-                   for n in range(1, 6)])
-LIST_PARTS = {"HotelsBuildList": ("Image",), "JoysBuildList": ("Image",),
-              "FactoriesBuildList": ("Image",), "BuyMaterialsList": ("Text", "Text"),
-              "TrainWorkersList": ("Text", "Text")}
-
-
-def lock_picture(type_name):
-    """The picture a locked build entry shows: the type's name, a hotel's without its level."""
-    hotels = BUILD_MENU_TYPES[:6]
-    return PLAY_BUTTONS + (type_name[:-1] if type_name in hotels else type_name) + \
-        "ButtonLock.png"
 
 
 # The shop sells the upgrades table (UPGRADES_TABLE): a GShopButton's UpgradeName names an
@@ -272,16 +106,6 @@ MENU_MOVERS = {
     "GMainMenuCloudNode": (5, "Clouds", ()),
     "GMainMenuPedestrianNode": (5, None, ("Down", "Up")),
 }
-# The files the preloader's steps read (the step table of the preloader's code, game/scenes).
-PRELOADER_SOURCE = "game/scenes/GIntroScene.cpp"
-PRELOADER_HEADER = "game/scenes/GIntroScene.h"
-# Read by the preloader once the parts of the game that make them exist.
-PRELOADER_PENDING = set()
-# The cue names of the game's code, checked against the sound pack (no code plays the one
-# declared only).
-CUE_SOURCE = "game/config/GSoundCueIds.cpp"
-CUES_NOT_PLAYED = {"FeatureCommercial"}
-QUOTED_PATH = re.compile(r'"([A-Za-z0-9_/]+\.(?:xml|oscn))"')
 # A picture name's digits before the extension are its frame number: frames are named Name0001.
 FRAME_DIGITS = re.compile(r"(\d+)\.[^./]*$")
 # Pictures whose numbered names the game's code fixes (no frames of a sequence): the icons of
@@ -302,8 +126,9 @@ def _resolve(file_folder, name):
 class Content:
     """What the asset tree holds: atlas regions, files, templates, texts."""
 
-    def __init__(self, problems):
+    def __init__(self, problems, contract=None):
         self.problems = problems
+        self.contract = contract  # the code's Contract; None: the checks of code facts are left out
         self.regions = {}  # name -> collection
         self.files = set()
         root = os.path.join(REPO, ASSETS)
@@ -419,9 +244,9 @@ def lint_scene(path, content, problems, templates):
             continue
         if node.get("Type") is None:
             problems.append("%s: a node without Type" % where)
-        if cls not in ENGINE_NODES | GAME_NODES:
+        if content.contract is not None and cls not in content.contract.kinds:
             problems.append("%s: unknown node class %s" % (where, cls))
-        if name == "BackButton" and cls not in BUTTON_CLASSES:
+        if name == "BackButton" and not _of_kind(cls, BUTTON, content):
             problems.append("%s: a BackButton must be a button, not a %s" % (where, cls))
         for props in node.findall("Properties"):
             for value in props:
@@ -435,8 +260,9 @@ def lint_scene(path, content, problems, templates):
             for state in states.findall("State"):
                 _lint_state(where, state, content, folder if in_assets else "", problems)
     # the game's own scenes (a test's sampler is only looked at)
-    if in_assets and (root.get("ClassOverride") or root.get("Type")) in CONTROL_CLASSES:
-        _lint_pointer_reach(rel, root, [], problems)
+    if in_assets and content.contract is not None and \
+            _of_kind(root.get("ClassOverride") or root.get("Type"), CONTROL, content):
+        _lint_pointer_reach(rel, root, [], content, problems)
     if not in_assets:
         for value in root.iter():
             if value.tag in RESOURCE_TYPES and value.get("Value"):
@@ -444,17 +270,17 @@ def lint_scene(path, content, problems, templates):
                                 % (rel, value.get("Value")))
 
 
-def _lint_pointer_reach(rel, node, ancestors, problems):
+def _lint_pointer_reach(rel, node, ancestors, content, problems):
     """Buttons of a scene sit below controls only, or the pointer never reaches them."""
     cls = node.get("ClassOverride") or node.get("Type")
-    if cls in BUTTON_CLASSES:
+    if _of_kind(cls, BUTTON, content):
         blocking = [_node_name(a) or "(unnamed)" for a in ancestors
-                    if (a.get("ClassOverride") or a.get("Type")) not in CONTROL_CLASSES]
+                    if not _of_kind(a.get("ClassOverride") or a.get("Type"), CONTROL, content)]
         if blocking:
             problems.append("%s: %s is out of the pointer's reach below %s, which is no control"
                             % (rel, _node_name(node), blocking[-1]))
     for child in node.findall("SceneNode"):
-        _lint_pointer_reach(rel, child, ancestors + [node], problems)
+        _lint_pointer_reach(rel, child, ancestors + [node], content, problems)
 
 
 def _lint_state(where, state, content, folder, problems):
@@ -546,10 +372,6 @@ def lint_sound_pack(content, problems):
         for sound in sounds:
             if _resolve(os.path.dirname(PACK), sound.get("Filename", "")) not in content.files:
                 problems.append("%s: %s is missing" % (PACK, sound.get("Filename")))
-    wanted = set(GAME_CUES) | {"ComicsText", "Rain"} | {"GameMusicSetting%d" % i
-                                                         for i in range(1, 5)}
-    for name in sorted(wanted - names):
-        problems.append("%s: no cue %s" % (PACK, name))
 
 
 def _child_path(root, path):
@@ -560,34 +382,6 @@ def _child_path(root, path):
         if node is None:
             return None
     return node
-
-
-def lint_scene_contracts(content, problems):
-    for file, contract in sorted(SCENE_CONTRACTS.items()):
-        if file not in content.files:
-            problems.append("%s is missing" % file)
-            continue
-        root = _parse(_asset_path(file), problems)
-        if root is None:
-            continue
-        cls = root.get("ClassOverride") or root.get("Type")
-        if cls != contract["root"]:
-            problems.append("%s: the root is a %s, not a %s" % (file, cls, contract["root"]))
-        for path, classes in sorted(contract["nodes"].items()):
-            node = _child_path(root, path)
-            if node is None:
-                problems.append("%s: no node %s" % (file, path))
-            elif classes and (node.get("ClassOverride") or node.get("Type")) not in classes:
-                problems.append("%s: %s is not one of %s" % (file, path, ", ".join(sorted(classes))))
-        for path, states in sorted(contract["states"].items()):
-            node = _child_path(root, path)
-            if node is None:
-                continue
-            have = {state.get("Name") for group in node.findall("States")
-                    for state in group.findall("State")}
-            for state in states:
-                if state not in have:
-                    problems.append("%s: %s has no state %s" % (file, path or "the root", state))
 
 
 def _position(node):
@@ -834,21 +628,6 @@ def lint_campaign_levels(problems, root=None):
                                 % (folder, key, values.get(key), value))
 
 
-def lint_preloader_files(content, problems):
-    names = set()
-    for source in (PRELOADER_SOURCE, PRELOADER_HEADER):
-        path = os.path.join(REPO, source)
-        if not os.path.exists(path):
-            problems.append("%s is missing" % source)
-            continue
-        with open(path, encoding="utf-8") as code:
-            names.update(QUOTED_PATH.findall(code.read()))
-    names.discard("scenes/MainMenuScene.oscn")  # the scene it switches to, not a step's file
-    for name in sorted(names - PRELOADER_PENDING):
-        if name not in content.files:
-            problems.append("the preloader reads %s, which does not exist" % name)
-
-
 def lint_shop_upgrades(content, problems):
     if SHOP_SCENE not in content.files or UPGRADES_TABLE not in content.files:
         return
@@ -871,28 +650,8 @@ def lint_shop_upgrades(content, problems):
                             % (SHOP_SCENE, _node_name(node), upgrade))
 
 
-def lint_cue_names(problems):
-    path = os.path.join(REPO, CUE_SOURCE)
-    pack = _asset_path(PACK)
-    if not os.path.exists(path) or not os.path.exists(pack):
-        problems.append("%s or the sound pack is missing" % CUE_SOURCE)
-        return
-    with open(path, encoding="utf-8") as code:
-        text = code.read()
-    table = re.search(r"kCueNames\[[^]]*\]\s*=\s*\{(.*?)\};", text, re.S)
-    cues = re.findall(r'"([^"]+)"', table.group(1)) if table else []
-    if not cues:
-        problems.append("%s: no cue names found" % CUE_SOURCE)
-    root = _parse(pack, problems)
-    have = {cue.get("Name") for cue in root.iter("SoundCue")} if root is not None else set()
-    for cue in cues:
-        if cue not in CUES_NOT_PLAYED and cue not in have:
-            problems.append("%s: the game plays cue %s, which the sound pack lacks" % (PACK, cue))
-
-
 UPGRADES_TABLE = "levels/common/UpgradesConfiguration.xml"
 LEVEL_SCORES = "levels/common/LevelScores.xml"
-ACHIEVEMENT_COUNT = 12
 
 
 def _building_features(problems):
@@ -973,15 +732,6 @@ def lint_level_scores(problems):
         if previous is not None and (score < previous[0] or expert < previous[1]):
             problems.append("%s: %s scores less than the location before it" % (LEVEL_SCORES, name))
         previous = (score, expert)
-
-
-def lint_achievement_texts(content, problems):
-    keys = ["Achievements_AlreadyEarned"]
-    for n in range(1, ACHIEVEMENT_COUNT + 1):
-        keys += ["Achievements_%d%s" % (n, part) for part in ("Name", "DescBefore", "DescAfter")]
-    for key in keys:
-        if key not in content.texts:
-            problems.append("the dictionary lacks the achievement text %s" % key)
 
 
 def _value_of(element, name):
@@ -1138,120 +888,11 @@ def _children(node):
     return node.findall("SceneNode") if node is not None else []
 
 
-def lint_play_screen(content, problems):
-    """What the play screen's code relies on beyond its scene's nodes: the lock pictures, the
-    templates (the features' with their face and fill), the parts its lists write, the lot
-    templates' "MoneyBurst", each level's music cue and the build menus' types."""
-    for type_name in BUILD_MENU_TYPES:
-        if not content.picture_exists(lock_picture(type_name)):
-            problems.append("the build menus' lock picture %s is in no atlas"
-                            % lock_picture(type_name))
-    templates = _collection(MENU_TEMPLATES, problems)
-    wanted = list(PLAY_TEMPLATES)
-    table = _parse(_asset_path(BUILDINGS_TABLE), problems)
-    types = {}
-    for building in table.iter("Building") if table is not None else ():
-        props = {p.get("Name"): p.get("Value") for p in building.iter() if p.get("Name")}
-        types[props.get("Name")] = props
-        if props.get("ButtonTemplate"):
-            wanted.append(props["ButtonTemplate"])
-        features = building.findall("ActiveFeature")
-        for feature in features:
-            name = feature.get("ButtonName")
-            parts = _children(templates.get(name))
-            if name not in templates:
-                continue  # reported below
-            if len(parts) < 2 or any((p.get("ClassOverride") or p.get("Type")) != "SpriteNode"
-                                     for p in parts[:2]):
-                problems.append("%s: the feature button %s has no face and fill sprites first"
-                                % (MENU_TEMPLATES, name))
-            wanted.append(name)
-        if len(features) >= 2:
-            lock = PLAY_BUTTONS + props.get("DisplayName", "") + "Feature2ButtonLock.png"
-            if not content.picture_exists(lock):
-                problems.append("the second feature's lock picture %s is in no atlas" % lock)
-    for name in wanted:
-        if name not in templates:
-            problems.append("%s: no template %s, which the play screen uses"
-                            % (MENU_TEMPLATES, name))
-    for type_name in BUILD_MENU_TYPES:
-        if type_name not in types:
-            problems.append("%s lacks %s, a type of the build menus" % (BUILDINGS_TABLE, type_name))
-    scene = _parse(_asset_path(PLAY_SCENE), problems) if PLAY_SCENE in content.files else None
-    for node in scene.iter("SceneNode") if scene is not None else ():
-        name = _node_name(node)
-        if name not in LIST_PARTS:
-            continue
-        element = next((c for c in _children(templates.get(_value_of(node, "TemplateName")))
-                        if _node_name(c) == "Element"), None)
-        parts = [_node_name(c) for c in _children(element)]
-        for part in set(LIST_PARTS[name]):
-            if parts.count(part) < LIST_PARTS[name].count(part):
-                problems.append("%s: the element of %s lacks its %s" % (PLAY_SCENE, name, part))
-    lots = _collection(LEVEL_TEMPLATES, problems)
-    for type_name in types:
-        states = set()
-        for node in [lots.get(type_name)] + _children(lots.get(type_name)):
-            states |= _states(node) if node is not None else set()
-        if type_name in lots and "MoneyBurst" not in states:
-            problems.append("%s: the lot %s does not answer MoneyBurst" % (LEVEL_TEMPLATES,
-                                                                         type_name))
-    burst = lots.get("MoneyBurst")
-    if burst is None or not any("MoneyBurst" in _states(n) for n in burst.iter("SceneNode")):
-        problems.append("%s: no part MoneyBurst that plays MoneyBurst" % LEVEL_TEMPLATES)
-    pack = _parse(_asset_path(PACK), problems) if PACK in content.files else None
-    cues = {c.get("Name") for c in pack.iter("SoundCue")} if pack is not None else set()
-    for path in sorted(glob.glob(os.path.join(REPO, ASSETS, "levels", "*",
-                                              "LevelConfiguration.xml"))):
-        level = _parse(path, problems)
-        setting = next((p.get("Value") for p in level.iter() if p.get("Name") == "SettingIndex"),
-                       "1") if level is not None else "1"
-        if "GameMusicSetting" + setting not in cues:
-            problems.append("%s: no music cue GameMusicSetting%s for its SettingIndex"
-                            % (os.path.relpath(path, REPO), setting))
-
-
 # ---- The play screen's info panel, tooltips and hints ----
-# The icon pair of every building type (the snow one for the snowy settings), the stars below
-# the icon, the texts the panel, the tooltips and the hint lines look up, and the parts of the
-# build tabs the hints write.
+# The icon pair of every building type (the snow one for the snowy settings) and the catalogue's
+# texts the panel shows (the texts and stars the play screen's code names are the C++ lint's).
 TYPE_ICONS = "scenes/images/GameMenu/Icons/"
 TYPE_ICON_SNOW = "_snow"
-INFO_STARS = ("levels/common/Stars/FilledStar.png", "levels/common/Stars/EmptyStar.png")
-# The texts of the panel's figures, of the tooltips' titles and of the running processes.
-INFO_KEYS = (
-    "MoneyDollar", "GuestsSign", "GamePlay_Income", "GamePlay_Guests", "GamePlay_ServedGuests",
-    "Hint_UpgradeBuildingTitle", "Hint_RepairBuildingTitle", "Hint_CleanBuildingTitle",
-    "Hint_DestroyBuildingTitle", "Hint_BuyBuildingTitle", "Hint_SaleBuildingTitle",
-    "Hint_ActivateFeatureTitle", "Hint_BuildingTabRestore", "Hint_BuildingTabBuild",
-    "Hint_BuildingTabExcavate",
-    "InProgress_Upgrade", "InProgress_UpgradeHint", "InProgress_Building",
-    "InProgress_BuildingHint", "InProgress_Destroy", "InProgress_DestroyHint",
-    "FishingCenterInProgress", "FishingCenterInProgressHint", "PyramidInProgress",
-    "PyramidInProgressHint", "InProgress_Repare", "InProgress_RepareHint",
-    "PyramidConfInProgress", "PyramidConfInProgressHint", "InProgress_Feature",
-    "InProgress_FeatureHint")
-# The hint lines of the place pages (Tab10, Tab7, Tab9, Tab6) and of the build tabs.
-HINT_KEYS = (
-    "Hint_BuildingPlace", "Hint_BuildingPlaceUnSellButton", "Hint_BuildingPlaceSellButton",
-    "Hint_BuildingPlaceHotels", "Hint_BuildingPlaceJoys", "Hint_BuildingPlaceFactories",
-    "Hint_BuyTab", "Hint_CantBuyNotForSaleButton", "Hint_BuyButton", "Hint_CantBuyButton",
-    "Hint_BuyRequestTab", "Hint_BuyRequestAcceptButton", "Hint_BuyRequestDeclineButton",
-    "Hint_BuildingTab", "Hint_BuildingUnSellButton", "Hint_BuildingSellButton",
-    "Hint_BuildingTabUpgrade", "Hint_BuildingTabCantUpgrade", "Hint_BuildingTabNoUpgrade",
-    "Hint_BuildingTabRepare", "Hint_BuildingTabCantRepare", "Hint_BuildingTabNoRepare",
-    "Hint_BuildingTabClean", "Hint_BuildingTabCantClean", "Hint_BuildingTabNoClean",
-    "Hint_BuildingTabDestroy", "Hint_BuildingTabCantDestroy",
-    "Hint_BuildingTabRestoreFishingCenter", "Hint_BuildingTabCantRestoreFishingCenter",
-    "Hint_BuildingTabObservationBuild", "Hint_BuildingTabObservationCantBuild",
-    "Hint_BuildingTabPyramidClean", "Hint_BuildingTabCantPyramidClean",
-    "Hint_BuildingTabPyramidShow", "Hint_BuildingTabCantPyramidShow",
-    "Hint_BuildingTabStationBuild", "Hint_BuildingTabStationCantBuild", "Hint_BuildingTabHQBuild",
-    "Hint_BuildingTabHQCantBuild", "Hint_BuildingTabFeatureUnavailable",
-    "Hint_BuildingTabFeatureRecharging", "Hint_BuildingTabFeatureActive",
-    "Hint_BuildTab_Hotels", "Hint_BuildTab_Factories", "Hint_BuildTab_Joys", "Hint_BuildTabJoys",
-    "Hint_BuildTabJoysTip", "Hint_BuildTabBack", "Hint_BuildTabJoys2", "Hint_BuildTabJoys2Tip",
-    "Hint_BuildTabJoys1", "Hint_BuildTabJoys1Tip", "Hint_BuildTabBuild")
 # A text the panel shows as it stands in the catalogue: "%Key%" is looked up, a bare name too.
 TYPE_TEXTS = ("DisplayName", "Description", "FullDescription")
 FEATURE_TEXTS = ("Name", "InfoText", "ButtonInfoText")
@@ -1304,19 +945,21 @@ def lint_play_info(content, problems):
                         problems.append("%s: the %s of feature %d of %s, %s, is not in the "
                                         "dictionary" % (BUILDINGS_TABLE, field, index + 1,
                                                         type_name, key))
-    for key in INFO_KEYS + HINT_KEYS:
-        if key not in content.texts:
-            problems.append("the dictionary lacks %s, a text of the play screen's panels and "
-                            "hints" % key)
-    for star in INFO_STARS:
-        if star not in content.regions:
-            problems.append("the info panel's star %s is in no atlas" % star)
-    scene = _parse(_asset_path(PLAY_SCENE), problems) if PLAY_SCENE in content.files else None
-    for n in (1, 2, 3) if scene is not None else ():
-        for part in ("Label", "LabelText"):
-            node = _child_path(scene, _TABS + "Tab%d/%s" % (n, part))
-            if node is None or (node.get("ClassOverride") or node.get("Type")) not in TEXT_CLASSES:
-                problems.append("%s: Tab%d has no text %s for its hints" % (PLAY_SCENE, n, part))
+
+
+def lint_contract_copies(content, problems):
+    """The tutorial lint's copy of the build menus (it checks the step files while the levels are
+    made, without a build) agrees with the code's."""
+    if content.contract is None:
+        return
+    lists = {"hotels": "HotelsBuildList", "factories": "FactoriesBuildList",
+             "joys": "JoysBuildList"}
+    for menu, entries in sorted(content.contract.build_menus.items()):
+        types = tuple(name for name, _ in entries)
+        copied = tutoriallint.BUILD_LISTS.get(lists.get(menu))
+        if copied != types:
+            problems.append("the tutorial lint's %s is %s, the code's build menu %s"
+                            % (lists.get(menu), copied, types))
 
 
 def lint_level_texts(content, problems):
@@ -1333,9 +976,15 @@ def lint_level_texts(content, problems):
                                         % (os.path.relpath(path, REPO), key))
 
 
-def lint_all():
+def lint_all(contract_path=None):
+    """Every check; those of the code's facts only with the code's contract (a JSON file that
+    print_content_contract of the test build writes), else a line says they were left out."""
     problems = []
-    content = Content(problems)
+    contract = Contract.load(contract_path, problems) if contract_path else None
+    if contract is None and not contract_path:
+        print("lint: no contract of the code given (--contract FILE): checked only what needs no "
+              "build, not the node classes and build menus of the code")
+    content = Content(problems, contract)
     for file in sorted(f for f in content.files if f.endswith(".oscn")):
         templates = content.templates[LEVEL_TEMPLATES if file.startswith("levels/") and
                                       not file.startswith("levels/" + MINI_GAME_PREFIX)
@@ -1349,21 +998,17 @@ def lint_all():
                            content.templates[MENU_TEMPLATES])
     lint_fonts(content, problems)
     lint_sound_pack(content, problems)
-    lint_scene_contracts(content, problems)
     lint_menu_movers(content, problems)
     lint_opened_over(problems)
     lint_level_movers(problems)
     lint_level_folders(problems)
     lint_campaign_levels(problems)
     lint_map(content, problems)
-    lint_preloader_files(content, problems)
     lint_effects(content, problems)
     lint_shop_upgrades(content, problems)
-    lint_cue_names(problems)
+    lint_contract_copies(content, problems)
     lint_upgrades(content, problems)
     lint_level_scores(problems)
-    lint_achievement_texts(content, problems)
-    lint_play_screen(content, problems)
     lint_play_info(content, problems)
     lint_level_texts(content, problems)
     # The tutorials' step files.
@@ -1376,38 +1021,14 @@ def lint_all():
 
 # --- The mini-games (issue 39) -------------------------------------------------------------
 # Their folders run in the first scene manager, so they take the menus' templates. Each folder:
-# the root's class, the nodes its class binds (path below the root: classes, None for any), the
-# states it plays, its configuration, the hint paths and click points of its items, the previews
-# and banknotes its code loads, and its LevelScores entry.
+# its configuration, the hint paths and click points of its items, the previews and banknotes
+# its code loads, and its LevelScores entry.
 MINI_GAME_PREFIX = "minigame_"
 MINI_GAME_CLICK_POINTS = "tests/assets/MiniGameClickPoints.txt"
-_MG_TEXT = {"TextNode"}
-_MG_COMMON = {"Scene": CONTROL_CLASSES, "Scene/UI": None, "Scene/UI/Linet": None,
-              "Scene/UI/LinetText": None, "Scene/UI/MenuButton": BUTTON_CLASSES,
-              "Scene/Game": CONTROL_CLASSES}
-_MG_HIDDEN = dict(_MG_COMMON, **{
-    "Scene/Game/BgObjects": None, "Scene/Game/BgObjects/HintTrailNode": {"GPathMovableNode"},
-    "Scene/Game/BgObjects/FoundNode": {"SpawnerNode"}, "Scene/Game/HitObjects": None,
-    "Scene/UI/TimeTarg": _MG_TEXT, "Scene/UI/TimeCurr": _MG_TEXT, "Scene/UI/ObjCount": _MG_TEXT,
-    "Scene/UI/HintButton": BUTTON_CLASSES})
-MINI_GAMES = {
-    "minigame_hidden1": ("GMiniGameHiddenScene", dict(
-        _MG_HIDDEN, **{"Scene/Game/BgObjects/HintHighlight": {"GHOHintParticlesNode"}})),
-    "minigame_hidden2": ("GMiniGameHidden2Scene", dict(
-        _MG_HIDDEN, **{"Scene/UI/PrevewImage": SPRITE_CLASSES,
-                       "Scene/Game/BgObjects/HintTrailNode/Particles": {"ParticleSystemNode"}})),
-    "minigame_auction": ("GMiniGameAuctionScene", dict(
-        _MG_COMMON, **{"Scene/Game/Zone%d" % n: {"ControlNode"} for n in (1, 2, 3)},
-        **{"Scene/Game/Zone%d/Obj" % n: SPRITE_CLASSES for n in (1, 2, 3)},
-        **{"Scene/UI/TimeLeft": _MG_TEXT, "Scene/UI/LongArrow": None,
-           "Scene/UI/Ellipse": {"GEllipseSectorNode"}, "Scene/UI/ScoreText": _MG_TEXT})),
-    "minigame_hidden3": ("GMiniGameHiddenScene", dict(
-        _MG_HIDDEN, **{"Scene/Game/BgObjects/HintHighlight": {"GHOHintParticlesNode"}})),
-}
-MINI_GAME_STATES = {"Scene": NAV_STATES, "Scene/UI/Linet": ("Disappear",),
-                    "Scene/UI/LinetText": ("Appear", "Disappear"),
-                    "Scene/Game/BgObjects/FoundNode": ("On",),
-                    "Scene/Game/BgObjects/HintHighlight": ("HintOn", "HintOff")}
+# Each folder's game by its root's class (the C++ asset lint checks the root, the nodes its class
+# binds and the states it plays).
+MINI_GAMES = {"minigame_hidden1": "GMiniGameHiddenScene", "minigame_hidden2": "GMiniGameHidden2Scene",
+              "minigame_auction": "GMiniGameAuctionScene", "minigame_hidden3": "GMiniGameHiddenScene"}
 MINI_GAME_TEMPLATES = {"HOFoundStarNode": "GShieldStarNode", "TextTrailStar": "GTextTrailNode",
                        "ShieldSpark": "GShieldEffectNode"}
 AUCTION_MONEY = "levels/minigame_auction/Money/"
@@ -1479,7 +1100,7 @@ def lint_minigames(content, problems):
             problems.append("%s: TextTrailStar has no TextNode Text" % MENU_TEMPLATES)
         if not {"Start", "Die"} <= set().union(*[_states(n) for n in trail.iter("SceneNode")]):
             problems.append("%s: TextTrailStar does not answer Start and Die" % MENU_TEMPLATES)
-    for folder, (cls, nodes) in sorted(MINI_GAMES.items()):
+    for folder, cls in sorted(MINI_GAMES.items()):
         scene_path = "levels/%s/Level.oscn" % folder
         config_path = "levels/%s/MiniGameConfiguration.xml" % folder
         if scene_path not in content.files or config_path not in content.files:
@@ -1489,20 +1110,6 @@ def lint_minigames(content, problems):
         config = _parse(_asset_path(config_path), problems)
         if root is None or config is None:
             continue
-        if (root.get("ClassOverride") or root.get("Type")) != cls:
-            problems.append("%s: the root is not a %s" % (scene_path, cls))
-        for path, classes in sorted(nodes.items()):
-            node = _child_path(root, path)
-            if node is None:
-                problems.append("%s: no node %s" % (scene_path, path))
-            elif classes and (node.get("ClassOverride") or node.get("Type")) not in classes:
-                problems.append("%s: %s is not one of %s" % (scene_path, path,
-                                                             ", ".join(sorted(classes))))
-        for path, states in sorted(MINI_GAME_STATES.items()):
-            node = _child_path(root, path)
-            for state in states if node is not None else ():
-                if state not in _states(node):
-                    problems.append("%s: %s has no state %s" % (scene_path, path, state))
         briefing = _child_path(root, "Scene/UI/LinetText")
         if briefing is not None and not any(TEXT_KEY.search(v.get("Value", ""))
                                             for v in briefing.iter() if v.get("Name") == "Text"):

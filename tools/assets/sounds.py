@@ -18,16 +18,6 @@ PACK = "sounds/SoundPack.xml"
 GROUP_INTERFACE, GROUP_MUSIC, GROUP_WORLD = 0, 1, 2
 STREAM_ALWAYS = 1
 
-# The cue names the game's code plays (in the order the code declares them), beside which the
-# pack holds "ComicsText", "Rain" and the level music "GameMusicSetting1" to "GameMusicSetting4".
-GAME_CUES = (
-    "ObjectivesWindow", "AchievementUnlocked", "TutorialWindow", "ButtonMissed", "ButtonClick",
-    "ButtonOver", "ObjFound", "HOHint", "ComicsMusic", "MiniGamesMusic", "MenuMusic",
-    "MainMenuAmbient", "MainMenuCarOut", "MainMenuCarTo", "Bus", "Helicopter", "Building",
-    "Upgrading", "Destroying", "CleaningDecoration", "Sold", "Bought", "FeatureCommercial",
-    "FeatureFactory", "FeatureREAgency", "FeaturePRAgency", "TimedActionEnd", "AlmostEnd",
-    "TimeOver", "LevelCompleted", "Income", "MaterialsDelivered", "WorkersTrained", "Broken",
-    "Dirty", "MoneyLetter", "GameCar", "ForSale", "BuyRequest", "SoundVolumeChange")
 NEVER_LOOP = ("Bus", "Helicopter", "Destroying", "Rain")
 
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/scene/BaseNode.h"
+#include "game/play/GPlayScreenNames.h"
 
 namespace brasquel::playbind {
 
@@ -24,7 +25,7 @@ inline oskel::BaseNode* anyChild(const oskel::BaseNode* parent, const char* name
 inline void bindStars(const oskel::BaseNode* parent, std::vector<oskel::BaseNode*>& stars,
                       oskel::u32 count) {
     for (oskel::u32 i = 1; i <= count; ++i) {
-        const std::string name = "Star" + std::to_string(i);
+        const std::string name = playnames::StarPrefix + std::to_string(i);
         stars.push_back(anyChild(parent, name.c_str()));
     }
 }

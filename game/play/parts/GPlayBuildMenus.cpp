@@ -13,6 +13,7 @@
 #include "game/play/GGamePlayInfoSupport.h"
 #include "game/play/GGamePlayScene.h"
 #include "game/play/GPlayOffers.h"
+#include "game/play/GPlayScreenNames.h"
 #include "game/play/parts/GPlayBinding.h"
 #include "game/scenes/GSceneSupport.h"
 
@@ -32,12 +33,12 @@ GBuildingConfig* buildingTypeOf(const ListNode* list, s32 item) {
 }  // namespace
 
 void GPlayBuildMenus::bind(BaseNode*) {
-    m_hotelsBuildList =
-        childOfKind<ListNode>(page(GGamePlayScene::TabHotels), "HotelsBuildList", NodeTypeList);
-    m_joysBuildList =
-        childOfKind<ListNode>(page(GGamePlayScene::TabJoys), "JoysBuildList", NodeTypeList);
+    m_hotelsBuildList = childOfKind<ListNode>(page(GGamePlayScene::TabHotels),
+                                              playnames::HotelsBuildList, NodeTypeList);
+    m_joysBuildList = childOfKind<ListNode>(page(GGamePlayScene::TabJoys), playnames::JoysBuildList,
+                                            NodeTypeList);
     m_factoriesBuildList = childOfKind<ListNode>(page(GGamePlayScene::TabFactories),
-                                                 "FactoriesBuildList", NodeTypeList);
+                                                 playnames::FactoriesBuildList, NodeTypeList);
 }
 
 void GPlayBuildMenus::onLevelChanged() {
@@ -47,9 +48,9 @@ void GPlayBuildMenus::onLevelChanged() {
 }
 
 bool GPlayBuildMenus::press(s32 name, bool& consumed) {
-    static const CNameId HotelsButton("HotelsButton");
-    static const CNameId JoysButton("JoysButton");
-    static const CNameId FactoriesButton("FactoriesButton");
+    static const CNameId HotelsButton(playnames::HotelsButton);
+    static const CNameId JoysButton(playnames::JoysButton);
+    static const CNameId FactoriesButton(playnames::FactoriesButton);
     if (name == HotelsButton.getId())
         openBuildList(GGamePlayScene::BuildListHotels);
     else if (name == JoysButton.getId())
@@ -91,9 +92,9 @@ void GPlayBuildMenus::refreshCategoryButtons() {
     const struct {
         const char* button;
         s32 kind;
-    } categories[] = {{"HotelsButton", GGamePlayScene::BuildListHotels},
-                      {"JoysButton", GGamePlayScene::BuildListJoys},
-                      {"FactoriesButton", GGamePlayScene::BuildListFactories}};
+    } categories[] = {{playnames::HotelsButton, GGamePlayScene::BuildListHotels},
+                      {playnames::JoysButton, GGamePlayScene::BuildListJoys},
+                      {playnames::FactoriesButton, GGamePlayScene::BuildListFactories}};
     for (const auto& category : categories) {
         ControlNode* button = scenes::controlChildOf(page, category.button);
         const GBuildingTypeTable* table = buildingTypesOfKind(category.kind);

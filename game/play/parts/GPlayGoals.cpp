@@ -8,6 +8,7 @@
 #include "game/level/GLevelConfiguration.h"
 #include "game/level/GLevelObjective.h"
 #include "game/play/GGamePlayScene.h"
+#include "game/play/GPlayScreenNames.h"
 #include "game/play/parts/GPlayBinding.h"
 
 namespace brasquel {
@@ -17,14 +18,14 @@ using playbind::anyChild;
 using playbind::childOfKind;
 
 void GPlayGoals::bind(BaseNode* menu) {
-    if (BaseNode* goals = anyChild(menu, "GoalsNode"))
+    if (BaseNode* goals = anyChild(menu, playnames::GoalsNode))
         for (BaseNode* child : goals->getChildren())
             if (child->isKindOf(NodeTypeCheckBox))
                 m_goalBoxes.push_back(static_cast<CheckBoxNode*>(child));
     if (BaseNode* page = this->page(GGamePlayScene::TabStatus))
-        if (BaseNode* goals = anyChild(page, "GoalsNode"))
+        if (BaseNode* goals = anyChild(page, playnames::GoalsNode))
             for (u32 i = 1; i <= GGamePlayScene::SummaryGoalCount; ++i) {
-                const std::string name = "Goal" + std::to_string(i);
+                const std::string name = playnames::GoalPrefix + std::to_string(i);
                 m_summaryGoalBoxes.push_back(
                     childOfKind<CheckBoxNode>(goals, name.c_str(), NodeTypeCheckBox));
             }
@@ -63,7 +64,7 @@ void GPlayGoals::layoutGoals(const std::vector<CheckBoxNode*>& boxes, bool withP
         else
             box->setPosition(vector3df(at.X, runningY, at.Z));
         // A caption that is no text node has no height: the box then takes no room of its own.
-        const auto* caption = childOfKind<TextNode>(instance, "Text", NodeTypeText);
+        const auto* caption = childOfKind<TextNode>(instance, playnames::Text, NodeTypeText);
         runningY += (caption ? caption->getTextHeight() : 0.0f) + 1.0f;
         if (!withProgress) runningY += 3.0f;
     }

@@ -15,6 +15,7 @@
 #include "game/level/GLevelConfiguration.h"
 #include "game/play/GGamePlayInfoSupport.h"
 #include "game/play/GGamePlayScene.h"
+#include "game/play/GPlayScreenNames.h"
 #include "game/play/parts/GPlayBinding.h"
 
 namespace brasquel {
@@ -66,30 +67,36 @@ f64 ratingBase(const GLevelConfiguration* config, s32 level) {
 
 void GPlayHud::bind(BaseNode* menu) {
     if (!menu) return;
-    if (BaseNode* money = anyChild(menu, "MoneyNode")) {
-        m_moneyText = childOfKind<TextNode>(money, "MoneyText", NodeTypeText);
-        m_incomeText = childOfKind<TextNode>(money, "IncomeText", NodeTypeText);
-        m_dayBar = childOfKind<BaseProgressBarNode>(money, "ProgressBar", NodeTypeBaseProgressBar);
+    if (BaseNode* money = anyChild(menu, playnames::MoneyNode)) {
+        m_moneyText = childOfKind<TextNode>(money, playnames::MoneyText, NodeTypeText);
+        m_incomeText = childOfKind<TextNode>(money, playnames::IncomeText, NodeTypeText);
+        m_dayBar = childOfKind<BaseProgressBarNode>(money, playnames::ProgressBar,
+                                                    NodeTypeBaseProgressBar);
     }
-    m_ratingNode = anyChild(menu, "RatingNode");
+    m_ratingNode = anyChild(menu, playnames::RatingNode);
     if (m_ratingNode) {
-        m_ratingText = childOfKind<TextNode>(m_ratingNode, "ProgressBarText", NodeTypeText);
-        m_ratingBar =
-            childOfKind<BaseProgressBarNode>(m_ratingNode, "ProgressBar", NodeTypeBaseProgressBar);
+        m_ratingText =
+            childOfKind<TextNode>(m_ratingNode, playnames::ProgressBarText, NodeTypeText);
+        m_ratingBar = childOfKind<BaseProgressBarNode>(m_ratingNode, playnames::ProgressBar,
+                                                       NodeTypeBaseProgressBar);
         bindStars(m_ratingNode, m_ratingStars);
     }
-    m_timeNode = anyChild(menu, "TimeNode");
+    m_timeNode = anyChild(menu, playnames::TimeNode);
     if (m_timeNode) {
-        m_timeSector =
-            childOfKind<GEllipseSectorNode>(m_timeNode, "Ellipse", GameNodeTypeEllipseSectorNode);
-        m_timeText = childOfKind<TextNode>(m_timeNode, "TimeText", NodeTypeText);
-        m_targetTimeText = childOfKind<TextNode>(m_timeNode, "TargetTimeText", NodeTypeText);
-        m_clockHand = anyChild(m_timeNode, "LongArrow");
+        m_timeSector = childOfKind<GEllipseSectorNode>(m_timeNode, playnames::Ellipse,
+                                                       GameNodeTypeEllipseSectorNode);
+        m_timeText = childOfKind<TextNode>(m_timeNode, playnames::TimeText, NodeTypeText);
+        m_targetTimeText =
+            childOfKind<TextNode>(m_timeNode, playnames::TargetTimeText, NodeTypeText);
+        m_clockHand = anyChild(m_timeNode, playnames::LongArrow);
     }
     if (BaseNode* page = this->page(GGamePlayScene::TabStatus))
-        if (BaseNode* rating = anyChild(page, "RatingNode")) bindStars(rating, m_summaryStars);
-    m_materialsAmountTabText = childOfKind<TextNode>(menu, "MaterialsAmountTabText", NodeTypeText);
-    m_workersAmountTabText = childOfKind<TextNode>(menu, "WorkersAmountTabText", NodeTypeText);
+        if (BaseNode* rating = anyChild(page, playnames::RatingNode))
+            bindStars(rating, m_summaryStars);
+    m_materialsAmountTabText =
+        childOfKind<TextNode>(menu, playnames::MaterialsAmountTabText, NodeTypeText);
+    m_workersAmountTabText =
+        childOfKind<TextNode>(menu, playnames::WorkersAmountTabText, NodeTypeText);
 }
 
 void GPlayHud::onLevelChanged() {
@@ -109,16 +116,17 @@ void GPlayHud::refreshStatusTexts() {
     const GGameLevelScene* level = levelScene();
     const GLevelConfiguration* config = level->getLevelConfiguration();
     if (!config) return;
-    setText(scenes::textChildOf(page, "LevelText"), keyText("GamePlay_LEVEL", config->Name));
-    setText(scenes::textChildOf(page, "MoneyText"),
+    setText(scenes::textChildOf(page, playnames::LevelText),
+            keyText("GamePlay_LEVEL", config->Name));
+    setText(scenes::textChildOf(page, playnames::MoneyText),
             keyText("GamePlay_MONEY", grouped(truncated(level->Money))));
-    setText(scenes::textChildOf(page, "IncomeText"),
+    setText(scenes::textChildOf(page, playnames::IncomeText),
             keyText("GamePlay_INCOME", grouped(roundedHalfUp(level->Income))));
-    setText(scenes::textChildOf(page, "GuestsText"),
+    setText(scenes::textChildOf(page, playnames::GuestsText),
             keyText("GamePlay_GUESTS", grouped(level->Guests)));
-    setText(scenes::textChildOf(page, "PossibleIncomeText"),
+    setText(scenes::textChildOf(page, playnames::PossibleIncomeText),
             keyText("GamePlay_POSSIBLE_INCOME", grouped(truncated(level->TotalIncome))));
-    setText(scenes::textChildOf(page, "PossibleGuestsText"),
+    setText(scenes::textChildOf(page, playnames::PossibleGuestsText),
             keyText("GamePlay_POSSIBLE_GUESTS", grouped(level->TotalGuests)));
 }
 

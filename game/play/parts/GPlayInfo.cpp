@@ -21,6 +21,7 @@
 #include "game/level/GLevelConfiguration.h"
 #include "game/play/GGamePlayInfoSupport.h"
 #include "game/play/GGamePlayScene.h"
+#include "game/play/GPlayScreenNames.h"
 #include "game/play/parts/GPlayBinding.h"
 
 namespace brasquel {
@@ -88,25 +89,26 @@ constexpr f32 FullNotForSaleBonus = 1.0f;
 
 // The names the hover handlers compare, interned once.
 struct HintNames {
-    CNameId SellButton{"SellButton"};
-    CNameId HotelsButton{"HotelsButton"};
-    CNameId JoysButton{"JoysButton"};
-    CNameId FactoriesButton{"FactoriesButton"};
-    CNameId BuyButton{"BuyButton"};
-    CNameId AcceptSellOfferButton{"AcceptSellOfferButton"};
-    CNameId DeclineSellOfferButton{"DeclineSellOfferButton"};
-    CNameId UpgradeButton{"UpgradeButton"};
-    CNameId RepairButton{"RepairButton"};
-    CNameId CleanButton{"CleanButton"};
-    CNameId DestroyButton{"DestroyButton"};
-    CNameId CustomServeButton{"CustomServeButton"};
-    CNameId FeatureButtons[2] = {CNameId("ActiveFeature1Button"), CNameId("ActiveFeature2Button")};
-    CNameId BackToBuildButton{"BackToBuildButton"};
-    CNameId SkipTutorialButton{"SkipTutorialButton"};
-    CNameId HotelsBuildList{"HotelsBuildList"};
-    CNameId JoysBuildList{"JoysBuildList"};
-    CNameId FactoriesBuildList{"FactoriesBuildList"};
-    CNameId GameUnSellButton{"Game_UnSellButton"};
+    CNameId SellButton{playnames::SellButton};
+    CNameId HotelsButton{playnames::HotelsButton};
+    CNameId JoysButton{playnames::JoysButton};
+    CNameId FactoriesButton{playnames::FactoriesButton};
+    CNameId BuyButton{playnames::BuyButton};
+    CNameId AcceptSellOfferButton{playnames::AcceptSellOfferButton};
+    CNameId DeclineSellOfferButton{playnames::DeclineSellOfferButton};
+    CNameId UpgradeButton{playnames::UpgradeButton};
+    CNameId RepairButton{playnames::RepairButton};
+    CNameId CleanButton{playnames::CleanButton};
+    CNameId DestroyButton{playnames::DestroyButton};
+    CNameId CustomServeButton{playnames::CustomServeButton};
+    CNameId FeatureButtons[2] = {CNameId(playnames::ActiveFeature1Button),
+                                 CNameId(playnames::ActiveFeature2Button)};
+    CNameId BackToBuildButton{playnames::BackToBuildButton};
+    CNameId SkipTutorialButton{playnames::SkipTutorialButton};
+    CNameId HotelsBuildList{playnames::HotelsBuildList};
+    CNameId JoysBuildList{playnames::JoysBuildList};
+    CNameId FactoriesBuildList{playnames::FactoriesBuildList};
+    CNameId GameUnSellButton{playnames::UnSellButtonTemplate};
 };
 
 const HintNames& names() {
@@ -146,13 +148,15 @@ const BuildPage BuildPages[] = {
 
 void GPlayInfo::bind(BaseNode* menu) {
     if (BaseNode* page = this->page(GGamePlayScene::TabBuilding))
-        m_buildingHintText = playbind::childOfKind<TextNode>(page, "HintText", NodeTypeText);
-    m_incomeGuestsInfoNode = playbind::anyChild(menu, "IncomeGuestsInfoNode");
-    m_guestsInfoNode = playbind::anyChild(menu, "GuestsInfoNode");
-    m_materialsWorkersTooltipNode = playbind::anyChild(menu, "MaterialsWorkersTooltipNode");
-    m_workersInfoNode = playbind::anyChild(menu, "WorkersInfoNode");
-    m_moneyInfoNode = playbind::anyChild(menu, "MoneyInfoNode");
-    m_featureInfoNode = playbind::anyChild(menu, "FeatureInfoNode");
+        m_buildingHintText =
+            playbind::childOfKind<TextNode>(page, playnames::HintText, NodeTypeText);
+    m_incomeGuestsInfoNode = playbind::anyChild(menu, playnames::IncomeGuestsInfoNode);
+    m_guestsInfoNode = playbind::anyChild(menu, playnames::GuestsInfoNode);
+    m_materialsWorkersTooltipNode =
+        playbind::anyChild(menu, playnames::MaterialsWorkersTooltipNode);
+    m_workersInfoNode = playbind::anyChild(menu, playnames::WorkersInfoNode);
+    m_moneyInfoNode = playbind::anyChild(menu, playnames::MoneyInfoNode);
+    m_featureInfoNode = playbind::anyChild(menu, playnames::FeatureInfoNode);
 }
 
 void GPlayInfo::onLevelChanged() {
@@ -215,12 +219,12 @@ void GPlayInfo::fillBuildingInfo(BaseNode* panel, const GBuildingConfig* type, G
                                  bool fullDescription) {
     CTextDictionary* texts = dictionary();
     if (!texts || !panel || !place || !type) return;
-    TextNode* nameText = scenes::textChildOf(panel, "NameText");
-    TextNode* statsText = scenes::textChildOf(panel, "StatsText");
-    BaseNode* afterUpgrade = scenes::childOf(panel, "AfterUpgradeNode");
-    BaseNode* broken = scenes::childOf(panel, "BrokenNode");
-    BaseNode* description = scenes::childOf(panel, "DescriptionNode");
-    BaseNode* preview = scenes::childOf(panel, "Preview");
+    TextNode* nameText = scenes::textChildOf(panel, playnames::NameText);
+    TextNode* statsText = scenes::textChildOf(panel, playnames::StatsText);
+    BaseNode* afterUpgrade = scenes::childOf(panel, playnames::AfterUpgradeNode);
+    BaseNode* broken = scenes::childOf(panel, playnames::BrokenNode);
+    BaseNode* description = scenes::childOf(panel, playnames::DescriptionNode);
+    BaseNode* preview = scenes::childOf(panel, playnames::Preview);
     for (BaseNode* optional :
          {static_cast<BaseNode*>(statsText), afterUpgrade, broken, description})
         showNode(optional, false);
@@ -269,7 +273,7 @@ void GPlayInfo::fillBuildingInfo(BaseNode* panel, const GBuildingConfig* type, G
             statsText->setText(stats);
         }
 
-        TextNode* descriptionText = scenes::textChildOf(description, "Text");
+        TextNode* descriptionText = scenes::textChildOf(description, playnames::Text);
         if (descriptionText && !type->Description.empty()) {
             const s32 feature = m_describedFeature;
             if (feature >= 0 && static_cast<u32>(feature) < type->Features.size())
@@ -302,11 +306,13 @@ void GPlayInfo::fillBuildingInfo(BaseNode* panel, const GBuildingConfig* type, G
                                             : nullptr;
                 if (next && afterUpgrade) {
                     setText(
-                        scenes::textChildOf(scenes::childOf(afterUpgrade, "IncomeNode"), "Text"),
+                        scenes::textChildOf(scenes::childOf(afterUpgrade, playnames::IncomeNode),
+                                            playnames::Text),
                         keyText(texts, "GamePlay_Income",
                                 grouped(roundedHalfUp(place->getIncome(next)))));
                     setText(
-                        scenes::textChildOf(scenes::childOf(afterUpgrade, "GuestsNode"), "Text"),
+                        scenes::textChildOf(scenes::childOf(afterUpgrade, playnames::GuestsNode),
+                                            playnames::Text),
                         keyText(texts, "GamePlay_Guests", plain(next->getGuestsCount(config))));
                     afterUpgrade->setVisible(true);
                 }
@@ -352,7 +358,7 @@ void GPlayInfo::showBuildingIncomeInfo(const GBuildingConfig* type, GBuildingNod
     box->setVisible(true);
     box->setPosition(
         vector3df(std::clamp(at.X, IncomeInfoMinX, IncomeInfoMaxX), at.Y, IncomeInfoZ));
-    setText(scenes::textChildOf(box, "NameText"), texts->getText(type->DisplayName));
+    setText(scenes::textChildOf(box, playnames::NameText), texts->getText(type->DisplayName));
     stringw income;
     stringw guests;
     if (type->Level > 0) {
@@ -363,8 +369,8 @@ void GPlayInfo::showBuildingIncomeInfo(const GBuildingConfig* type, GBuildingNod
         else if (type->ServeIncome > 0.0f)
             guests = guestsText(texts, plain(place->countServedGuests(type)));
     }
-    setText(scenes::textChildOf(box, "IncomeText"), stringw(L"x ") + income);
-    setText(scenes::textChildOf(box, "GuestsText"), stringw(L"x ") + guests);
+    setText(scenes::textChildOf(box, playnames::IncomeText), stringw(L"x ") + income);
+    setText(scenes::textChildOf(box, playnames::GuestsText), stringw(L"x ") + guests);
 }
 
 void GPlayInfo::showCostTooltip(const vector3df& position, const stringw& title, s32 materials,
@@ -377,10 +383,11 @@ void GPlayInfo::showCostTooltip(const vector3df& position, const stringw& title,
     tooltip->setVisible(true);
     tooltip->setPosition(position);
     const GGameLevelScene* level = levelScene();
-    setValueLine(tooltip, "MaterialsText", plain(materials),
+    setValueLine(tooltip, playnames::MaterialsText, plain(materials),
                  level && level->Materials < static_cast<f32>(materials));
-    setValueLine(tooltip, "WorkersText", plain(workers), level && workers > level->Workers);
-    setText(scenes::textChildOf(tooltip, "NameText"), title);
+    setValueLine(tooltip, playnames::WorkersText, plain(workers),
+                 level && workers > level->Workers);
+    setText(scenes::textChildOf(tooltip, playnames::NameText), title);
 }
 
 void GPlayInfo::showMoneyTooltip(const vector3df& position, const stringw& title, bool check,
@@ -394,9 +401,9 @@ void GPlayInfo::showMoneyTooltip(const vector3df& position, const stringw& title
     tooltip->setVisible(true);
     tooltip->setPosition(position);
     const GGameLevelScene* level = levelScene();
-    setValueLine(tooltip, "MoneyText", moneyText(texts, grouped(amount)),
+    setValueLine(tooltip, playnames::MoneyText, moneyText(texts, grouped(amount)),
                  check && level && level->Money < static_cast<f32>(amount));
-    setText(scenes::textChildOf(tooltip, "NameText"), title);
+    setText(scenes::textChildOf(tooltip, playnames::NameText), title);
 }
 
 void GPlayInfo::showWorkersTooltip(const vector3df& position, const stringw& title, s32 workers) {
@@ -407,8 +414,9 @@ void GPlayInfo::showWorkersTooltip(const vector3df& position, const stringw& tit
     tooltip->setVisible(true);
     tooltip->setPosition(position);
     const GGameLevelScene* level = levelScene();
-    setValueLine(tooltip, "WorkersText", plain(workers), level && workers > level->Workers);
-    setText(scenes::textChildOf(tooltip, "NameText"), title);
+    setValueLine(tooltip, playnames::WorkersText, plain(workers),
+                 level && workers > level->Workers);
+    setText(scenes::textChildOf(tooltip, playnames::NameText), title);
 }
 
 void GPlayInfo::showFeatureInfo(const vector3df& position, const stringw& text) {
@@ -416,7 +424,7 @@ void GPlayInfo::showFeatureInfo(const vector3df& position, const stringw& text) 
     m_tooltipTitle = text;
     m_featureInfoNode->setVisible(true);
     m_featureInfoNode->setPosition(position);
-    setText(scenes::textChildOf(m_featureInfoNode, "NameText"), text);
+    setText(scenes::textChildOf(m_featureInfoNode, playnames::NameText), text);
 }
 
 void GPlayInfo::getProcessTexts(const GBuildingNode* place, stringw& title, stringw& hint) const {
@@ -463,7 +471,8 @@ void GPlayInfo::refreshTooltip() {
 // ---- Hint lines ----
 
 void GPlayInfo::updateBuildingPlaceHint(BaseNode* control) {
-    TextNode* hint = scenes::textChildOf(page(GGamePlayScene::TabBuildingPlace), "HintText");
+    TextNode* hint =
+        scenes::textChildOf(page(GGamePlayScene::TabBuildingPlace), playnames::HintText);
     if (!hint || !dictionary()) return;
     const HintNames& n = names();
     if (!control) {
@@ -483,7 +492,7 @@ void GPlayInfo::updateBuildingPlaceHint(BaseNode* control) {
 }
 
 void GPlayInfo::updateBuyTabHint(BaseNode* control) {
-    TextNode* hint = scenes::textChildOf(page(GGamePlayScene::TabBuy), "HintText");
+    TextNode* hint = scenes::textChildOf(page(GGamePlayScene::TabBuy), playnames::HintText);
     if (!hint || !dictionary()) return;
     if (!control) {
         hint->setText(L"%Hint_BuyTab%");
@@ -502,7 +511,7 @@ void GPlayInfo::updateBuyTabHint(BaseNode* control) {
 }
 
 void GPlayInfo::updateBuyRequestTabHint(BaseNode* control) {
-    TextNode* hint = scenes::textChildOf(page(GGamePlayScene::TabBuyRequest), "HintText");
+    TextNode* hint = scenes::textChildOf(page(GGamePlayScene::TabBuyRequest), playnames::HintText);
     if (!hint || !dictionary()) return;
     const HintNames& n = names();
     if (!control)
@@ -575,17 +584,18 @@ void GPlayInfo::updateBuildingTabHint(BaseNode* control) {
         }
         if (text) hint->setText(stringw(text));
     }
-    fillBuildingInfo(scenes::childOf(page(GGamePlayScene::TabBuilding), "BuildingInfoNode"), type,
-                     place, true);
+    fillBuildingInfo(
+        scenes::childOf(page(GGamePlayScene::TabBuilding), playnames::BuildingInfoNode), type,
+        place, true);
 }
 
 void GPlayInfo::updateBuildTabHint(s32 kind, BaseNode* page, GBuildingConfig* type,
                                    GBuildingNode* place) {
     if (!page) return;
-    TextNode* hint = scenes::textChildOf(page, "HintText");
-    TextNode* label = scenes::textChildOf(page, "Label");
-    TextNode* labelText = scenes::textChildOf(page, "LabelText");
-    BaseNode* info = scenes::childOf(page, "BuildingInfoNode");
+    TextNode* hint = scenes::textChildOf(page, playnames::HintText);
+    TextNode* label = scenes::textChildOf(page, playnames::Label);
+    TextNode* labelText = scenes::textChildOf(page, playnames::LabelText);
+    BaseNode* info = scenes::childOf(page, playnames::BuildingInfoNode);
     showNode(labelText, true);
     showNode(info, false);
     CTextDictionary* texts = dictionary();

@@ -20,6 +20,7 @@
 #include "game/play/GGamePlayInfoSupport.h"
 #include "game/play/GGamePlayScene.h"
 #include "game/play/GPlayOffers.h"
+#include "game/play/GPlayScreenNames.h"
 #include "game/play/parts/GPlayBinding.h"
 #include "game/scenes/GSceneSupport.h"
 
@@ -44,25 +45,25 @@ const char* const FeatureLockSuffix = "Feature2ButtonLock.png";
 
 // The names the panels compare and look up, interned once.
 struct PanelNames {
-    CNameId BackToBuildButton{"BackToBuildButton"};
-    CNameId DestroyButton{"DestroyButton"};
-    CNameId UpgradeButton{"UpgradeButton"};
-    CNameId AbortButton{"AbortButton"};
-    CNameId RepairButton{"RepairButton"};
-    CNameId CleanButton{"CleanButton"};
-    CNameId SellButton{"SellButton"};
-    CNameId BuyButton{"BuyButton"};
-    CNameId AcceptSellOfferButton{"AcceptSellOfferButton"};
-    CNameId DeclineSellOfferButton{"DeclineSellOfferButton"};
-    CNameId CustomServeButton{"CustomServeButton"};
-    CNameId ActiveFeatureButtons[3] = {CNameId("ActiveFeature1Button"),
-                                       CNameId("ActiveFeature2Button"),
-                                       CNameId("ActiveFeature3Button")};
-    CNameId GameSellButton{"Game_SellButton"};
-    CNameId GameUnSellButton{"Game_UnSellButton"};
-    CNameId GameCafeOrderButton{"Game_CafeOrderButton"};
-    CNameId GameRestoreButton{"Game_RestoreButton"};
-    CNameId GameU{"Game_U"};
+    CNameId BackToBuildButton{playnames::BackToBuildButton};
+    CNameId DestroyButton{playnames::DestroyButton};
+    CNameId UpgradeButton{playnames::UpgradeButton};
+    CNameId AbortButton{playnames::AbortButton};
+    CNameId RepairButton{playnames::RepairButton};
+    CNameId CleanButton{playnames::CleanButton};
+    CNameId SellButton{playnames::SellButton};
+    CNameId BuyButton{playnames::BuyButton};
+    CNameId AcceptSellOfferButton{playnames::AcceptSellOfferButton};
+    CNameId DeclineSellOfferButton{playnames::DeclineSellOfferButton};
+    CNameId CustomServeButton{playnames::CustomServeButton};
+    CNameId ActiveFeatureButtons[3] = {CNameId(playnames::ActiveFeature1Button),
+                                       CNameId(playnames::ActiveFeature2Button),
+                                       CNameId(playnames::ActiveFeature3Button)};
+    CNameId GameSellButton{playnames::SellButtonTemplate};
+    CNameId GameUnSellButton{playnames::UnSellButtonTemplate};
+    CNameId GameCafeOrderButton{playnames::CafeOrderButtonTemplate};
+    CNameId GameRestoreButton{playnames::RestoreButtonTemplate};
+    CNameId GameU{playnames::UpgradeMarkTemplate};
 };
 
 const PanelNames& names() {
@@ -102,10 +103,10 @@ bool isFeatureReady(const GBuildingNode* building, s32 index) {
 void GPlayLotPanels::bind(BaseNode*) {
     if (BaseNode* page = this->page(GGamePlayScene::TabBuilding)) {
         m_buildingProgressNode =
-            playbind::childOfKind<ControlNode>(page, "ProgressNode", NodeTypeControl);
+            playbind::childOfKind<ControlNode>(page, playnames::ProgressNode, NodeTypeControl);
         if (m_buildingProgressNode)
-            m_buildingProgressHintText =
-                playbind::childOfKind<TextNode>(m_buildingProgressNode, "HintText", NodeTypeText);
+            m_buildingProgressHintText = playbind::childOfKind<TextNode>(
+                m_buildingProgressNode, playnames::HintText, NodeTypeText);
     }
 }
 
@@ -250,24 +251,24 @@ void GPlayLotPanels::refreshBuildingButtons(GBuildingNode* building, BaseNode* c
     if (!building->getCurrentType()) return;
     const playoffers::SHotelButtons buttons = playoffers::hotelButtonsOf(*level, *building);
 
-    if (ControlNode* upgrade = scenes::controlChildOf(container, "UpgradeButton")) {
+    if (ControlNode* upgrade = scenes::controlChildOf(container, playnames::UpgradeButton)) {
         upgrade->setEnabled(buttons.upgrade.enabled);
         upgrade->setVisible(buttons.upgrade.visible);
     }
-    if (ControlNode* destroy = scenes::controlChildOf(container, "DestroyButton")) {
+    if (ControlNode* destroy = scenes::controlChildOf(container, playnames::DestroyButton)) {
         destroy->setVisible(buttons.destroy.visible);
         destroy->setEnabled(buttons.destroy.enabled);
     }
-    if (ControlNode* sell = scenes::controlChildOf(container, "SellButton")) {
+    if (ControlNode* sell = scenes::controlChildOf(container, playnames::SellButton)) {
         setTemplate(sell,
                     building->isForSale() ? names().GameUnSellButton : names().GameSellButton);
         sell->setEnabled(buttons.sell.enabled);
         sell->setVisible(buttons.sell.visible);
     }
     // The repair button keeps the visibility the scene file gives it.
-    if (ControlNode* repair = scenes::controlChildOf(container, "RepairButton"))
+    if (ControlNode* repair = scenes::controlChildOf(container, playnames::RepairButton))
         repair->setEnabled(buttons.repair.enabled);
-    if (ControlNode* custom = scenes::controlChildOf(container, "CustomAction1Button"))
+    if (ControlNode* custom = scenes::controlChildOf(container, playnames::CustomAction1Button))
         setControlEnabled(custom, false);
 }
 
@@ -278,13 +279,13 @@ void GPlayLotPanels::refreshFeatureButtons(GBuildingNode* building, BaseNode* co
     if (!type) return;
     const playoffers::SFeatureButtons buttons = playoffers::featureButtonsOf(*level, *building);
 
-    if (ControlNode* destroy = scenes::controlChildOf(container, "DestroyButton")) {
+    if (ControlNode* destroy = scenes::controlChildOf(container, playnames::DestroyButton)) {
         destroy->setVisible(buttons.destroy.visible);
         destroy->setEnabled(buttons.destroy.enabled);
     }
-    hide(scenes::controlChildOf(container, "SellButton"));
+    hide(scenes::controlChildOf(container, playnames::SellButton));
 
-    ButtonNode* first = scenes::buttonChildOf(container, "ActiveFeature1Button");
+    ButtonNode* first = scenes::buttonChildOf(container, playnames::ActiveFeature1Button);
     if (first) {
         first->setVisible(buttons.features[0].visible);
         if (buttons.features[0].visible) {
@@ -295,11 +296,11 @@ void GPlayLotPanels::refreshFeatureButtons(GBuildingNode* building, BaseNode* co
                     first, isFeatureReady(building, 0) ? -1.0f : building->getFeatureProgress(0));
         }
     }
-    ButtonNode* second = scenes::buttonChildOf(container, "ActiveFeature2Button");
+    ButtonNode* second = scenes::buttonChildOf(container, playnames::ActiveFeature2Button);
     if (second) {
         second->setVisible(buttons.features[1].visible);
         if (buttons.features[1].visible) {
-            SpriteNode* badge = asSprite(scenes::childOf(second, "AddImage"));
+            SpriteNode* badge = asSprite(scenes::childOf(second, playnames::AddImage));
             if (building->isFeatureUnlocked(1)) {
                 setTemplate(second, type->Features[1].ButtonName);
                 second->setEnabled(buttons.features[1].enabled);
@@ -328,7 +329,7 @@ void GPlayLotPanels::refreshFeatureButtons(GBuildingNode* building, BaseNode* co
             first->setPosition(OneFeature);
         }
     }
-    if (ControlNode* clean = scenes::controlChildOf(container, "CleanButton")) {
+    if (ControlNode* clean = scenes::controlChildOf(container, playnames::CleanButton)) {
         clean->setVisible(buttons.clean.visible);
         clean->setEnabled(buttons.clean.enabled);
     }
@@ -338,7 +339,7 @@ void GPlayLotPanels::refreshCustomServeButton(GBuildingNode* building, BaseNode*
     GGameLevelScene* level = levelScene();
     if (!building || !container || !level) return;
     const GBuildingConfig* type = building->getCurrentType();
-    ControlNode* button = scenes::controlChildOf(container, "CustomServeButton");
+    ControlNode* button = scenes::controlChildOf(container, playnames::CustomServeButton);
     if (!type || !button) return;
     const playoffers::SButton state = playoffers::serveButtonOf(*level, *building);
     // The restore button keeps the visibility the scene file gives it.
@@ -390,26 +391,26 @@ void GPlayLotPanels::refreshBuildingTab() {
     GBuildingNode* place = levelScene()->getFocusedBuilding();
     if (!place) return;
     const GBuildingConfig* type = place->getCurrentType();
-    ControlNode* hotel = scenes::controlChildOf(page, "HotelButtonsNode");
-    ControlNode* joy = scenes::controlChildOf(page, "JoyButtonsNode");
-    ControlNode* custom = scenes::controlChildOf(page, "CustomServiceButtonsNode");
+    ControlNode* hotel = scenes::controlChildOf(page, playnames::HotelButtonsNode);
+    ControlNode* joy = scenes::controlChildOf(page, playnames::JoyButtonsNode);
+    ControlNode* custom = scenes::controlChildOf(page, playnames::CustomServiceButtonsNode);
     // The one panel the lot's state shows; each panel is switched once.
     ControlNode* shown = nullptr;
     const playoffers::EBuildingPanel panel = playoffers::buildingPanelOf(*place);
     if (panel == playoffers::BuildingPanelProgress) {
         ControlNode* progress = m_buildingProgressNode;
-        if (ControlNode* abort = scenes::controlChildOf(progress, "AbortButton"))
+        if (ControlNode* abort = scenes::controlChildOf(progress, playnames::AbortButton))
             abort->setVisible(playoffers::canAbort(place->getProcessKind()));
-        if (BaseProgressBarNode* bar = barChildOf(progress, "ProgressBar")) {
+        if (BaseProgressBarNode* bar = barChildOf(progress, playnames::ProgressBar)) {
             bar->setMaxValue(1.0f);
             bar->setValue(place->getProcessProgress());
         }
         stringw title;
         stringw hint;
         m_context.getProcessTexts(place, title, hint);
-        setText(scenes::textChildOf(progress, "Text"), title);
-        setText(scenes::textChildOf(progress, "HintText"), hint);
-        setText(scenes::textChildOf(page, "HintText"), stringw());
+        setText(scenes::textChildOf(progress, playnames::Text), title);
+        setText(scenes::textChildOf(progress, playnames::HintText), hint);
+        setText(scenes::textChildOf(page, playnames::HintText), stringw());
         shown = progress;
     } else if (panel == playoffers::BuildingPanelFeatures) {
         if (joy) {
@@ -425,7 +426,7 @@ void GPlayLotPanels::refreshBuildingTab() {
         if (traitsOf(type->Type).startsAsRuin)
             refreshCustomServeButton(place, custom);
         else if (place->getProblemState() == BuildingProblemServiceB)
-            setTemplate(scenes::controlChildOf(custom, "CustomServeButton"),
+            setTemplate(scenes::controlChildOf(custom, playnames::CustomServeButton),
                         names().GameCafeOrderButton);
         shown = custom;
     }
@@ -435,7 +436,8 @@ void GPlayLotPanels::refreshBuildingTab() {
     const bool workEnded = shown != m_buildingProgressNode && m_buildingProgressNode->isEnabled();
     for (ControlNode* panel : {hotel, joy, custom, m_buildingProgressNode})
         setControlEnabled(panel, panel == shown);
-    m_context.fillBuildingInfo(scenes::childOf(page, "BuildingInfoNode"), type, place, true);
+    m_context.fillBuildingInfo(scenes::childOf(page, playnames::BuildingInfoNode), type, place,
+                               true);
     if (workEnded) m_context.updatePageHint(GGamePlayScene::TabBuilding, nullptr);
 }
 
@@ -444,12 +446,12 @@ void GPlayLotPanels::refreshBuyTab() {
     if (!levelScene() || !page || !levelScene()->getLevelConfiguration()) return;
     GBuildingNode* place = levelScene()->getFocusedBuilding();
     if (!place) return;
-    if (ControlNode* buy = scenes::controlChildOf(page, "BuyButton"))
+    if (ControlNode* buy = scenes::controlChildOf(page, playnames::BuyButton))
         buy->setEnabled(levelScene()->canBuyBuilding(place));
-    setText(scenes::textChildOf(page, "PriceText"),
+    setText(scenes::textChildOf(page, playnames::PriceText),
             moneyText(roundedHalfUp(place->getPrice(nullptr))));
-    m_context.fillBuildingInfo(scenes::childOf(page, "BuildingInfoNode"), place->getCurrentType(),
-                               place, true);
+    m_context.fillBuildingInfo(scenes::childOf(page, playnames::BuildingInfoNode),
+                               place->getCurrentType(), place, true);
 }
 
 void GPlayLotPanels::refreshBuyRequestTab() {
@@ -457,9 +459,10 @@ void GPlayLotPanels::refreshBuyRequestTab() {
     if (!levelScene() || !page || !levelScene()->getLevelConfiguration()) return;
     GBuildingNode* place = levelScene()->getFocusedBuilding();
     if (!place) return;
-    setText(scenes::textChildOf(page, "OfferPriceText"), moneyText(place->getOfferAmount()));
-    m_context.fillBuildingInfo(scenes::childOf(page, "BuildingInfoNode"), place->getCurrentType(),
-                               place, true);
+    setText(scenes::textChildOf(page, playnames::OfferPriceText),
+            moneyText(place->getOfferAmount()));
+    m_context.fillBuildingInfo(scenes::childOf(page, playnames::BuildingInfoNode),
+                               place->getCurrentType(), place, true);
 }
 
 void GPlayLotPanels::refreshBuildingPlaceTab() {
@@ -468,12 +471,12 @@ void GPlayLotPanels::refreshBuildingPlaceTab() {
     const GLevelConfiguration* config = levelScene()->getLevelConfiguration();
     GBuildingNode* place = levelScene()->getFocusedBuilding();
     if (!config || !place || !place->getCurrentType()) return;
-    if (ControlNode* sell = scenes::controlChildOf(page, "SellButton")) {
+    if (ControlNode* sell = scenes::controlChildOf(page, playnames::SellButton)) {
         setTemplate(sell, place->isForSale() ? names().GameUnSellButton : names().GameSellButton);
         sell->setEnabled(playoffers::placeSellButtonOf(*levelScene()).enabled);
     }
-    m_context.fillBuildingInfo(scenes::childOf(page, "BuildingInfoNode"), place->getCurrentType(),
-                               place, true);
+    m_context.fillBuildingInfo(scenes::childOf(page, playnames::BuildingInfoNode),
+                               place->getCurrentType(), place, true);
 }
 
 }  // namespace brasquel

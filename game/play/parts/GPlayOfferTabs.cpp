@@ -13,6 +13,7 @@
 #include "game/play/GGamePlayInfoSupport.h"
 #include "game/play/GGamePlayScene.h"
 #include "game/play/GPlayOffers.h"
+#include "game/play/GPlayScreenNames.h"
 #include "game/play/parts/GPlayBinding.h"
 #include "game/scenes/GSceneSupport.h"
 
@@ -26,7 +27,7 @@ using namespace playinfo;
 namespace {
 
 // Offer-list templates are numbered from 1; the last number serves every further offer.
-constexpr u32 OfferTemplateCount = 5;
+using playnames::OfferTemplateCount;
 
 BaseProgressBarNode* barChildOf(const BaseNode* parent, const char* name) {
     return asProgressBarNode(scenes::childOf(parent, name));
@@ -48,26 +49,27 @@ struct OfferTabNames {
     const char* cantBuyHint;
     const char* progressHint;
 };
-const OfferTabNames MaterialsTab{"BuyMaterialsList",      "Game_MaterialsButton",
-                                 "Hint_MaterialsTab",     "Hint_MaterialsBuy",
-                                 "Hint_MaterialsCantBuy", "%InProgress_MaterialsHint%"};
-const OfferTabNames WorkersTab{"TrainWorkersList",    "Game_WorkersButton",
-                               "Hint_WorkersTab",     "Hint_WorkersBuy",
-                               "Hint_WorkersCantBuy", "%InProgress_WorkersHint%"};
+const OfferTabNames MaterialsTab{
+    playnames::BuyMaterialsList, playnames::MaterialsButtonTemplatePrefix,
+    "Hint_MaterialsTab",         "Hint_MaterialsBuy",
+    "Hint_MaterialsCantBuy",     "%InProgress_MaterialsHint%"};
+const OfferTabNames WorkersTab{playnames::TrainWorkersList, playnames::WorkersButtonTemplatePrefix,
+                               "Hint_WorkersTab",           "Hint_WorkersBuy",
+                               "Hint_WorkersCantBuy",       "%InProgress_WorkersHint%"};
 const OfferTabNames& offerTab(bool workers) { return workers ? WorkersTab : MaterialsTab; }
 
 }  // namespace
 
 void GPlayOfferTabs::bind(BaseNode*) {
     if (BaseNode* page = this->page(GGamePlayScene::TabMaterials)) {
-        m_materialsProgressNode = anyChild(page, "ProgressNode");
-        m_materialsButtonsNode = anyChild(page, "ButtonsNode");
-        m_materialsHintText = childOfKind<TextNode>(page, "HintText", NodeTypeText);
+        m_materialsProgressNode = anyChild(page, playnames::ProgressNode);
+        m_materialsButtonsNode = anyChild(page, playnames::ButtonsNode);
+        m_materialsHintText = childOfKind<TextNode>(page, playnames::HintText, NodeTypeText);
     }
     if (BaseNode* page = this->page(GGamePlayScene::TabWorkers)) {
-        m_workersButtonsNode = anyChild(page, "ButtonsNode");
-        m_workersProgressNode = anyChild(page, "ProgressNode");
-        m_workersHintText = childOfKind<TextNode>(page, "HintText", NodeTypeText);
+        m_workersButtonsNode = anyChild(page, playnames::ButtonsNode);
+        m_workersProgressNode = anyChild(page, playnames::ProgressNode);
+        m_workersHintText = childOfKind<TextNode>(page, playnames::HintText, NodeTypeText);
     }
 }
 
@@ -101,8 +103,8 @@ bool GPlayOfferTabs::hoverListItem(ListNode* list, s32 item) {
 }
 
 bool GPlayOfferTabs::unhover(BaseNode* node) {
-    static const CNameId BuyMaterialsList("BuyMaterialsList");
-    static const CNameId TrainWorkersList("TrainWorkersList");
+    static const CNameId BuyMaterialsList(playnames::BuyMaterialsList);
+    static const CNameId TrainWorkersList(playnames::TrainWorkersList);
     const s32 name = node->getNameId();
     if (name == BuyMaterialsList.getId())
         updateMaterialsHint(nullptr, false);
@@ -175,7 +177,7 @@ void GPlayOfferTabs::refreshOfferTab(bool workers) {
         const f32 total = workers ? level->WorkersDeliveryTotal : level->MaterialsDeliveryTotal;
         const f32 remaining =
             workers ? level->WorkersDeliveryRemaining : level->MaterialsDeliveryRemaining;
-        if (BaseProgressBarNode* bar = barChildOf(progress, "ProgressBar")) {
+        if (BaseProgressBarNode* bar = barChildOf(progress, playnames::ProgressBar)) {
             bar->setMaxValue(total);
             bar->setValue(total - remaining);
         }
@@ -187,7 +189,7 @@ void GPlayOfferTabs::refreshOfferTab(bool workers) {
         else
             amount =
                 keyText("InProgress_PBMaterials", grouped(roundedHalfUp(level->MaterialsOrdered)));
-        setText(scenes::textChildOf(progress, "Text"), amount);
+        setText(scenes::textChildOf(progress, playnames::Text), amount);
         setText(workers ? m_workersHintText : m_materialsHintText, stringw(tab.progressHint));
     } else {
         progress->setVisible(false);

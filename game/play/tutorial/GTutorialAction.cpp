@@ -11,6 +11,7 @@
 #include "game/level/GBuildingNode.h"
 #include "game/level/GBuildingsConfiguration.h"
 #include "game/level/GLevelText.h"
+#include "game/play/GPlayScreenNames.h"
 #include "game/play/tutorial/GTutorialHint.h"
 
 namespace brasquel {
@@ -241,7 +242,7 @@ OSKEL_EVENT_HANDLER(EventNodePressed, onNodePressed)
 OSKEL_END_EVENT_MAP()
 
 bool GBuildingCompletedAction::onNodePressed(CEvent* event) {
-    static const CNameId AbortButton("AbortButton");
+    static const CNameId AbortButton(playnames::AbortButton);
     const BaseNode* node = pressedNode(event);
     if (node && node->getNameId() == AbortButton.getId()) return refuse();
     return false;

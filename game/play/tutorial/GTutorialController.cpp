@@ -12,6 +12,7 @@
 #include "engine/scene/TemplateCollectionNode.h"
 #include "game/config/GSoundCueIds.h"
 #include "game/config/IGameServices.h"
+#include "game/play/GPlayScreenNames.h"
 
 namespace brasquel {
 
@@ -21,10 +22,10 @@ namespace {
 
 // The names the controller looks up and compares, interned once.
 struct TutorialNames {
-    CNameId TutorialWindow{"TutorialWindow"};
+    CNameId TutorialWindow{playnames::TutorialWindowTemplate};
     CNameId TutorialArrow{"TutorialArrow"};
-    CNameId Text{"Text"};
-    CNameId SkipTutorialButton{"SkipTutorialButton"};
+    CNameId Text{playnames::Text};
+    CNameId SkipTutorialButton{playnames::SkipTutorialButton};
     CNameId Highlight{"bg"};
     CNameId Button{"Button"};
     CNameId Type1{"Type1"};

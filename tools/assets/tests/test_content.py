@@ -8,7 +8,7 @@ import xml.etree.ElementTree as ET
 
 import numpy as np
 
-from assets import lint, sounds
+from assets import lint, sounds, tutoriallint
 from assets.common import ASSETS, BOM, REPO
 from assets.scene import Key, KeyFrame, Node, Prop, scene_file, transitions
 from assets.synth import RATE, decode_ogg
@@ -25,9 +25,21 @@ def read_xml(path):
     return ET.fromstring(data)
 
 
+# A small contract of the code, as print_content_contract prints it: the classes the fault
+# tests' scenes use with their kinds, one build menu.
+FIXTURE_CONTRACT = {
+    "nodeClasses": [{"name": name, "game": False, "kinds": kinds} for name, kinds in (
+        ("BaseNode", []), ("ControlNode", ["control"]), ("SceneNode", ["control", "scene"]),
+        ("ButtonNode", ["control", "button"]), ("SpriteNode", ["sprite"]),
+        ("TextNode", ["text"]))],
+    "buildMenus": {"joys": [{"type": "Cafe",
+                             "lockPicture": "scenes/images/GameMenu/Buttons/CafeButtonLock.png"}]}}
+
+
 class LintTest(unittest.TestCase):
     def test_the_committed_content_passes(self):
-        self.assertEqual(lint.lint_all(), [])
+        # The test command gives the code's contract (printed by its build) where it has one.
+        self.assertEqual(lint.lint_all(os.environ.get("BRASQUEL_CONTENT_CONTRACT")), [])
 
     def test_faults_are_found(self):
         root = Node("SceneNode", "Broken")
@@ -43,11 +55,16 @@ class LintTest(unittest.TestCase):
                                          delete=False) as out:
             out.write(scene_file(root))
         try:
-            problems = []
-            content = lint.Content(problems)
+            problems, without = [], []
+            content = lint.Content(problems, lint.Contract(FIXTURE_CONTRACT))
             lint.lint_scene(out.name, content, problems, content.templates[lint.MENU_TEMPLATES])
+            plain = lint.Content(without)
+            lint.lint_scene(out.name, plain, without, plain.templates[lint.MENU_TEMPLATES])
         finally:
             os.remove(out.name)
+        # Without the code's contract the checks of its classes are left out, the others stay.
+        self.assertEqual(sorted(without), sorted(p for p in problems if "class" not in p and
+                                                 "button" not in p and "reach" not in p))
         text = "\n".join(problems)
         self.assertIn("a BackButton must be a button", text)
         self.assertIn("template NoSuchTemplate is not in the collection", text)
@@ -91,27 +108,6 @@ class LintTest(unittest.TestCase):
             "which it has not, with Position (-1024, 0, 1000), not (0, 0, 1000)"])
         self.assertIn("scenes/MainMenuScene.oscn: Scene NavFrom: two key-frame animations move "
                       "TintColor", problems_of(doubled))
-
-    def test_scene_contracts_find_missing_nodes_classes_and_states(self):
-        saved = dict(lint.SCENE_CONTRACTS)
-        lint.SCENE_CONTRACTS.clear()
-        lint.SCENE_CONTRACTS.update({
-            "scenes/LogosScene.oscn": {
-                "root": "GIntroScene",
-                "nodes": {"Scene/Logo2": {"TextNode"}, "Scene/Logo9": None},
-                "states": {"Scene/Logo1": ("Swap", "Blink")},
-            }})
-        try:
-            problems = []
-            lint.lint_scene_contracts(lint.Content([]), problems)
-        finally:
-            lint.SCENE_CONTRACTS.clear()
-            lint.SCENE_CONTRACTS.update(saved)
-        self.assertEqual(problems, [
-            "scenes/LogosScene.oscn: the root is a GLogosScene, not a GIntroScene",
-            "scenes/LogosScene.oscn: Scene/Logo2 is not one of TextNode",
-            "scenes/LogosScene.oscn: no node Scene/Logo9",
-            "scenes/LogosScene.oscn: Scene/Logo1 has no state Blink"])
 
     def test_menu_movers_find_wrong_depths_moved_ancestors_missing_states_and_short_paths(self):
         root = Node("SceneNode", "Menu", class_override="GMainMenuScene")
@@ -182,32 +178,41 @@ class LintTest(unittest.TestCase):
                       results[0])
         self.assertEqual(results[1], "")
 
-    def test_the_preloader_files_are_checked_but_the_pending_ones(self):
+    def test_the_tutorial_lints_build_lists_agree_with_the_codes(self):
         problems = []
-        lint.lint_preloader_files(lint.Content([]), problems)
+        lint.lint_contract_copies(lint.Content(problems, lint.Contract(FIXTURE_CONTRACT)), problems)
+        self.assertEqual(problems, [
+            "the tutorial lint's JoysBuildList is ('Cafe', 'CityMall', 'AquaPark', 'Statue', "
+            "'Garden', 'Memorial'), the code's build menu ('Cafe',)"])
+        menus = {name: [{"type": t, "lockPicture": ""} for t in types] for name, types in (
+            ("hotels", tutoriallint.BUILD_LISTS["HotelsBuildList"]),
+            ("factories", tutoriallint.BUILD_LISTS["FactoriesBuildList"]),
+            ("joys", tutoriallint.BUILD_LISTS["JoysBuildList"]))}
+        problems = []
+        lint.lint_contract_copies(
+            lint.Content(problems, lint.Contract(dict(FIXTURE_CONTRACT, buildMenus=menus))),
+            problems)
         self.assertEqual(problems, [])
-        content = lint.Content([])
-        content.files.discard("levels/common/Fireworks/1/f.oscn")
-        saved = lint.PRELOADER_PENDING
-        lint.PRELOADER_PENDING = {"levels/common/Fireworks/2/f.oscn"}
-        try:
-            lint.lint_preloader_files(content, problems)
-        finally:
-            lint.PRELOADER_PENDING = saved
-        self.assertEqual(len(problems), 1, problems)
-        self.assertIn("the preloader reads levels/common/Fireworks/1/f.oscn, which does not exist",
-                      problems)
+        lint.lint_contract_copies(lint.Content(problems), problems)
+        self.assertEqual(problems, [])
+
+    def test_a_contract_that_does_not_read_is_a_problem(self):
+        for text in ("{", '{"nodeClasses": []}', "[]"):
+            with self.subTest(text), tempfile.NamedTemporaryFile("w", suffix=".json") as out:
+                out.write(text)
+                out.flush()
+                problems = []
+                self.assertIsNone(lint.Contract.load(out.name, problems))
+                self.assertEqual(len(problems), 1)
+                self.assertIn("does not read", problems[0])
+        problems = []
+        self.assertIsNone(lint.Contract.load("/nonexistent/contract.json", problems))
+        self.assertEqual(len(problems), 1)
 
 
 class SoundPackTest(unittest.TestCase):
     def setUp(self):
         self.cues = {c.get("Name"): c for c in read_xml(sounds.PACK).iter("SoundCue")}
-
-    def test_every_cue_the_game_plays_is_there(self):
-        wanted = set(sounds.GAME_CUES) | {"ComicsText", "Rain"} | \
-            {"GameMusicSetting%d" % i for i in range(1, 5)}
-        self.assertEqual(len(sounds.GAME_CUES), 40)
-        self.assertEqual(sorted(wanted - set(self.cues)), [])
 
     def test_groups_loops_and_streaming(self):
         music = {"MenuMusic", "ComicsMusic", "MiniGamesMusic"} | \

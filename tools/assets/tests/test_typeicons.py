@@ -113,16 +113,6 @@ class PlayInfoLintTest(unittest.TestCase):
              "Bld_Cafe_Feature1Button"),
             ("a feature's info", lambda c: c.texts.discard("Bld_AquaPark_Feature2Info"),
              "Bld_AquaPark_Feature2Info"),
-            ("a hint", lambda c: c.texts.discard("Hint_BuildingTabNoUpgrade"),
-             "Hint_BuildingTabNoUpgrade"),
-            ("a process text", lambda c: c.texts.discard("PyramidConfInProgressHint"),
-             "PyramidConfInProgressHint"),
-            ("a tooltip title", lambda c: c.texts.discard("Hint_SaleBuildingTitle"),
-             "Hint_SaleBuildingTitle"),
-            ("a figure's line", lambda c: c.texts.discard("GamePlay_ServedGuests"),
-             "GamePlay_ServedGuests"),
-            ("a star", lambda c: c.regions.pop("levels/common/Stars/EmptyStar.png"),
-             "EmptyStar.png"),
         ]
         for what, change, expected in cases:
             problems = self.lint(change)
@@ -133,17 +123,6 @@ class PlayInfoLintTest(unittest.TestCase):
         problems = self.lint(lambda c: c.texts.discard("Bld_Hostel_FullDesc"))
         self.assertEqual(sorted(p.split(" of ")[1].split(",")[0] for p in problems),
                          ["Hostel1", "Hostel2", "Hostel3"])
-
-    def test_a_build_tab_without_its_hint_label_is_reported(self):
-        saved = lint._TABS
-        try:
-            # The lint looks for the build tabs below a path the scene does not have.
-            lint._TABS = "InternalGamePlayScene/GameMenu/NoSuchTabs/"
-            problems = self.lint()
-        finally:
-            lint._TABS = saved
-        self.assertEqual(len(problems), 6, problems)
-        self.assertTrue(all("Label" in p for p in problems))
 
 
 if __name__ == "__main__":

@@ -1,0 +1,111 @@
+// Prints what the game's code expects of its content, from the code's own tables, as JSON on
+// standard output: every node class the factory knows with the kinds its nodes answer to and
+// the build menus' types with their lock pictures. The Python content lint (tools/make_assets.py
+// --check --contract FILE) reads it instead of keeping copies of these facts.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/core/StringUtils.h"
+#include "engine/nodes/EngineNodes.h"
+#include "engine/scene/BaseNode.h"
+#include "engine/scene/CNodeFactory.h"
+#include "game/app/GNodeClassRegistration.h"
+#include "game/play/GBuildingTypeTables.h"
+#include "game/play/GGamePlayScene.h"
+
+namespace {
+
+using namespace oskel;
+
+// The engine's kinds the content's checks ask about, by the name the JSON gives them.
+struct SKindName {
+    s32 kind;
+    const char* name;
+};
+const SKindName Kinds[] = {
+    {NodeTypeText, "text"},
+    {NodeTypeSprite, "sprite"},
+    {NodeTypeNineGridSprite, "nineGridSprite"},
+    {NodeTypeControl, "control"},
+    {NodeTypeScene, "scene"},
+    {NodeTypeTabScene, "tabScene"},
+    {NodeTypeButton, "button"},
+    {NodeTypeBackButton, "backButton"},
+    {NodeTypeCheckBox, "checkBox"},
+    {NodeTypeEdit, "edit"},
+    {NodeTypeList, "list"},
+    {NodeTypeBaseProgressBar, "progressBar"},
+    {NodeTypeSlider, "slider"},
+    {NodeTypeParticleSystem, "particleSystem"},
+    {NodeTypeSound, "sound"},
+    {NodeTypeSpawner, "spawner"},
+    {NodeTypeTemplateCollection, "templateCollection"},
+};
+
+// A JSON string of plain text (names and file paths: quotes and backslashes escaped).
+std::string quoted(const std::string& text) {
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\') out += '\\';
+        out += c;
+    }
+    return out + "\"";
+}
+
+std::string joined(const std::vector<std::string>& items, const char* separator) {
+    std::string out;
+    for (size_t i = 0; i < items.size(); ++i) out += (i ? separator : "") + items[i];
+    return out;
+}
+
+// Every class the factory registers, in its order: its name, whether the game (not the engine)
+// defines it, the kinds a node of it answers to. False when a class makes no node.
+bool nodeClasses(std::vector<std::string>& out) {
+    CNodeFactory& factory = CNodeFactory::instance();
+    const array<stringw>& order = factory.getNodeClassOrder();
+    for (u32 i = 0; i < order.size(); ++i) {
+        BaseNode* node = factory.createNode(order[i], CCreationContext());
+        if (!node) {
+            std::fprintf(stderr, "print_content_contract: class %s makes no node\n",
+                         toUtf8(order[i].c_str()).c_str());
+            return false;
+        }
+        std::vector<std::string> kinds;
+        for (const SKindName& kind : Kinds)
+            if (node->isKindOf(kind.kind)) kinds.push_back(quoted(kind.name));
+        node->drop();
+        out.push_back("{\"name\": " + quoted(toUtf8(order[i].c_str())) +
+                      ", \"game\": " + (brasquel::isGameNodeClass(order[i]) ? "true" : "false") +
+                      ", \"kinds\": [" + joined(kinds, ", ") + "]}");
+    }
+    return true;
+}
+
+std::string buildMenu(const char* name, s32 kind) {
+    std::vector<std::string> entries;
+    for (const brasquel::GBuildingTypeEntry& entry : *brasquel::buildingTypesOfKind(kind))
+        entries.push_back("{\"type\": " + quoted(entry.name.getName().c_str()) +
+                          ", \"lockPicture\": " + quoted(entry.lockImage.c_str()) + "}");
+    return quoted(name) + ": [\n      " + joined(entries, ",\n      ") + "]";
+}
+
+}  // namespace
+
+int main() {
+    registerEngineNodes(CNodeFactory::instance());
+    for (auto* get : {brasquel::getApplicationNodeClasses, brasquel::getPreloaderNodeClasses}) {
+        u32 count = 0;
+        const brasquel::SGameNodeClass* rows = get(count);
+        brasquel::registerGameNodeClasses(CNodeFactory::instance(), rows, count);
+    }
+    std::vector<std::string> classes;
+    if (!nodeClasses(classes)) return 1;
+    using brasquel::GGamePlayScene;
+    std::printf("{\n  \"nodeClasses\": [\n    %s],\n", joined(classes, ",\n    ").c_str());
+    std::printf("  \"buildMenus\": {\n    %s,\n    %s,\n    %s}\n}\n",
+                buildMenu("hotels", GGamePlayScene::BuildListHotels).c_str(),
+                buildMenu("factories", GGamePlayScene::BuildListFactories).c_str(),
+                buildMenu("joys", GGamePlayScene::BuildListJoys).c_str());
+    return 0;
+}
