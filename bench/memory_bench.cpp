@@ -53,6 +53,7 @@
 #include "engine/core/event/SDeviceParameters.h"
 #include "engine/device/IDevice.h"
 #include "engine/profiles/CProfileManager.h"
+#include "engine/properties/EngineSettings.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/video/ITexture.h"
 #include "game/app/GApplication.h"
