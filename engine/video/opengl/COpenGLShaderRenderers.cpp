@@ -25,11 +25,30 @@ COpenGLSLMaterialRenderer::COpenGLSLMaterialRenderer(COpenGLDriver* driver,
         (pixelProgram && !compile(GL_FRAGMENT_SHADER, pixelProgram)) || !link()) {
         ext.pDeleteProgram(m_program);
         m_program = 0;
+        return;
     }
+    m_programHolder = std::make_shared<SProgram>();
+    m_programHolder->name = m_program;
+    m_programHolder->deleteProgram = ext.pDeleteProgram;
+}
+
+COpenGLSLMaterialRenderer::COpenGLSLMaterialRenderer(COpenGLDriver* driver,
+                                                     const COpenGLSLMaterialRenderer& sharing,
+                                                     IShaderConstantSetCallBack* callback,
+                                                     IMaterialRenderer* baseRenderer,
+                                                     s32 userData)
+    : m_driver(driver),
+      m_callback(callback),
+      m_baseRenderer(baseRenderer),
+      m_userData(userData),
+      m_program(sharing.m_program),
+      m_programHolder(sharing.m_programHolder) {
+    if (m_callback) m_callback->grab();
+    if (m_baseRenderer) m_baseRenderer->grab();
 }
 
 COpenGLSLMaterialRenderer::~COpenGLSLMaterialRenderer() {
-    if (m_program) m_driver->getExtensions().pDeleteProgram(m_program);
+    m_programHolder.reset();  // the program goes with its last renderer
     if (m_callback) m_callback->drop();
     if (m_baseRenderer) m_baseRenderer->drop();
 }
@@ -271,6 +290,10 @@ public:
         : COpenGLSLMaterialRenderer(driver, kBumpVertexProgram, kBumpPixelProgram, nullptr, base,
                                     0),
           m_parallax(parallax) {}
+    // Draws with the program of the other bump-map renderer.
+    CBumpMapRenderer(COpenGLDriver* driver, bool parallax, IMaterialRenderer* base,
+                     const CBumpMapRenderer& sharing)
+        : COpenGLSLMaterialRenderer(driver, sharing, nullptr, base, 0), m_parallax(parallax) {}
 
     void OnSetMaterial(const SMaterial& material, const SMaterial& lastMaterial, bool reset,
                        IMaterialRendererServices* services) override {
@@ -301,8 +324,11 @@ private:
 }  // namespace
 
 IMaterialRenderer* createBumpMapRenderer(COpenGLDriver* driver, bool parallax,
-                                         IMaterialRenderer* baseRenderer) {
+                                         IMaterialRenderer* baseRenderer,
+                                         IMaterialRenderer* sharing) {
     const COpenGLExtensionHandler& ext = driver->getExtensions();
+    const auto* built = dynamic_cast<const CBumpMapRenderer*>(sharing);
+    if (built && built->isValid()) return new CBumpMapRenderer(driver, parallax, baseRenderer, *built);
     if (ext.ShaderLanguage && ext.MultiTextureExtension) {
         auto* renderer = new CBumpMapRenderer(driver, parallax, baseRenderer);
         if (renderer->isValid()) return renderer;

@@ -1,4 +1,5 @@
 #include "engine/video/opengl/COpenGLMaterialRenderers.h"
+#include "engine/video/opengl/COpenGLShaderRenderers.h"
 #include "tests/video/opengl/GLTestSupport.h"
 
 using namespace oskel;
@@ -199,6 +200,35 @@ TEST_F(OpenGLOnlyBumpMaps, LitQuadShadingFollowsTheLightWithGlsl) {
         EXPECT_LT(lightLeft.second, 80);  // far to the side
         EXPECT_GT(lightRight.second, 240);
         EXPECT_LT(lightRight.first, 80);
+    }
+}
+
+// The six normal- and parallax-map materials draw with one program, made again with the
+// renderers.
+TEST_F(OpenGLOnlyBumpMaps, EveryBumpMapMaterialDrawsWithOneProgram) {
+    if (!driver->queryFeature(EVDF_ARB_GLSL)) OSKEL_SKIP_WITHOUT_DISPLAY("no GLSL");
+    auto programs = [&] {
+        std::vector<GLuint> names;
+        for (s32 type = EMT_NORMAL_MAP_SOLID; type <= EMT_PARALLAX_MAP_TRANSPARENT_VERTEX_ALPHA; ++type) {
+            auto* renderer = dynamic_cast<COpenGLSLMaterialRenderer*>(
+                driver->getMaterialRenderer(static_cast<u32>(type)));
+            names.push_back(renderer ? renderer->getProgram() : 0);
+        }
+        return names;
+    };
+    const std::vector<GLuint> first = programs();
+    ASSERT_EQ(first.size(), 6u);
+    EXPECT_NE(first[0], 0u);
+    EXPECT_EQ(first, std::vector<GLuint>(6, first[0]));
+    createOpenGLMaterialRenderers(driver);
+    const std::vector<GLuint> again = programs();
+    EXPECT_NE(again[0], 0u);
+    EXPECT_EQ(again, std::vector<GLuint>(6, again[0]));
+    // Each still draws lit by its light.
+    for (s32 type : {EMT_NORMAL_MAP_TRANSPARENT_ADD_COLOR, EMT_PARALLAX_MAP_SOLID}) {
+        const auto lit = shade(type, 20);
+        EXPECT_GT(lit.first, 240) << type;
+        EXPECT_LT(lit.second, 80) << type;
     }
 }
 
