@@ -203,33 +203,40 @@ TEST_F(OpenGLOnlyBumpMaps, LitQuadShadingFollowsTheLightWithGlsl) {
     }
 }
 
-// The six normal- and parallax-map materials draw with one program, made again with the
+// The six normal- and parallax-map materials draw with one program, built when one of them is
+// first drawn (a game that draws none never runs the compiler) and made again with the
 // renderers.
-TEST_F(OpenGLOnlyBumpMaps, EveryBumpMapMaterialDrawsWithOneProgram) {
+TEST_F(OpenGLOnlyBumpMaps, EveryBumpMapMaterialDrawsWithOneProgramBuiltWhenFirstDrawn) {
     if (!driver->queryFeature(EVDF_ARB_GLSL)) OSKEL_SKIP_WITHOUT_DISPLAY("no GLSL");
     auto programs = [&] {
         std::vector<GLuint> names;
         for (s32 type = EMT_NORMAL_MAP_SOLID; type <= EMT_PARALLAX_MAP_TRANSPARENT_VERTEX_ALPHA; ++type) {
             auto* renderer = dynamic_cast<COpenGLSLMaterialRenderer*>(
                 driver->getMaterialRenderer(static_cast<u32>(type)));
-            names.push_back(renderer ? renderer->getProgram() : 0);
+            names.push_back(renderer ? renderer->getProgram() : 0xFFFFFFFFu);
         }
         return names;
     };
-    const std::vector<GLuint> first = programs();
-    ASSERT_EQ(first.size(), 6u);
-    EXPECT_NE(first[0], 0u);
-    EXPECT_EQ(first, std::vector<GLuint>(6, first[0]));
-    createOpenGLMaterialRenderers(driver);
-    const std::vector<GLuint> again = programs();
-    EXPECT_NE(again[0], 0u);
-    EXPECT_EQ(again, std::vector<GLuint>(6, again[0]));
-    // Each still draws lit by its light.
-    for (s32 type : {EMT_NORMAL_MAP_TRANSPARENT_ADD_COLOR, EMT_PARALLAX_MAP_SOLID}) {
-        const auto lit = shade(type, 20);
-        EXPECT_GT(lit.first, 240) << type;
-        EXPECT_LT(lit.second, 80) << type;
+    for (int made = 0; made < 2; ++made) {
+        SCOPED_TRACE(made ? "renderers made again" : "the driver's renderers");
+        createOpenGLMaterialRenderers(driver);
+        EXPECT_EQ(programs(), std::vector<GLuint>(6, 0u));  // nothing built yet
+        // Each draws lit by its light, all with the program the first draw built.
+        for (s32 type = EMT_NORMAL_MAP_SOLID; type <= EMT_PARALLAX_MAP_TRANSPARENT_VERTEX_ALPHA; ++type) {
+            drawLit(type, 20);
+            driver->endScene();
+        }
+        const std::vector<GLuint> built = programs();
+        EXPECT_NE(built[0], 0u);
+        EXPECT_EQ(built, std::vector<GLuint>(6, built[0]));
+        for (s32 type : {EMT_NORMAL_MAP_SOLID, EMT_PARALLAX_MAP_SOLID}) {
+            const auto lit = shade(type, 20);
+            EXPECT_GT(lit.first, 240) << type;
+            EXPECT_LT(lit.second, 80) << type;
+        }
     }
+    EXPECT_FALSE(logs.contains("Normal map renderer falls back to its base material."));
+    EXPECT_FALSE(logs.contains("Parallax map renderer falls back to its base material."));
 }
 
 TEST_F(OpenGLOnlyBumpMaps, WithoutGlslProgramsTheBaseRendererDraws) {
