@@ -545,10 +545,19 @@ TEST_P(VideoDriver, LockedPixelsAreUploadedOnUnlock) {
     quad(material(EMT_SOLID, texture), 0, 0, 8, 8, SColor(255, 255, 255, 255));
     EXPECT_TRUE(near(backPixel(4, 4), 0, 255, 0));
 
-    // Colour keys go through the lock. The OpenGL texture's memory is its kept image; the
+    // What a read-only lock wrote is not kept either: the next lock reads the card's pixels.
+    pixels = static_cast<u32*>(t->lock(true));
+    EXPECT_EQ(pixels[0], 0xFF00FF00u);
+    t->unlock();
+
+    // Colour keys go through the lock. The OpenGL texture's hit test follows its pixels; the
     // Direct3D textures answer the hit test from their image, which the lock does not reach.
-    driver->makeColorKeyTexture(t, SColor(0xFFFF0000));
+    driver->makeColorKeyTexture(t, SColor(0xFF00FF00));
     EXPECT_EQ(t->isPixelOpaque(0, 0, 0), isDirect3D());
+    // The keyed pixels reached the card: they draw nothing over black.
+    driver->beginScene(true, true, SColor(255, 0, 0, 0));
+    quad(material(EMT_TRANSPARENT_ALPHA_CHANNEL, texture), 0, 0, 8, 8, SColor(255, 255, 255, 255));
+    EXPECT_TRUE(near(backPixel(4, 4), 0, 0, 0));
 }
 
 // Textures keep their pixels on the card only: what they keep in main memory is the alpha the
