@@ -72,15 +72,25 @@ CImageTexture::EPrepareResult CImageTexture::prepareImage(CImage* image, u32 cre
     return PrepareOk;
 }
 
+void CImageTexture::releaseImage() {
+    if (!m_image) return;
+    m_hitAlpha.take(*m_image, m_imageSize);
+    m_image->drop();
+    m_image = nullptr;
+    m_imageReleased = true;
+}
+
 bool CImageTexture::isPixelOpaque(u32 x, u32 y, u32 alphaThreshold) const {
     if (x >= static_cast<u32>(m_imageSize.Width) || y >= static_cast<u32>(m_imageSize.Height))
         return false;
-    if (!m_image) return false;
+    if (!m_image) return m_imageReleased && m_hitAlpha.isOpaque(x, y, alphaThreshold);
     const u32 alpha = m_image->getPixel(static_cast<s32>(x), static_cast<s32>(y)) >> 24;
     return alpha > alphaThreshold;
 }
 
 void* CImageTexture::lock(bool readOnly) {
+    // A released image comes back from the card for the lock's length.
+    if (!m_image && m_imageReleased && !m_locked) m_image = readImageBack();
     if (!m_image) return nullptr;
     // A read-only lock stays read-only until the unlock, whatever later locks ask.
     m_readOnlyLock = m_readOnlyLock || readOnly;
@@ -94,8 +104,14 @@ void CImageTexture::unlock() {
     m_locked = false;
     m_readOnlyLock = false;
     if (upload) uploadImage(false);
+    if (m_imageReleased) releaseImage();  // the opacity test follows what was written
 }
 
-u32 CImageTexture::getPitch() const { return m_image ? m_image->getPitch() : 0; }
+u32 CImageTexture::getPitch() const {
+    if (m_image) return m_image->getPitch();
+    // A lock of a released image gives rows of the texture's width.
+    return m_imageReleased ? static_cast<u32>(m_textureSize.Width) * (CImage::getBitsPerPixel(m_colorFormat) / 8)
+                           : 0;
+}
 
 }  // namespace oskel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/video/CHitAlpha.h"
 #include "engine/video/ITexture.h"
 
 namespace oskel {
@@ -20,7 +21,10 @@ dimension2di getTextureSizeForImage(const dimension2di& imageSize, bool anySize)
 // The part every texture made from an image shares, whatever the graphics interface: the kept
 // image in the texture's colour format and size (the picture unscaled in its upper-left
 // corner, the rest transparent black), the pixel-opacity test on it, and the lock bookkeeping.
-// A driver's texture supplies the upload of the kept image to the card.
+// A driver's texture supplies the upload of the kept image to the card. A texture whose pixels
+// stay on the card may let its image go once uploaded (releaseImage): it keeps the picture's
+// alpha for the opacity test, and a lock reads the pixels back into an image for the lock's
+// length (readImageBack).
 class CImageTexture : public ITexture {
 public:
     ~CImageTexture() override;
@@ -38,7 +42,7 @@ public:
     u32 getPitch() const override;
     bool hasMipMaps() const override { return m_hasMipMaps; }
 
-    // The kept image, or none.
+    // The kept image, or none (also while the pixels are on the card only).
     CImage* getImage() const { return m_image; }
     bool isLocked() const { return m_locked; }
 
@@ -56,6 +60,13 @@ protected:
     EPrepareResult prepareImage(CImage* image, u32 creationFlags, bool anySize, bool mipMaps);
     // Sends the kept image to the card: as a new texture, or as a replacement of level 0.
     virtual void uploadImage(bool newTexture) = 0;
+    // Lets the kept image go, keeping the alpha of the picture's part for the opacity test; the
+    // pixels are on the card only from now on.
+    void releaseImage();
+    // A new image of the texture's size and colour format holding level 0 as the card has it, or
+    // none when it cannot be read (then a lock of a released texture fails).
+    virtual CImage* readImageBack() { return nullptr; }
+    bool isImageReleased() const { return m_imageReleased; }
 
     dimension2di m_imageSize;
     dimension2di m_textureSize;
@@ -64,6 +75,10 @@ protected:
     bool m_hasMipMaps = false;
     bool m_readOnlyLock = false;
     bool m_locked = false;
+
+private:
+    CHitAlpha m_hitAlpha;
+    bool m_imageReleased = false;
 };
 
 }  // namespace oskel

@@ -17,6 +17,14 @@ CImage* asImage(CResource* resource) {
     return static_cast<CImage*>(resource);
 }
 
+// The driver's texture of the image. The decoded image is not kept in the cache once the card
+// has its pixels (unless another holder shares it): a texture made again reads its file again.
+ITexture* textureOf(IContentManager* manager, CImage* image, IVideoDriver* driver) {
+    ITexture* texture = driver ? driver->createDeviceDependentTexture(image) : nullptr;
+    if (texture && image->getReferenceCount() == 2) manager->unregisterContent(image);
+    return texture;
+}
+
 }  // namespace
 
 CResource* CTextureProcessor::load(IContentManager* manager, IReadableFile* file,
@@ -28,7 +36,7 @@ CResource* CTextureProcessor::load(IContentManager* manager, IReadableFile* file
         if (content) content->drop();
         return nullptr;
     }
-    ITexture* texture = getVideoDriver() ? getVideoDriver()->createDeviceDependentTexture(image) : nullptr;
+    ITexture* texture = textureOf(manager, image, getVideoDriver());
     image->drop();
 
     auto* resource = new CTextureResource(context, texture, file->getFileName());
@@ -58,7 +66,7 @@ void CTextureProcessor::onContentEvent(CEvent* event, ContentNameMap& cache) {
             if (content) content->drop();
             continue;  // stays without a texture
         }
-        ITexture* texture = getVideoDriver()->createDeviceDependentTexture(image);
+        ITexture* texture = textureOf(manager, image, getVideoDriver());
         image->drop();
         if (texture) {
             resource->setTexture(texture);

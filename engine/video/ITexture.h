@@ -4,11 +4,27 @@
 
 namespace oskel {
 
+class ITexture;
+
+// What the live textures of the process hold: their count and the bytes of their pixels as
+// uploaded (the texture's size at its colour format's bytes per pixel, with a third more for a
+// mip chain). Every texture is counted from its construction to its destruction, whatever made
+// it; memory benchmarks and tests compare a process's memory against it.
+struct STextureCensus {
+    u32 Count = 0;
+    u64 Bytes = 0;
+};
+STextureCensus takeTextureCensus();
+// Calls visit(texture) for each live texture (none may be made or released meanwhile).
+void forEachLiveTexture(void (*visit)(const ITexture& texture, void* user), void* user);
+// The bytes of the texture's pixels as uploaded (see STextureCensus).
+u64 textureUploadedBytes(const ITexture& texture);
+
 // A driver texture, made by a video driver from an image and owned by whoever asked for it.
 // Reference counted.
 class ITexture : public virtual IReferenceCounted {
 public:
-    ~ITexture() override = default;
+    ~ITexture() override;
 
     // True when the image pixel at (x, y) has an alpha above the threshold. Works in image pixels;
     // false outside the image and for textures that keep no image.
@@ -28,6 +44,15 @@ public:
     virtual bool hasMipMaps() const { return false; }
     virtual void regenerateMipMapLevels() {}
     virtual bool isRenderTarget() const { return false; }
+
+protected:
+    ITexture();
+
+private:
+    // The census's list of live textures.
+    ITexture* m_censusPrevious = nullptr;
+    ITexture* m_censusNext = nullptr;
+    friend void forEachLiveTexture(void (*)(const ITexture&, void*), void*);
 };
 
 }  // namespace oskel

@@ -149,8 +149,10 @@ TEST_F(TextureContentTest, CachedTexturesAreMadeAgainForANewDriver) {
     EXPECT_EQ(b->getTexture()->getSize(), dimension2di(4, 8));
     EXPECT_TRUE(b->getTexture()->isPixelOpaque(2, 4, 0x7F));
     EXPECT_FALSE(b->getTexture()->isPixelOpaque(3, 4, 0));
-    // The images came from the cache, not from the files again.
-    EXPECT_EQ(images->loads, 2);
+    // The decoded images were not kept once the first driver had their pixels: the files are
+    // read again, and their images again let go.
+    EXPECT_EQ(images->loads, 4);
+    EXPECT_EQ(manager->getCachedCount(TypeCodeImage), 0u);
 
     // The same resources are handed out as before.
     auto* again = manager->getContentByPath(TypeCodeTexture, first, false);
@@ -159,4 +161,33 @@ TEST_F(TextureContentTest, CachedTexturesAreMadeAgainForANewDriver) {
     a->drop();
     b->drop();
     next->drop();
+}
+
+TEST_F(TextureContentTest, DecodedImagesLeaveTheCacheOnceTheirTexturesAreMadeUnlessShared) {
+    const stringc alone = writePng("alone.png", 4, 4, 0xFF00FF00u);
+    const stringc shared = writePng("shared.png", 2, 2, 0x80FF0000u);
+    // Someone else holds the second image (a cursor, a picture read for its pixels).
+    CResource* held = manager->getContentByPath(TypeCodeImage, shared, false);
+    ASSERT_NE(held, nullptr);
+
+    auto* a = static_cast<CTextureResource*>(manager->getContentByPath(TypeCodeTexture, alone, false));
+    auto* b = static_cast<CTextureResource*>(manager->getContentByPath(TypeCodeTexture, shared, false));
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    ASSERT_NE(a->getTexture(), nullptr);
+    ASSERT_NE(b->getTexture(), nullptr);
+    // Only the shared image stays cached: the texture of the other one has its pixels.
+    EXPECT_EQ(manager->getCachedCount(TypeCodeImage), 1u);
+    EXPECT_EQ(manager->getCachedCount(TypeCodeTexture), 2u);
+    CResource* again = manager->getContentByPath(TypeCodeImage, shared, false);
+    EXPECT_EQ(again, held);
+    again->drop();
+    EXPECT_EQ(images->loads, 2);
+    // The textures are what they were made from.
+    EXPECT_TRUE(a->getTexture()->isPixelOpaque(3, 3, 0xFE));
+    EXPECT_TRUE(b->getTexture()->isPixelOpaque(1, 1, 0x7F));
+    EXPECT_FALSE(b->getTexture()->isPixelOpaque(1, 1, 0x80));
+    held->drop();
+    a->drop();
+    b->drop();
 }

@@ -6,6 +6,7 @@
 #include "engine/io/CMemoryFile.h"
 #include "engine/image/CImage.h"
 #include "engine/image/CImageManager.h"
+#include "engine/video/CHitAlpha.h"
 #include "engine/video/CMemoryTextureDriver.h"
 #include "tests/support/TestSupport.h"
 #include "tests/video/RecordingDriver.h"
@@ -383,4 +384,67 @@ TEST_F(TextureTest, TexturesFromFilesAndData) {
     copy->drop();
     over->drop();
     EXPECT_EQ(driver->createImageFromData(ECF_A8R8G8B8, dimension2di(2, 2), nullptr), nullptr);
+}
+
+// The alpha kept for the hit test answers as the picture's own pixels do, whatever the mix of
+// alphas, across the words its bit planes are made of, and costs less than a byte a pixel when
+// most pixels are transparent or opaque.
+TEST(HitAlpha, AnswersAsThePictureDoesForEveryPixel) {
+    const struct {
+        const char* name;
+        s32 width, height;
+        u32 (*alpha)(s32 x, s32 y);
+    } cases[] = {
+        {"opaque", 70, 3, [](s32, s32) { return 255u; }},
+        {"transparent", 5, 5, [](s32, s32) { return 0u; }},
+        {"cut out across words", 130, 4, [](s32 x, s32 y) { return (x * 7 + y) % 3 ? 255u : 0u; }},
+        {"every alpha", 65, 9, [](s32 x, s32 y) { return static_cast<u32>(x * 4 + y) % 256u; }},
+        {"edges between", 200, 6, [](s32 x, s32 y) { return x % 64 == 63 ? 128u + static_cast<u32>(y) : (x < 100 ? 255u : 0u); }},
+        {"one pixel", 1, 1, [](s32, s32) { return 77u; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<u32> pixels;
+        for (s32 y = 0; y < c.height; ++y)
+            for (s32 x = 0; x < c.width; ++x) pixels.push_back(c.alpha(x, y) << 24 | 0x00336699u);
+        CImage* image = makeImage(c.width, c.height, pixels);
+        CHitAlpha hit;
+        hit.take(*image, image->getDimension());
+        for (s32 y = 0; y < c.height; ++y)
+            for (s32 x = 0; x < c.width; ++x) {
+                const u32 expected = image->getPixel(x, y) >> 24;
+                ASSERT_EQ(hit.alphaAt(static_cast<u32>(x), static_cast<u32>(y)), expected) << x << "," << y;
+                for (u32 threshold : {0u, expected ? expected - 1 : 0u, expected, 254u})
+                    ASSERT_EQ(hit.isOpaque(static_cast<u32>(x), static_cast<u32>(y), threshold), expected > threshold);
+            }
+        // Outside: transparent.
+        EXPECT_FALSE(hit.isOpaque(static_cast<u32>(c.width), 0, 0));
+        EXPECT_FALSE(hit.isOpaque(0, static_cast<u32>(c.height), 0));
+        EXPECT_FALSE(hit.isOpaque(0xFFFFFFFFu, 0xFFFFFFFFu, 0));
+        image->drop();
+    }
+
+    // A part larger than the image: the pixels beyond it are transparent.
+    CImage* small = makeImage(2, 1, {0xFF000000u, 0x80000000u});
+    CHitAlpha wide;
+    wide.take(*small, dimension2di(4, 2));
+    EXPECT_EQ(wide.alphaAt(0, 0), 255u);
+    EXPECT_EQ(wide.alphaAt(1, 0), 128u);
+    EXPECT_EQ(wide.alphaAt(3, 0), 0u);
+    EXPECT_EQ(wide.alphaAt(0, 1), 0u);
+    small->drop();
+
+    // A sprite page: mostly transparent or opaque, a few pixels between. Under a byte a pixel;
+    // an opaque picture keeps nothing.
+    std::vector<u32> page;
+    for (s32 i = 0; i < 256 * 256; ++i) page.push_back(i % 10 == 0 ? 0x40000000u : (i % 3 ? 0xFF000000u : 0u));
+    CImage* pageImage = makeImage(256, 256, page);
+    CHitAlpha pageHit;
+    pageHit.take(*pageImage, pageImage->getDimension());
+    EXPECT_LT(pageHit.getByteCount(), 256u * 256u / 2);
+    pageImage->fill(0xFF102030u);
+    pageHit.take(*pageImage, pageImage->getDimension());
+    EXPECT_EQ(pageHit.getByteCount(), 0u);
+    EXPECT_TRUE(pageHit.isOpaque(255, 255, 254));
+    pageImage->drop();
 }

@@ -62,7 +62,7 @@ CSoundData::CSoundData(CSoundDecoder* decoder) {
     m_samples = decoder->getSamples();
 }
 
-COpenALBuffer::COpenALBuffer(COpenALAudioDriver* driver, CSoundData* data) : m_driver(driver), m_data(data) {
+COpenALBuffer::COpenALBuffer(COpenALAudioDriver* driver, CSoundData* data) : m_driver(driver) {
     const ALenum format = data ? getALFormat(data->getFormat()) : 0;
     if (format == 0 || format == -1) {
         CLogger::instance().log("Unsupported OpenAL buffer format", LogError);

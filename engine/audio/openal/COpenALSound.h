@@ -42,18 +42,17 @@ private:
     std::uint64_t m_size = 0;
 };
 
-// One OpenAL buffer holding a whole decoded sound; shared by every sound cloned from it.
+// One OpenAL buffer holding a whole decoded sound; shared by every sound cloned from it. OpenAL
+// keeps its own copy of the samples: the decoded data is not held.
 class COpenALBuffer : public virtual IReferenceCounted {
 public:
     COpenALBuffer(COpenALAudioDriver* driver, CSoundData* data);
     ~COpenALBuffer() override;
 
     ALuint getBuffer() const { return m_buffer; }
-    CSoundData* getData() const { return m_data.get(); }
 
 private:
     CRefPtr<COpenALAudioDriver> m_driver;
-    CRefPtr<CSoundData> m_data;
     ALuint m_buffer = 0;
 };
 

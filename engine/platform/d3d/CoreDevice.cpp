@@ -843,6 +843,17 @@ HRESULT CCoreDevice::copyRects(CCoreSurface* source, const RECT* rects, uint32_t
                                CCoreSurface* dest, const POINT* points) {
     if (!source || !dest || source == dest || source->device() != this || dest->device() != this)
         return D3DERR_INVALIDCALL;
+    // A level whose pixels are on the card takes part through its memory: read back here, kept
+    // by the destination until its next unlock sends it, let go by the source afterwards.
+    const bool sourceFetched = source->memoryOnCard() && !source->hasMemory() &&
+                               !source->locked() && source->fetchMemory();
+    struct SReleaseSource {
+        CCoreSurface* surface;
+        ~SReleaseSource() {
+            if (surface) surface->releaseMemory();
+        }
+    } releaseSource{sourceFetched ? source : nullptr};
+    if (!dest->locked()) static_cast<void>(dest->fetchMemory());
     if (!dest->hasMemory() || dest->locked() || source->locked() ||
         dest->format() != source->format())
         return D3DERR_INVALIDCALL;

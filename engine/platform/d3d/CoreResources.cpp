@@ -95,6 +95,7 @@ CCoreSurface::CCoreSurface(CCoreDevice* device, CCoreTexture* container, uint32_
 }
 
 CCoreSurface::~CCoreSurface() {
+    setMemorySize(0);
     if (m_device && m_device->usesGL() &&
         (m_storage == Storage::Texture || m_storage == Storage::Renderbuffer)) {
         if (m_storage == Storage::Texture)
@@ -114,9 +115,32 @@ uint32_t CCoreSurface::pitch() const {
     return info ? info->bytes * m_width : 0;
 }
 
+void CCoreSurface::setMemorySize(size_t bytes) {
+    const size_t before = m_memory.size();
+    if (bytes == 0)
+        std::vector<uint8_t>().swap(m_memory);
+    else
+        m_memory.assign(bytes, 0);
+    if (m_container)
+        control::textureMemoryChanged(static_cast<long long>(bytes) - static_cast<long long>(before));
+}
+
 void CCoreSurface::allocateMemory() {
     const SFormatInfo* info = formatInfo(m_format);
-    if (info) m_memory.assign(static_cast<size_t>(info->bytes) * m_width * m_height, 0);
+    if (info) setMemorySize(static_cast<size_t>(info->bytes) * m_width * m_height);
+}
+
+bool CCoreSurface::fetchMemory() {
+    if (!m_memory.empty()) return true;
+    if (!m_memoryOnCard || !m_container) return false;
+    allocateMemory();
+    if (!m_memory.empty() && m_container->readLevel(m_level, m_memory.data())) return true;
+    setMemorySize(0);
+    return false;
+}
+
+void CCoreSurface::releaseMemory() {
+    if (m_memoryOnCard) setMemorySize(0);
 }
 
 uint32_t CCoreSurface::addRef() {
@@ -159,7 +183,7 @@ HRESULT CCoreSurface::lockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD f
     if (!locked) return D3DERR_INVALIDCALL;
     locked->pBits = nullptr;
     locked->Pitch = 0;
-    if (m_locked || m_memory.empty()) return D3DERR_INVALIDCALL;
+    if (m_locked || !fetchMemory()) return D3DERR_INVALIDCALL;
     RECT r{0, 0, static_cast<LONG>(m_width), static_cast<LONG>(m_height)};
     if (rect) {
         if (rect->left < 0 || rect->top < 0 || rect->left >= rect->right ||
@@ -181,6 +205,7 @@ HRESULT CCoreSurface::unlockRect() {
     if (!m_locked) return D3DERR_INVALIDCALL;
     m_locked = false;
     if (m_container && !m_lockReadOnly) m_container->uploadLevel(m_level);
+    releaseMemory();
     return D3D_OK;
 }
 
@@ -242,12 +267,19 @@ CCoreTexture::CCoreTexture(CCoreDevice* device, uint32_t width, uint32_t height,
         device->forgetTextureBinding();
     }
 
+    // A managed texture's pixels stay on the card when OpenGL gives them back exactly as they
+    // were sent (the formats with alpha); its levels then have memory only while locked.
+    const bool onCard = pool == D3DPOOL_MANAGED && m_glName && !m_glFailed && info->alpha &&
+                        !info->floating;
     uint32_t w = width, h = height;
     for (uint32_t l = 0; l < levels; ++l) {
         auto surface =
             std::make_unique<CCoreSurface>(device, this, l, format, w, h, pool, usage, 0, false);
         if (m_glName) surface->setTextureLevelStorage();
-        if (keepMemory) surface->allocateMemory();
+        if (onCard)
+            surface->setMemoryOnCard();
+        else if (keepMemory)
+            surface->allocateMemory();
         m_levels.push_back(std::move(surface));
         w = std::max(1u, w / 2);
         h = std::max(1u, h / 2);
@@ -289,6 +321,21 @@ void CCoreTexture::uploadLevel(uint32_t level) {
                     info->glFormat, info->glType, surface->memory().data());
     glBindTexture(GL_TEXTURE_2D, 0);
     m_device->forgetTextureBinding();
+}
+
+bool CCoreTexture::readLevel(uint32_t level, uint8_t* pixels) {
+    if (!m_glName || level >= m_levels.size() || !m_device->makeCurrent()) return false;
+    const SFormatInfo* info = formatInfo(m_format);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    glBindTexture(GL_TEXTURE_2D, m_glName);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    // The rows come as they were sent: the surface's top row first.
+    glGetTexImage(GL_TEXTURE_2D, static_cast<GLint>(level), info->glFormat, info->glType, pixels);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    m_device->forgetTextureBinding();
+    return glGetError() == GL_NO_ERROR;
 }
 
 }  // namespace oskel::d3d

@@ -82,7 +82,8 @@ class CCoreSurface : public CCoreObject {
 public:
     enum class Storage {
         Memory,        // main memory only (system memory, scratch, recording mode)
-        TextureLevel,  // a level of its texture's GL texture (and its memory when lockable)
+        TextureLevel,  // a level of its texture's GL texture (and its memory when lockable,
+                       // or only while locked when the pixels are on the card)
         Texture,       // a GL texture of its own (a single-sample back buffer)
         Renderbuffer,  // a GL renderbuffer (depth-stencil, multisample back buffer)
     };
@@ -136,6 +137,15 @@ public:
     }
     void setTextureLevelStorage() { m_storage = Storage::TextureLevel; }
     void allocateMemory();
+    // A level of a managed texture whose pixels OpenGL holds: it has main memory only from a
+    // lock to its unlock (read back from the card first), or as the side of a copy.
+    void setMemoryOnCard() { m_memoryOnCard = true; }
+    bool memoryOnCard() const { return m_memoryOnCard; }
+    // Gives the surface its memory, read back from the card when it is on the card; false when
+    // it has none and cannot have it.
+    bool fetchMemory();
+    // A surface on the card lets its memory go (its pixels are on the card).
+    void releaseMemory();
 
     // The device is released: an implicit surface with no reference left goes now; one that is
     // still referenced goes with its last release.
@@ -158,7 +168,10 @@ private:
     uint32_t m_refs = 0;
     uint32_t m_holds = 0;
 
+    void setMemorySize(size_t bytes);
+
     std::vector<uint8_t> m_memory;
+    bool m_memoryOnCard = false;
     bool m_locked = false;
     bool m_lockReadOnly = false;
 
@@ -197,6 +210,9 @@ public:
 
     // The level's memory went to OpenGL.
     void uploadLevel(uint32_t level);
+    // Reads the level from OpenGL into memory of the level's size and layout; false when there
+    // is no GL texture or it cannot be read.
+    bool readLevel(uint32_t level, uint8_t* pixels);
 
     // The number of levels a full chain down to 1 × 1 has.
     static uint32_t fullChain(uint32_t width, uint32_t height);
@@ -524,6 +540,8 @@ bool recordingMode();
 bool recordingCalls();
 void deviceCreated(CCoreDevice* device);
 void deviceDestroyed(CCoreDevice* device);
+// The main memory textures' levels hold, as it changes.
+void textureMemoryChanged(long long bytes);
 // The capabilities the last OpenGL context gave (for the adapter's answers before a device).
 void rememberGLCaps(const D3DCAPS_COMMON& caps, uint32_t maxSamples);
 bool lastGLCaps(D3DCAPS_COMMON& caps, uint32_t& maxSamples);

@@ -104,6 +104,11 @@ public:
     // The recorded calls of one method, in order.
     static std::vector<SRecordedCall> callsNamed(const char* method);
     static void clearCalls();
+
+    // --- Memory ---
+    // The bytes of main memory the living textures' levels hold (a managed texture's pixels are
+    // on the card: its levels hold memory only while locked).
+    static size_t textureMemoryBytes();
 };
 
 }  // namespace oskel::d3d

@@ -41,6 +41,7 @@ SControlState& state() {
 }
 
 uint32_t g_living = 0;
+size_t g_textureMemory = 0;  // bytes of main memory in textures' levels
 
 }  // namespace
 
@@ -121,6 +122,7 @@ bool recordingMode() { return state().recordingDevices; }
 bool recordingCalls() { return state().recordingCalls; }
 
 void deviceCreated(CCoreDevice* device) { state().devices.push_back(device); }
+void textureMemoryChanged(long long bytes) { g_textureMemory += static_cast<size_t>(bytes); }
 void deviceDestroyed(CCoreDevice* device) {
     auto& devices = state().devices;
     devices.erase(std::remove(devices.begin(), devices.end(), device), devices.end());
@@ -285,6 +287,8 @@ void D3DTestControl::setRecordingMode(bool on) {
 }
 
 bool D3DTestControl::recordingMode() { return state().recordingDevices; }
+
+size_t D3DTestControl::textureMemoryBytes() { return g_textureMemory; }
 void D3DTestControl::setRecording(bool on) { state().recordingCalls = on; }
 const std::vector<SRecordedCall>& D3DTestControl::calls() { return state().calls; }
 

@@ -1,8 +1,8 @@
 #pragma once
 
 // The texture both Direct3D drivers share: made from an image (in the managed pool, so that it
-// outlives device resets) or as a render target (in the default pool), keeping its image for the
-// whole of its life to answer the sprites' hit test. Written once over the face's traits, which
+// outlives device resets) or as a render target (in the default pool), keeping its image's alpha
+// (not the image) for the whole of its life to answer the sprites' hit test. Written once over the face's traits, which
 // say besides what D3DDeviceStates.h lists:
 //   Driver, D3DTexture, SurfaceDesc, kDriverType  the face's driver, texture, surface
 //           description and driver type;
@@ -16,8 +16,8 @@
 //   kTextureFailure, kCopyLockFailure, kCopyUnlockFailure, kLockFailure  its messages.
 // A face's texture adds how its render targets are made and made again after a reset.
 
-#include "engine/core/CRefPtr.h"
 #include "engine/image/CImage.h"
+#include "engine/video/CHitAlpha.h"
 #include "engine/video/ITexture.h"
 #include "engine/video/d3dcommon/D3DMipMaps.h"
 #include "engine/video/d3dcommon/D3DTables.h"
@@ -38,7 +38,7 @@ public:
         : m_device(textureDeviceOf<Device>(driver)), m_driver(driver) {
         m_wantMipMaps = (flags & ETCF_CREATE_MIP_MAPS) != 0;
         if (!image) return;
-        m_image.assign(image);
+        m_hitAlpha.take(*image, image->getDimension());
         if (!createTexture(flags, image)) {
             CLogger::instance().log(Traits::kTextureFailure, LogWarning);
             return;
@@ -50,7 +50,6 @@ public:
     }
     ~TTextureBase() override {
         if (m_renderTarget && m_driver) m_driver->unregisterRenderTarget(this);
-        m_image = nullptr;
         releaseObject(m_texture);
         releaseObject(m_renderTargetCopy);
         releaseObject(m_device);
@@ -60,7 +59,7 @@ public:
     TTextureBase& operator=(const TTextureBase&) = delete;
 
     bool isPixelOpaque(u32 x, u32 y, u32 alphaThreshold) const override {
-        return imagePixelOpaque(m_image.get(), x, y, alphaThreshold);
+        return m_hitAlpha.isOpaque(x, y, alphaThreshold);
     }
     void* lock(bool readOnly = false) override {
         // A render target is read back into a surface in main memory.
@@ -140,7 +139,7 @@ protected:
                                      D3DUSAGE_RENDERTARGET, m_format, D3DPOOL_DEFAULT, &m_texture);
     }
 
-    CRefPtr<CImage> m_image;
+    CHitAlpha m_hitAlpha;  // the image's, for the hit test
     Device* m_device = nullptr;
     D3DTexture* m_texture = nullptr;
     Surface* m_renderTargetCopy = nullptr;

@@ -2,8 +2,8 @@
 
 // What the Direct3D drivers' textures share: the device taken from the driver, the copy of an
 // image into level 0, the fill of the mip levels (the box filter of a level chosen by the face),
-// the render-target size and surface, and the sprites' hit test. Written over the texture and
-// surface calls, which both faces name alike.
+// the render-target size and surface. Written over the texture and surface calls, which both
+// faces name alike.
 
 #include <cstring>
 #include <utility>
@@ -191,15 +191,6 @@ Surface* levelZeroSurface(Texture* texture) {
     if (FAILED(texture->GetSurfaceLevel(0, &surface)) || !surface) return nullptr;
     surface->Release();
     return surface;
-}
-
-// The sprites' hit test: whether the image's pixel has an alpha above the threshold.
-inline bool imagePixelOpaque(const CImage* image, u32 x, u32 y, u32 alphaThreshold) {
-    if (!image) return false;
-    const dimension2di& size = image->getDimension();
-    if (x >= static_cast<u32>(size.Width) || y >= static_cast<u32>(size.Height)) return false;
-    const u32 alpha = image->getPixel(static_cast<s32>(x), static_cast<s32>(y)) >> 24;
-    return alpha > alphaThreshold;
 }
 
 }  // namespace oskel::d3dcommon

@@ -378,15 +378,18 @@ void createOpenGLMaterialRenderers(COpenGLDriver* d) {
     d->addAndDropMaterialRenderer(new CReflectionRenderer(d, true),
                                   EMT_TRANSPARENT_REFLECTION_2_LAYER);
     // Normal and parallax maps over the renderers of types 0, 12 and 15.
+    // All six draw with the program the first one builds.
     const s32 bases[3] = {EMT_SOLID, EMT_TRANSPARENT_ADD_COLOR, EMT_TRANSPARENT_VERTEX_ALPHA};
-    for (s32 i = 0; i < 3; ++i)
-        d->addAndDropMaterialRenderer(
-            createBumpMapRenderer(d, false, d->getMaterialRenderer(static_cast<u32>(bases[i]))),
-            EMT_NORMAL_MAP_SOLID + i);
-    for (s32 i = 0; i < 3; ++i)
-        d->addAndDropMaterialRenderer(
-            createBumpMapRenderer(d, true, d->getMaterialRenderer(static_cast<u32>(bases[i]))),
-            EMT_PARALLAX_MAP_SOLID + i);
+    IMaterialRenderer* firstBumpMap = nullptr;
+    for (bool parallax : {false, true})
+        for (s32 i = 0; i < 3; ++i) {
+            const s32 type = (parallax ? EMT_PARALLAX_MAP_SOLID : EMT_NORMAL_MAP_SOLID) + i;
+            d->addAndDropMaterialRenderer(
+                createBumpMapRenderer(d, parallax, d->getMaterialRenderer(static_cast<u32>(bases[i])),
+                                      firstBumpMap),
+                type);
+            if (!firstBumpMap) firstBumpMap = d->getMaterialRenderer(static_cast<u32>(type));
+        }
     d->addAndDropMaterialRenderer(new COneTextureBlendRenderer(d), EMT_ONETEXTURE_BLEND);
     d->addAndDropMaterialRenderer(new CSpriteRenderer(d, false),
                                   EMT_TRANSPARENT_ALPHA_CHANNEL_VERTEX_ALPHA);

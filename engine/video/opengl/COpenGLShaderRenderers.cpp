@@ -25,11 +25,62 @@ COpenGLSLMaterialRenderer::COpenGLSLMaterialRenderer(COpenGLDriver* driver,
         (pixelProgram && !compile(GL_FRAGMENT_SHADER, pixelProgram)) || !link()) {
         ext.pDeleteProgram(m_program);
         m_program = 0;
+        return;
     }
+    m_programHolder = std::make_shared<SProgram>();
+    m_programHolder->name = m_program;
+    m_programHolder->deleteProgram = ext.pDeleteProgram;
+    m_programHolder->built = true;
+}
+
+COpenGLSLMaterialRenderer::COpenGLSLMaterialRenderer(COpenGLDriver* driver,
+                                                     const c8* vertexProgram,
+                                                     const c8* pixelProgram,
+                                                     IMaterialRenderer* baseRenderer, SDeferred)
+    : m_driver(driver), m_callback(nullptr), m_baseRenderer(baseRenderer), m_userData(0) {
+    if (m_baseRenderer) m_baseRenderer->grab();
+    m_programHolder = std::make_shared<SProgram>();
+    m_programHolder->deleteProgram = driver->getExtensions().pDeleteProgram;
+    m_programHolder->vertexText = vertexProgram;
+    m_programHolder->pixelText = pixelProgram;
+}
+
+bool COpenGLSLMaterialRenderer::prepareProgram() {
+    if (m_program || !m_programHolder) return m_program != 0;
+    SProgram& program = *m_programHolder;
+    if (!program.built) {
+        program.built = true;
+        const COpenGLExtensionHandler& ext = m_driver->getExtensions();
+        m_program = ext.pCreateProgram();
+        if ((program.vertexText && !compile(GL_VERTEX_SHADER, program.vertexText)) ||
+            (program.pixelText && !compile(GL_FRAGMENT_SHADER, program.pixelText)) || !link()) {
+            ext.pDeleteProgram(m_program);
+            m_program = 0;
+            onProgramFailed();
+        }
+        program.name = m_program;
+    }
+    m_program = program.name;
+    return m_program != 0;
+}
+
+COpenGLSLMaterialRenderer::COpenGLSLMaterialRenderer(COpenGLDriver* driver,
+                                                     const COpenGLSLMaterialRenderer& sharing,
+                                                     IShaderConstantSetCallBack* callback,
+                                                     IMaterialRenderer* baseRenderer,
+                                                     s32 userData)
+    : m_driver(driver),
+      m_callback(callback),
+      m_baseRenderer(baseRenderer),
+      m_userData(userData),
+      m_program(sharing.m_program),
+      m_programHolder(sharing.m_programHolder) {
+    if (m_callback) m_callback->grab();
+    if (m_baseRenderer) m_baseRenderer->grab();
 }
 
 COpenGLSLMaterialRenderer::~COpenGLSLMaterialRenderer() {
-    if (m_program) m_driver->getExtensions().pDeleteProgram(m_program);
+    m_programHolder.reset();  // the program goes with its last renderer
     if (m_callback) m_callback->drop();
     if (m_baseRenderer) m_baseRenderer->drop();
 }
@@ -79,7 +130,7 @@ void COpenGLSLMaterialRenderer::OnSetMaterial(const SMaterial& material,
         m_baseRenderer->OnSetMaterial(material, lastMaterial, resetAllRenderStates, services);
     else
         services->setBasicRenderStates(material, lastMaterial, resetAllRenderStates);
-    if (m_program) m_driver->getExtensions().pUseProgram(m_program);
+    if (prepareProgram()) m_driver->getExtensions().pUseProgram(m_program);
 }
 
 bool COpenGLSLMaterialRenderer::OnRender(IMaterialRendererServices*, u32) {
@@ -225,6 +276,12 @@ bool COpenGLShaderMaterialRenderer::isTransparent() const {
 
 namespace {
 
+void logFallback(bool parallax) {
+    CLogger::instance().log(parallax ? "Parallax map renderer falls back to its base material."
+                                     : "Normal map renderer falls back to its base material.",
+                            LogWarning);
+}
+
 const char* const kBumpVertexProgram = R"(#version 110
 varying vec3 lightDir;
 varying vec3 viewDir;
@@ -268,9 +325,13 @@ void main() {
 class CBumpMapRenderer : public COpenGLSLMaterialRenderer {
 public:
     CBumpMapRenderer(COpenGLDriver* driver, bool parallax, IMaterialRenderer* base)
-        : COpenGLSLMaterialRenderer(driver, kBumpVertexProgram, kBumpPixelProgram, nullptr, base,
-                                    0),
+        : COpenGLSLMaterialRenderer(driver, kBumpVertexProgram, kBumpPixelProgram, base,
+                                    SDeferred()),
           m_parallax(parallax) {}
+    // Draws with the program of the other bump-map renderer.
+    CBumpMapRenderer(COpenGLDriver* driver, bool parallax, IMaterialRenderer* base,
+                     const CBumpMapRenderer& sharing)
+        : COpenGLSLMaterialRenderer(driver, sharing, nullptr, base, 0), m_parallax(parallax) {}
 
     void OnSetMaterial(const SMaterial& material, const SMaterial& lastMaterial, bool reset,
                        IMaterialRendererServices* services) override {
@@ -286,12 +347,16 @@ public:
     }
 
     bool OnRender(IMaterialRendererServices*, u32) override {
+        if (!m_program) return true;  // drawn as the base material
         const COpenGLExtensionHandler& ext = m_driver->getExtensions();
         ext.pUniform1i(ext.pGetUniformLocation(m_program, "baseMap"), 0);
         ext.pUniform1i(ext.pGetUniformLocation(m_program, "normalMap"), 1);
         setPixelShaderConstant("heightScale", &m_heightScale, 1);
         return true;
     }
+
+protected:
+    void onProgramFailed() override { logFallback(m_parallax); }
 
 private:
     bool m_parallax;
@@ -301,16 +366,15 @@ private:
 }  // namespace
 
 IMaterialRenderer* createBumpMapRenderer(COpenGLDriver* driver, bool parallax,
-                                         IMaterialRenderer* baseRenderer) {
+                                         IMaterialRenderer* baseRenderer,
+                                         IMaterialRenderer* sharing) {
     const COpenGLExtensionHandler& ext = driver->getExtensions();
     if (ext.ShaderLanguage && ext.MultiTextureExtension) {
-        auto* renderer = new CBumpMapRenderer(driver, parallax, baseRenderer);
-        if (renderer->isValid()) return renderer;
-        renderer->drop();
+        if (const auto* other = dynamic_cast<const CBumpMapRenderer*>(sharing))
+            return new CBumpMapRenderer(driver, parallax, baseRenderer, *other);
+        return new CBumpMapRenderer(driver, parallax, baseRenderer);
     }
-    CLogger::instance().log(parallax ? "Parallax map renderer falls back to its base material."
-                                     : "Normal map renderer falls back to its base material.",
-                            LogWarning);
+    logFallback(parallax);
     if (baseRenderer) baseRenderer->grab();
     return baseRenderer;
 }

@@ -45,6 +45,8 @@ COpenGLTexture::COpenGLTexture(CImage* image, COpenGLDriver* driver) : m_driver(
     }
     glGenTextures(1, &m_textureName);
     uploadImage(true);
+    // The card has the pixels now; mip levels the texture makes itself are made from the image.
+    if (m_textureName && (!m_hasMipMaps || m_automaticMipMaps)) releaseImage();
 }
 
 COpenGLTexture::COpenGLTexture(const dimension2di& size, COpenGLDriver* driver,
@@ -140,6 +142,23 @@ void COpenGLTexture::uploadImage(bool newTexture) {
     if (m_hasMipMaps && !m_automaticMipMaps) regenerateMipMapLevels();
 }
 
+CImage* COpenGLTexture::readImageBack() {
+    if (!m_textureName) return nullptr;
+    auto* image = new CImage(CCreationContext(), m_colorFormat, m_textureSize, EIP_UNINITIALISED);
+    if (!image->lock() || image->getDimension() != m_textureSize) {
+        image->drop();
+        return nullptr;
+    }
+    GLint previous = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+    glBindTexture(GL_TEXTURE_2D, m_textureName);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    // The rows come as they were sent: the image's first row first.
+    glGetTexImage(GL_TEXTURE_2D, 0, m_pixelFormat, m_pixelType, image->lock());
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
+    return image;
+}
+
 void COpenGLTexture::regenerateMipMapLevels() {
     if (m_automaticMipMaps || !m_hasMipMaps || !m_image) return;
     s32 width = m_image->getDimension().Width;
@@ -190,7 +209,7 @@ bool COpenGLTexture::readBack() {
 }
 
 void* COpenGLTexture::lock(bool readOnly) {
-    if (m_image && !m_isRenderTarget) return CImageTexture::lock(readOnly);
+    if ((m_image || isImageReleased()) && !m_isRenderTarget) return CImageTexture::lock(readOnly);
     if (!readBack()) return nullptr;
     m_readOnlyLock = m_readOnlyLock || readOnly;
     m_locked = true;
@@ -198,7 +217,7 @@ void* COpenGLTexture::lock(bool readOnly) {
 }
 
 void COpenGLTexture::unlock() {
-    if (m_image && !m_isRenderTarget) {
+    if ((m_image || isImageReleased()) && !m_isRenderTarget) {
         CImageTexture::unlock();
         return;
     }

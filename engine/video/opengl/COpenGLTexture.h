@@ -8,9 +8,11 @@ namespace oskel {
 class COpenGLDriver;
 class COpenGLFBODepthTexture;
 
-// A texture on the card made from an image, keeping the image (in the texture's format and
-// size) for locks and hit tests. Also the plain render target of a context without frame-buffer
-// objects, which copies the frame buffer into itself.
+// A texture on the card made from an image. Once uploaded its pixels live on the card only: it
+// keeps the picture's alpha for hit tests and reads level 0 back for a lock. A texture whose mip
+// levels it makes itself keeps its image (in the texture's format and size) to make them from.
+// Also the plain render target of a context without frame-buffer objects, which copies the frame
+// buffer into itself.
 class COpenGLTexture : public CImageTexture {
 public:
     // From an image; check isValid() (a missing or empty image logs and leaves no pixels).
@@ -29,7 +31,9 @@ public:
                                             : CImageTexture::getPitch();
     }
 
-    bool isValid() const { return m_textureName != 0 && (m_image || m_isRenderTarget); }
+    bool isValid() const {
+        return m_textureName != 0 && (m_image || isImageReleased() || m_isRenderTarget);
+    }
     virtual bool isFrameBufferObject() const { return false; }
     // Makes the texture the target of drawing; unbindRTT ends that.
     virtual void bindRTT();
@@ -45,6 +49,7 @@ protected:
     // For the render-target textures: no image, the size given.
     COpenGLTexture(const dimension2di& size, COpenGLDriver* driver, ECOLOR_FORMAT format);
     void uploadImage(bool newTexture) override;
+    CImage* readImageBack() override;
     // Reads level 0 back into an A8R8G8B8 image of the original size, rows top-down.
     bool readBack();
 

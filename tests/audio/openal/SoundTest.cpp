@@ -73,6 +73,31 @@ TEST_F(OpenALTest, BufferedClonesShareOneBuffer) {
     EXPECT_EQ(original->getBuffer()->getReferenceCount(), 4);
 }
 
+// OpenAL holds the samples of a buffer: the decoded data is not kept besides.
+TEST_F(OpenALTest, ABufferKeepsNoCopyOfTheDecodedSamples) {
+    CRefPtr<IReadableFile> file = CRefPtr<IReadableFile>::fromRaw(test::openBytes(test::toneWav(22050), "tone.wav"));
+    CRefPtr<CSoundDecoder> decoder = CRefPtr<CSoundDecoder>::fromRaw(
+        CSoundLoaderRegistry::instance().load(file.get(), CCreationContext(nullptr, "tone.wav")));
+    ASSERT_TRUE(decoder);
+    CRefPtr<CSoundData> data = makeRef<CSoundData>(decoder.get());
+    ASSERT_TRUE(data->hasData());
+    CRefPtr<COpenALBuffer> buffer = makeRef<COpenALBuffer>(driver.get(), data.get());
+    ASSERT_NE(buffer->getBuffer(), 0u);
+    EXPECT_EQ(data->getReferenceCount(), 1);
+    ALint size = 0;
+    alGetBufferi(buffer->getBuffer(), AL_SIZE, &size);
+    EXPECT_EQ(static_cast<std::uint64_t>(size), data->getSize());
+    // A sound over the buffer plays it whole after the data has gone.
+    const std::uint64_t bytes = data->getSize();
+    data = nullptr;
+    auto sound = CRefPtr<COpenALSound>::fromRaw(new COpenALSound(buffer.get(), CCreationContext(nullptr, "tone.wav")));
+    ASSERT_TRUE(sound->play());
+    EXPECT_EQ(sound->getState(), SoundPlaying);
+    alGetBufferi(buffer->getBuffer(), AL_SIZE, &size);
+    EXPECT_EQ(static_cast<std::uint64_t>(size), bytes);
+    sound->stop();
+}
+
 TEST_F(OpenALTest, BufferedSoundStates) {
     CRefPtr<ISound> sound = makeSound(test::toneWav(2205), "short.wav", 0x20000);  // 0.1 s
     ASSERT_TRUE(sound);

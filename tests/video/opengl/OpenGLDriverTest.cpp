@@ -2,6 +2,7 @@
 #include <functional>
 
 #include "engine/platform/GLContext.h"
+#include "engine/video/CImageTexture.h"
 #include "engine/video/CMemoryTextureDriver.h"
 #include "tests/video/opengl/GLTestSupport.h"
 #include "tests/video/opengl/WindowPixels.h"
@@ -544,10 +545,115 @@ TEST_P(VideoDriver, LockedPixelsAreUploadedOnUnlock) {
     quad(material(EMT_SOLID, texture), 0, 0, 8, 8, SColor(255, 255, 255, 255));
     EXPECT_TRUE(near(backPixel(4, 4), 0, 255, 0));
 
-    // Colour keys go through the lock. The OpenGL texture's memory is its kept image; the
+    // What a read-only lock wrote is not kept either: the next lock reads the card's pixels.
+    pixels = static_cast<u32*>(t->lock(true));
+    EXPECT_EQ(pixels[0], 0xFF00FF00u);
+    t->unlock();
+
+    // Colour keys go through the lock. The OpenGL texture's hit test follows its pixels; the
     // Direct3D textures answer the hit test from their image, which the lock does not reach.
-    driver->makeColorKeyTexture(t, SColor(0xFFFF0000));
+    driver->makeColorKeyTexture(t, SColor(0xFF00FF00));
     EXPECT_EQ(t->isPixelOpaque(0, 0, 0), isDirect3D());
+    // The keyed pixels reached the card: they draw nothing over black.
+    driver->beginScene(true, true, SColor(255, 0, 0, 0));
+    quad(material(EMT_TRANSPARENT_ALPHA_CHANNEL, texture), 0, 0, 8, 8, SColor(255, 255, 255, 255));
+    EXPECT_TRUE(near(backPixel(4, 4), 0, 0, 0));
+}
+
+// Textures keep their pixels on the card only: what they keep in main memory is the alpha the
+// hit test reads. A lock reads the pixels back, a lock that writes sends them again, and a
+// Direct3D texture's pixels come back whole after a reset of the device.
+TEST_P(VideoDriver, TexturesKeepOnlyTheirAlphaAndReadTheirPixelsBack) {
+    const struct {
+        const char* name;
+        u32 (*argb)(s32 x, s32 y);
+    } pictures[] = {
+        {"every alpha", [](s32 x, s32 y) { return static_cast<u32>((x * 16 + y) << 24) | 0x00C08040u; }},
+        {"cut out", [](s32 x, s32 y) { return (x + y) % 3 ? 0xFF2060A0u : 0x002060A0u; }},
+        {"opaque", [](s32 x, s32 y) { return 0xFF000000u | static_cast<u32>(x * 16) << 16 | static_cast<u32>(y * 16); }},
+    };
+    constexpr s32 kSide = 16;
+    for (const auto& picture : pictures) {
+        SCOPED_TRACE(picture.name);
+        CImage* image = solidImage(kSide, kSide, 0);
+        for (s32 y = 0; y < kSide; ++y)
+            for (s32 x = 0; x < kSide; ++x) image->setPixel(x, y, picture.argb(x, y));
+        const size_t heldBefore = d3d::D3DTestControl::textureMemoryBytes();
+        ITexture* t = driver->createTextureFromImage(image);
+        image->drop();
+        ASSERT_NE(t, nullptr);
+        ASSERT_EQ(t->getColorFormat(), ECF_A8R8G8B8);
+        resources.push_back(new CTextureResource(CCreationContext(), t, "test"));
+        CTextureResource* resource = resources.back();
+        // No copy of the pixels stays behind in main memory.
+        if (isOpenGL()) {
+            EXPECT_EQ(static_cast<CImageTexture*>(t)->getImage(), nullptr);
+        } else {
+            EXPECT_EQ(d3d::D3DTestControl::textureMemoryBytes(), heldBefore);
+        }
+        auto checkHits = [&](u32 (*argb)(s32, s32)) {
+            for (u32 threshold : {0u, 127u, 254u})
+                for (s32 y = 0; y < kSide; ++y)
+                    for (s32 x = 0; x < kSide; ++x)
+                        ASSERT_EQ(t->isPixelOpaque(static_cast<u32>(x), static_cast<u32>(y), threshold),
+                                  (argb(x, y) >> 24) > threshold)
+                            << x << "," << y << " over " << threshold;
+            EXPECT_FALSE(t->isPixelOpaque(kSide, 0, 0));
+            EXPECT_FALSE(t->isPixelOpaque(0, kSide, 0));
+        };
+        auto checkLock = [&](u32 (*argb)(s32, s32)) {
+            const auto* pixels = static_cast<const u8*>(t->lock(true));
+            ASSERT_NE(pixels, nullptr);
+            const u32 pitch = t->getPitch();
+            ASSERT_GE(pitch, static_cast<u32>(kSide) * 4);
+            for (s32 y = 0; y < kSide; ++y)
+                for (s32 x = 0; x < kSide; ++x) {
+                    u32 got = 0;
+                    std::memcpy(&got, pixels + static_cast<size_t>(y) * pitch + static_cast<size_t>(x) * 4, 4);
+                    ASSERT_EQ(got, argb(x, y)) << x << "," << y;
+                }
+            t->unlock();
+            // The pixels read back for the lock are let go again.
+            if (isOpenGL()) {
+                EXPECT_EQ(static_cast<CImageTexture*>(t)->getImage(), nullptr);
+            } else {
+                EXPECT_EQ(d3d::D3DTestControl::textureMemoryBytes(), heldBefore);
+            }
+        };
+        auto drawn = [&](u32 argb) {
+            driver->beginScene(true, true, SColor(255, 0, 0, 0));
+            quad(material(EMT_SOLID, resource), 0, 0, kSide, kSide, SColor(255, 255, 255, 255));
+            return near(backPixel(kSide - 1, kSide - 1), (argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF);
+        };
+        checkHits(picture.argb);
+        checkLock(picture.argb);
+        EXPECT_TRUE(drawn(picture.argb(kSide - 1, kSide - 1)));
+        if (isDirect3D()) {
+            // A reset: the texture's pixels are still there, drawn and read.
+            driver->endScene();
+            EXPECT_TRUE(isDirect3D9() ? d3d9()->resetDevice() : d3d8()->resetDevice());
+            EXPECT_TRUE(drawn(picture.argb(kSide - 1, kSide - 1)));
+            checkLock(picture.argb);
+            checkHits(picture.argb);
+        }
+
+        // A lock that writes: drawn with the new pixels, which the next lock reads. The OpenGL
+        // texture's hit test follows its pixels; the Direct3D textures' follows their image.
+        constexpr u32 kWritten = 0x4010E020u;
+        auto* pixels = static_cast<u8*>(t->lock(false));
+        ASSERT_NE(pixels, nullptr);
+        for (s32 y = 0; y < kSide; ++y)
+            for (s32 x = 0; x < kSide; ++x)
+                std::memcpy(pixels + static_cast<size_t>(y) * t->getPitch() + static_cast<size_t>(x) * 4,
+                            &kWritten, 4);
+        t->unlock();
+        EXPECT_TRUE(drawn(kWritten));
+        checkLock([](s32, s32) { return kWritten; });
+        if (isOpenGL()) checkHits([](s32, s32) { return kWritten; });
+        else checkHits(picture.argb);
+        driver->endScene();
+        t->drop();
+    }
 }
 
 TEST_P(VideoDriver, MipMapLevelsAreMadeAutomaticallyOrByTheTexture) {

@@ -1,4 +1,5 @@
 #include "engine/video/opengl/COpenGLMaterialRenderers.h"
+#include "engine/video/opengl/COpenGLShaderRenderers.h"
 #include "tests/video/opengl/GLTestSupport.h"
 
 using namespace oskel;
@@ -200,6 +201,42 @@ TEST_F(OpenGLOnlyBumpMaps, LitQuadShadingFollowsTheLightWithGlsl) {
         EXPECT_GT(lightRight.second, 240);
         EXPECT_LT(lightRight.first, 80);
     }
+}
+
+// The six normal- and parallax-map materials draw with one program, built when one of them is
+// first drawn (a game that draws none never runs the compiler) and made again with the
+// renderers.
+TEST_F(OpenGLOnlyBumpMaps, EveryBumpMapMaterialDrawsWithOneProgramBuiltWhenFirstDrawn) {
+    if (!driver->queryFeature(EVDF_ARB_GLSL)) OSKEL_SKIP_WITHOUT_DISPLAY("no GLSL");
+    auto programs = [&] {
+        std::vector<GLuint> names;
+        for (s32 type = EMT_NORMAL_MAP_SOLID; type <= EMT_PARALLAX_MAP_TRANSPARENT_VERTEX_ALPHA; ++type) {
+            auto* renderer = dynamic_cast<COpenGLSLMaterialRenderer*>(
+                driver->getMaterialRenderer(static_cast<u32>(type)));
+            names.push_back(renderer ? renderer->getProgram() : 0xFFFFFFFFu);
+        }
+        return names;
+    };
+    for (int made = 0; made < 2; ++made) {
+        SCOPED_TRACE(made ? "renderers made again" : "the driver's renderers");
+        createOpenGLMaterialRenderers(driver);
+        EXPECT_EQ(programs(), std::vector<GLuint>(6, 0u));  // nothing built yet
+        // Each draws lit by its light, all with the program the first draw built.
+        for (s32 type = EMT_NORMAL_MAP_SOLID; type <= EMT_PARALLAX_MAP_TRANSPARENT_VERTEX_ALPHA; ++type) {
+            drawLit(type, 20);
+            driver->endScene();
+        }
+        const std::vector<GLuint> built = programs();
+        EXPECT_NE(built[0], 0u);
+        EXPECT_EQ(built, std::vector<GLuint>(6, built[0]));
+        for (s32 type : {EMT_NORMAL_MAP_SOLID, EMT_PARALLAX_MAP_SOLID}) {
+            const auto lit = shade(type, 20);
+            EXPECT_GT(lit.first, 240) << type;
+            EXPECT_LT(lit.second, 80) << type;
+        }
+    }
+    EXPECT_FALSE(logs.contains("Normal map renderer falls back to its base material."));
+    EXPECT_FALSE(logs.contains("Parallax map renderer falls back to its base material."));
 }
 
 TEST_F(OpenGLOnlyBumpMaps, WithoutGlslProgramsTheBaseRendererDraws) {
