@@ -1,8 +1,9 @@
 #pragma once
 
-// One frame's OpenGL work as the frame benchmark records it from the game and its bare peer
-// replays it: the textures the frame draws with (their pixels read back once), then in order
-// the clears, texture uploads and draws of the frame, each draw with the state it ran under.
+// A stretch of frames' OpenGL work as the frame benchmark records it from the game and its bare
+// peer replays it: the textures the frames draw with (their pixels read back once), then in
+// order the clears, texture uploads and draws of each frame, each draw with the state it ran
+// under, and the frame's end.
 // Plain OpenGL and the standard library only: the peer program includes it without any engine
 // code. The file is a private format of the benchmark (both sides are built together); a file
 // that does not read back whole is refused.
@@ -70,7 +71,8 @@ enum class ECommand : uint32_t {
     Upload = 2,
     DrawArrays = 3,
     DrawElements = 4,
-    Immediate = 5
+    Immediate = 5,
+    Present = 6  // the end of a frame
 };
 
 struct SCommand {
@@ -97,9 +99,10 @@ struct SCommand {
 
 struct SFrame {
     GLint width = 0, height = 0;  // the window's
+    GLint depthBits = 16, stencilBits = 0;
     std::vector<STexture> textures;
     std::vector<SCommand> commands;
-    // The frame as drawn (RGBA rows from the bottom), for a check of the replay.
+    // The first frame as drawn (RGBA rows from the bottom), for a check of the replay.
     std::vector<uint8_t> picture;
     // What the recording met and cannot replay (another texture unit, a render target): said
     // in the benchmark's output.
@@ -193,6 +196,8 @@ inline bool writeFrame(const SFrame& frame, const std::string& path) {
     w.put(kMagic);
     w.put(frame.width);
     w.put(frame.height);
+    w.put(frame.depthBits);
+    w.put(frame.stencilBits);
     w.putVector(frame.picture);
     w.put(static_cast<uint64_t>(frame.textures.size()));
     for (const STexture& t : frame.textures) {
@@ -255,6 +260,8 @@ inline bool readFrame(SFrame& frame, const std::string& path) {
     }
     r.get(frame.width);
     r.get(frame.height);
+    r.get(frame.depthBits);
+    r.get(frame.stencilBits);
     r.getVector(frame.picture);
     uint64_t count = 0;
     r.get(count);

@@ -17,6 +17,8 @@ constexpr GLenum kBlendDstRgb = 0x80C8, kBlendSrcRgb = 0x80C9, kBlendDstAlpha = 
                  kMaxAnisotropy = 0x84FE;
 
 unsigned g_presented = 0;
+unsigned g_framesLeft = 0;
+unsigned g_draws = 0, g_drawsOfLastFrame = 0;
 enum class EPhase { Idle, Armed, Recording, Done } g_phase = EPhase::Idle;
 bool g_succeeded = false;
 std::string g_path;
@@ -222,11 +224,13 @@ bool recording() { return g_phase == EPhase::Recording; }
 }  // namespace
 
 unsigned presentedFrames() { return g_presented; }
+unsigned drawsOfLastFrame() { return g_drawsOfLastFrame; }
 
-void recordNextFrame(const std::string& path) {
+void recordFrames(const std::string& path, unsigned count) {
     g_path = path;
     g_frame = SFrame();
-    g_phase = EPhase::Armed;
+    g_framesLeft = count;
+    g_phase = count ? EPhase::Armed : EPhase::Done;
 }
 
 bool isRecordingDone() { return g_phase == EPhase::Done; }
@@ -256,11 +260,17 @@ void __real_glTexSubImage2D(GLenum target, GLint level, GLint x, GLint y, GLsize
 
 void __wrap_SDL_GL_SwapWindow(SDL_Window* window) {
     if (g_phase == EPhase::Recording) {
+        SCommand present;
+        present.kind = ECommand::Present;
+        g_frame.commands.push_back(std::move(present));
+    }
+    if (g_phase == EPhase::Recording && g_frame.picture.empty()) {
         int width = 0, height = 0;
         SDL_GL_GetDrawableSize(window, &width, &height);
         g_frame.width = width;
         g_frame.height = height;
-        readTextures();
+        SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &g_frame.depthBits);
+        SDL_GL_GetAttribute(SDL_GL_STENCIL_SIZE, &g_frame.stencilBits);
         // The frame as drawn, before it is presented.
         GLint readBuffer = GL_BACK, packAlignment = 4;
         glGetIntegerv(GL_READ_BUFFER, &readBuffer);
@@ -271,16 +281,22 @@ void __wrap_SDL_GL_SwapWindow(SDL_Window* window) {
         glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, g_frame.picture.data());
         glPixelStorei(GL_PACK_ALIGNMENT, packAlignment);
         glReadBuffer(static_cast<GLenum>(readBuffer));
+    }
+    if (g_phase == EPhase::Recording && --g_framesLeft == 0) {
+        readTextures();
         g_succeeded = writeFrame(g_frame, g_path);
         g_frame = SFrame();
         g_phase = EPhase::Done;
     }
     __real_SDL_GL_SwapWindow(window);
     ++g_presented;
+    g_drawsOfLastFrame = g_draws;
+    g_draws = 0;
     if (g_phase == EPhase::Armed) g_phase = EPhase::Recording;
 }
 
 void __wrap_glDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices) {
+    ++g_draws;
     if (recording() && count > 0 && indices) {
         SCommand c;
         c.kind = ECommand::DrawElements;
@@ -308,6 +324,7 @@ void __wrap_glDrawElements(GLenum mode, GLsizei count, GLenum type, const void* 
 }
 
 void __wrap_glDrawArrays(GLenum mode, GLint first, GLsizei count) {
+    ++g_draws;
     if (recording() && count > 0) {
         SCommand c;
         c.kind = ECommand::DrawArrays;
@@ -321,6 +338,7 @@ void __wrap_glDrawArrays(GLenum mode, GLint first, GLsizei count) {
 }
 
 void __wrap_glBegin(GLenum mode) {
+    ++g_draws;
     if (recording()) {
         g_immediate = SCommand();
         g_immediate.kind = ECommand::Immediate;

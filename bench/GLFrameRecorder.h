@@ -4,7 +4,7 @@
 // drawing calls the drivers make (glDrawElements, glDrawArrays, glBegin and its vertices,
 // glClear, glTexImage2D, glTexSubImage2D) and SDL_GL_SwapWindow wrapped by the linker: while no
 // frame is recorded a wrapper only passes the call on (and the swap counts the presented
-// frames); while one is, each call is also written down with the state it runs under.
+// frames); while frames are recorded, each call is also written down with the state it runs under.
 
 #include <string>
 
@@ -13,9 +13,12 @@ namespace frame_record {
 // The frames presented so far (both drivers present through SDL_GL_SwapWindow).
 unsigned presentedFrames();
 
-// Records the frame that starts at the next presented frame; it is written to the path when
-// that frame is presented. True once written; the outcome when it is done.
-void recordNextFrame(const std::string& path);
+// The draws (glDrawElements, glDrawArrays, glBegin) of the frame presented last.
+unsigned drawsOfLastFrame();
+
+// Records the frames that start at the next presented frame, as many as asked; they are written
+// to the path when the last of them is presented. Done once written; the outcome then.
+void recordFrames(const std::string& path, unsigned count);
 bool isRecordingDone();
 bool hasRecordingSucceeded();
 

@@ -60,6 +60,7 @@ struct Run {
     double startupMs = 0;      // process start to the first presented frame
     double cpuPerFrameMs = 0;  // process CPU time per measured frame
     double wallPerFrameMs = 0;
+    std::string draws;  // the game's: the fewest and most draws of a measured frame
     bool ok = false;
 };
 
@@ -104,6 +105,7 @@ int runGame(const std::string& scene, const std::string& driver, long long start
     bool reached = !runner, failed = false, armed = false;
     unsigned reachedAt = 0;
     long long firstFrame = 0, cpu0 = 0, cpu1 = 0, wall0 = 0, wall1 = 0;
+    unsigned fewestDraws = ~0u, mostDraws = 0, countedFrame = 0;
     u32 hook = 0;
     const int exitCode =
         brasquel::runGame(nullptr, nullptr, [&](brasquel::GApplication& application) {
@@ -126,11 +128,17 @@ int runGame(const std::string& scene, const std::string& driver, long long start
                 const unsigned shown = presented - reachedAt;
                 if (!recordPath.empty()) {
                     if (!armed && shown >= static_cast<unsigned>(warmup)) {
-                        frame_record::recordNextFrame(recordPath);
+                        frame_record::recordFrames(recordPath, static_cast<unsigned>(frames));
                         armed = true;
                     }
                     if (frame_record::isRecordingDone()) device->closeDevice();
                     return;
+                }
+                // The draws of each measured frame: a steady scene draws as many each frame.
+                if (cpu0 != 0 && cpu1 == 0 && presented != countedFrame) {
+                    countedFrame = presented;
+                    fewestDraws = std::min(fewestDraws, frame_record::drawsOfLastFrame());
+                    mostDraws = std::max(mostDraws, frame_record::drawsOfLastFrame());
                 }
                 if (shown >= static_cast<unsigned>(warmup) && cpu0 == 0) {
                     cpu0 = nowNs(CLOCK_PROCESS_CPUTIME_ID);
@@ -153,9 +161,9 @@ int runGame(const std::string& scene, const std::string& driver, long long start
         std::printf("result failed\n");
         return 1;
     }
-    std::printf("result startup_ms=%.3f cpu_per_frame_ms=%.4f wall_per_frame_ms=%.4f\n",
+    std::printf("result startup_ms=%.3f cpu_per_frame_ms=%.4f wall_per_frame_ms=%.4f draws=%u-%u\n",
                 (firstFrame - startedNs) / 1e6, (cpu1 - cpu0) / 1e6 / frames,
-                (wall1 - wall0) / 1e6 / frames);
+                (wall1 - wall0) / 1e6 / frames, fewestDraws, mostDraws);
     std::fflush(stdout);
     return 0;
 }
@@ -213,6 +221,9 @@ Run spawn(const std::vector<std::string>& arguments) {
                     "result startup_ms=%lf cpu_per_frame_ms=%lf wall_per_frame_ms=%lf",
                     &run.startupMs, &run.cpuPerFrameMs, &run.wallPerFrameMs) == 3)
         run.ok = true;
+    const size_t drawsAt = output.find(" draws=", at == std::string::npos ? 0 : at);
+    if (run.ok && drawsAt != std::string::npos)
+        run.draws = output.substr(drawsAt + 7, output.find('\n', drawsAt) - drawsAt - 7);
     if (arguments.size() > 1 && arguments[1] == "--record")
         run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return run;
@@ -248,29 +259,48 @@ std::vector<std::string> listOption(int argc, char** argv, const char* name,
     return fallback;
 }
 
-// What a recorded frame holds, on one line.
+// What the recorded frames hold, on one line: per frame, the fewest and most of each.
 std::string describe(const std::string& path) {
     using namespace frame_record;
     SFrame frame;
     if (!readFrame(frame, path)) return "unreadable";
-    size_t draws = 0, quads = 0, blended = 0, uploads = 0, clears = 0;
+    struct SCount {
+        size_t draws = 0, blended = 0, quads = 0, clears = 0, uploads = 0;
+    } count, fewest{~size_t(0), ~size_t(0), ~size_t(0), ~size_t(0), ~size_t(0)}, most;
+    size_t frames = 0;
     for (const SCommand& c : frame.commands) {
-        if (c.kind == ECommand::Clear) ++clears;
-        if (c.kind == ECommand::Upload) ++uploads;
+        if (c.kind == ECommand::Present) {
+            ++frames;
+            size_t SCount::*const fields[] = {&SCount::draws, &SCount::blended, &SCount::quads,
+                                              &SCount::clears, &SCount::uploads};
+            for (auto field : fields) {
+                fewest.*field = std::min(fewest.*field, count.*field);
+                most.*field = std::max(most.*field, count.*field);
+            }
+            count = SCount();
+        }
+        if (c.kind == ECommand::Clear) ++count.clears;
+        if (c.kind == ECommand::Upload) ++count.uploads;
         if (c.kind != ECommand::DrawArrays && c.kind != ECommand::DrawElements &&
             c.kind != ECommand::Immediate)
             continue;
-        ++draws;
-        if (c.state.blend) ++blended;
-        quads += c.mode == GL_QUADS       ? static_cast<size_t>(c.count) / 4
-                 : c.mode == GL_TRIANGLES ? static_cast<size_t>(c.count) / 6
-                 : c.mode == GL_TRIANGLE_STRIP || c.mode == GL_TRIANGLE_FAN
-                     ? static_cast<size_t>(c.count - 2) / 2
-                     : 0;
+        ++count.draws;
+        if (c.state.blend) ++count.blended;
+        count.quads += c.mode == GL_QUADS       ? static_cast<size_t>(c.count) / 4
+                       : c.mode == GL_TRIANGLES ? static_cast<size_t>(c.count) / 6
+                       : c.mode == GL_TRIANGLE_STRIP || c.mode == GL_TRIANGLE_FAN
+                           ? static_cast<size_t>(c.count - 2) / 2
+                           : 0;
     }
-    std::string text = std::to_string(draws) + " draws (" + std::to_string(blended) +
-                       " blended), " + std::to_string(quads) + " quads, " + std::to_string(clears) +
-                       " clears, " + std::to_string(uploads) + " uploads, " +
+    if (frames == 0) return "no frame";
+    auto range = [](size_t low, size_t high) {
+        return low == high ? std::to_string(low) : std::to_string(low) + "-" + std::to_string(high);
+    };
+    std::string text = std::to_string(frames) + " frames, each " + range(fewest.draws, most.draws) +
+                       " draws (" + range(fewest.blended, most.blended) + " blended), " +
+                       range(fewest.quads, most.quads) + " quads, " +
+                       range(fewest.clears, most.clears) + " clears, " +
+                       range(fewest.uploads, most.uploads) + " uploads; " +
                        std::to_string(frame.textures.size()) + " textures";
     size_t texels = 0;
     for (const STexture& t : frame.textures)
@@ -286,8 +316,8 @@ int main(int argc, char** argv) {
     if (argc == 7 && std::strcmp(argv[1], "--game") == 0)
         return runGame(argv[2], argv[3], std::atoll(argv[4]), std::atoi(argv[5]),
                        std::atoi(argv[6]), "");
-    if (argc == 6 && std::strcmp(argv[1], "--record") == 0)
-        return runGame(argv[2], argv[3], 0, std::atoi(argv[4]), 1, argv[5]);
+    if (argc == 7 && std::strcmp(argv[1], "--record") == 0)
+        return runGame(argv[2], argv[3], 0, std::atoi(argv[4]), std::atoi(argv[5]), argv[6]);
     // Other arguments (such as the benchmark flags the bench script passes on) are not ours.
     const int rounds = intOption(argc, argv, "--rounds", 5);
     const int frames = intOption(argc, argv, "--frames", 300);
@@ -322,7 +352,7 @@ int main(int argc, char** argv) {
             recorded.insert(recorded.begin(), "opengl");
         for (const std::string& driver : recorded) {
             const std::string path = frameFile(scene, driver);
-            if (!spawn({self, "--record", scene, driver, warmupText, path}).ok) {
+            if (!spawn({self, "--record", scene, driver, warmupText, framesText, path}).ok) {
                 std::printf("the recording of %s with %s failed\n", scene.c_str(), driver.c_str());
                 fs::remove_all(root);
                 return 1;
@@ -385,9 +415,10 @@ int main(int argc, char** argv) {
                 return 1;
             }
             std::printf(
-                "round %d, %s %s %s: start-up %.1f ms, %.3f ms CPU a frame, %.2f ms a frame\n",
+                "round %d, %s %s %s: start-up %.1f ms, %.3f ms CPU a frame, %.2f ms a frame%s\n",
                 round, side.scene.c_str(), side.driver.c_str(), side.name.c_str(), run.startupMs,
-                run.cpuPerFrameMs, run.wallPerFrameMs);
+                run.cpuPerFrameMs, run.wallPerFrameMs,
+                run.draws.empty() ? "" : (", " + run.draws + " draws a frame").c_str());
             std::fflush(stdout);
             side.startup.push_back(run.startupMs);
             side.cpu.push_back(run.cpuPerFrameMs);

@@ -39,7 +39,13 @@ using BlendFuncSeparateProc = void (*)(GLenum, GLenum, GLenum, GLenum);
 // Plays the recorded frame into the current context.
 class CReplay {
 public:
-    explicit CReplay(SFrame frame) : m_frame(std::move(frame)) {}
+    explicit CReplay(SFrame frame) : m_frame(std::move(frame)) {
+        bool starts = true;
+        for (size_t i = 0; i < m_frame.commands.size(); ++i) {
+            if (starts) m_frameStarts.push_back(i);
+            starts = m_frame.commands[i].kind == ECommand::Present;
+        }
+    }
 
     void upload() {
         m_blendFuncSeparate =
@@ -68,9 +74,18 @@ public:
         m_boundTexture = 0;
     }
 
-    void drawFrame() {
-        for (const SCommand& c : m_frame.commands) {
+    // The recorded frames.
+    size_t frameCount() const { return std::max<size_t>(1, m_frameStarts.size()); }
+
+    // Draws a recorded frame (counted from the first, round again after the last).
+    void drawFrame(size_t index) {
+        const size_t start = m_frameStarts.empty() ? 0 : m_frameStarts[index % frameCount()];
+        for (size_t i = start; i < m_frame.commands.size(); ++i) {
+            const SCommand& c = m_frame.commands[i];
+            if (c.kind == ECommand::Present) return;
             switch (c.kind) {
+                case ECommand::Present:
+                    break;
                 case ECommand::Clear:
                     apply(c.state);
                     glClearColor(c.clearColor[0], c.clearColor[1], c.clearColor[2],
@@ -212,6 +227,7 @@ private:
     }
 
     SFrame m_frame;
+    std::vector<size_t> m_frameStarts;  // each frame's first command
     std::map<GLuint, GLuint> m_names;
     BlendFuncSeparateProc m_blendFuncSeparate = nullptr;
     SState m_state;
@@ -229,7 +245,8 @@ SDL_GLContext openWindow(const SFrame& frame, SDL_Window*& window) {
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, frame.depthBits);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, frame.stencilBits);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
     window = SDL_CreateWindow("Bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, frame.width,
@@ -249,7 +266,7 @@ int check(const std::string& path) {
     const GLint width = frame.width, height = frame.height;
     CReplay replay(std::move(frame));
     replay.upload();
-    replay.drawFrame();
+    replay.drawFrame(0);
     std::vector<uint8_t> drawn(picture.size());
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadBuffer(GL_BACK);
@@ -275,7 +292,8 @@ int check(const std::string& path) {
 int dump(const std::string& path) {
     SFrame frame;
     if (!readFrame(frame, path)) return 2;
-    std::printf("window %dx%d\n", frame.width, frame.height);
+    std::printf("window %dx%d, depth %d, stencil %d\n", frame.width, frame.height, frame.depthBits,
+                frame.stencilBits);
     for (const STexture& t : frame.textures)
         std::printf(
             "texture %u: %dx%d, %zu levels, internal 0x%x, min 0x%x mag 0x%x, anisotropy %.0f\n",
@@ -381,7 +399,10 @@ int main(int argc, char** argv) {
             last += kStepMs;
             if (now - last > 200) last = now;  // a long lag is cut, as the game's loop does
             if (replaying) {
-                replay.drawFrame();
+                // The measured frames replay the recorded ones in order; the warm-up replays
+                // them from the first as well.
+                replay.drawFrame(presented >= static_cast<unsigned>(warmup) ? presented - warmup
+                                                                            : presented);
             } else {
                 glClearColor(0, 0, 0, 0);
                 glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
