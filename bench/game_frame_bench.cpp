@@ -21,6 +21,8 @@
 // and driver the medians over the rounds with their spread (min-max) and the ratio of the game's
 // median to the peer's; the goal is at most 1.1.
 //
+// Built from the static libraries only (the Release build of scripts/bench): the wrapping needs
+// the drivers' calls linked into this program.
 // Usage: game_frame_bench [--rounds=N] [--frames=N] [--warmup=N] [--scenes=logos,menu,level]
 // [--drivers=opengl,d3d8]. Needs a display (the bench script gives a virtual one when there is
 // none). Sound goes to OpenAL's null output unless ALSOFT_DRIVERS says otherwise.
@@ -313,6 +315,13 @@ std::string describe(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef FRAME_BENCH_SHARED_LIBS
+    // The drivers' calls from shared libraries pass the wrappers by: no frame would be counted.
+    std::printf(
+        "game_frame_bench needs the Release build, whose libraries are linked in "
+        "statically (scripts/bench)\n");
+    return 1;
+#endif
     if (argc == 7 && std::strcmp(argv[1], "--game") == 0)
         return runGame(argv[2], argv[3], std::atoll(argv[4]), std::atoi(argv[5]),
                        std::atoi(argv[6]), "");

@@ -307,6 +307,7 @@ int dump(const std::string& path) {
             c.kind == ECommand::Clear       ? "clear"
             : c.kind == ECommand::Upload    ? "upload"
             : c.kind == ECommand::Immediate ? "immediate"
+            : c.kind == ECommand::Present   ? "present"
                                             : "draw",
             c.mode, c.count, c.kind == ECommand::Upload ? c.texture : s.texture,
             s.texture2D ? "on" : "off", s.blend, s.blendSrcRgb, s.blendDstRgb, s.alphaTest,
