@@ -1,12 +1,12 @@
 // Benchmarks of the sound code: decoding a minute of Ogg Vorbis through our decoder against the
 // Vorbis file library alone (the decoder's overhead), and the worker's refill of eight streams.
 
-#include <benchmark/benchmark.h>
-#include <vorbis/vorbisfile.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#include <benchmark/benchmark.h>
+#include <vorbis/vorbisfile.h>
 
 #include "engine/audio/decoders/COggVorbisDecoder.h"
 #include "engine/audio/openal/COpenALAudioDriver.h"
@@ -20,8 +20,7 @@ namespace {
 
 // One minute of stereo 44.1 kHz, made once.
 const test::Bytes& minuteOfOgg() {
-    static const test::Bytes bytes =
-        test::makeOgg(test::makeTones(44100 * 60, 44100, {440, 554}), 2, 44100);
+    static const test::Bytes bytes = test::makeOgg(test::makeTones(44100 * 60, 44100, {440, 554}), 2, 44100);
     return bytes;
 }
 
@@ -57,9 +56,8 @@ size_t memRead(void* out, size_t size, size_t count, void* source) {
 }
 int memSeek(void* source, ogg_int64_t offset, int whence) {
     auto* m = static_cast<MemorySource*>(source);
-    long long target = whence == SEEK_SET   ? offset
-                       : whence == SEEK_CUR ? static_cast<long long>(m->pos) + offset
-                                            : static_cast<long long>(m->bytes->size()) + offset;
+    long long target = whence == SEEK_SET ? offset : whence == SEEK_CUR ? static_cast<long long>(m->pos) + offset
+                                                                        : static_cast<long long>(m->bytes->size()) + offset;
     if (target < 0 || target > static_cast<long long>(m->bytes->size())) return -1;
     m->pos = static_cast<size_t>(target);
     return 0;
@@ -73,12 +71,10 @@ void BM_OggDecodeLibraryAlone(benchmark::State& state) {
     for (auto _ : state) {
         MemorySource source{&ogg, 0};
         OggVorbis_File vf;
-        ov_open_callbacks(&source, &vf, nullptr, 0,
-                          ov_callbacks{memRead, memSeek, nullptr, memTell});
+        ov_open_callbacks(&source, &vf, nullptr, 0, ov_callbacks{memRead, memSeek, nullptr, memTell});
         int section;
         long got;
-        while ((got = ov_read(&vf, buffer.data(), static_cast<int>(buffer.size()), 0, 2, 1,
-                              &section)) > 0)
+        while ((got = ov_read(&vf, buffer.data(), static_cast<int>(buffer.size()), 0, 2, 1, &section)) > 0)
             frames += got / 4;
         ov_clear(&vf);
         benchmark::DoNotOptimize(buffer.data());

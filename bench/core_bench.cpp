@@ -1,16 +1,16 @@
 // Benchmarks of the core: name interning, event dispatch, timer scheduler updates.
 
-#include <benchmark/benchmark.h>
-
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <benchmark/benchmark.h>
+
 #include "engine/core/CNameTable.h"
 #include "engine/core/CTimerScheduler.h"
-#include "engine/core/event/CEventReceiver.h"
 #include "engine/core/event/DeviceEvents.h"
+#include "engine/core/event/CEventReceiver.h"
 #include "engine/scene/NodeEvents.h"
 
 using namespace oskel;

@@ -1,10 +1,10 @@
 // Benchmarks of the archives: opening a zip or an enciphered archive of 1,000 small entries and
 // reading every entry through the lookup.
 
-#include <benchmark/benchmark.h>
-
 #include <string>
 #include <vector>
+
+#include <benchmark/benchmark.h>
 
 #include "engine/core/CLogger.h"
 #include "engine/io/CCryptedArchive.h"
@@ -40,16 +40,14 @@ void openAndReadAll(benchmark::State& state, std::string bytes, Make make) {
                 state.SkipWithError("entry not found");
                 break;
             }
-            while (const s32 got = entry->read(buffer, sizeof(buffer)))
-                total += static_cast<size_t>(got);
+            while (const s32 got = entry->read(buffer, sizeof(buffer))) total += static_cast<size_t>(got);
             entry->drop();
         }
         archive->drop();
     }
     benchmark::DoNotOptimize(total);
     state.SetItemsProcessed(state.iterations() * kEntries);
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
-                            static_cast<int64_t>(bytes.size()));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
 }
 
 void BM_ZipOpenAndRead(benchmark::State& state) {
@@ -65,10 +63,9 @@ BENCHMARK(BM_ZipOpenAndRead)->Arg(0)->Arg(8)->ArgName("method");
 void BM_OcaOpenAndRead(benchmark::State& state) {
     std::vector<OcaEntrySpec> entries;
     for (int i = 0; i < kEntries; ++i) entries.push_back({entryName(i), entryData(i)});
-    openAndReadAll<CCryptedArchive>(
-        state, makeOca(entries, kGameAssetsKey), [](IReadableFile* file) {
-            return new CCryptedArchive(file, kGameAssetsKey, false, false);
-        });
+    openAndReadAll<CCryptedArchive>(state, makeOca(entries, kGameAssetsKey), [](IReadableFile* file) {
+        return new CCryptedArchive(file, kGameAssetsKey, false, false);
+    });
 }
 BENCHMARK(BM_OcaOpenAndRead);
 

@@ -10,13 +10,13 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
+#include <cstdio>
 #include <vector>
 
 #include "bench/BenchMain.h"
-#include "engine/image/CImage.h"
 #include "engine/platform/Window.h"
+#include "engine/image/CImage.h"
 #include "engine/video/CQuadBatcher.h"
 #include "engine/video/CTextureResource.h"
 #include "engine/video/opengl/COpenGLDriver.h"
@@ -64,9 +64,8 @@ struct Scene {
         auto* image = new CImage(CCreationContext(), ECF_A8R8G8B8, dimension2di(size, size));
         for (s32 y = 0; y < size; ++y)
             for (s32 x = 0; x < size; ++x)
-                image->setPixel(x, y,
-                                0x80000000u | ((x * 4 + seed * 40) & 0xFF) << 16 |
-                                    ((y * 4) & 0xFF) << 8 | (seed * 30 & 0xFF));
+                image->setPixel(x, y, 0x80000000u | ((x * 4 + seed * 40) & 0xFF) << 16 |
+                                          ((y * 4) & 0xFF) << 8 | (seed * 30 & 0xFF));
         ITexture* texture = driver->createTextureFromImage(image);
         image->drop();
         auto* resource = new CTextureResource(CCreationContext(), texture, "bench");
@@ -111,14 +110,14 @@ void driverFrame(bool pages) {
         for (u32 i = 0; i < kQuads; ++i) {
             f32 x, y, u, v;
             quadPlace(i, x, y, u, v);
-            const SMaterial* m =
-                pages ? &g_scene->pageMaterials[i % kPages] : &g_scene->atlasMaterial;
+            const SMaterial* m = pages ? &g_scene->pageMaterials[i % kPages] : &g_scene->atlasMaterial;
             const f32 du = pages ? 1.0f : 0.125f;
             if (pages) u = v = 0.0f;
-            batcher->addQuadCorners(
-                m, vector2df(x, y), vector2df(x + 64, y), vector2df(x + 64, y + 64),
-                vector2df(x, y + 64), vector2df(u, v), vector2df(u + du, v),
-                vector2df(u + du, v + du), vector2df(u, v + du), 0.0f, SColor(255, 255, 255, 255));
+            batcher->addQuadCorners(m, vector2df(x, y), vector2df(x + 64, y),
+                                    vector2df(x + 64, y + 64), vector2df(x, y + 64),
+                                    vector2df(u, v), vector2df(u + du, v),
+                                    vector2df(u + du, v + du), vector2df(u, v + du), 0.0f,
+                                    SColor(255, 255, 255, 255));
         }
         batcher->flush();
         glFinish();
@@ -257,8 +256,7 @@ void BM_SpritesDriverAgainstRaw(benchmark::State& state) {
     const double n = static_cast<double>(state.iterations());
     state.counters["raw_ms"] = benchmark::Counter(rawSeconds * 1000.0 / n);
     state.counters["driver_ms"] = benchmark::Counter(driverSeconds * 1000.0 / n);
-    state.counters["driver_rate"] =
-        benchmark::Counter(driverSeconds > 0 ? rawSeconds / driverSeconds : 0);
+    state.counters["driver_rate"] = benchmark::Counter(driverSeconds > 0 ? rawSeconds / driverSeconds : 0);
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kQuads * 2);
 }
 

@@ -2,23 +2,23 @@
 // and key frames through the content manager (a first load and a cached copy), and one
 // scheduler step that animates 1,000 key-frame animations.
 
-#include <benchmark/benchmark.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <unistd.h>
+
+#include <benchmark/benchmark.h>
 
 #include "engine/content/CContentManager.h"
 #include "engine/core/CLogger.h"
 #include "engine/core/CTimerScheduler.h"
 #include "engine/io/CFileSystem.h"
 #include "engine/io/CXmlWriter.h"
-#include "engine/properties/CPropertyData.h"
+#include "engine/scene/animation/Animator.h"
 #include "engine/scene/BaseNode.h"
 #include "engine/scene/CNodeFactory.h"
+#include "engine/properties/CPropertyData.h"
 #include "engine/scene/CSceneNodeProcessor.h"
-#include "engine/scene/animation/Animator.h"
 #include "engine/scene/animation/KeyFrame.h"
 #include "engine/scene/animation/SetProps.h"
 
@@ -86,8 +86,7 @@ CRefPtr<BaseNode> bigTree() {
 struct SceneFile {
     SceneFile() {
         CLogger::instance().setOutputHook([](const char*, const char*, s32) {});
-        folder = std::filesystem::temp_directory_path() /
-                 ("oskel-scene-bench-" + std::to_string(::getpid()));
+        folder = std::filesystem::temp_directory_path() / ("oskel-scene-bench-" + std::to_string(::getpid()));
         std::filesystem::create_directories(folder);
         path = stringc((folder / "big.oscn").string().c_str());
         fs = new CFileSystemLinux();

@@ -52,8 +52,7 @@ struct BenchScene {
         // makes the ninth node): 200 + 200 x 9 = 2,000 nodes.
         for (u32 i = 0; i < kControls; ++i) {
             auto* control = new ControlNode(CCreationContext(), scene.get(), nullptr);
-            control->setPosition(
-                vector3df(50.0f * (i % 20), 30.0f * (i / 20), static_cast<f32>(i % 7)));
+            control->setPosition(vector3df(50.0f * (i % 20), 30.0f * (i / 20), static_cast<f32>(i % 7)));
             control->setTemplateName(CNameId("Button").getId());
             control->drop();
             for (u32 d = 0; d < (kNodes - 2 * kControls) / kControls; ++d) {
@@ -95,8 +94,7 @@ void BM_HoverSweep(benchmark::State& state) {
     bench.manager->render(bench.device->getVideoDriver());  // transforms for the hit tests
     for (auto _ : state) {
         for (u32 i = 0; i < kControls; ++i) {
-            auto move = makeRef<CEventMouseMove>(static_cast<s32>(50 * (i % 20) + 10),
-                                                 static_cast<s32>(30 * (i / 20) + 10));
+            auto move = makeRef<CEventMouseMove>(static_cast<s32>(50 * (i % 20) + 10), static_cast<s32>(30 * (i / 20) + 10));
             bench.manager->dispatchEvent(DispatchSelfThenChildren, move.get());
         }
         bench.manager->update(10);

@@ -2,21 +2,21 @@
 // on the same files in memory, both decoding into newly allocated memory as a loader must. Both
 // decode in every iteration. The "overhead" counter is the loader's time over the library's.
 
-#include <benchmark/benchmark.h>
-#include <jpeglib.h>
-#include <png.h>
-
 #include <chrono>
 #include <csetjmp>
 #include <cstring>
 #include <memory>
 #include <vector>
 
+#include <benchmark/benchmark.h>
+#include <png.h>
+#include <jpeglib.h>
+
 #include "bench/BenchMain.h"
 #include "engine/core/CLogger.h"
+#include "engine/io/CMemoryFile.h"
 #include "engine/image/CImage.h"
 #include "engine/image/codecs/ImageCodecs.h"
-#include "engine/io/CMemoryFile.h"
 #include "tests/image/ImageFixtures.h"
 
 using namespace oskel;
@@ -30,8 +30,7 @@ const Bytes& pngFile() {
         auto picture = makeRef<CImage>(CCreationContext(), ECF_A8R8G8B8, dimension2di(1024, 1024));
         for (s32 y = 0; y < 1024; ++y)
             for (s32 x = 0; x < 1024; ++x)
-                picture->setPixel(
-                    x, y, 0xFF000000u | ((x & 0xFF) << 16) | ((y & 0xFF) << 8) | ((x * y) & 0x3F));
+                picture->setPixel(x, y, 0xFF000000u | ((x & 0xFF) << 16) | ((y & 0xFF) << 8) | ((x * y) & 0x3F));
         return writeToBytes(CImageWriterPNG(), picture.get(), "bench.png");
     }();
     return file;
@@ -41,8 +40,7 @@ const Bytes& jpegFile() {
     static const Bytes file = [] {
         auto picture = makeGradientImage(1024, 1024);
         for (s32 y = 0; y < 1024; y += 7)
-            for (s32 x = 0; x < 1024; ++x)
-                picture->setPixel(x, y, 0xFF000000u | ((x * 37) & 0xFFFFFF));
+            for (s32 x = 0; x < 1024; ++x) picture->setPixel(x, y, 0xFF000000u | ((x * 37) & 0xFFFFFF));
         return writeToBytes(CImageWriterJPG(), picture.get(), "bench.jpg", 90);
     }();
     return file;
@@ -50,8 +48,7 @@ const Bytes& jpegFile() {
 
 double loaderSeconds(const IImageLoader& loader, const Bytes& bytes, const char* name) {
     const auto start = std::chrono::steady_clock::now();
-    auto* file =
-        new CMemoryFile(const_cast<u8*>(bytes.data()), static_cast<s32>(bytes.size()), name, false);
+    auto* file = new CMemoryFile(const_cast<u8*>(bytes.data()), static_cast<s32>(bytes.size()), name, false);
     CImage* image = loader.loadImage(file, CCreationContext());
     const auto end = std::chrono::steady_clock::now();
     benchmark::DoNotOptimize(image);
@@ -125,8 +122,8 @@ double libjpegSeconds(const Bytes& bytes, std::unique_ptr<u8[]>& pixels) {
 // the loader's time over the library's decoding into new memory (as a loader must); the stricter
 // "overhead_reused" over the library's decoding into one buffer kept from the first iteration.
 template <class Library>
-void compare(benchmark::State& state, const IImageLoader& loader, const Bytes& bytes,
-             const char* name, Library library) {
+void compare(benchmark::State& state, const IImageLoader& loader, const Bytes& bytes, const char* name,
+             Library library) {
     CLogger::instance().setOutputHook([](const char*, const char*, s32) {});
     double ours = 0, theirs = 0, theirsReused = 0;
     std::unique_ptr<u8[]> kept;
@@ -140,8 +137,7 @@ void compare(benchmark::State& state, const IImageLoader& loader, const Bytes& b
     state.counters["loader_ms"] = benchmark::Counter(ours * 1000 / n);
     state.counters["library_ms"] = benchmark::Counter(theirs * 1000 / n);
     state.counters["overhead"] = benchmark::Counter(theirs > 0 ? ours / theirs : 0);
-    state.counters["overhead_reused"] =
-        benchmark::Counter(theirsReused > 0 ? ours / theirsReused : 0);
+    state.counters["overhead_reused"] = benchmark::Counter(theirsReused > 0 ? ours / theirsReused : 0);
     state.counters["file_kb"] = benchmark::Counter(bytes.size() / 1024.0);
 }
 

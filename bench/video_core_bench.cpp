@@ -1,9 +1,9 @@
 // Benchmarks of the quad batcher's own cost: quads per second into a driver that only counts
 // what reaches it, with one material and with eight materials taking turns.
 
-#include <benchmark/benchmark.h>
-
 #include <vector>
+
+#include <benchmark/benchmark.h>
 
 #include "engine/video/CNullDriver.h"
 #include "engine/video/CQuadBatcher.h"

@@ -63,8 +63,8 @@ struct Scene {
         SAtlasCoords coords;
         coords.right = 0.25f;
         coords.bottom = 0.5f;
-        frame =
-            new CAtlasTexture(CCreationContext(), page, coords, vector2df(0, 0), vector2df(0, 0));
+        frame = new CAtlasTexture(CCreationContext(), page, coords, vector2df(0, 0),
+                                  vector2df(0, 0));
         return true;
     }
 
