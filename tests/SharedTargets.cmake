@@ -14,3 +14,14 @@ add_library(brasquel_level_sim_support STATIC ${PROJECT_SOURCE_DIR}/tests/game/l
 target_include_directories(brasquel_level_sim_support PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(brasquel_level_sim_support PUBLIC brasquel_play brasquel_world brasquel_level
                       brasquel_config oskel_device)
+
+# The walks' driver of brasquel_autoplay (walk files, the live tree, input through SDL's queue,
+# shots); the frame benchmark drives the game to its scenes with it.
+set(_autoplay ${PROJECT_SOURCE_DIR}/tests/game/autoplay)
+add_library(brasquel_autoplay_driver STATIC
+  ${_autoplay}/Walk.cpp ${_autoplay}/LiveTree.cpp ${_autoplay}/InputInjector.cpp
+  ${_autoplay}/ShotChecks.cpp ${_autoplay}/WalkRunner.cpp ${_autoplay}/ProfileWriter.cpp
+  ${_autoplay}/MiniGamePlayer.cpp ${_autoplay}/WalkTutorial.cpp ${_autoplay}/Playthrough.cpp
+  ${_autoplay}/RandomPlay.cpp ${_autoplay}/RandomRunner.cpp)
+target_include_directories(brasquel_autoplay_driver PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(brasquel_autoplay_driver PUBLIC brasquel_app SDL2::SDL2)
