@@ -8,7 +8,12 @@
 // The level without lots is made at start-up beside the real one in a temporary folder: the same
 // files, the lots' nodes left out of the scene.
 //
-// Bars: at least 50 times real time with every lot working; at most 128 KiB of heap per lot.
+// Then the traffic: the same level with its passing-car paths repeated to 48 and 96, each day's
+// cost in CPU time over 30 days after the roads have filled.
+//
+// Bars: at least 50 times real time with every lot working; at most 128 KiB of heap per lot; with
+// 96 passing-car paths at least 200 times real time, and the last ten days' cost at most 1.1
+// times the first ten days'.
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -16,6 +21,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <ctime>
 #include <map>
 #include <cstdio>
@@ -415,8 +421,11 @@ BENCHMARK(BM_HeapPerLot)->Iterations(1)->Repetitions(1)->Unit(benchmark::kMillis
 
 // The traffic runs' counters by their arguments ("paths:96").
 struct STrafficRuns {
+    // The repetitions one by one, or only their aggregates when those alone are reported.
     std::vector<double> timesRealTime;
     std::vector<double> growth;
+    double medianTimesRealTime = 0, spreadTimesRealTime = 0;
+    double medianGrowth = 0, spreadGrowth = 0;
 };
 std::map<std::string, STrafficRuns> g_traffic;
 
@@ -429,10 +438,17 @@ public:
             const auto found = run.counters.find("x_real_time");
             if (found == run.counters.end()) continue;
             if (run.run_name.function_name == "BM_TrafficDays") {
+                STrafficRuns& runs = g_traffic[run.run_name.args];
+                const double growth = run.counters.at("day_cost_growth").value;
                 if (run.run_type == Run::RT_Iteration) {
-                    STrafficRuns& runs = g_traffic[run.run_name.args];
                     runs.timesRealTime.push_back(found->second.value);
-                    runs.growth.push_back(run.counters.at("day_cost_growth").value);
+                    runs.growth.push_back(growth);
+                } else if (run.aggregate_name == "median") {
+                    runs.medianTimesRealTime = found->second.value;
+                    runs.medianGrowth = growth;
+                } else if (run.aggregate_name == "stddev") {
+                    runs.spreadTimesRealTime = found->second.value;
+                    runs.spreadGrowth = growth;
                 }
                 continue;
             }
@@ -453,6 +469,16 @@ double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     const size_t n = values.size();
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+double standardDeviation(const std::vector<double>& values) {
+    if (values.size() < 2) return 0;
+    double mean = 0;
+    for (double v : values) mean += v;
+    mean /= static_cast<double>(values.size());
+    double sum = 0;
+    for (double v : values) sum += (v - mean) * (v - mean);
+    return std::sqrt(sum / static_cast<double>(values.size() - 1));
 }
 
 }  // namespace
@@ -509,16 +535,19 @@ int main(int argc, char** argv) {
         std::printf("with the lots at %.1f%% of the speed without them\n",
                     100.0 * withLots / withoutLots);
     for (const auto& [args, runs] : g_traffic) {
-        const auto [low, high] =
-            std::minmax_element(runs.timesRealTime.begin(), runs.timesRealTime.end());
-        const auto [lowGrowth, highGrowth] = std::minmax_element(runs.growth.begin(), runs.growth.end());
-        const double speed = median(runs.timesRealTime);
-        const double growth = median(runs.growth);
+        double speed = runs.medianTimesRealTime, speedSpread = runs.spreadTimesRealTime;
+        double growth = runs.medianGrowth, growthSpread = runs.spreadGrowth;
+        if (!runs.timesRealTime.empty()) {
+            speed = median(runs.timesRealTime);
+            growth = median(runs.growth);
+            speedSpread = standardDeviation(runs.timesRealTime);
+            growthSpread = standardDeviation(runs.growth);
+        }
         std::printf(
-            "traffic %s: %.1fx real time (median of %zu, %.1f to %.1f; bar >= %.0fx: %s), "
-            "day cost growth %.3f (%.3f to %.3f; bar <= %.2f: %s)\n",
-            args.c_str(), speed, runs.timesRealTime.size(), *low, *high, MinTrafficTimesRealTime,
-            speed >= MinTrafficTimesRealTime ? "met" : "MISSED", growth, *lowGrowth, *highGrowth,
+            "traffic %s: %.1fx real time (median, deviation %.1f; bar >= %.0fx with 96 paths: "
+            "%s), day cost growth %.3f (deviation %.3f; bar <= %.2f: %s)\n",
+            args.c_str(), speed, speedSpread, MinTrafficTimesRealTime,
+            speed >= MinTrafficTimesRealTime ? "met" : "MISSED", growth, growthSpread,
             MaxDayCostGrowth, growth <= MaxDayCostGrowth ? "met" : "MISSED");
     }
     if (g_bytesWithLots > 0) {
