@@ -543,12 +543,13 @@ int main(int argc, char** argv) {
             speedSpread = standardDeviation(runs.timesRealTime);
             growthSpread = standardDeviation(runs.growth);
         }
-        std::printf(
-            "traffic %s: %.1fx real time (median, deviation %.1f; bar >= %.0fx with 96 paths: "
-            "%s), day cost growth %.3f (deviation %.3f; bar <= %.2f: %s)\n",
-            args.c_str(), speed, speedSpread, MinTrafficTimesRealTime,
-            speed >= MinTrafficTimesRealTime ? "met" : "MISSED", growth, growthSpread,
-            MaxDayCostGrowth, growth <= MaxDayCostGrowth ? "met" : "MISSED");
+        // The speed's bar holds for the denser level only.
+        const bool barred = args == "paths:96";
+        std::printf("traffic %s: %.1fx real time (median, deviation %.1f%s%s), day cost growth "
+                    "%.3f (deviation %.3f; bar <= %.2f: %s)\n",
+                    args.c_str(), speed, speedSpread, barred ? "; bar >= 200x: " : "",
+                    barred ? (speed >= MinTrafficTimesRealTime ? "met" : "MISSED") : "", growth,
+                    growthSpread, MaxDayCostGrowth, growth <= MaxDayCostGrowth ? "met" : "MISSED");
     }
     if (g_bytesWithLots > 0) {
         const double perLot = (g_bytesWithLots - g_bytesWithoutLots) / BenchLots;
