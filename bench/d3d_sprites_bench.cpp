@@ -1,10 +1,12 @@
 // Sprites through the quad batcher and a Direct3D driver against the same sprites through the
 // OpenGL driver, in the same run: 1000 sprites of 64 x 64 a frame, from one atlas page (one draw
 // call) or from eight textures taken in turn (a draw call per sprite). Each driver has a window of
-// its own; each iteration draws an OpenGL frame and then a Direct3D frame and times both (each up
-// to the end of its drawing), so both sides see the same machine, and the two pictures must agree.
+// its own; each iteration draws an OpenGL frame and then a Direct3D frame and times both, so both
+// sides see the same machine, and the two pictures must agree. Each timed stretch runs from the
+// scene's start to glFinish in its own context; the pictures are read, presented and finished
+// outside them, so that neither stretch carries the other side's presentation.
 // The counter d3dN_rate is the Direct3D driver's sprite rate relative to the OpenGL driver's
-// (OpenGL time / Direct3D time; the goal is at least 0.8). Repetitions give medians. Needs a
+// (OpenGL time / Direct3D time; the goal is at least 0.9). Repetitions give medians. Needs a
 // display (the bench script runs it under a virtual one when there is none).
 //
 // Built once for each Direct3D driver: OSKEL_BENCH_D3D is 9 (d3d9_bench) or 8 (d3d8_bench, whose
@@ -138,6 +140,12 @@ struct Side {
         glFinish();
     }
 
+    // Ends the scene (presenting it) and waits until the context has done so.
+    void present() {
+        driver->endScene();
+        glFinish();
+    }
+
     void close() {
         if (atlas) atlas->drop();
         for (CTextureResource* page : pages) page->drop();
@@ -208,11 +216,12 @@ void spritesAgainstOpenGL(benchmark::State& state) {
         g_openGL->frame(pages);
         const auto t1 = clock::now();
         openGLPixels(gl);
+        g_openGL->present();
         const auto t2 = clock::now();
         g_direct3D->frame(pages);
         const auto t3 = clock::now();
         d3d::D3DTestControl::readBackBuffer(d3d, w, h);
-        g_direct3D->driver->endScene();
+        g_direct3D->present();
         for (u32& p : d3d) p &= 0xFFFFFFu;
         worst = std::max(worst, differingPixels(gl, d3d));
         const double glFrame = std::chrono::duration<double>(t1 - t0).count();

@@ -215,7 +215,7 @@ public:
         if (!m_device || !m_device->getVideoDriver()) return;
         m_device->getFileSystem()->addArchive(stringc(BRASQUEL_ASSETS_DIR), false, false);
         registerLevelNodeClasses();
-        m_services.files = m_device->getFileSystem();
+        m_services.fileSystem = m_device->getFileSystem();
         m_services.groups = makeRef<CSoundGroupManager>(m_device->getAudioDriver());
         m_before = IGameServices::install(&m_services);
         m_content = CRefPtr<CContentManager>::fromRaw(m_device->createContentManager());
@@ -223,7 +223,7 @@ public:
         m_scenes = CRefPtr<SceneManager>::fromRaw(m_device->createSceneManager());
         m_scenes->setSortEnabled(true);
         m_scenes->setEventSource(m_events.get());
-        m_services.world = m_scenes.get();
+        m_services.worldSceneManager = m_scenes.get();
         loadGameContent(m_device, m_content.get(), m_scenes.get(), m_services, std::string(),
                         m_game);
         m_ready = m_game.ready() &&

@@ -5,7 +5,9 @@
 // The comparisons (BM_Compare_*) run both readers in every iteration, taking turns at going
 // first, and report each reader's MB/s and the engine's speed relative to pugixml's
 // ("oskel/pugixml", above 1 when the engine is faster). They repeat and report the mean, median
-// and spread of the repetitions; the median is the number to quote. BM_Speedup_* sets the reader
+// and spread of the repetitions; the median is the number to quote. The goal is at least 1.0 on
+// each: UTF-16, UTF-8 and the level's files (read from the disk as the game reads them, where
+// opening and reading the small files weighs as much as parsing them). BM_Speedup_* sets the reader
 // against its earlier implementation (the reference reader of the tests) the same way.
 //
 // The level case reads "Level.oscn", "LevelConfiguration.xml" and "LevelPaths.xml" from the

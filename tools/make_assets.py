@@ -25,7 +25,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from assets import check, lint, modules as module_list, registry, soundcheck  # noqa: E402
+from assets import check, lint, modules as module_list, preview, registry, sounds  # noqa: E402
 from assets.common import REPO  # noqa: E402
 
 
@@ -98,7 +98,7 @@ def main(argv=None):
                              "out as assets/sounds/) and stop; fails on a problem")
     args = parser.parse_args(argv)
     if args.sounds is not None:
-        problems = soundcheck.check_folder(args.sounds or None)
+        problems = sounds.check_folder(args.sounds or None)
         if problems:
             print("\n".join(problems))
         return 1 if problems else 0
@@ -130,7 +130,6 @@ def main(argv=None):
     if args.check:
         problems += lint.lint_all()
     if args.preview:
-        from assets import preview
         path = preview.write_preview()
         print("contact sheet: " + os.path.relpath(path, REPO))
     elapsed = time.monotonic() - started

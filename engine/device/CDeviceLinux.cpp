@@ -262,6 +262,17 @@ bool CDeviceLinux::reset(const SDeviceParameters& parameters) {
         m_window.raise();
         m_visible = true;
         m_active = true;
+        // The driver was made for the size asked for; the window may not have reached it (no
+        // window manager gives a full-screen window the desktop's size at once): the driver
+        // takes the size the window has, and the size it takes later when the window reports
+        // it (applyPendingResize).
+        s32 width = 0, height = 0;
+        m_window.getClientSize(width, height);
+        if (width >= 2 && height >= 2 && m_videoDriver) {
+            const dimension2di real(width, height);
+            if (m_parameters.fullscreen) m_parameters.windowSize = real;
+            if (m_videoDriver->getScreenSize() != real) onWindowResized(width, height);
+        }
     }
     return true;
 }
@@ -453,7 +464,10 @@ void CDeviceLinux::handleMessage(const platform::SMessage& m) {
 bool CDeviceLinux::hasVideoDriver() const { return m_videoDriver != nullptr; }
 
 void CDeviceLinux::onWindowResized(s32 width, s32 height) {
-    if (m_videoDriver) m_videoDriver->OnResize(dimension2di(width, height));
+    if (!m_videoDriver) return;
+    m_videoDriver->OnResize(dimension2di(width, height));
+    // The screen fit and the pointer's mapping follow the new size.
+    postEvent(new CEventDeviceFit());
 }
 
 void CDeviceLinux::applyPendingResize() {
@@ -467,9 +481,15 @@ void CDeviceLinux::applyPendingResize() {
     }
     if ((!m_resizable || m_parameters.fullscreen) &&
         (width != m_parameters.windowSize.Width || height != m_parameters.windowSize.Height)) {
+        // Asked back to the parameters' size; the window may keep its own (a full-screen window
+        // has the screen's, whatever was asked): the driver takes the size it really has.
         placeWindow();
-        width = m_parameters.windowSize.Width;
-        height = m_parameters.windowSize.Height;
+        m_window.getClientSize(width, height);
+        if (width < 2 || height < 2) {
+            width = m_parameters.windowSize.Width;
+            height = m_parameters.windowSize.Height;
+        }
+        if (m_parameters.fullscreen) m_parameters.windowSize = dimension2di(width, height);
     }
     logFormatted("Resizing window (%ld %ld)", width, height);
     onWindowResized(width, height);

@@ -7,51 +7,45 @@
 
 namespace oskel {
 
-namespace {
-
-// The size of an open stream, left at its start; -1 when it cannot be measured or does not fit.
-long measureStream(FILE* stream) {
-    if (std::fseek(stream, 0, SEEK_END) != 0) return -1;
-    const long size = std::ftell(stream);
-    if (std::fseek(stream, 0, SEEK_SET) != 0) return -1;
-    return size;
-}
-
-}  // namespace
-
 CDiskReadFile::CDiskReadFile(const stringc& diskName, const stringc& reportedName)
     : m_name(reportedName) {
     if (diskName.empty()) return;
-    m_stream = platform::openRegularFileForReading(diskName.c_str());
-    if (!m_stream) return;
-    const long size = measureStream(m_stream);
+    long long size = 0;
+    m_fd = platform::openRegularFileDescriptor(diskName.c_str(), size);
+    if (m_fd < 0) return;
     if (size < 0 || size > INT_MAX) {
         CLogger::instance().logHint("File is too large to be read", diskName.c_str(), LogError);
-        std::fclose(m_stream);
-        m_stream = nullptr;
+        platform::closeFileDescriptor(m_fd);
+        m_fd = -1;
         return;
     }
     m_size = static_cast<s32>(size);
 }
 
 CDiskReadFile::~CDiskReadFile() {
-    if (m_stream) std::fclose(m_stream);
+    platform::closeFileDescriptor(m_fd);
 }
 
 s32 CDiskReadFile::read(void* buffer, u32 byteCount) {
-    if (!m_stream || !buffer) return 0;
-    return static_cast<s32>(std::fread(buffer, 1, byteCount, m_stream));
+    if (m_fd < 0 || !buffer) return 0;
+    // At most what a signed count can report; the rest on the next call.
+    const size_t wanted = byteCount < static_cast<u32>(INT_MAX) ? byteCount : INT_MAX;
+    const size_t got = platform::readFileAt(m_fd, buffer, wanted, m_pos);
+    m_pos += static_cast<long long>(got);
+    return static_cast<s32>(got);
 }
 
 bool CDiskReadFile::seek(long position, bool relative) {
-    if (!m_stream) return false;
-    return std::fseek(m_stream, position, relative ? SEEK_CUR : SEEK_SET) == 0;
+    if (m_fd < 0) return false;
+    const long long target = relative ? m_pos + position : position;
+    if (target < 0) return false;
+    m_pos = target;
+    return true;
 }
 
 s32 CDiskReadFile::getPos() const {
-    if (!m_stream) return 0;
-    const long pos = std::ftell(m_stream);
-    return pos < 0 || pos > INT_MAX ? 0 : static_cast<s32>(pos);
+    if (m_fd < 0) return 0;
+    return m_pos > INT_MAX ? 0 : static_cast<s32>(m_pos);
 }
 
 CDiskWriteFile::CDiskWriteFile(const stringc& name, bool append) : m_name(name) {

@@ -20,12 +20,15 @@ public:
     s32 getSize() const override { return m_size; }
     s32 getPos() const override;
     const stringc& getFileName() const override { return m_name; }
-    bool isOpen() const { return m_stream != nullptr; }
+    bool isOpen() const { return m_fd >= 0; }
 
 private:
+    // Read at the file's own position (no seeking in the system): a small file is one open, one
+    // read and one close.
     stringc m_name;
-    FILE* m_stream = nullptr;
+    int m_fd = -1;
     s32 m_size = 0;
+    long long m_pos = 0;
 };
 
 // A file of the disk opened for writing ("wb", or "ab" when appending).

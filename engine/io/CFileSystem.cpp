@@ -52,8 +52,12 @@ bool CFileSystem::renameFile(const stringc& oldName, const stringc& newName) {
 
 bool CFileSystem::replaceFile(const stringc& name, const stringc& temporary, const void* data, u32 size) {
     if (name.empty() || temporary.empty()) return false;
-    return platform::replaceFileDurably(toForwardSlashes(name), toForwardSlashes(temporary), data, size,
-                                        m_syscalls ? *m_syscalls : platform::systemFileSyscalls());
+    return platform::replaceFileDurably(toForwardSlashes(name), toForwardSlashes(temporary), data,
+                                        size, getFileSyscalls());
+}
+
+platform::IFileSyscalls& CFileSystem::getFileSyscalls() const {
+    return m_syscalls ? *m_syscalls : platform::systemFileSyscalls();
 }
 
 stringc CFileSystem::getUniqueTempName(const stringc& folder, const stringc& prefix) {
@@ -208,6 +212,10 @@ void CFileSystemLinux::noteFolder(const char* what, const stringc& path, stringc
     if (path.empty() || path == last) return;
     last = path;
     CLogger::instance().logHint(what, path.c_str(), LogInformation);
+    // What the folder holds is read all the same; saving in it will fail.
+    if (!getFileSyscalls().canWriteFolder(path.c_str()))
+        CLogger::instance().logHint("Data folder is read-only: progress cannot be saved",
+                                    path.c_str(), LogWarning);
 }
 
 stringc CFileSystemLinux::getUserDataFolder() {

@@ -39,6 +39,7 @@ public:
     virtual bool replaceFile(const stringc& name, const stringc& temporary, const void* data, u32 size);
     // The system calls replaceFile makes (tests record or fail them); the system's by default.
     void setFileSyscalls(platform::IFileSyscalls* calls) { m_syscalls = calls; }
+    platform::IFileSyscalls& getFileSyscalls() const;
     // prefix + six random digits, such that folder + "/" + name does not exist.
     virtual stringc getUniqueTempName(const stringc& folder, const stringc& prefix);
     // The disk first (relative to the working directory), then each mounted archive in mount
@@ -120,7 +121,9 @@ public:
     bool existFile(const stringc& name, bool lookInArchives = true) const override;
     stringc getWorkingDirectory() const override;
     bool changeWorkingDirectoryTo(const stringc& name) override;
-    // $XDG_DATA_HOME (or ~/.local/share) + publisher + title, created with its parents.
+    // $XDG_DATA_HOME (or ~/.local/share) + publisher + title, created with its parents. A folder
+    // that cannot be written in is given all the same, and logged once as read-only (progress
+    // cannot be saved there).
     stringc getUserDataFolder() override;
     // $OSKEL_COMMON_DATA_DIR + publisher + title when set; else /var/games + publisher + title
     // when it can be used; else a "Common" folder inside the user data folder.

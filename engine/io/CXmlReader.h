@@ -90,6 +90,8 @@ public:
 
     // The number of characters of text the reader holds.
     u32 getTextLength() const;
+    // The name of the file the text came from (empty for a file without a name).
+    const stringc& getFileName() const { return m_fileName; }
 
     // The integer reading of a text as the int getters do it.
     static s32 parseInt(const wchar_t* text);

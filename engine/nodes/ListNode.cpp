@@ -380,7 +380,10 @@ void ListNode::refreshElements() {
         }
         if (control) control->setEnabled(item.enabled);
         if (c == m_selected) {
-            element->setState(visualStates().Focus);
+            // The selected look of a disabled item is its disabled one: the item takes no
+            // press, and must not look as if it did.
+            element->setState(control && !item.enabled ? visualStates().FocusDisable
+                                                        : visualStates().Focus);
             selectedElement = i;
         }
         if (CheckBoxNode* box = asCheckBoxNode(element->findChildByName(partNames().checkBox, 1)))

@@ -30,30 +30,57 @@ bool isWritableFolder(const stringc& path) {
     return isFolder(path.c_str()) && ::access(path.c_str(), W_OK | X_OK) == 0;
 }
 
-// Makes base/publisher/title; true and the path when it is a writable folder afterwards.
-// createdTitle tells whether the title folder was made by this call.
+// Makes base/publisher/title; true and the path when it is a folder afterwards, and, when
+// writable is asked for, one that files can be made in. createdTitle tells whether the title
+// folder was made by this call.
 bool makeDataFolder(const stringc& base, const stringc& publisher, const stringc& title,
-                    stringc& path, bool* createdTitle = nullptr) {
+                    stringc& path, bool writable, bool* createdTitle = nullptr) {
     if (base.empty()) return false;
     path = joinPath(joinPath(base, publisher), title);
     const bool existed = isFolder(path.c_str());
     if (!existed && !makeFolders(path)) return false;
     if (createdTitle) *createdTitle = !existed;
-    return isWritableFolder(path);
+    return writable ? isWritableFolder(path) : isFolder(path.c_str());
 }
 
 }  // namespace
 
-FILE* openRegularFileForReading(const char* name) {
-    if (!name || !*name) return nullptr;
+int openRegularFileDescriptor(const char* name, long long& size) {
+    size = 0;
+    if (!name || !*name) return -1;
     // Non-blocking, so that opening a FIFO without a writer does not wait.
     const int fd = ::open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return nullptr;
+    if (fd < 0) return -1;
     struct stat info;
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
-        return nullptr;
+        return -1;
     }
+    size = static_cast<long long>(info.st_size);
+    return fd;
+}
+
+size_t readFileAt(int fd, void* buffer, size_t count, long long offset) {
+    size_t got = 0;
+    auto* out = static_cast<char*>(buffer);
+    while (got < count) {
+        const ssize_t n =
+            ::pread(fd, out + got, count - got, static_cast<off_t>(offset + static_cast<long long>(got)));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
+    }
+    return got;
+}
+
+void closeFileDescriptor(int fd) {
+    if (fd >= 0) ::close(fd);
+}
+
+FILE* openRegularFileForReading(const char* name) {
+    long long size = 0;
+    const int fd = openRegularFileDescriptor(name, size);
+    if (fd < 0) return nullptr;
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     FILE* stream = ::fdopen(fd, "rb");
@@ -163,7 +190,7 @@ stringc getUserDataFolder(const stringc& publisher, const stringc& title) {
         return stringc();
     }
     stringc path;
-    if (!makeDataFolder(getUserDataHome(), publisher, title, path)) {
+    if (!makeDataFolder(getUserDataHome(), publisher, title, path, false)) {
         CLogger::instance().logHint("Could not create the user data folder", path.c_str(),
                                     LogError);
         return stringc();
@@ -181,19 +208,19 @@ stringc chooseCommonDataFolder(const char* overrideRoot, const stringc& systemRo
     }
     stringc path;
     if (overrideRoot && *overrideRoot) {
-        if (makeDataFolder(stringc(overrideRoot), publisher, title, path)) return path;
+        if (makeDataFolder(stringc(overrideRoot), publisher, title, path, false)) return path;
         CLogger::instance().logHint("Could not create the common data folder", path.c_str(),
                                     LogError);
         return stringc();
     }
     bool created = false;
-    if (makeDataFolder(systemRoot, publisher, title, path, &created)) {
+    if (makeDataFolder(systemRoot, publisher, title, path, true, &created)) {
         // Every user of the machine may write here: open the new folder to the group.
         if (created) ::chmod(path.c_str(), 02775);
         return path;
     }
     // A folder of this user's own, never the user data folder itself: both hold a profile.
-    if (makeDataFolder(userDataHome, publisher, title, path)) {
+    if (makeDataFolder(userDataHome, publisher, title, path, true)) {
         path = joinPath(path, "Common");
         if (makeFolders(path) && isWritableFolder(path)) return path;
     }
@@ -228,7 +255,9 @@ std::vector<SFolderEntry> listFolder(const stringc& folder) {
 }
 
 int IFileSyscalls::openForWriting(const char* path) {
-    return ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // A link is removed, not followed; a file made again in the meantime makes the open fail.
+    if (::unlink(path) != 0 && errno != ENOENT) return -1;
+    return ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
 }
 long IFileSyscalls::write(int fd, const void* data, size_t size) { return static_cast<long>(::write(fd, data, size)); }
 int IFileSyscalls::sync(int fd) { return ::fsync(fd); }
@@ -236,6 +265,7 @@ int IFileSyscalls::close(int fd) { return ::close(fd); }
 int IFileSyscalls::rename(const char* from, const char* to) { return ::rename(from, to); }
 int IFileSyscalls::remove(const char* path) { return ::unlink(path); }
 int IFileSyscalls::openFolder(const char* path) { return ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC); }
+bool IFileSyscalls::canWriteFolder(const char* path) { return isWritableFolder(stringc(path)); }
 
 IFileSyscalls& systemFileSyscalls() {
     static IFileSyscalls calls;

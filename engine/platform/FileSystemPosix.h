@@ -12,6 +12,13 @@ namespace oskel::platform {
 // Opens a regular file for reading ("rb"). Folders, FIFOs, devices and sockets are refused
 // without blocking. Null on failure.
 FILE* openRegularFileForReading(const char* name);
+// The same as a file descriptor, with the file's size in bytes; -1 on failure. (Reading a
+// regular file never blocks, so the descriptor keeps the non-blocking flag it was opened with.)
+int openRegularFileDescriptor(const char* name, long long& size);
+// Reads up to `count` bytes from the offset, without moving the descriptor's own position; fewer
+// only at the end of the file or on an error.
+size_t readFileAt(int fd, void* buffer, size_t count, long long offset);
+void closeFileDescriptor(int fd);
 // Opens a file for writing ("wb", or "ab" when appending); an existing name that is not a
 // regular file is refused. Null on failure.
 FILE* openFileForWriting(const char* name, bool append);
@@ -50,12 +57,14 @@ bool isSafeFolderName(const stringc& name);
 // $HOME/.local/share. Empty when neither is known.
 stringc getUserDataHome();
 
-// The per-user data folder: user data home + publisher + title, created with its parents.
-// Empty (and logged) when it cannot be found or made.
+// The per-user data folder: user data home + publisher + title, created with its parents. A
+// folder that is there already is given even when nothing can be written in it (what it holds
+// can still be read). Empty (and logged) when it cannot be found or made.
 stringc getUserDataFolder(const stringc& publisher, const stringc& title);
 
 // Where the data shared by all users goes, in this order:
-//  - when overrideRoot is given (not null, not empty): overrideRoot + publisher + title;
+//  - when overrideRoot is given (not null, not empty): overrideRoot + publisher + title (given
+//    even when nothing can be written in it, as the user data folder);
 //  - systemRoot + publisher + title, when it exists or can be created and is writable; a title
 //    folder made here is opened to the group (mode 02775);
 //  - a per-user folder distinct from the user data folder: user data home + publisher + title +
@@ -68,12 +77,14 @@ stringc chooseCommonDataFolder(const char* overrideRoot, const stringc& systemRo
 // chooseCommonDataFolder with $OSKEL_COMMON_DATA_DIR, "/var/games" and getUserDataHome().
 stringc getCommonDataFolder(const stringc& publisher, const stringc& title);
 
-// The system calls behind a durable file replacement. Each answers like its POSIX call (-1 and
-// errno on failure); tests hand in a set that records or fails them.
+// The system calls behind a durable file replacement and the test of a data folder. Each answers
+// like its POSIX call (-1 and errno on failure); tests hand in a set that records or fails them.
 class IFileSyscalls {
 public:
     virtual ~IFileSyscalls() = default;
-    // Creates or truncates the file for writing (mode 0644 before the umask): a descriptor.
+    // Creates the file for writing (mode 0644 before the umask): a descriptor. Whatever stood at
+    // the path is unlinked first and the file is made anew (O_EXCL, O_NOFOLLOW), so that a link
+    // planted there (in a folder other users may write) never leads the write elsewhere.
     virtual int openForWriting(const char* path);
     virtual long write(int fd, const void* data, size_t size);
     virtual int sync(int fd);
@@ -82,6 +93,8 @@ public:
     virtual int remove(const char* path);
     // Opens a folder for reading, to sync it: a descriptor.
     virtual int openFolder(const char* path);
+    // Whether files can be made in the folder (access with W_OK and X_OK).
+    virtual bool canWriteFolder(const char* path);
 };
 
 // The real calls.

@@ -223,7 +223,18 @@ bool CProfileManager::readProfileFile(bool global) {
         } else if (element == stringw(L"Profile")) {
             const stringw name = reader->getAttributeValue(L"Name");
             const stringw active = reader->getAttributeValue(L"Active");
-            if (name.empty() || !addProfile(name)) continue;  // skipped
+            if (name.empty() || !addProfile(name)) {
+                // Skipped: nothing could tell it apart from the player of that name.
+                stringc hint = path;
+                hint += ": \"";
+                hint += toUtf8(name.c_str()).c_str();
+                hint += "\"";
+                CLogger::instance().logHint(name.empty()
+                                                ? "Player without a name left out"
+                                                : "Second player of the same name left out",
+                                            hint.c_str(), LogWarning);
+                continue;
+            }
             CProfile* profile = m_profiles[m_profiles.size() - 1];
             profile->read(reader);
             profile->mergeDefaults(*m_newProfileDefaults);  // reading replaced its values

@@ -70,6 +70,8 @@ public:
     // Reads both files (missing or unreadable ones leave the profiles as they are), then
     // completes the common profile with its defaults. Always true.
     [[nodiscard]] bool load();
+    // A player without a name, or with the name of a player read before, is left out with a
+    // warning naming the file and the name.
     [[nodiscard]] bool loadUserProfiles();
     [[nodiscard]] bool loadGlobalProfile();
     // Writes the file the profile lives in; false for a profile of neither file.

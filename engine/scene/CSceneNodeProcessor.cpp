@@ -24,6 +24,15 @@ CSceneNodeProcessor::CSceneNodeProcessor(CFileSystem* fileSystem, CNodeFactory* 
                                 // Elements nested too deeply are left out with a log line; the rest of
                                 // the tree stays.
                                 if (root) static_cast<void>(root->loadXml(reader, m_factory));
+                                // A file cut short gives no scene: a part of a tree would pass for
+                                // the whole (the reader has named the element left open).
+                                if (root && reader->isTruncated()) {
+                                    CLogger::instance().logHint("Scene file ends early: not loaded",
+                                                                context.getName().c_str(),
+                                                                LogError);
+                                    root->drop();
+                                    return nullptr;
+                                }
                                 return root;
                             }
                             return nullptr;

@@ -10,7 +10,8 @@ class CNodeFactory;
 
 // Reads scene files ('snod') into node trees and writes node trees back (the form is
 // CSceneFile's). The root element's class is taken from ClassOverride when the factory knows it,
-// else from Type. The factory (a singleton that lives until exit) is kept as a plain pointer.
+// else from Type. A file that ends while an element is still open gives no tree, with a log line.
+// The factory (a singleton that lives until exit) is kept as a plain pointer.
 class CSceneNodeProcessor : public CContentProcessor {
 public:
     CSceneNodeProcessor(CFileSystem* fileSystem, CNodeFactory* factory);

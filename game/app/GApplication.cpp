@@ -20,16 +20,16 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/video/CQuadBatcher.h"
 #include "engine/video/IVideoDriver.h"
+#include "game/app/CSoundGroupControl.h"
 #include "game/app/GNodeClassRegistration.h"
-#include "game/app/GSoundSettings.h"
 #include "game/config/ComicsConfiguration.h"
 #include "game/config/ConfigurationFile.h"
 #include "game/config/GAchievementsProgress.h"
 #include "game/config/GExternalHooks.h"
 #include "game/config/GProfileKeys.h"
 #include "game/config/LevelScores.h"
-#include "game/level/UpgradesConfiguration.h"
 #include "game/level/GBuildingsConfiguration.h"
+#include "game/level/UpgradesConfiguration.h"
 #include "game/play/tutorial/GTutorialController.h"
 
 namespace brasquel {
@@ -174,6 +174,9 @@ bool GApplication::init() {
     CProfileManager::instance().setServices(m_device->getFileSystem(), settings);
     // Missing or damaged profile files leave the defaults: the game starts either way.
     static_cast<void>(CProfileManager::instance().load());
+    // Values out of their range (a profile edited by hand or damaged) are held to it here, once,
+    // before any scene reads them.
+    static_cast<void>(clampReadProfiles(CProfileManager::instance()));
     // The classes of the first two scenes; the preloader registers the others.
     u32 count = 0;
     const SGameNodeClass* classes = getApplicationNodeClasses(count);

@@ -6,7 +6,7 @@
 #include "engine/core/CRefPtr.h"
 #include "engine/core/event/CEventReceiver.h"
 #include "engine/core/event/SDeviceParameters.h"
-#include "game/app/GDeveloperKeys.h"
+#include "game/app/GAccessCodeWatcher.h"
 #include "game/app/GScreenFit.h"
 #include "game/config/GLogosConfiguration.h"
 #include "game/config/IConfigurationTable.h"

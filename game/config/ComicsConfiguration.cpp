@@ -1,6 +1,7 @@
 #include "game/config/ComicsConfiguration.h"
 
 #include "game/config/ConfigurationXml.h"
+#include "game/config/FileValues.h"
 
 namespace brasquel {
 
@@ -13,7 +14,8 @@ void ComicsEntry::read(CXmlReader* reader) {
     while (reader->read()) {
         if (isElementEnd(reader, L"Comics")) return;
         if (isElement(reader, L"Level"))
-            Level = reader->getAttributeValueAsInt(L"Value", 0);
+            Level = config::FileValues(reader).intAttribute(reader, L"Value",
+                                                            config::LevelNumberBounds, 0);
         else if (isElement(reader, L"ScenePath"))
             ScenePath = reader->getAttributeValue(L"Value");
     }

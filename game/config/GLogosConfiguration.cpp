@@ -3,6 +3,7 @@
 #include "engine/core/StringUtils.h"
 #include "engine/io/CXmlReader.h"
 #include "engine/properties/PropertyText.h"
+#include "game/config/FileValues.h"
 
 namespace brasquel {
 
@@ -30,6 +31,7 @@ bool GLogosConfiguration::takeFirstLogo(GLogoEntry& logo) {
 
 bool GLogosConfiguration::load(CXmlReader* reader) {
     if (!reader) return false;
+    const config::FileValues values(reader);
     while (reader->read()) {
         const EXmlNodeType type = reader->getNodeType();
         if (type == XmlNodeElementEnd && reader->getNodeName() == stringw(L"Logos")) break;
@@ -38,7 +40,7 @@ bool GLogosConfiguration::load(CXmlReader* reader) {
         if (element == stringw(L"Logo")) {
             GLogoEntry entry;
             entry.Image = narrowAttribute(reader, L"Image");
-            entry.Time = reader->getAttributeValueAsInt(L"Time", 0);
+            entry.Time = values.intAttribute(reader, L"Time", config::MillisecondBounds, 0);
             // Exactly "true": "True" or "1" leave the logo on screen for its whole time.
             entry.Skippable = reader->getAttributeValue(L"Skippable") == stringw(L"true");
             m_logos.push_back(entry);
@@ -47,7 +49,9 @@ bool GLogosConfiguration::load(CXmlReader* reader) {
             entry.Image = narrowAttribute(reader, L"Image");
             f32 position[2] = {0.0f, 0.0f};
             scanPropertyFloats(narrowNumberText(reader->getAttributeValue(L"Pos").c_str()).c_str(), position, 2);
-            entry.Pos = vector2df(position[0], position[1]);
+            entry.Pos =
+                vector2df(values.check("MMLogo Pos", position[0], config::CoordinateBounds, 0.0f),
+                          values.check("MMLogo Pos", position[1], config::CoordinateBounds, 0.0f));
             entry.URL = narrowAttribute(reader, L"URL");
             m_mmLogos.push_back(entry);
         }

@@ -3,6 +3,7 @@
 #include "engine/core/OskelTypes.h"
 
 namespace oskel {
+class CProfileManager;
 class CPropertySet;
 }
 
@@ -51,5 +52,25 @@ constexpr const char* ProfileKeyShowFinalCredits = "ShowFinalCredits";
 // Fills the defaults the profiles start from: the common profile's (merged into the common
 // profile after loading, missing keys only) and a new player profile's.
 void fillGameProfileDefaults(oskel::CPropertySet* commonDefaults, oskel::CPropertySet* newProfileDefaults);
+
+// The largest score an entry of "Scores" can hold: far above any level's expert score, and small
+// enough that the entries of every level index the completion rules accept add up within an int.
+constexpr oskel::s32 MaxStoredLevelScore = 1000000;
+// The most anti-aliasing samples a driver is asked for.
+constexpr oskel::s32 MaxAntiAlias = 16;
+
+// A profile file may be edited by hand or damaged: every number the game reads from it is held
+// to the range it can have, once, as the files are read, so that no later sum or index can leave
+// the int range. The level indices ("MaxUnlockedLevelIndex", "LevelIndex", "ShowTutorialLevel")
+// lie in -1 .. MaxCompletionLevelIndex; "Scores" entries in 0 .. MaxStoredLevelScore and "Times"
+// entries and the achievement counters at 0 or more, each list cut to the entries the game keeps;
+// the volumes in 0 .. 100 (not a number: the default 50); "AntiAlias" in 0 .. MaxAntiAlias. A key
+// that is missing or of another type is left alone (it reads as its type's zero). Each value
+// changed is logged as a warning with the profile's name, the key and the value read. Returns
+// the number of values changed.
+oskel::u32 clampPlayerProfile(oskel::CPropertySet* profile, const oskel::stringc& name);
+oskel::u32 clampCommonProfile(oskel::CPropertySet* profile);
+// Both, over the common profile and every player's profile of the manager.
+oskel::u32 clampReadProfiles(const oskel::CProfileManager& profiles);
 
 }  // namespace brasquel

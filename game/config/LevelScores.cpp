@@ -1,6 +1,7 @@
 #include "game/config/LevelScores.h"
 
 #include "game/config/ConfigurationXml.h"
+#include "game/config/FileValues.h"
 
 namespace brasquel {
 
@@ -12,13 +13,14 @@ using config::narrowAttribute;
 bool LevelScores::load(CXmlReader* reader) {
     m_scores.clear();
     if (!reader) return false;
+    const config::FileValues values(reader);
     while (reader->read()) {
         if (isElementEnd(reader, L"LevelScores")) return true;
         if (!isElement(reader, L"Level")) continue;
         SLevelScore& score = m_scores[narrowAttribute(reader, L"Name")];
-        score.Score = reader->getAttributeValueAsInt(L"Score", 0);
-        score.ExpertScore = reader->getAttributeValueAsInt(L"ExpertScore", 0);
-        score.Time = reader->getAttributeValueAsInt(L"Time", 0);
+        score.Score = values.intAttribute(reader, L"Score", config::ScoreBounds, 0);
+        score.ExpertScore = values.intAttribute(reader, L"ExpertScore", config::ScoreBounds, 0);
+        score.Time = values.intAttribute(reader, L"Time", config::SecondBounds, 0);
     }
     return false;
 }

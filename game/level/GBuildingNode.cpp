@@ -656,17 +656,20 @@ void GBuildingNode::setFeatureIconCharge(BaseNode* icon, f32 fraction) {
 
 // ---- Preview and highlight ----
 
-void GBuildingNode::setHighlightColor(u32 color) {
+bool GBuildingNode::isPassedOverByHighlight(const BaseNode* child) {
     static const char* const excluded[] = {
         "Selector",  "RepairIcon", "DirtyIcon", "UnfinishedIcon", "PhoneIcon",    "ForSaleNode",
         "ServeArea", "SmileIcon",  "StarIcons", "WorkersText",    "Feature1Icon", "Feature2Icon"};
+    if (!child || !child->isKindOf(NodeTypeSprite)) return true;
+    for (const char* name : excluded)
+        if (child->getNameId() == nameId(name)) return true;
+    return false;
+}
+
+void GBuildingNode::setHighlightColor(u32 color) {
     auto tint = [&](BaseNode* parent) {
         for (BaseNode* child : parent->getChildren()) {
-            if (!child->isKindOf(NodeTypeSprite)) continue;
-            bool skip = false;
-            for (const char* name : excluded)
-                if (child->getNameId() == nameId(name)) skip = true;
-            if (skip) continue;
+            if (isPassedOverByHighlight(child)) continue;
             static_cast<SpriteNode*>(child)->setBlendType(SpriteNode::BlendAdditive);
             child->setTintColor(color);
         }

@@ -107,7 +107,11 @@ public:
     void updateSmile();
     void updateFeatureIcons();
     void previewBuilding(GBuildingConfig* type);
+    // Every sprite among the lot's children and its look's children gets additive blending and
+    // the colour (black once a highlight ends), but the parts that the highlight passes over.
     void setHighlightColor(oskel::u32 color);
+    // Whether the highlight passes over a direct child: not a sprite, or one of the parts.
+    static bool isPassedOverByHighlight(const oskel::BaseNode* child);
     void playStateSound();
     void stopStateSound();
     oskel::CNameId getStateCue() const;

@@ -6,6 +6,7 @@
 #include "engine/properties/CPropertyData.h"
 #include "engine/properties/CPropertySet.h"
 #include "game/config/ConfigurationXml.h"
+#include "game/config/FileValues.h"
 #include "game/level/GLevelConfiguration.h"
 
 namespace brasquel {
@@ -19,28 +20,16 @@ namespace {
 
 constexpr s32 kDefaultFeatureDurationMs = 15000;
 
-// A field of the record and the property that sets it. A numeric field takes the value only
-// from a property of exactly its type; any other type gives 0 (or 0, 0).
-bool has(const CPropertySet& set, const char* key) { return set.getPropertyIndex(key) >= 0; }
-
-void readInt(const CPropertySet& set, const char* key, s32& field) {
-    if (has(set, key)) field = unboxPropertyInt(set.getProperty(key).get());
-}
-
-void readFloat(const CPropertySet& set, const char* key, f32& field) {
-    if (has(set, key)) field = unboxPropertyFloat(set.getProperty(key).get());
-}
-
-void readArea(const CPropertySet& set, const char* key, vector2df& field) {
-    if (has(set, key)) field = unboxPropertyVector2d(set.getProperty(key).get());
-}
+// The ranges of a building type's numbers.
+constexpr config::SIntBounds kBuildingLevelBounds{0, 100};
+constexpr config::SIntBounds kKindBounds{0, 100};
 
 void readName(const CPropertySet& set, const char* key, CNameId& field) {
-    if (has(set, key)) field = CNameId(set.getString(key));
+    if (config::hasKey(set, key)) field = CNameId(set.getString(key));
 }
 
 void readWide(const CPropertySet& set, const char* key, stringw& field) {
-    if (has(set, key)) field = set.getStringW(key);
+    if (config::hasKey(set, key)) field = set.getStringW(key);
 }
 
 // A worker cost less the level's discount: never below 1; without a level, the cost itself.
@@ -58,9 +47,12 @@ bool GBuildingFeature::read(CXmlReader* reader) {
     FeatureTypes.clear();
     ButtonName = CNameId(narrowAttribute(reader, L"ButtonName"));
     if (reader->getAttributeValue(L"ButtonName").empty()) ButtonName = CNameId();
-    DurationTime = reader->getAttributeValueAsInt(L"DurationTime", kDefaultFeatureDurationMs);
-    RechargeTime = reader->getAttributeValueAsInt(L"RechargeTime", DurationTime);
-    MoneyCost = reader->getAttributeValueAsFloat(L"MoneyCost", 0.0f);
+    const config::FileValues values(reader);
+    DurationTime = values.intAttribute(reader, L"DurationTime", config::MillisecondBounds,
+                                       kDefaultFeatureDurationMs);
+    RechargeTime =
+        values.intAttribute(reader, L"RechargeTime", config::MillisecondBounds, DurationTime);
+    MoneyCost = values.floatAttribute(reader, L"MoneyCost", config::AmountBounds, 0.0f);
     Name = reader->getAttributeValue(L"Name");
     InfoText = reader->getAttributeValue(L"InfoText");
     ButtonInfoText = reader->getAttributeValue(L"ButtonInfoText");
@@ -83,6 +75,7 @@ GBuildingConfig::~GBuildingConfig() = default;
 bool GBuildingConfig::read(CXmlReader* reader) {
     LevelModifiers = nullptr;
     Features.clear();
+    const config::FileValues values(reader);
     bool ended = reader->isEmptyElement();
     while (!ended && reader->read()) {
         if (isElementEnd(reader, L"Building")) {
@@ -91,37 +84,40 @@ bool GBuildingConfig::read(CXmlReader* reader) {
             CRefPtr<CPropertySet> set = makeRef<CPropertySet>();
             set->readXml(reader);
             const CPropertySet& p = *set;
-            if (has(p, "DisplayName")) DisplayName = p.getString("DisplayName");
+            const config::FileValues& v = values;
+            if (config::hasKey(p, "DisplayName")) DisplayName = p.getString("DisplayName");
             readWide(p, "Description", Description);
             readWide(p, "FullDescription", FullDescription);
-            readFloat(p, "PreviewScale", PreviewScale);
+            v.readFloat(p, "PreviewScale", PreviewScale, config::FactorBounds);
             readName(p, "BuiltSoundCueName", BuiltSoundCueName);
             readName(p, "SelectedSoundCueName", SelectedSoundCueName);
             readName(p, "Name", Name);
             readName(p, "NextLevelName", NextLevelName);
-            readInt(p, "Level", Level);
-            readInt(p, "Type", Type);
+            v.readInt(p, "Level", Level, kBuildingLevelBounds);
+            v.readInt(p, "Type", Type, kKindBounds);
             readName(p, "ButtonTemplate", ButtonTemplate);
-            readFloat(p, "BuildTime", BuildTime);
-            readFloat(p, "RepairTime", RepairTime);
-            readFloat(p, "DestroyTime", DestroyTime);
-            readInt(p, "ProvidedService", ProvidedService);
-            readArea(p, "ServeArea", ServeArea);
-            readArea(p, "BoostedServeArea", BoostedServeArea);
-            readFloat(p, "ServeAreaIncomeBonus", ServeAreaIncomeBonus);
-            readFloat(p, "ServeTime", ServeTime);
-            readFloat(p, "ServeIncome", ServeIncome);
-            readFloat(p, "ServeBoostedIncome", ServeBoostedIncome);
-            readFloat(p, "Income", Income);
-            readFloat(p, "SellPrice", SellPrice);
-            readFloat(p, "Cost", Cost);
-            readFloat(p, "BrokenServeAreaIncomeBonus", BrokenServeAreaIncomeBonus);
-            readFloat(p, "BuildMaterialsCost", BuildMaterialsCost);
-            readInt(p, "BuildWorkersCost", BuildWorkersCost);
-            readFloat(p, "RepairMaterialsCost", RepairMaterialsCost);
-            readInt(p, "RepairWorkersCost", RepairWorkersCost);
-            readInt(p, "DestroyWorkersCost", DestroyWorkersCost);
-            readInt(p, "GuestsCount", GuestsCount);
+            v.readFloat(p, "BuildTime", BuildTime, config::MillisecondFloatBounds);
+            v.readFloat(p, "RepairTime", RepairTime, config::MillisecondFloatBounds);
+            v.readFloat(p, "DestroyTime", DestroyTime, config::MillisecondFloatBounds);
+            v.readInt(p, "ProvidedService", ProvidedService, kKindBounds);
+            v.readPair(p, "ServeArea", ServeArea.X, ServeArea.Y, config::DistanceBounds);
+            v.readPair(p, "BoostedServeArea", BoostedServeArea.X, BoostedServeArea.Y,
+                       config::DistanceBounds);
+            v.readFloat(p, "ServeAreaIncomeBonus", ServeAreaIncomeBonus, config::PercentBounds);
+            v.readFloat(p, "ServeTime", ServeTime, config::MillisecondFloatBounds);
+            v.readFloat(p, "ServeIncome", ServeIncome, config::AmountBounds);
+            v.readFloat(p, "ServeBoostedIncome", ServeBoostedIncome, config::AmountBounds);
+            v.readFloat(p, "Income", Income, config::AmountBounds);
+            v.readFloat(p, "SellPrice", SellPrice, config::AmountBounds);
+            v.readFloat(p, "Cost", Cost, config::AmountBounds);
+            v.readFloat(p, "BrokenServeAreaIncomeBonus", BrokenServeAreaIncomeBonus,
+                        config::PercentBounds);
+            v.readFloat(p, "BuildMaterialsCost", BuildMaterialsCost, config::AmountBounds);
+            v.readInt(p, "BuildWorkersCost", BuildWorkersCost, config::CountBounds);
+            v.readFloat(p, "RepairMaterialsCost", RepairMaterialsCost, config::AmountBounds);
+            v.readInt(p, "RepairWorkersCost", RepairWorkersCost, config::CountBounds);
+            v.readInt(p, "DestroyWorkersCost", DestroyWorkersCost, config::CountBounds);
+            v.readInt(p, "GuestsCount", GuestsCount, config::CountBounds);
         } else if (isElement(reader, L"LevelModifiers")) {
             LevelModifiers = makeRef<GLevelModifierList>();
             LevelModifiers->read(reader);

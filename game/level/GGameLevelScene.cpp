@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
+#include "engine/audio/CSoundGroupManager.h"
 #include "engine/content/IContentManager.h"
 #include "engine/core/CLogger.h"
 #include "engine/core/CRandom.h"
@@ -15,8 +17,8 @@
 #include "engine/scene/NodeEvents.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/TemplateCollectionNode.h"
-#include "engine/audio/CSoundGroupManager.h"
 #include "engine/video/render2d/CAtlasTexture.h"
+#include "game/config/FileValues.h"
 #include "game/config/GNodeTypeIds.h"
 #include "game/config/GSoundCueIds.h"
 #include "game/config/IGameServices.h"
@@ -26,14 +28,14 @@
 #include "game/level/GCloudShadowEffect.h"
 #include "game/level/GConstructionProcess.h"
 #include "game/level/GDestroyProcess.h"
-#include "game/level/GMaintenanceProcess.h"
-#include "game/level/GServeProcesses.h"
 #include "game/level/GLevelConfiguration.h"
 #include "game/level/GLevelObjective.h"
 #include "game/level/GLevelPaths.h"
-#include "game/level/GNeutralCarTraffic.h"
 #include "game/level/GLevelUpgrades.h"
+#include "game/level/GMaintenanceProcess.h"
+#include "game/level/GNeutralCarTraffic.h"
 #include "game/level/GRandomEventRequest.h"
+#include "game/level/GServeProcesses.h"
 
 namespace brasquel {
 
@@ -169,6 +171,20 @@ void GGameLevelScene::onLoaded() {
         for (BaseNode* child : buildings->getChildren())
             if (child->isKindOf(GameNodeTypeBuildingNode))
                 m_lots.emplace_back(static_cast<GBuildingNode*>(child));
+    }
+
+    // A lot placed where no level's world reaches stands at the origin instead.
+    const config::FileValues values(getName());
+    for (const CRefPtr<GBuildingNode>& lot : m_lots) {
+        const vector3df& read = lot->getPosition();
+        const std::string element = std::string(lot->getNodeName().c_str()) + " Position";
+        const vector3df at(values.check(element.c_str(), read.X, config::CoordinateBounds, 0.0f),
+                           values.check(element.c_str(), read.Y, config::CoordinateBounds, 0.0f),
+                           values.check(element.c_str(), read.Z, config::CoordinateBounds, 0.0f));
+        if (!(at == read)) {
+            lot->setPosition(at);
+            lot->markTransformDirty();
+        }
     }
 
     s32 left = AreaStartX, top = AreaStartY, right = AreaStartX, bottom = AreaStartY;

@@ -9,6 +9,7 @@
 #include "engine/core/CTimerScheduler.h"
 #include "engine/scene/SceneNode.h"
 #include "game/config/GNodeClass.h"
+#include "game/config/GNumbers.h"
 #include "game/level/GGameEvents.h"
 #include "game/level/IGameLevelInfo.h"
 
@@ -220,7 +221,9 @@ public:
     oskel::s32 getLevelTimeLimit() const override;
     oskel::s32 getLevelScore() const override;
     oskel::s32 getLevelExpertScore() const override;
-    oskel::s32 getLevelTime() const override { return static_cast<oskel::s32>(LevelTimeMs); }
+    oskel::s32 getLevelTime() const override {
+        return clampToInt(static_cast<oskel::f64>(LevelTimeMs));
+    }
     oskel::f32 getScoreGain() const override { return ScoreGain; }
 
     // ---- Public state ----

@@ -4,6 +4,7 @@
 #include "engine/io/CXmlReader.h"
 #include "engine/properties/CPropertyData.h"
 #include "engine/properties/CPropertySet.h"
+#include "game/config/FileValues.h"
 #include "game/config/LevelScores.h"
 #include "game/level/GLevelObjective.h"
 #include "game/level/GLevelText.h"
@@ -34,28 +35,25 @@ constexpr SOfferValues kWorkersOffers[LevelWorkersOfferCount] = {
 constexpr s32 kRatingThresholds[] = {0, 50};
 constexpr s32 kLevelTimeWithoutScores = 360;
 
-bool has(const CPropertySet& set, const char* key) { return set.getPropertyIndex(key) >= 0; }
+// The ranges of the level's numbers.
+constexpr config::SIntBounds kSettingBounds{1, LevelSettingCount};
+// A limit of 0 or less means no clock; any other is at most the longest time a file may give.
+constexpr config::SIntBounds kLevelTimeBounds{-1, config::SecondBounds.max};
+// A day lasts at least a second and at most a real day.
+constexpr config::SIntBounds kDayLengthBounds{1, 24 * 60 * 60};
+constexpr config::SFloatBounds kRatingBounds{0.0f, 1.0e6f};
 
-void readInt(const CPropertySet& set, const char* key, s32& member) {
-    if (has(set, key)) member = unboxPropertyInt(set.getProperty(key).get());
-}
-
-void readFloat(const CPropertySet& set, const char* key, f32& member) {
-    if (has(set, key)) member = unboxPropertyFloat(set.getProperty(key).get());
+void readRange(const config::FileValues& values, const CPropertySet& set, const char* key,
+               SLevelRange& member, config::SFloatBounds bounds) {
+    values.readPair(set, key, member.Min, member.Max, bounds);
 }
 
 void readBool(const CPropertySet& set, const char* key, bool& member) {
-    if (has(set, key)) member = unboxPropertyBool(set.getProperty(key).get());
-}
-
-void readRange(const CPropertySet& set, const char* key, SLevelRange& member) {
-    if (!has(set, key)) return;
-    const vector2df value = unboxPropertyVector2d(set.getProperty(key).get());
-    member = SLevelRange{value.X, value.Y};
+    if (config::hasKey(set, key)) member = unboxPropertyBool(set.getProperty(key).get());
 }
 
 void readNameList(const CPropertySet& set, const char* key, array<CNameId>& member) {
-    if (has(set, key)) member = parseNameIdList(set.getString(key));
+    if (config::hasKey(set, key)) member = parseNameIdList(set.getString(key));
 }
 
 // Split at every ';' without trimming; empty pieces stay, so "3;4;" gives "3", "4", "".
@@ -96,7 +94,7 @@ bool GLevelConfiguration::read(CXmlReader* reader) {
         if (name == stringw(L"Properties")) {
             CRefPtr<CPropertySet> properties = makeRef<CPropertySet>();
             properties->readXml(reader);
-            readProperties(*properties);
+            readProperties(*properties, reader->getFileName());
         } else if (name == stringw(L"Objectives")) {
             Objectives->read(reader);
         } else if (name == stringw(L"RandomEvents")) {
@@ -108,32 +106,37 @@ bool GLevelConfiguration::read(CXmlReader* reader) {
     return false;
 }
 
-void GLevelConfiguration::readProperties(const CPropertySet& set) {
-    if (has(set, "Name")) Name = set.getStringW("Name");
+void GLevelConfiguration::readProperties(const CPropertySet& set, const stringc& file) {
+    const config::FileValues values(file);
+    if (config::hasKey(set, "Name")) Name = set.getStringW("Name");
     LevelNumber = parseLevelNumber(Name);
-    if (has(set, "Description")) Description = set.getStringW("Description");
-    readInt(set, "SettingIndex", SettingIndex);
-    if (has(set, "UnlockLevels")) UnlockLevels = splitKeepingEmpty(set.getString("UnlockLevels"));
+    if (config::hasKey(set, "Description")) Description = set.getStringW("Description");
+    values.readInt(set, "SettingIndex", SettingIndex, kSettingBounds);
+    if (config::hasKey(set, "UnlockLevels"))
+        UnlockLevels = splitKeepingEmpty(set.getString("UnlockLevels"));
     readNameList(set, "AvailableBuildingsForBuild", AvailableBuildingsForBuild);
-    readInt(set, "LevelTime", LevelTime);
-    readInt(set, "Score", Score);
-    readInt(set, "ExpertScore", ExpertScore);
-    readInt(set, "DayLength", DayLength);
-    readFloat(set, "InitMoney", InitMoney);
-    readFloat(set, "InitRating", InitRating);
-    readFloat(set, "InitMaterialsCount", InitMaterialsCount);
-    readInt(set, "InitWorkersCount", InitWorkersCount);
-    readFloat(set, "IncomeBonus1", IncomeBonus1);
-    readFloat(set, "IncomeBonus2", IncomeBonus2);
+    values.readInt(set, "LevelTime", LevelTime, kLevelTimeBounds);
+    values.readInt(set, "Score", Score, config::ScoreBounds);
+    values.readInt(set, "ExpertScore", ExpertScore, config::ScoreBounds);
+    values.readInt(set, "DayLength", DayLength, kDayLengthBounds);
+    values.readFloat(set, "InitMoney", InitMoney, config::AmountBounds);
+    values.readFloat(set, "InitRating", InitRating, kRatingBounds);
+    values.readFloat(set, "InitMaterialsCount", InitMaterialsCount, config::AmountBounds);
+    values.readInt(set, "InitWorkersCount", InitWorkersCount, config::CountBounds);
+    values.readFloat(set, "IncomeBonus1", IncomeBonus1, config::PercentBounds);
+    values.readFloat(set, "IncomeBonus2", IncomeBonus2, config::PercentBounds);
     readNameList(set, "PyramidIncomeBonusPlaces", PyramidIncomeBonusPlaces);
-    readFloat(set, "StationIncomeBonus1", StationIncomeBonus1);
-    readFloat(set, "StationIncomeBonus2", StationIncomeBonus2);
+    values.readFloat(set, "StationIncomeBonus1", StationIncomeBonus1, config::PercentBounds);
+    values.readFloat(set, "StationIncomeBonus2", StationIncomeBonus2, config::PercentBounds);
     readNameList(set, "StationIncomeBonus1BuildingTypes", StationIncomeBonus1BuildingTypes);
     readNameList(set, "StationIncomeBonus2BuildingTypes", StationIncomeBonus2BuildingTypes);
-    readRange(set, "BuildingsSellTime", BuildingsSellTime);
-    readRange(set, "BuildingsBuyRequestTime", BuildingsBuyRequestTime);
-    readRange(set, "BuildingsBuyRequestTimeWaiting", BuildingsBuyRequestTimeWaiting);
-    readRange(set, "BuildingsBuyRequestPriceMultiplier", BuildingsBuyRequestPriceMultiplier);
+    readRange(values, set, "BuildingsSellTime", BuildingsSellTime, config::MillisecondFloatBounds);
+    readRange(values, set, "BuildingsBuyRequestTime", BuildingsBuyRequestTime,
+              config::MillisecondFloatBounds);
+    readRange(values, set, "BuildingsBuyRequestTimeWaiting", BuildingsBuyRequestTimeWaiting,
+              config::MillisecondFloatBounds);
+    readRange(values, set, "BuildingsBuyRequestPriceMultiplier", BuildingsBuyRequestPriceMultiplier,
+              config::FactorBounds);
     // The offers are the program's, not the file's: a second property element must not list
     // them twice.
     if (MaterialsOffers.empty())

@@ -34,6 +34,9 @@ struct SLevelRange {
     oskel::f32 Max;
 };
 
+// The sceneries a level can be set in, from 1; the last is the winter.
+constexpr oskel::s32 LevelSettingCount = 4;
+
 // The number of fixed offers of each kind.
 constexpr oskel::u32 LevelMaterialsOfferCount = 6;
 constexpr oskel::u32 LevelWorkersOfferCount = 4;
@@ -54,9 +57,11 @@ public:
     // "Level"; false when the document ended first (what was read stays).
     bool read(oskel::CXmlReader* reader);
     // Takes the known keys of the set; a missing key leaves its member as it is, a key of another
-    // property type gives 0, false or (0, 0). Appends the fixed offers when they are not there
-    // yet, so that a file with several property elements still has each offer once.
-    void readProperties(const oskel::CPropertySet& properties);
+    // property type gives 0, false or (0, 0); a number outside the range its member can have
+    // leaves the member, with a warning that names the file. Appends the fixed offers when they
+    // are not there yet, so that a file with several property elements still has each offer once.
+    void readProperties(const oskel::CPropertySet& properties,
+                        const oskel::stringc& file = oskel::stringc());
 
     // Threshold index, or the last one past the end (every index from 1 on gives 50).
     oskel::s32 getRatingThreshold(oskel::u32 index) const;

@@ -7,6 +7,7 @@
 #include "engine/core/CLogger.h"
 #include "engine/core/StringUtils.h"
 #include "engine/io/CXmlReader.h"
+#include "game/config/FileValues.h"
 #include "game/level/GLevelConfiguration.h"
 
 namespace brasquel {
@@ -14,6 +15,9 @@ namespace brasquel {
 using namespace oskel;
 
 namespace {
+
+// What an adding modifier (a bonus in percent, workers, a flag) may add.
+constexpr config::SFloatBounds kAddedBounds{-config::MaxFileAmount, config::MaxFileAmount};
 
 // Each kind: its name, how it changes its factor, and the factor (a float or a flag).
 struct SKindInfo {
@@ -101,13 +105,18 @@ const wchar_t* GLevelModifier::typeNameOf(ELevelModifierKind kind) {
 void GLevelModifier::read(CXmlReader* reader) {
     if (!reader) return;
     Value = reader->getAttributeValueAsFloat(L"Value", 0.0f);
-    if (getEffect() == LevelModifierMultiplies && !(Value > 0.0f)) {
+    const bool multiplies = getEffect() == LevelModifierMultiplies;
+    if (multiplies && !(Value > 0.0f)) {
         const stringw& text = reader->getAttributeValue(L"Value");
         const std::string hint = toUtf8(getTypeName()) + " = " +
                                  (text.empty() ? std::string("(none)") : toUtf8(text.c_str()));
         CLogger::instance().logHint("Level modifier without a value above 0 is ignored",
                                     hint.c_str(), LogWarning);
+        return;
     }
+    const std::string element = "Modifier " + toUtf8(getTypeName()) + " Value";
+    Value = config::FileValues(reader).check(
+        element.c_str(), Value, multiplies ? config::FactorBounds : kAddedBounds, 0.0f);
 }
 
 GLevelModifier* createLevelModifier(const stringw& typeName) {

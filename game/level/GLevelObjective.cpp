@@ -6,6 +6,8 @@
 #include "engine/io/CTextDictionary.h"
 #include "engine/io/CXmlReader.h"
 #include "game/config/ConfigurationXml.h"
+#include "game/config/FileValues.h"
+#include "game/config/GListTexts.h"
 #include "game/level/GBuildingNode.h"
 #include "game/level/GBuildingsConfiguration.h"
 #include "game/level/GGameLevelScene.h"
@@ -35,7 +37,20 @@ array<CNameId> nameListAttribute(const CXmlReader* reader, const wchar_t* name) 
     return parseNameIdList(narrowAttribute(reader, name));
 }
 
-stringw decimal(s32 value) { return stringw(value); }
+stringw decimal(s32 value) { return stringw(decimalText(value).c_str()); }
+
+// The ranges of the objectives' numbers.
+constexpr config::SIntBounds kActionBounds{LevelHistoryBuilt, LevelHistoryCleaned};
+constexpr config::SFloatBounds kMinIncomeBonusBounds{LevelObjectiveNoMinIncomeBonus,
+                                                     config::PercentBounds.max};
+
+s32 countAttribute(const CXmlReader* reader, const wchar_t* name) {
+    return config::FileValues(reader).intAttribute(reader, name, config::CountBounds, 0);
+}
+
+f32 amountAttribute(const CXmlReader* reader, const wchar_t* name) {
+    return config::FileValues(reader).floatAttribute(reader, name, config::AmountBounds, 0.0f);
+}
 
 // A money amount rounded as the player sees it, kept inside the int range.
 s32 roundedAmount(f32 value) {
@@ -138,7 +153,7 @@ stringw GLevelObjectiveMoney::getHintText() const {
     return stringw(L"%GamePlay_CompleteHintMoney%");
 }
 void GLevelObjectiveMoney::read(CXmlReader* reader) {
-    Value = reader->getAttributeValueAsFloat(L"Value", 0.0f);
+    Value = amountAttribute(reader, L"Value");
     InfoStr = reader->getAttributeValue(L"InfoStr");
 }
 
@@ -157,9 +172,7 @@ stringw GLevelObjectiveIncome::getInfoText(const CTextDictionary* dictionary, bo
 stringw GLevelObjectiveIncome::getHintText() const {
     return stringw(L"%GamePlay_CompleteHintIncome%");
 }
-void GLevelObjectiveIncome::read(CXmlReader* reader) {
-    Value = reader->getAttributeValueAsFloat(L"Value", 0.0f);
-}
+void GLevelObjectiveIncome::read(CXmlReader* reader) { Value = amountAttribute(reader, L"Value"); }
 
 // Workers: every worker the player has had, busy or not.
 s32 GLevelObjectiveWorkers::current(const GGameLevelScene& level) const {
@@ -178,9 +191,7 @@ stringw GLevelObjectiveWorkers::getInfoText(const CTextDictionary* dictionary, b
 stringw GLevelObjectiveWorkers::getHintText() const {
     return stringw(L"%GamePlay_CompleteHintWorkers%");
 }
-void GLevelObjectiveWorkers::read(CXmlReader* reader) {
-    Value = reader->getAttributeValueAsInt(L"Value", 0);
-}
+void GLevelObjectiveWorkers::read(CXmlReader* reader) { Value = countAttribute(reader, L"Value"); }
 
 // Guests of the working lots.
 s32 GLevelObjectiveGuestsCount::current(const GGameLevelScene& level) const {
@@ -200,7 +211,7 @@ stringw GLevelObjectiveGuestsCount::getHintText() const {
     return stringw(L"%GamePlay_CompleteHintGuests%");
 }
 void GLevelObjectiveGuestsCount::read(CXmlReader* reader) {
-    Value = reader->getAttributeValueAsInt(L"Value", 0);
+    Value = countAttribute(reader, L"Value");
 }
 
 stringw GLevelObjectiveWithInfo::getInfoText(const CTextDictionary*, bool) const { return InfoStr; }
@@ -209,17 +220,17 @@ void GLevelObjectiveHaveTypedBuildingsCount::read(CXmlReader* reader) {
     BuildingTypes = nameListAttribute(reader, L"BuildingTypes");
     PlaceNames = nameListAttribute(reader, L"PlaceNames");
     InfoStr = reader->getAttributeValue(L"InfoStr");
-    Value = reader->getAttributeValueAsInt(L"Value", 0);
-    MinIncomeBonus =
-        reader->getAttributeValueAsFloat(L"MinIncomeBonus", LevelObjectiveNoMinIncomeBonus);
-    MinServedGuests = reader->getAttributeValueAsInt(L"MinServedGuests", 0);
+    Value = countAttribute(reader, L"Value");
+    MinIncomeBonus = config::FileValues(reader).floatAttribute(
+        reader, L"MinIncomeBonus", kMinIncomeBonusBounds, LevelObjectiveNoMinIncomeBonus);
+    MinServedGuests = countAttribute(reader, L"MinServedGuests");
     MustOwn = reader->getAttributeValue(L"MustOwn") == stringw(L"true");
 }
 
 void GLevelObjectiveHaveEachTypeBuildingsCount::read(CXmlReader* reader) {
     BuildingTypes = nameListAttribute(reader, L"BuildingTypes");
     InfoStr = reader->getAttributeValue(L"InfoStr");
-    Value = reader->getAttributeValueAsInt(L"Value", 0);
+    Value = countAttribute(reader, L"Value");
     MustOwn = reader->getAttributeValue(L"MustOwn") == stringw(L"true");
 }
 
@@ -227,14 +238,19 @@ void GLevelObjectiveTypedHistoryActionsCount::read(CXmlReader* reader) {
     BuildingTypes = nameListAttribute(reader, L"BuildingTypes");
     PlaceNames = nameListAttribute(reader, L"PlaceNames");
     InfoStr = reader->getAttributeValue(L"InfoStr");
-    Value = reader->getAttributeValueAsInt(L"Value", 0);
-    Action = reader->getAttributeValueAsInt(L"Action", 0);
+    Value = countAttribute(reader, L"Value");
+    Action = config::FileValues(reader).intAttribute(reader, L"Action", kActionBounds, 0);
 }
 
 void GLevelObjectiveHaveConcurrentFeatures::read(CXmlReader* reader) {
     BuildingTypes = nameListAttribute(reader, L"BuildingTypes");
-    // Indices beyond the int range are kept at its ends (parseIntList clamps).
+    // Indices beyond the int range are kept at its ends (parseIntList clamps); an index no type
+    // can have is read as the first feature's.
     FeatureIndices = parseIntList(reader->getAttributeValue(L"FeatureIndices"));
+    const config::FileValues values(reader);
+    for (u32 i = 0; i < FeatureIndices.size(); ++i)
+        FeatureIndices[i] = values.check("Objective FeatureIndices", FeatureIndices[i],
+                                         config::FeatureIndexBounds, 0);
     InfoStr = reader->getAttributeValue(L"InfoStr");
     // Pairs: the longer list is cut to the shorter one's length.
     const u32 pairs =
@@ -290,6 +306,10 @@ s32 GLevelObjectiveHaveEachTypeBuildingsCount::count(const GGameLevelScene& leve
     s32 sum = 0;
     for (u32 i = 0; i < counters.size(); ++i) sum += counters[i];
     return sum;
+}
+s32 GLevelObjectiveHaveEachTypeBuildingsCount::target() const {
+    const long long product = static_cast<long long>(Value) * BuildingTypes.size();
+    return product > 2147483647LL ? 2147483647 : static_cast<s32>(product);
 }
 bool GLevelObjectiveHaveEachTypeBuildingsCount::isCompleted(const GGameLevelScene& level) {
     return count(level) >= target();

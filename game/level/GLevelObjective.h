@@ -156,7 +156,8 @@ public:
                                    const oskel::CTextDictionary* dictionary) const override;
     // Per listed type the lots of it, each type counting up to Value; and the target.
     oskel::s32 count(const GGameLevelScene& level) const;
-    oskel::s32 target() const { return Value * static_cast<oskel::s32>(BuildingTypes.size()); }
+    // Value times the number of types, kept inside the int range.
+    oskel::s32 target() const;
     void read(oskel::CXmlReader* reader) override;
     ELevelObjectiveKind getKind() const override {
         return LevelObjectiveHaveEachTypeBuildingsCount;

@@ -4,6 +4,7 @@
 #include "engine/core/StringUtils.h"
 #include "engine/io/CXmlReader.h"
 #include "game/config/ConfigurationXml.h"
+#include "game/config/FileValues.h"
 
 namespace brasquel {
 
@@ -31,10 +32,9 @@ void readNumbers(const stringw& text, f32* values, u32 count) {
     }
 }
 
-s32 truncatedInt(f32 value) {
-    if (value >= 2147483647.0f) return 2147483647;
-    if (value <= -2147483648.0f) return -2147483647 - 1;
-    return static_cast<s32>(value);
+// A time of the path in whole milliseconds; one that is no time is 0.
+s32 pathTime(const config::FileValues& values, f32 value) {
+    return static_cast<s32>(values.check("Path Time", value, config::MillisecondFloatBounds, 0.0f));
 }
 
 }  // namespace
@@ -44,10 +44,11 @@ void GLevelPath::read(CXmlReader* reader) {
     const stringc id = config::narrowAttribute(reader, L"ID");
     ID = id.empty() ? -1 : CNameTable::instance().getId(id);
 
+    const config::FileValues values(reader);
     f32 time[2];
     readNumbers(reader->getAttributeValue(L"Time"), time, 2);
-    Time[0] = truncatedInt(time[0]);
-    Time[1] = truncatedInt(time[1]);
+    Time[0] = pathTime(values, time[0]);
+    Time[1] = pathTime(values, time[1]);
 
     Cars.clear();
     const array<CNameId> cars = parseNameIdList(config::narrowAttribute(reader, L"Cars"));
@@ -63,10 +64,10 @@ void GLevelPath::read(CXmlReader* reader) {
         f32 xy[2];
         readNumbers(reader->getAttributeValue(L"p"), xy, 2);
         SLevelPathPoint point;
-        point.x = xy[0];
-        point.y = xy[1];
-        point.d1 = reader->getAttributeValueAsFloat(L"d1", 0.0f);
-        point.d2 = reader->getAttributeValueAsFloat(L"d2", 0.0f);
+        point.x = values.check("p p", xy[0], config::CoordinateBounds, 0.0f);
+        point.y = values.check("p p", xy[1], config::CoordinateBounds, 0.0f);
+        point.d1 = values.floatAttribute(reader, L"d1", config::DistanceBounds, 0.0f);
+        point.d2 = values.floatAttribute(reader, L"d2", config::DistanceBounds, 0.0f);
         Points.push_back(point);
     }
 }

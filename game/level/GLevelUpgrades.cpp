@@ -21,7 +21,10 @@ bool contains(const array<CNameId>& names, const CNameId& name) {
 
 GLevelUpgrades::~GLevelUpgrades() = default;
 
-s32 GLevelUpgrades::regularLevelsBefore(s32 location) { return location - (location + 1) / 8; }
+s32 GLevelUpgrades::regularLevelsBefore(s32 location) {
+    // Counted wide: a location from a damaged profile may be any int.
+    return location - static_cast<s32>((static_cast<long long>(location) + 1) / 8);
+}
 
 void GLevelUpgrades::collect(const UpgradesConfiguration* configuration,
                              const array<CNameId>* availableBuildings, s32 location) {

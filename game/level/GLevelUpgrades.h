@@ -38,7 +38,7 @@ public:
     const oskel::array<oskel::CNameId>& getAllowedBuildings() const { return m_allowedBuildings; }
 
     // The number of regular levels on the map locations before location L (every eighth
-    // location holds a mini-game).
+    // location holds a mini-game); any int, the largest included, gives its count.
     static oskel::s32 regularLevelsBefore(oskel::s32 location);
 
 private:

@@ -50,12 +50,6 @@ GNeutralCarTraffic::GNeutralCarTraffic(GLevelPaths* paths, BaseNode* carsLayer)
             logWarning(line.c_str());
             std::swap(minMs, maxMs);
         }
-        if (minMs < 0 || maxMs < 0) {
-            // A car every step would flood the road: times below zero count as zero.
-            logWarning("A \"NeutralCar\" path has a Time below zero: taken as zero");
-            minMs = std::max(minMs, 0);
-            maxMs = std::max(maxMs, 0);
-        }
         SSpawner spawner;
         spawner.path = path;
         spawner.minMs = minMs;

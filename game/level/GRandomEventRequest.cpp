@@ -9,6 +9,7 @@
 #include "engine/core/event/CEventReceiver.h"
 #include "engine/io/CXmlReader.h"
 #include "game/config/ConfigurationXml.h"
+#include "game/config/FileValues.h"
 #include "game/level/GLevelText.h"
 
 namespace brasquel {
@@ -24,15 +25,28 @@ s32 draw(const SIntRange& range) { return CRandom::instance().nextInt(range.firs
 
 bool isZero(const SIntRange& range) { return range.first == 0 && range.second == 0; }
 
-SFloatRange readFloatRange(const CXmlReader* reader, const wchar_t* name) {
+// What a letter brings, in hundredths of its lot's income.
+constexpr config::SFloatBounds kMoneyShareBounds{0.0f, 10000.0f};
+
+std::string elementName(const wchar_t* name) { return "Event " + toUtf8(name); }
+
+SFloatRange readFloatRange(const CXmlReader* reader, const wchar_t* name,
+                           config::SFloatBounds bounds) {
     const vector2df value = parseVector2dW(reader->getAttributeValue(name));
-    return {value.X, value.Y};
+    const config::FileValues values(reader);
+    const std::string element = elementName(name);
+    return {values.check(element.c_str(), value.X, bounds, 0.0f),
+            values.check(element.c_str(), value.Y, bounds, 0.0f)};
 }
 
 }  // namespace
 
 SIntRange readTimeRange(const CXmlReader* reader, const wchar_t* name) {
     SIntRange range = parseIntRange(reader->getAttributeValue(name));
+    const config::FileValues values(reader);
+    const std::string element = elementName(name);
+    range.first = values.check(element.c_str(), range.first, config::MillisecondBounds, 0);
+    range.second = values.check(element.c_str(), range.second, config::MillisecondBounds, 0);
     if (range.first > range.second) {
         // Drawn as it stands, the difference would wrap to a wait of weeks.
         std::string text = "A random event's ";
@@ -146,8 +160,8 @@ CRefPtr<CEvent> TBuildingRequest<Timing, Event>::createEvent() const {
 template <class Timing>
 void TLetterRequest<Timing>::read(CXmlReader* reader) {
     TBuildingRequest<Timing, GEventLetterRequest>::read(reader);
-    MoneyRange = readFloatRange(reader, L"MoneyRange");
-    WaitTimeRange = readFloatRange(reader, L"WaitTimeRange");
+    MoneyRange = readFloatRange(reader, L"MoneyRange", kMoneyShareBounds);
+    WaitTimeRange = readFloatRange(reader, L"WaitTimeRange", config::MillisecondFloatBounds);
 }
 
 template class TBuildingRequest<GOneTimeRequest, GEventSellRequest>;

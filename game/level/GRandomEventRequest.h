@@ -68,8 +68,10 @@ protected:
     bool m_finished = false;
 };
 
-// Reads a time range attribute: its first two numbers, fraction cut; missing numbers are 0. A
-// range given backwards is swapped, with a warning naming the attribute.
+// Reads a time range attribute: its first two numbers, fraction cut; missing numbers are 0, and
+// so is a number that is no time in milliseconds (negative, or beyond the files' longest time),
+// with the range rule's warning. A range given backwards is swapped, with a warning naming the
+// attribute.
 SIntRange readTimeRange(const oskel::CXmlReader* reader, const wchar_t* name);
 
 // A request that fires once, at the first update at which its wait has run out.

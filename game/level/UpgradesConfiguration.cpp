@@ -2,6 +2,7 @@
 
 #include "engine/core/CLogger.h"
 #include "game/config/ConfigurationXml.h"
+#include "game/config/FileValues.h"
 #include "game/level/GLevelModifier.h"
 
 namespace brasquel {
@@ -11,6 +12,16 @@ using config::isElement;
 using config::isElementEnd;
 using config::narrowAttribute;
 
+namespace {
+
+// An obligatory level of -1 or 0 is none.
+constexpr config::SIntBounds kObligatoryLevelBounds{-1, config::LevelNumberBounds.max};
+// The file counts the features from 1.
+constexpr config::SIntBounds kFileFeatureBounds{config::FeatureIndexBounds.min + 1,
+                                                config::FeatureIndexBounds.max + 1};
+
+}  // namespace
+
 UpgradeRecord::UpgradeRecord() : LevelModifiers(makeRef<GLevelModifierList>()) {}
 UpgradeRecord::~UpgradeRecord() = default;
 
@@ -18,6 +29,7 @@ void UpgradeRecord::read(CXmlReader* reader) {
     AllowsBuilding.clear();
     AllowsBuildingFeature.clear();
     if (!reader || reader->isEmptyElement()) return;
+    const config::FileValues values(reader);
     while (reader->read()) {
         if (isElementEnd(reader, L"Upgrade")) return;
         if (reader->getNodeType() != XmlNodeElement) continue;
@@ -27,18 +39,19 @@ void UpgradeRecord::read(CXmlReader* reader) {
         } else if (element == stringw(L"Info")) {
             Info = reader->getAttributeValue(L"Value");
         } else if (element == stringw(L"Price")) {
-            Price = reader->getAttributeValueAsInt(L"Value", 0);
+            Price = values.intAttribute(reader, L"Value", config::ScoreBounds, 0);
         } else if (element == stringw(L"Level")) {
-            Level = reader->getAttributeValueAsInt(L"Value", 0);
+            Level = values.intAttribute(reader, L"Value", config::LevelNumberBounds, 0);
         } else if (element == stringw(L"ObligatoryLevel")) {
-            ObligatoryLevel = reader->getAttributeValueAsInt(L"Value", 0);
+            ObligatoryLevel = values.intAttribute(reader, L"Value", kObligatoryLevelBounds, 0);
         } else if (element == stringw(L"AllowsBuilding")) {
             AllowsBuilding.push_back(CNameId(narrowAttribute(reader, L"Value")));
         } else if (element == stringw(L"AllowsBuildingFeature")) {
             SAllowedBuildingFeature feature;
             feature.Building = CNameId(narrowAttribute(reader, L"Building"));
-            // Counted from 1 in the file.
-            feature.FeatureIndex = reader->getAttributeValueAsInt(L"FeatureIndex", 0) - 1;
+            // Counted from 1 in the file; a missing or impossible index unlocks nothing.
+            feature.FeatureIndex =
+                values.intAttribute(reader, L"FeatureIndex", kFileFeatureBounds, 0) - 1;
             AllowsBuildingFeature.push_back(feature);
         } else if (element == stringw(L"LevelModifiers")) {
             LevelModifiers->read(reader);

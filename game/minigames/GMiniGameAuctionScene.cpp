@@ -12,6 +12,7 @@
 #include "engine/scene/TemplateCollectionNode.h"
 #include "engine/scene/animation/SetProps.h"
 #include "engine/video/render2d/CAtlasTexture.h"
+#include "game/config/FileValues.h"
 #include "game/config/GListTexts.h"
 #include "game/config/GNodeTypeIds.h"
 #include "game/config/GSoundCueIds.h"
@@ -90,13 +91,14 @@ void GMiniGameAuctionScene::readCustomConfig(CXmlReader* reader) {
 void GMiniGameAuctionScene::readSequence(CXmlReader* reader) {
     m_sequence.clear();
     if (reader->isEmptyElement()) return;
+    const config::FileValues values(reader);
     while (reader->read()) {
         const EXmlNodeType type = reader->getNodeType();
         if (type == XmlNodeElementEnd && reader->getNodeName() == stringw(L"Sequence")) break;
         if (type != XmlNodeElement || reader->getNodeName() != stringw(L"S")) continue;
         STurnStep step;
-        step.M = reader->getAttributeValueAsInt(L"M", 2);
-        step.D = reader->getAttributeValueAsInt(L"D", 1);
+        step.M = values.intAttribute(reader, L"M", config::CountBounds, 2);
+        step.D = values.intAttribute(reader, L"D", config::CountBounds, 1);
         m_sequence.push_back(step);
     }
 }

@@ -12,6 +12,7 @@
 #include "engine/nodes/TextNode.h"
 #include "engine/video/render2d/BaseEmitter.h"
 #include "engine/video/render2d/CAtlasTexture.h"
+#include "game/config/FileValues.h"
 #include "game/config/GListTexts.h"
 #include "game/config/GNodeTypeIds.h"
 #include "game/config/GSoundCueIds.h"
@@ -63,9 +64,10 @@ void GMiniGameHidden2Scene::readCustomConfig(CXmlReader* reader) {
     if (name == stringw(L"ItemsToFind"))
         readItemsToFind(reader);
     else if (name == stringw(L"HintTrailVelocity"))
-        m_trailVelocity = reader->getAttributeValueAsFloat(L"Value", 0.0f);
+        m_trailVelocity = config::FileValues(reader).floatAttribute(reader, L"Value",
+                                                                    config::DistanceBounds, 0.0f);
     else if (name == stringw(L"HintTrailPPS"))
-        m_trailRate = reader->getAttributeValueAsInt(L"Value", 0);
+        m_trailRate = config::FileValues(reader).intAttribute(reader, L"Value", TrailRateBounds, 0);
     else
         GHiddenObjectScene::readCustomConfig(reader);
 }

@@ -21,6 +21,8 @@ public:
     static constexpr const char* PreviewFolder = "levels/minigame_hidden2/Preview/";
     static constexpr oskel::f32 DefaultTrailVelocity = 100.0f;
     static constexpr oskel::s32 DefaultTrailRate = 100;
+    // The particles per second a configuration file may ask of the trail.
+    static constexpr config::SIntBounds TrailRateBounds{0, 1000};
     static constexpr oskel::u32 HintButtonPasses = 4;
     // The preview's pictures fill its bounds.
     static constexpr oskel::s32 PreviewStretch = 2;

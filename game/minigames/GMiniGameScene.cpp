@@ -11,6 +11,7 @@
 #include "engine/profiles/CProfileManager.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/TemplateCollectionNode.h"
+#include "game/config/FileValues.h"
 #include "game/config/GCompletionRules.h"
 #include "game/config/GExternalHooks.h"
 #include "game/config/GListTexts.h"
@@ -134,28 +135,53 @@ bool GMiniGameScene::loadConfiguration(const stringc& folder) {
                                     LogError);
         return false;
     }
-    readConfiguration(reader);
+    const bool whole = readConfiguration(reader);
     reader->drop();
-    return true;
+    return whole;
 }
 
-void GMiniGameScene::readConfiguration(CXmlReader* reader) {
-    if (!reader) return;
-    while (reader->read()) {
+bool GMiniGameScene::readConfiguration(CXmlReader* reader) {
+    if (!reader) return false;
+    const config::FileValues values(reader);
+    stringw root;
+    bool ended = false;
+    while (!ended && reader->read()) {
         const EXmlNodeType type = reader->getNodeType();
         if (type == XmlNodeElementEnd) {
-            if (reader->getNodeName() == stringw(L"MiniGame")) break;
+            ended = reader->getNodeName() == stringw(L"MiniGame");
             continue;
         }
         if (type != XmlNodeElement) continue;
         const stringw& name = reader->getNodeName();
+        if (root.empty()) {
+            root = name;
+            if (name == stringw(L"MiniGame") && reader->isEmptyElement()) ended = true;
+        }
         if (name == stringw(L"MaxLevelTime"))
             m_maxLevelTime = reader->getAttributeValueAsInt(L"Value", m_maxLevelTime);
         else if (name == stringw(L"ExpertScore"))
-            m_expertScore = reader->getAttributeValueAsInt(L"Value", m_expertScore);
+            m_expertScore =
+                values.intAttribute(reader, L"Value", config::ScoreBounds, m_expertScore);
         else
             readCustomConfig(reader);
     }
+    // Whatever the file gave, the game gets a time limit it can be played in.
+    m_maxLevelTime = values.clamp("MaxLevelTime Value", m_maxLevelTime, TimeLimitBounds);
+
+    const char* damage = nullptr;
+    if (root.empty())
+        damage = "it holds no element";
+    else if (root != stringw(L"MiniGame"))
+        damage = "its root element is not \"MiniGame\"";
+    else if (!ended)
+        damage = "it ends before the end of \"MiniGame\"";
+    if (!damage) return true;
+    stringc hint = values.getFile();
+    hint += ": ";
+    hint += damage;
+    CLogger::instance().logHint("Mini-game configuration is damaged, what could be read is kept",
+                                hint.c_str(), LogError);
+    return false;
 }
 
 void GMiniGameScene::readCustomConfig(CXmlReader*) {}

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/CRefPtr.h"
+#include "game/config/FileValues.h"
 #include "game/config/GNodeClass.h"
 #include "game/level/GPathMovableNode.h"
 #include "game/scenes/GBaseSceneNode.h"
@@ -59,12 +60,18 @@ public:
     bool onNodePressed(oskel::CEvent* event) override;
     bool onUpdate(oskel::u32 periodMs) override;
 
+    // The time limit a configuration file leads to: a few seconds at least, an hour at most.
+    static constexpr config::SIntBounds TimeLimitBounds{3000, 60 * 60 * 1000};
+
     // Reads folder + "MiniGameConfiguration.xml"; false, with a log line, when it does not open
-    // (the game then plays with its defaults).
+    // (the game then plays with its defaults) or is damaged (what could be read is kept).
     bool loadConfiguration(const oskel::stringc& folder) override;
     // Reads the elements up to the end of "MiniGame": the time limit and the expert score here,
-    // every other element through readCustomConfig.
-    void readConfiguration(oskel::CXmlReader* reader);
+    // every other element through readCustomConfig. Numbers out of their range keep their
+    // defaults, and the time limit is brought inside TimeLimitBounds, each with a warning. False,
+    // with a log line that names the file and the damage, for a file without the element
+    // "MiniGame" as its root, or that ends before its end.
+    bool readConfiguration(oskel::CXmlReader* reader);
     // An element the base does not read, the reader standing on it; a game may read on to the
     // element's end.
     virtual void readCustomConfig(oskel::CXmlReader* reader);

@@ -3,7 +3,6 @@
 // answer to the window losing its activation.
 
 #include <cmath>
-#include <limits>
 
 #include "engine/audio/CSoundGroupManager.h"
 #include "engine/core/event/DeviceEvents.h"
@@ -14,6 +13,7 @@
 #include "game/config/GExternalHooks.h"
 #include "game/config/GListTexts.h"
 #include "game/config/GNodeTypeIds.h"
+#include "game/config/GNumbers.h"
 #include "game/config/GProfileKeys.h"
 #include "game/config/GSoundCueIds.h"
 #include "game/config/IGameServices.h"
@@ -51,14 +51,7 @@ GAchievementsProgress* achievements() {
 }
 
 // The amount rounded half up, held within the range of an int.
-s32 roundedMoney(f32 amount) {
-    const f64 rounded = std::floor(static_cast<f64>(amount) + 0.5);
-    if (rounded >= static_cast<f64>(std::numeric_limits<s32>::max()))
-        return std::numeric_limits<s32>::max();
-    if (rounded <= static_cast<f64>(std::numeric_limits<s32>::min()))
-        return std::numeric_limits<s32>::min();
-    return static_cast<s32>(rounded);
-}
+s32 roundedMoney(f32 amount) { return clampToInt(std::floor(static_cast<f64>(amount) + 0.5)); }
 
 }  // namespace
 
@@ -97,14 +90,15 @@ bool GGamePlayScene::completeLevel(bool forced) {
         levelTimeMs <= static_cast<f32>(configuration->LevelTime) * 1000.0f)
         base = configuration->ExpertScore;
     const f32 gain = level ? level->ScoreGain : 0.0f;
-    const s32 score = static_cast<s32>(static_cast<f32>(base) + gain);
+    // A damaged score table or a long level must not leave the int range.
+    const s32 score = clampToInt(static_cast<f64>(base) + static_cast<f64>(gain));
 
     s32 old = 0;
     if (CProfile* profile = scenes::activeProfile()) {
         GAchievementsProgress* progress = achievements();
         const SCompletionResult result = applyPlayScreenCompletion(
             profile, score, configuration ? configuration->ExpertScore : 0,
-            static_cast<s32>(levelTimeMs), progress, m_achievementQueue);
+            clampToInt(static_cast<f64>(levelTimeMs)), progress, m_achievementQueue);
         // A refused level index wrote nothing: the whole score is this completion's gain.
         if (result.applied) old = result.previousScore;
         if (progress)
@@ -113,8 +107,9 @@ bool GGamePlayScene::completeLevel(bool forced) {
             static_cast<void>(profile->save());
         IGameServices* s = services();
         if (GExternalHooks* hooks = s ? s->getExternalHooks() : nullptr)
-            hooks->onLevelCompleted(profile->getString(ProfileKeyLevelName),
-                                    decimalText(static_cast<s32>(levelTimeMs / 1000.0f)));
+            hooks->onLevelCompleted(
+                profile->getString(ProfileKeyLevelName),
+                decimalText(clampToInt(static_cast<f64>(levelTimeMs) / 1000.0)));
     }
     if (level) level->ScoreGain = score > old ? static_cast<f32>(score - old) : 0.0f;
 

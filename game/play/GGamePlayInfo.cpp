@@ -117,7 +117,12 @@ void GGamePlayScene::fillBuildingInfo(BaseNode* panel, const GBuildingConfig* ty
 
     if (nameText) {
         const stringw name = texts->getText(type->DisplayName);
-        const stringw price = moneyText(texts, grouped(roundedHalfUp(place->getPrice(type))));
+        // The sum beside a name is what the player pays for it: the price of the place's own
+        // type (as the buy tab shows it), the cost of building any other type on it (the
+        // catalogue's sale price of a type is what a lot of it is worth, not what it costs).
+        const GBuildingConfig* own = place->getCurrentType();
+        const f32 amount = own && own->Name == type->Name ? place->getPrice() : type->Cost;
+        const stringw price = moneyText(texts, grouped(roundedHalfUp(amount)));
         nameText->setText(name + L": " + price);
         // A name that wraps puts the price on a line of its own.
         if (nameText->getLineCount() > 1) nameText->setText(name + L":\n" + price);

@@ -5,7 +5,6 @@
 // loading of pictures.
 
 #include <cmath>
-#include <limits>
 
 #include "engine/content/CResource.h"
 #include "engine/content/IContentManager.h"
@@ -15,6 +14,7 @@
 #include "engine/nodes/SpriteNode.h"
 #include "engine/nodes/TextNode.h"
 #include "engine/video/render2d/CAtlasTexture.h"
+#include "game/config/GNumbers.h"
 #include "game/config/IGameServices.h"
 #include "game/level/GBuildingsConfiguration.h"
 #include "game/level/GGameLevelScene.h"
@@ -28,15 +28,7 @@ inline oskel::CTextDictionary* dictionary() {
     return services ? services->getTextDictionary() : nullptr;
 }
 
-// The value as an int, held to the int range (not a number gives 0).
-inline oskel::s32 clampToInt(oskel::f64 value) {
-    if (std::isnan(value)) return 0;
-    if (value >= static_cast<oskel::f64>(std::numeric_limits<oskel::s32>::max()))
-        return std::numeric_limits<oskel::s32>::max();
-    if (value <= static_cast<oskel::f64>(std::numeric_limits<oskel::s32>::min()))
-        return std::numeric_limits<oskel::s32>::min();
-    return static_cast<oskel::s32>(value);
-}
+using brasquel::clampToInt;
 inline oskel::s32 truncated(oskel::f32 value) {
     return clampToInt(std::trunc(static_cast<oskel::f64>(value)));
 }

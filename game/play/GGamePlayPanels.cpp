@@ -968,9 +968,14 @@ void GGamePlayScene::refreshBuildingTab() {
                         names().GameCafeOrderButton);
         shown = custom;
     }
+    // While work runs the page's hint line is left empty (the progress panel has its own), or
+    // holds the work's text from a hover or a selection: once the work has ended it says again
+    // what the page offers, as a selection of the lot would.
+    const bool workEnded = shown != m_buildingProgressNode && m_buildingProgressNode->isEnabled();
     for (ControlNode* panel : {hotel, joy, custom, m_buildingProgressNode})
         setControlEnabled(panel, panel == shown);
     fillBuildingInfo(scenes::childOf(page, "BuildingInfoNode"), type, place, true);
+    if (workEnded) updateBuildingTabHint(nullptr);
 }
 
 void GGamePlayScene::refreshBuyTab() {

@@ -1,6 +1,7 @@
 #include "game/play/GGamePlayScene.h"
 
 #include <cmath>
+#include <string>
 
 #include "engine/audio/CSoundGroupManager.h"
 #include "engine/content/IContentManager.h"
@@ -21,6 +22,7 @@
 #include "engine/scene/TemplateCollectionNode.h"
 #include "game/config/GAchievementsProgress.h"
 #include "game/config/GNodeTypeIds.h"
+#include "game/config/GNumbers.h"
 #include "game/config/GProfileKeys.h"
 #include "game/config/GSoundCueIds.h"
 #include "game/config/IGameServices.h"
@@ -324,6 +326,22 @@ void GGamePlayScene::refreshGoals() {
 
 // ---- Level start ----
 
+namespace {
+
+// A level file the reader found damaged: the level is not played.
+bool refuseDamagedLevelFile(const stringc& folder, const char* file, const char* root) {
+    std::string hint = folder.c_str();
+    hint += file;
+    hint += ": it ends before the end of its \"";
+    hint += root;
+    hint += "\" element";
+    CLogger::instance().logHint("Level file is damaged: the level is not played", hint.c_str(),
+                                LogError);
+    return false;
+}
+
+}  // namespace
+
 bool GGamePlayScene::loadLevel(const stringc& folder, SceneNode* level) {
     if (folder.empty() || !level || !level->isKindOf(GameNodeTypeGameLevelScene)) return false;
     if (!m_internalScene || m_internalScene->getParent() != this) return false;
@@ -342,8 +360,10 @@ bool GGamePlayScene::loadLevel(const stringc& folder, SceneNode* level) {
         return false;
     }
     auto configuration = makeRef<GLevelConfiguration>();
-    static_cast<void>(configuration->read(reader));
+    const bool configurationWhole = configuration->read(reader);
     reader->drop();
+    if (!configurationWhole)
+        return refuseDamagedLevelFile(folder, "LevelConfiguration.xml", "Level");
 
     if (LevelScores* scores = s->getLevelScores()) {
         const SLevelScore& entry = scores->get(configuration->getScoresKey());
@@ -352,10 +372,12 @@ bool GGamePlayScene::loadLevel(const stringc& folder, SceneNode* level) {
         configuration->LevelTime = entry.Time;
     }
 
+    // A level without paths has no traffic; one whose paths are damaged is not played.
     auto paths = makeRef<GLevelPaths>();
     if (CXmlReader* pathReader = files->createXmlReader(folder + stringc("LevelPaths.xml"))) {
-        static_cast<void>(paths->read(pathReader));
+        const bool pathsWhole = paths->read(pathReader);
         pathReader->drop();
+        if (!pathsWhole) return refuseDamagedLevelFile(folder, "LevelPaths.xml", "LevelPaths");
     }
 
     // The old level's tutorial lets go of the old level before the new one takes its place.
@@ -441,9 +463,8 @@ bool GGamePlayScene::onSceneChangeStarted(CEvent* event) {
         update(0);
         onLevelChanged(nullptr);
         if (m_targetTimeText && configuration)
-            m_targetTimeText->setText(formatMinutesSeconds(
-                static_cast<u32>(configuration->LevelTime > 0 ? configuration->LevelTime : 0) *
-                1000u));
+            m_targetTimeText->setText(
+                formatMinutesSeconds(static_cast<u32>(secondsToMs(configuration->LevelTime))));
         if (m_timeText) m_timeText->setText(formatMinutesSeconds(0));
         return true;
     }
@@ -562,7 +583,8 @@ void GGamePlayScene::updateClock() {
     if (counting) {
         const f32 limit = static_cast<f32>(configuration->LevelTime) * 1000.0f;
         fraction = m_levelScene->LevelTimeMs / limit;
-        remaining = static_cast<s32>(std::floor(limit - m_levelScene->LevelTimeMs + 0.5f));
+        remaining = clampToInt(std::floor(static_cast<f64>(limit) -
+                                          static_cast<f64>(m_levelScene->LevelTimeMs) + 0.5));
         if (fraction > 1.0f) fraction = 1.0f;
     }
     m_clockHand->setRotation(vector3df(0.0f, 0.0f, fraction * 360.0f));

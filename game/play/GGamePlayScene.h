@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/CRefPtr.h"
+#include "game/config/GAchievementsProgress.h"
 #include "game/config/GNodeClass.h"
 #include "game/scenes/GBaseSceneNode.h"
 #include "game/scenes/IGamePlayScreen.h"
@@ -236,7 +237,9 @@ protected:
     static constexpr oskel::f32 DeveloperMaterialsStep = 1000.0f;
     static constexpr oskel::s32 DeveloperWeatherMs = 30000;
     // The achievement counters a newly built building counts toward.
-    static constexpr oskel::u32 BuiltCounters[3] = {4, 5, 6};
+    static constexpr oskel::u32 BuiltCounters[3] = {GAchievementsProgress::FirstBuildsFew,
+                                                    GAchievementsProgress::FirstBuildsMore,
+                                                    GAchievementsProgress::FirstBuildsMany};
 
     // The level's clock, alarms and day bar for the running level.
     void updateClock();

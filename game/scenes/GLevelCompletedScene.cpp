@@ -11,6 +11,7 @@
 #include "engine/scene/NodeEvents.h"
 #include "game/config/ComicsConfiguration.h"
 #include "game/config/GNodeTypeIds.h"
+#include "game/config/GNumbers.h"
 #include "game/config/GProfileKeys.h"
 #include "game/config/GSoundCueIds.h"
 #include "game/config/IGameServices.h"
@@ -24,9 +25,11 @@ using namespace scenes;
 namespace {
 
 // A value as the results show it: whole units, "," every three digits.
-stringw wholeNumber(f32 value) { return groupDigits(static_cast<s32>(value), L','); }
+stringw wholeNumber(f32 value) { return groupDigits(clampToInt(static_cast<f64>(value)), L','); }
 
-stringw wholeTime(f32 ms) { return formatMinutesSeconds(ms > 0.0f ? static_cast<u32>(ms) : 0u); }
+stringw wholeTime(f64 ms) {
+    return formatMinutesSeconds(ms > 0.0 ? static_cast<u32>(clampToInt(ms)) : 0u);
+}
 
 // The value moved on by the share of the final value that the elapsed time counts, capped.
 void countUp(f32& shown, s32 final, u32 elapsedMs, f32 rate) {
@@ -93,9 +96,9 @@ void GLevelCompletedScene::prepare() {
     const f32 levelTime = level ? static_cast<f32>(level->getLevelTime()) : 0.0f;
     const f32 levelScore = level ? level->getScoreGain() : 0.0f;
     m_shownTime = levelTime;
-    m_finalTime = static_cast<s32>(levelTime);
+    m_finalTime = clampToInt(static_cast<f64>(levelTime));
     m_shownScore = 0.0f;
-    m_finalScore = static_cast<s32>(levelScore);
+    m_finalScore = clampToInt(static_cast<f64>(levelScore));
     const s32 target = level ? level->getLevelScore() : 0;
     const f32 completion = static_cast<f32>(target) <= levelScore ? static_cast<f32>(target) : 0.0f;
     const f32 bonus = std::max(0.0f, levelScore - completion);
@@ -103,8 +106,8 @@ void GLevelCompletedScene::prepare() {
     setText(m_timeScore.text, dashedText("LevelCompleted_ComplScoreTxt", wholeNumber(completion)));
     setText(m_expertScore.text, dashedText("LevelCompleted_BonusScoreTxt", wholeNumber(bonus)));
     setText(m_score.text, dashedText("LevelCompleted_ScoreTxt", wholeNumber(m_shownScore)));
-    setText(m_expertTime.text, dashedText("LevelCompleted_ExpertTimeTxt",
-                                          wholeTime(static_cast<f32>(limit) * 1000.0f)));
+    setText(m_expertTime.text,
+            dashedText("LevelCompleted_ExpertTimeTxt", wholeTime(secondsToMs(limit))));
     setText(m_time.text, dashedText("LevelCompleted_TimeTxt", wholeTime(m_shownTime)));
     const s32 number = getLevelNumber();
     auto place = [](BaseNode* node, f32 x, f32 y) {

@@ -5,6 +5,7 @@
 #include "engine/profiles/CProfileManager.h"
 #include "engine/scene/NodeEvents.h"
 #include "game/config/GNodeTypeIds.h"
+#include "game/config/GNumbers.h"
 #include "game/config/GProfileKeys.h"
 #include "game/config/GSoundCueIds.h"
 #include "game/level/IGameLevelInfo.h"
@@ -71,7 +72,7 @@ void GLevelObjectivesScene::fill() {
     const s32 seconds = level->getLevelTimeLimit();
     setText(m_expertTimeText,
             dashedText("Obj_ExpertTimeTxt",
-                       formatMinutesSeconds(static_cast<u32>(seconds > 0 ? seconds : 0) * 1000u)));
+                       formatMinutesSeconds(static_cast<u32>(secondsToMs(seconds)))));
     setText(m_expertScoreText,
             dashedText("Obj_ExpertScoreTxt", groupDigits(level->getLevelExpertScore(), L',')));
     setText(m_scoreText, dashedText("Obj_ScoreTxt", groupDigits(level->getLevelScore(), L',')));

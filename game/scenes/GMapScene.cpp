@@ -19,6 +19,7 @@
 #include "engine/video/render2d/CAtlasTexture.h"
 #include "game/config/GListTexts.h"
 #include "game/config/GNodeTypeIds.h"
+#include "game/config/GNumbers.h"
 #include "game/config/GProfileKeys.h"
 #include "game/config/GSoundCueIds.h"
 #include "game/config/IGameServices.h"
@@ -212,7 +213,7 @@ void GMapScene::buildLocationInfos() {
         info.Completed = static_cast<s32>(i) <= maxUnlocked;
         SLevelScore entry;
         if (table) entry = table->get(m_locations[i]->getAssociatedLevelName());
-        info.Time = info.Completed ? (i < times.size() ? times[i] : 0) : entry.Time * 1000;
+        info.Time = info.Completed ? (i < times.size() ? times[i] : 0) : secondsToMs(entry.Time);
         info.Rank = rankOf(i, scores);
     }
     const array<CNameId> bought =
@@ -295,9 +296,10 @@ void GMapScene::fillHint(BaseNode* hint, u32 index, GMapLocationButton* location
         level->setText(location->getText());
     if (TextNode* time = scenes::textChildOf(hint, "TimeText")) {
         const stringw clock = formatMinutesSeconds(static_cast<u32>(info.Time < 0 ? 0 : info.Time));
-        time->setText(info.Completed ? clock
-                                     : texts->getTextWithParams(ExpertTimeKey, clock, stringw(),
-                                                                stringw(), stringw()));
+        // Labelled either way: a held-back location (completed, an upgrade now missing) showed a
+        // bare time that read as its expert time.
+        time->setText(texts->getTextWithParams(info.Completed ? YourTimeKey : ExpertTimeKey, clock,
+                                               stringw(), stringw(), stringw()));
     }
     if (TextNode* rank = scenes::textChildOf(hint, "RankText"))
         rank->setText(

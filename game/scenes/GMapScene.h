@@ -48,6 +48,8 @@ public:
     static constexpr const char* MissingSignImage = "scenes/images/Map/N.png";
     static constexpr const char* IconFolder = "scenes/images/Map/Icons/";
     static constexpr const char* ExpertTimeKey = "Map_ExpertTime";
+    // A completed location's time is the player's best, labelled so.
+    static constexpr const char* YourTimeKey = "Map_YourTime";
     static constexpr const char* RankExpertText = "%Map_RankExpert%";
     static constexpr const char* RankGamerText = "%Map_RankGamer%";
     // The number of level hint nodes ("LevelHint1Node" to "LevelHint6Node").

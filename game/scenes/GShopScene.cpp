@@ -1,7 +1,6 @@
 #include "game/scenes/GShopScene.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "engine/core/CNameTable.h"
 #include "engine/core/StringUtils.h"
@@ -16,6 +15,7 @@
 #include "engine/scene/SceneManager.h"
 #include "game/config/GAchievementsProgress.h"
 #include "game/config/GListTexts.h"
+#include "game/config/GNumbers.h"
 #include "game/config/GProfileKeys.h"
 #include "game/config/IGameServices.h"
 #include "game/level/UpgradesConfiguration.h"
@@ -55,11 +55,6 @@ s32 regularLevelsBefore(s32 location) { return location - (location + 1) / 8; }
 
 bool contains(const std::vector<s32>& names, s32 name) {
     return std::find(names.begin(), names.end(), name) != names.end();
-}
-
-s32 clampToInt(long long value) {
-    return static_cast<s32>(std::clamp<long long>(value, std::numeric_limits<s32>::min(),
-                                                  std::numeric_limits<s32>::max()));
 }
 
 }  // namespace

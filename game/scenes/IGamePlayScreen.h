@@ -18,8 +18,10 @@ public:
 
     // Prepares the play screen for the level: its configuration, paths and upgrades are read
     // from the folder (a path ending in "/", such as "levels/level2/") and the level scene is
-    // attached and set up. False when the level's configuration cannot be found: the caller then
-    // does not switch to the play screen.
+    // attached and set up. False, with a log line naming the file, when the level's configuration
+    // cannot be found or its configuration or paths file is damaged (it ends before its root
+    // element's end): the caller then does not switch to the play screen, and the play screen
+    // is left as it was.
     virtual bool loadLevel(const oskel::stringc& folder, oskel::SceneNode* level) = 0;
 
     // The level's music cue: whether it is playing, and start it (the objectives panel starts it

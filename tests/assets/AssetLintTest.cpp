@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -44,6 +45,7 @@
 #include "engine/scene/TemplateCollectionNode.h"
 #include "engine/scene/animation/Animator.h"
 #include "engine/scene/animation/KeyFrame.h"
+#include "engine/scene/animation/SetProps.h"
 #include "engine/video/CMemoryTextureDriver.h"
 #include "engine/video/render2d/AtlasTextureCollection.h"
 #include "engine/video/render2d/CFont.h"
@@ -57,6 +59,7 @@
 #include "game/config/GSoundCueIds.h"
 #include "game/config/LevelScores.h"
 #include "game/level/UpgradesConfiguration.h"
+#include "game/level/GBuildingNode.h"
 #include "game/level/GBuildingsConfiguration.h"
 #include "game/level/GLevelConfiguration.h"
 #include "game/level/GLevelPaths.h"
@@ -67,7 +70,9 @@
 #include "game/scenes/GMapScene.h"
 #include "game/scenes/GShopButton.h"
 #include "game/scenes/GShopScene.h"
+#include "tests/assets/ReachedContent.h"
 #include "tests/assets/SourceLiterals.h"
+#include "tests/support/FakeSound.h"
 #include "tests/support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -138,29 +143,6 @@ struct SDecoded {
     std::string error;  // empty when it decoded
 };
 
-// A sound that plays nothing: what the decoding driver hands out.
-class DecodedSound : public ISound {
-public:
-    explicit DecodedSound(const CCreationContext& context) : ISound(context) {}
-    ISound* clone() const override { return new DecodedSound(getCreationContext()); }
-    s32 getState() override { return SoundStopped; }
-    bool play() override { return true; }
-    void stop() override {}
-    void setPaused(bool) override {}
-    f32 getVolume() const override { return m_volume; }
-    void setVolume(f32 volume) override { m_volume = volume; }
-    bool isLooping() const override { return m_looping; }
-    void setLooping(bool looping) override { m_looping = looping; }
-    void setPosition(const vector3df& position) override { m_position = position; }
-    const vector3df& getPosition() const override { return m_position; }
-    u32 getPlayPosition() override { return 0; }
-
-private:
-    f32 m_volume = 1.0f;
-    bool m_looping = false;
-    vector3df m_position;
-};
-
 // The null driver, except that it decodes each sound file whole through the sound loaders and
 // records what it found; a file that does not decode gives no sound.
 class DecodingAudioDriver : public CNullAudioDriver {
@@ -174,7 +156,7 @@ public:
         SDecoded& result = decoded[name];
         result = decode(file, context);
         if (!result.error.empty()) return nullptr;
-        return new DecodedSound(context);
+        return new FakeSound(context);  // plays nothing
     }
 
     std::map<std::string, SDecoded> decoded;
@@ -1054,6 +1036,197 @@ TEST_F(AssetLint, EveryPendingFileIsNamedAndNotThereYet) {
     EXPECT_TRUE(problems.empty()) << joined(problems);
 }
 
+// ---- What the game ships reaches the player ----
+
+// What nothing in the game places, each with why: registered node classes, templates of the
+// collections, and classes of the game's code that play never starts. The README's list of what
+// the game does not do gives the same.
+const SExceptions Unplaced = {
+    {
+        {"BackButtonNode",
+         "the engine's back button: the game's screens go back by buttons of their own and by "
+         "Escape, so no scene file needs it"},
+        {"SoundNode",
+         "the engine's sound node: the game plays its cues from its code, so no scene file "
+         "needs it"},
+        {"SceneNode",
+         "the engine's plain scene: every screen of the game is a scene of its own class (its "
+         "scene file names the class as the root's ClassOverride)"},
+        {"GDebugStatsScene",
+         "the debug-stats overlay: nothing in the game opens it (no key, menu or scene file)"},
+    },
+    {
+        {"ArrowRightButton",
+         "one of the skin's four arrow buttons; no screen pages to the right (the skin sampler "
+         "shows it with the other three)"},
+        {"CheckBox",
+         "the skin's check box; the screens' check boxes take looks of their own (the goals') "
+         "(the skin sampler shows it)"},
+        {"Slider",
+         "the skin's slider; the options' sliders take a look of their own (the skin sampler "
+         "shows it)"},
+        {"PanelSmall",
+         "the skin's small panel; the screens frame their panels with pictures of their own "
+         "(the skin sampler shows it)"},
+        {"PanelLarge",
+         "the skin's large panel; the screens frame their panels with pictures of their own "
+         "(the skin sampler shows it)"},
+        {"Game_BackToBuildButton",
+         "the play screen's card for going back from a build list; the build lists go back by "
+         "the skin's left arrow (the skin sampler shows it)"},
+        {"Game_TabBuild",
+         "the play screen's tab for the build page; the build page opens from a place's page, "
+         "never from a tab (the skin sampler shows it)"},
+    },
+    {
+        {"GCustomServeProcess",
+         "a lot's custom service (the bus that brings it): started only by a lot in the problem "
+         "state that asks for a service, which nothing in the game sets"},
+        {"GTimedServeProcess",
+         "a serving building's timed service: started only when a lot in a problem state that "
+         "asks for a service is served, and nothing in the game sets such a state"},
+    },
+};
+
+constexpr const char* RegistrationSource = "game/app/GNodeClassRegistration.cpp";
+
+std::set<std::string> classNames(const CNodeFactory& factory) {
+    std::set<std::string> names;
+    const array<stringw>& order = factory.getNodeClassOrder();
+    for (u32 i = 0; i < order.size(); ++i) names.insert(narrow(order[i]));
+    return names;
+}
+
+std::string readText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Every source file of the game's code, by its name from the repository's root.
+std::vector<std::pair<std::string, std::string>> gameSources() {
+    std::vector<std::pair<std::string, std::string>> sources;
+    for (const auto& entry : fs::recursive_directory_iterator(SourceDir / "game")) {
+        const std::string extension = entry.path().extension().string();
+        if (!entry.is_regular_file() || (extension != ".cpp" && extension != ".h")) continue;
+        sources.emplace_back(fs::relative(entry.path(), SourceDir).generic_string(),
+                             readText(entry.path()));
+    }
+    std::sort(sources.begin(), sources.end());
+    return sources;
+}
+
+// The classes the factory registers, the templates of both collections, the game's classes.
+SShipped shippedContent(AssetWorld& world, const CNodeFactory& factory) {
+    SShipped shipped;
+    const std::set<std::string> classes = classNames(factory);
+    shipped.classes.assign(classes.begin(), classes.end());
+    for (TemplateCollectionNode* collection :
+         {world.menuTemplates.get(), world.levelTemplates.get()})
+        if (collection)
+            for (const BaseNode* child : collection->getChildren())
+                shipped.templates.push_back(child->getNodeName().c_str());
+    for (const auto& source : gameSources())
+        for (const std::string& name : declaredClasses(source.second))
+            shipped.codeClasses.insert(name);
+    return shipped;
+}
+
+// What the assets (every scene file and table, but the files `leftOut` takes) and the game's
+// code reach.
+SReach reachOf(AssetWorld& world, const std::set<std::string>& registered,
+               const std::function<bool(const std::string&)>& leftOut = {}) {
+    SReach reach;
+    auto read = [&](const std::string& name, bool scene) {
+        if (leftOut && leftOut(name)) return;
+        CXmlReader* reader = world.files->createXmlReader(stringc(name.c_str()));
+        if (scene)
+            reach.addSceneFile(reader, registered);
+        else
+            reach.addTable(reader);
+        if (reader) reader->drop();
+    };
+    for (const std::string& name : assetFiles("", ".oscn")) read(name, true);
+    // The dictionary's texts are no names.
+    for (const std::string& name : assetFiles("", ".xml"))
+        if (name != DictionaryFile) read(name, false);
+    for (const auto& [name, text] : gameSources())
+        reach.addSource(text, name == RegistrationSource, registered);
+    return reach;
+}
+
+bool mentions(const std::vector<std::string>& problems, const std::string& name) {
+    for (const std::string& problem : problems)
+        if (problem.find(" " + name + " ") != std::string::npos ||
+            problem.rfind(name + ":", 0) == 0)
+            return true;
+    return false;
+}
+
+TEST_F(AssetLint, EveryNodeClassAndTemplateReachesThePlayerOrIsListedWithItsReason) {
+    CNodeFactory& factory = CNodeFactory::instance();
+    const SShipped shipped = shippedContent(world(), factory);
+    ASSERT_GT(shipped.classes.size(), 40u);
+    ASSERT_GT(shipped.templates.size(), 100u);
+    std::vector<std::string> unplaced;
+    const std::vector<std::string> problems =
+        reachProblems(shipped, reachOf(world(), classNames(factory)), Unplaced, &unplaced);
+    EXPECT_TRUE(problems.empty()) << joined(problems);
+    std::printf("asset lint: what the game ships and never places or starts:%s\n",
+                joined(unplaced).c_str());
+}
+
+// The check fails on a node class registered and used by nothing, on templates whose only
+// placing file is gone, and on an exception that is placed.
+TEST_F(AssetLint, TheReachCheckFindsWhatNothingPlaces) {
+    CNodeFactory factory;
+    registerEngineNodes(factory);
+    for (auto* get : {brasquel::getApplicationNodeClasses, brasquel::getPreloaderNodeClasses}) {
+        u32 count = 0;
+        const brasquel::SGameNodeClass* rows = get(count);
+        brasquel::registerGameNodeClasses(factory, rows, count);
+    }
+    factory.registerNodeClass(L"GUnusedEffectNode", [](const CCreationContext& context) {
+        return new BaseNode(context);
+    });
+    const std::set<std::string> registered = classNames(factory);
+    const SReach reach = reachOf(world(), registered);
+    std::vector<std::string> problems =
+        reachProblems(shippedContent(world(), factory), reach, Unplaced);
+    ASSERT_EQ(problems.size(), 1u) << joined(problems);
+    EXPECT_TRUE(mentions(problems, "GUnusedEffectNode")) << problems[0];
+
+    // Without the hidden-object games, nothing gathers the shield sparks; without the levels'
+    // scene files, nothing whirls the leaves or the flakes or draws the lots' grid.
+    const SShipped shipped = shippedContent(world(), CNodeFactory::instance());
+    const std::set<std::string> real = classNames(CNodeFactory::instance());
+    problems = reachProblems(
+        shipped,
+        reachOf(world(), real,
+                [](const std::string& name) { return name.rfind(MiniGameFolder, 0) == 0; }),
+        Unplaced);
+    EXPECT_TRUE(mentions(problems, "ShieldSpark")) << joined(problems);
+    EXPECT_TRUE(mentions(problems, "GShieldEffectNode")) << joined(problems);
+    problems = reachProblems(
+        shipped,
+        reachOf(world(), real,
+                [](const std::string& name) { return name.rfind("levels/level", 0) == 0; }),
+        Unplaced);
+    for (const char* name : {"SpiralLeaf", "SpiralFlake", "GSpiralMovableNode"})
+        EXPECT_TRUE(mentions(problems, name)) << name << joined(problems);
+
+    // An exception that is placed, one that names nothing, one without a reason.
+    SExceptions stale = Unplaced;
+    stale.classes.push_back({"GSelectGridNode", "a stale entry"});
+    stale.templates.push_back({"NoSuchTemplate", "a stale entry"});
+    stale.unstarted.push_back({"GFeatureProcess", ""});
+    problems = reachProblems(shipped, reachOf(world(), real), stale);
+    EXPECT_EQ(problems.size(), 3u) << joined(problems);
+    for (const char* name : {"GSelectGridNode", "NoSuchTemplate", "GFeatureProcess"})
+        EXPECT_TRUE(mentions(problems, name)) << name << joined(problems);
+}
+
 // ---- The lots' templates ----
 
 namespace {
@@ -1071,6 +1244,24 @@ BaseNode* childOf(const BaseNode* node, const char* name) {
 
 bool hasState(const BaseNode* node, const char* state) {
     return node && node->findState(CNameId(state).getId()) != nullptr;
+}
+
+// Whether an animation of the state, started, running or ended, gives the node that property.
+bool stateSets(const Animator* state, const char* property) {
+    auto sets = [property](const animation::Base* a) {
+        const CPropertySet* set = nullptr;
+        if (a && a->isKindOf(animation::AnimationTypeKeyFrame))
+            set = static_cast<const animation::KeyFrame*>(a)->getProperties();
+        else if (a && a->isKindOf(animation::AnimationTypeSetProps))
+            set = static_cast<const animation::SetProps*>(a)->getProperties();
+        return set && set->getPropertyIndex(property) >= 0;
+    };
+    for (u32 i = 0; i < state->getAnimationCount(); ++i)
+        if (sets(state->getAnimation(i))) return true;
+    for (const auto* list : {&state->getStartAnimations(), &state->getEndAnimations()})
+        for (const animation::Base* a : *list)
+            if (sets(a)) return true;
+    return false;
 }
 
 // A countdown clock: a face, an ellipse sector with its alert, a hand; "Normal" on the clock.
@@ -1115,6 +1306,16 @@ TEST_F(AssetLint, EveryBuildingTypeHasItsLotTemplateAndEveryPartIsThere) {
             if (!hasState(image, state)) problems.push_back(label + ": Image lacks " + state);
         if (!hasState(childOf(look, "Selector"), "Focus"))
             problems.push_back(label + ": no \"Selector\" with \"Focus\"");
+        // A lot's highlight gives the pictures it reaches an additive tint of its own: a colour
+        // a state gave one of them would be added to it (the cafe's happy hour turned it white).
+        for (const BaseNode* child : look->getChildren()) {
+            if (brasquel::GBuildingNode::isPassedOverByHighlight(child)) continue;
+            for (const auto& [id, state] : child->getStates())
+                if (stateSets(state, "TintColor"))
+                    problems.push_back(label + ": the highlighted picture " +
+                                       child->getNodeName().c_str() + " changes its colour in " +
+                                       CNameId::fromId(id).getName().c_str());
+        }
         const BaseNode* workers = childOf(look, "WorkersText");
         if (!workers || !workers->isKindOf(NodeTypeText))
             problems.push_back(label + ": no text \"WorkersText\"");
@@ -1259,9 +1460,10 @@ TEST_F(AssetLint, BuildingWorkFindsItsTemplatesAndStates) {
                                       static_cast<const animation::KeyFrame*>(a)->getKeys().size() >= 2);
                 }
         if (!timed) problems.push_back(label + ": \"Restoring\" has no animation of two keys");
+        // The heap holds its picture: its fade-in must not meet the highlight's tint.
         const BaseNode* rubble = childOf(look, "Rubble");
-        if (!rubble || !rubble->isKindOf(NodeTypeSprite))
-            problems.push_back(label + ": no sprite \"Rubble\"");
+        if (!rubble || rubble->isKindOf(NodeTypeSprite) || !childOf(rubble, "Picture"))
+            problems.push_back(label + ": no \"Rubble\" holding its \"Picture\"");
     }
 
     auto found = [&](const char* name, s32 kind) -> const BaseNode* {

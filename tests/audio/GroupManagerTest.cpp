@@ -6,57 +6,12 @@
 
 #include "engine/audio/CSoundGroupManager.h"
 #include "engine/core/event/DeviceEvents.h"
+#include "tests/support/FakeSound.h"
 
 namespace oskel {
 namespace {
 
-// A sound whose state the test controls; it records what it is asked.
-class FakeSound : public ISound {
-public:
-    explicit FakeSound(bool playable = true) : ISound(CCreationContext()), m_playable(playable) {}
-
-    FakeSound* clone() const override {
-        FakeSound* copy = new FakeSound(m_playable);
-        copy->m_volume = m_volume;
-        copy->m_looping = m_looping;
-        clones.push_back(copy);
-        return copy;
-    }
-    s32 getState() override { return m_state; }
-    bool play() override {
-        if (!m_playable) return false;
-        ++plays;
-        volumeAtPlay = m_volume;
-        m_state = SoundPlaying;
-        return true;
-    }
-    void stop() override { m_state = SoundStopped; }
-    void setPaused(bool paused) override {
-        if (m_state != SoundStopped) m_state = paused ? SoundPaused : SoundPlaying;
-    }
-    f32 getVolume() const override { return m_volume; }
-    void setVolume(f32 volume) override { m_volume = volume; }
-    bool isLooping() const override { return m_looping; }
-    void setLooping(bool looping) override { m_looping = looping; }
-    void setPosition(const vector3df& p) override { m_position = p; }
-    const vector3df& getPosition() const override { return m_position; }
-    u32 getPlayPosition() override { return 0; }
-
-    // The sound ends by itself.
-    void finish() { m_state = SoundStopped; }
-
-    int plays = 0;
-    f32 volumeAtPlay = -1.0f;  // the volume when play() was last called
-    // Not owned: the cue instances hold them.
-    mutable std::vector<FakeSound*> clones;
-
-private:
-    bool m_playable;
-    s32 m_state = SoundStopped;
-    f32 m_volume = 1.0f;
-    bool m_looping = false;
-    vector3df m_position;
-};
+using test::FakeSound;
 
 class GroupManagerTest : public ::testing::Test {
 protected:
@@ -64,7 +19,8 @@ protected:
 
     // Registers a cue of one fake sound in a group.
     FakeSound* addCue(const char* name, s32 group, f32 volume = 1.0f, bool loop = false, bool playable = true) {
-        CRefPtr<FakeSound> sound = makeRef<FakeSound>(playable);
+        CRefPtr<FakeSound> sound = makeRef<FakeSound>();
+        if (!playable) sound->refusePlay();
         CRefPtr<SoundCue> cue = makeRef<SoundCue>(CNameId(name));
         cue->setGroup(group);
         cue->setVolume(volume);

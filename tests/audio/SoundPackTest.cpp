@@ -21,6 +21,7 @@
 #include "engine/core/event/DeviceEvents.h"
 #include "engine/io/CFileSystem.h"
 #include "tests/audio/openal/OpenALTestSupport.h"
+#include "tests/support/FakeSound.h"
 #include "tests/support/TestSupport.h"
 
 namespace oskel {
@@ -442,34 +443,12 @@ TEST_F(SoundContentTest, RegisteredCuesPlayWithTheirFileSettings) {
 
 // ---- random alternatives ----
 
-// A sound that records its plays.
-class CountingSound : public ISound {
-public:
-    explicit CountingSound(std::vector<int>* plays, int id) : ISound(CCreationContext()), m_plays(plays), m_id(id) {}
-    CountingSound* clone() const override { return new CountingSound(m_plays, m_id); }
-    s32 getState() override { return m_state; }
-    bool play() override {
-        m_plays->push_back(m_id);
-        m_state = SoundPlaying;
-        return true;
-    }
-    void stop() override { m_state = SoundStopped; }
-    void setPaused(bool) override {}
-    f32 getVolume() const override { return 1.0f; }
-    void setVolume(f32) override {}
-    bool isLooping() const override { return m_looping; }
-    void setLooping(bool looping) override { m_looping = looping; }
-    void setPosition(const vector3df&) override {}
-    const vector3df& getPosition() const override { return m_position; }
-    u32 getPlayPosition() override { return 0; }
-
-private:
-    std::vector<int>* m_plays;
-    int m_id;
-    s32 m_state = SoundStopped;
-    bool m_looping = false;
-    vector3df m_position;
-};
+// A sound that writes its number into the list whenever it starts.
+CRefPtr<test::FakeSound> countingSound(std::vector<int>* plays, int id) {
+    auto sound = makeRef<test::FakeSound>();
+    sound->onPlay([plays, id] { plays->push_back(id); });
+    return sound;
+}
 
 TEST(SoundCueAlternatives, NoSoundFollowsItselfWhileOnePlays) {
     for (u32 seed : {1u, 2u, 12345u}) {
@@ -478,7 +457,7 @@ TEST(SoundCueAlternatives, NoSoundFollowsItselfWhileOnePlays) {
         std::vector<int> plays;
         CRefPtr<SoundCue> cue = makeRef<SoundCue>("Alternatives");
         for (int id = 0; id < 3; ++id) {
-            CRefPtr<CountingSound> sound = makeRef<CountingSound>(&plays, id);
+            CRefPtr<test::FakeSound> sound = countingSound(&plays, id);
             cue->addSound(sound.get());
         }
         for (int i = 0; i < 60; ++i) ASSERT_TRUE(cue->playRandomItem());
@@ -496,7 +475,7 @@ TEST(SoundCueAlternatives, SameSeedSameSequence) {
         std::vector<int> plays;
         CRefPtr<SoundCue> cue = makeRef<SoundCue>("Seeded");
         for (int id = 0; id < 4; ++id)
-            cue->addSound(makeRef<CountingSound>(&plays, id).get());
+            cue->addSound(countingSound(&plays, id).get());
         for (int i = 0; i < 20; ++i) cue->playRandomItem();
         return plays;
     };

@@ -11,6 +11,7 @@
 
 #include "engine/device/CDeviceLinux.h"
 #include "engine/image/CImage.h"
+#include "engine/video/IVideoDriver.h"
 #include "tests/device/DeviceTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -29,7 +30,16 @@ public:
         while (takeMessage(false) == MessageHandled) {
         }
     }
+    // The main loop's step that gives the driver a size the window reported.
+    using CDeviceLinux::applyPendingResize;
 };
+
+// The window's size as the window system has it.
+dimension2di windowSize(const CDeviceLinux* device) {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(static_cast<SDL_Window*>(device->getParameters().windowId), &w, &h);
+    return dimension2di(w, h);
+}
 
 // Records every event as text: "32:A:65:s" (key down, character, key, s/c for shift/control),
 // "21:x,y" for mouse events, "17:1" for focus and activation, otherwise the type id.
@@ -204,6 +214,36 @@ TEST(LinuxDevice, WindowlessDeviceAndItsDescription) {
     EXPECT_FALSE(device->openUrl("file:///etc/passwd"));
     EXPECT_TRUE(logs.contains("Unable to open URL", LogWarning));
     device->drop();
+}
+
+// Every size the window takes reaches the driver and asks for a screen fit (device event 13),
+// which the application answers by fitting the design into the new size and mapping the pointer
+// through it: a size change the driver took alone left the picture cropped and shifted and the
+// clicks on the wrong buttons.
+TEST_F(LinuxDeviceFixture, ASizeTheWindowTakesReachesTheDriverAndAsksForAFit) {
+    device->setResizable(true);
+    take();
+    SDL_SetWindowSize(static_cast<SDL_Window*>(device->getParameters().windowId), 400, 300);
+    const V events = take();
+    device->applyPendingResize();
+    EXPECT_EQ(device->getVideoDriver()->getScreenSize(), dimension2di(400, 300));
+    EXPECT_EQ(device->getVideoDriver()->getScreenSize(), windowSize(device));
+    const V fits = take();
+    EXPECT_EQ(std::count(fits.begin(), fits.end(), std::to_string(EventDeviceFit)), 1) << events.size();
+}
+
+// After a reset, in the window and in full screen, the driver has the window's real size.
+TEST_F(LinuxDeviceFixture, AResetGivesTheDriverTheWindowsRealSize) {
+    for (bool fullscreen : {true, false, true, false}) {
+        SDeviceParameters p = device->getParameters();
+        p.fullscreen = fullscreen;
+        p.useDesktopResolution = fullscreen;
+        p.windowSize = {320, 240};
+        ASSERT_TRUE(device->reset(p)) << fullscreen;
+        device->pump();
+        device->applyPendingResize();
+        EXPECT_EQ(device->getVideoDriver()->getScreenSize(), windowSize(device)) << fullscreen;
+    }
 }
 
 TEST_F(LinuxDeviceFixture, KeysBecomeKeyEvents) {

@@ -1,8 +1,11 @@
 // Writes seed files for the level configuration fuzz target into the folder given as the
-// argument: a level with every kind of content, and its beginning cut short.
+// argument: the game's own levels, a level with every kind of content, and its beginning cut
+// short.
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include "tests/fuzz/GameSeeds.h"
 
 namespace fs = std::filesystem;
 
@@ -40,5 +43,5 @@ int main(int argc, char** argv) {
         "</Level>\n";
     std::ofstream(out / "level.xml", std::ios::binary) << level;
     std::ofstream(out / "cut.xml", std::ios::binary) << level.substr(0, level.size() / 2);
-    return 0;
+    return brasquel::fuzz::copyShipped(out, "levels", "LevelConfiguration.xml") > 0 ? 0 : 1;
 }

@@ -8,16 +8,15 @@
 
 #include "engine/audio/AudioPropertyTypes.h"
 #include "engine/core/CLogger.h"
-#include "engine/core/CTimerScheduler.h"
 #include "engine/io/CMemoryFile.h"
 #include "engine/io/CXmlWriter.h"
 #include "engine/nodes/EngineNodes.h"
-#include "engine/scene/animation/Animator.h"
+#include "engine/properties/CPropertyTypeRegistry.h"
 #include "engine/scene/BaseNode.h"
 #include "engine/scene/CNodeFactory.h"
-#include "engine/properties/CPropertyTypeRegistry.h"
 #include "engine/scene/CSceneNodeProcessor.h"
 #include "engine/video/render2d/RenderPropertyTypes.h"
+#include "tests/fuzz/SceneFuzzCommon.h"
 #include "tests/properties/PropertyTestSupport.h"
 
 using namespace oskel;
@@ -43,25 +42,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!loaded) return 0;
     CRefPtr<BaseNode> root = CRefPtr<BaseNode>::fromRaw(static_cast<BaseNode*>(loaded));
 
-    {
-        CTimerScheduler scheduler;
-        CRefPtr<BaseNode> copy = CRefPtr<BaseNode>::fromRaw(root->clone(nullptr, nullptr));
-        copy->setSceneManager(nullptr, nullptr, &scheduler);
-        std::vector<s32> states;
-        for (const auto& entry : copy->getStates()) states.push_back(entry.first);
-        for (s32 state : states) {
-            copy->setState(state);
-            copy->playState(state);
-            for (int i = 0; i < 10; ++i) scheduler.update(20);
-        }
-        DrawList list;
-        copy->render(list);
-        sortDrawList(list);
-        copy->stopAllStates(true);
-        copy->setSceneManager(nullptr, nullptr, nullptr);
-    }
-
-    CRefPtr<CVirtualFile> out = makeRef<CVirtualFile>("out.oscn");
-    static_cast<void>(processor->save(manager.get(), root.get(), out.get(), nullptr));
+    fuzz::exerciseTree(root.get(), processor.get(), manager.get());
     return 0;
 }

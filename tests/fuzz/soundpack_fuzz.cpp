@@ -12,6 +12,7 @@
 #include "engine/audio/SoundPack.h"
 #include "engine/content/IContentManager.h"
 #include "tests/content/StubContentManager.h"
+#include "tests/support/FakeSound.h"
 #include "engine/core/CLogger.h"
 #include "engine/io/CMemoryFile.h"
 #include "engine/io/CXmlReader.h"
@@ -20,45 +21,14 @@ using namespace oskel;
 
 namespace {
 
-// A sound that plays for a few updates.
-class StubSound : public ISound {
-public:
-    explicit StubSound(const CCreationContext& context) : ISound(context) {}
-    StubSound* clone() const override { return new StubSound(getCreationContext()); }
-    s32 getState() override {
-        if (m_state == SoundPlaying && ++m_polls > 3) m_state = SoundStopped;
-        return m_state;
-    }
-    bool play() override {
-        m_state = SoundPlaying;
-        m_polls = 0;
-        return true;
-    }
-    void stop() override { m_state = SoundStopped; }
-    void setPaused(bool paused) override {
-        if (m_state != SoundStopped) m_state = paused ? SoundPaused : SoundPlaying;
-    }
-    f32 getVolume() const override { return m_volume; }
-    void setVolume(f32 volume) override { m_volume = volume; }
-    bool isLooping() const override { return m_looping; }
-    void setLooping(bool looping) override { m_looping = looping; }
-    void setPosition(const vector3df&) override {}
-    const vector3df& getPosition() const override { return m_position; }
-    u32 getPlayPosition() override { return 0; }
-
-private:
-    s32 m_state = SoundStopped;
-    int m_polls = 0;
-    f32 m_volume = 1.0f;
-    bool m_looping = false;
-    vector3df m_position;
-};
-
 class SoundContentManager : public test::StubContentManager {
 public:
     CResource* getContentByPath(u32 typeCode, const stringc& path, bool) override {
         if (typeCode != TypeCodeSound || path.empty() || path.find("missing") >= 0) return nullptr;
-        return new StubSound(CCreationContext(this, path));
+        // A sound that plays for a few updates.
+        auto* sound = new test::FakeSound(CCreationContext(this, path));
+        sound->endAfterPolls(3);
+        return sound;
     }
 };
 

@@ -148,6 +148,22 @@ TEST(DiskFiles, WriteAppendAndReadBack) {
     EXPECT_EQ(std::string(w, 5), "world");
     EXPECT_TRUE(in.seek(-5, true));
     EXPECT_EQ(in.getPos(), 6);
+    // Reads stop at the end; positions before the start are refused, those past the end read
+    // nothing.
+    char rest[20];
+    EXPECT_TRUE(in.seek(8));
+    EXPECT_EQ(in.read(rest, sizeof rest), 3);
+    EXPECT_EQ(std::string(rest, 3), "rld");
+    EXPECT_EQ(in.getPos(), 11);
+    EXPECT_EQ(in.read(rest, sizeof rest), 0);
+    EXPECT_FALSE(in.seek(-1));
+    EXPECT_FALSE(in.seek(-12, true));
+    EXPECT_EQ(in.getPos(), 11);
+    EXPECT_TRUE(in.seek(40));
+    EXPECT_EQ(in.read(rest, sizeof rest), 0);
+    EXPECT_TRUE(in.seek(-40, true));
+    EXPECT_EQ(in.read(rest, 5), 5);
+    EXPECT_EQ(std::string(rest, 5), "hello");
 
     // Rewriting truncates.
     { CDiskWriteFile out(name, false); }

@@ -222,6 +222,22 @@ TEST(ListNodeTest, OnlyTheSelectedItemsElementLooksSelected) {
     for (int k = 0; k < 5; ++k) w.step(10);
     EXPECT_EQ(list->getSelectedItem(), 1);
     EXPECT_EQ(selectedLooks(), ".F..");
+    // The selected item turns disabled (a build entry the level can no longer afford): its
+    // element takes the disabled look, and the enabled one again when the item is enabled.
+    const BaseNode* selectedHit = list->getElement(1)->findChildByName(id("Hit"), 1);
+    auto plays = [](const BaseNode* node, const char* state) {
+        return node->getRunningAnimator() &&
+               node->getRunningAnimator() == node->findState(id(state));
+    };
+    list->setItemEnabled(1, false);
+    list->refreshElements();
+    w.step(10);
+    EXPECT_EQ(selectedLooks(), "....");
+    EXPECT_TRUE(plays(selectedHit, "FocusDisable"));
+    list->setItemEnabled(1, true);
+    list->refreshElements();
+    w.step(10);
+    EXPECT_EQ(selectedLooks(), ".F..");
 }
 
 TEST(ListNodeTest, ButtonsScrollAStepAndTheSliderFollowsBothWays) {

@@ -215,20 +215,6 @@ void writeNodeContent(const std::filesystem::path& dir) {
                   "/>\n\t</SoundCue>\n</SoundPack>\n");
 }
 
-// ---- Scripted sounds ----
-
-ScriptedSound::~ScriptedSound() {
-    if (m_clones)
-        m_clones->erase(std::remove(m_clones->begin(), m_clones->end(), this), m_clones->end());
-}
-
-ISound* ScriptedSound::clone() const {
-    auto* copy = new ScriptedSound(m_clones);
-    copy->m_volume = m_volume;
-    if (m_clones) m_clones->push_back(copy);
-    return copy;
-}
-
 // ---- The host ----
 
 CTimerScheduler* TestSceneHost::createDrivenScheduler() {

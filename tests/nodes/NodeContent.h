@@ -141,41 +141,6 @@ constexpr s32 CueGroup = 0;
 // the folder, under the names above.
 void writeNodeContent(const std::filesystem::path& dir);
 
-// A sound whose state the test sets: it plays when asked and ends when finish() is called.
-// Clones (the cue instances' sounds) are recorded in the shared list.
-class ScriptedSound : public ISound {
-public:
-    explicit ScriptedSound(std::vector<ScriptedSound*>* clones)
-        : ISound(CCreationContext()), m_clones(clones) {}
-    ~ScriptedSound() override;
-    ISound* clone() const override;
-    s32 getState() override { return m_state; }
-    bool play() override {
-        m_state = SoundPlaying;
-        ++plays;
-        return true;
-    }
-    void stop() override { m_state = SoundStopped; }
-    void setPaused(bool paused) override { m_state = paused ? SoundPaused : SoundPlaying; }
-    f32 getVolume() const override { return m_volume; }
-    void setVolume(f32 volume) override { m_volume = volume; }
-    bool isLooping() const override { return false; }
-    void setLooping(bool) override {}
-    void setPosition(const vector3df& position) override { m_position = position; }
-    const vector3df& getPosition() const override { return m_position; }
-    u32 getPlayPosition() override { return 0; }
-    // The one-shot has played to its end.
-    void finish() { m_state = SoundStopped; }
-
-    int plays = 0;
-
-private:
-    std::vector<ScriptedSound*>* m_clones;
-    s32 m_state = SoundStopped;
-    f32 m_volume = 1.0f;
-    vector3df m_position;
-};
-
 // The program around the scene managers of the tests: schedulers that move only when the test
 // steps them, a dictionary and sound groups.
 class TestSceneHost : public ISceneHost {

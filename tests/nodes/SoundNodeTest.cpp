@@ -10,6 +10,7 @@
 #include "engine/properties/CPropertySet.h"
 #include "engine/scene/SceneNode.h"
 #include "tests/nodes/NodeContent.h"
+#include "tests/support/FakeSound.h"
 
 using namespace oskel;
 using namespace oskel::test;
@@ -22,7 +23,11 @@ protected:
         for (const char* name : {"Beep", "Loop"}) {
             CRefPtr<SoundCue> cue = makeRef<SoundCue>(CNameId(name));
             cue->setGroup(sounds::CueGroup);
-            cue->addSound(makeRef<ScriptedSound>(&clones).get());
+            // A sound that plays when asked and ends when finish() is called; the cue
+            // instances' sounds are recorded.
+            auto sound = makeRef<FakeSound>();
+            sound->recordClonesIn(&clones);
+            cue->addSound(sound.get());
             content.soundGroups->registerCue(cue.get());
         }
     }
@@ -39,11 +44,11 @@ protected:
         EXPECT_TRUE(list.empty());  // a sound node draws nothing
     }
 
-    static ScriptedSound* soundOf(SoundCue* instance) {
-        return instance ? static_cast<ScriptedSound*>(instance->getCurrentSound()) : nullptr;
+    static FakeSound* soundOf(SoundCue* instance) {
+        return instance ? static_cast<FakeSound*>(instance->getCurrentSound()) : nullptr;
     }
 
-    std::vector<ScriptedSound*> clones;
+    std::vector<FakeSound*> clones;
     NodeContentFixture content;
 };
 

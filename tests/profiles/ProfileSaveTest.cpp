@@ -292,3 +292,30 @@ TEST_F(ProfileSaves, KilledWhileSavingTheFileHoldsOldOrNewContent) {
     }
     EXPECT_GT(rounds, 10);
 }
+
+// In a folder other users may write (the shared data folder), a link planted where the
+// unfinished file is made must not lead the write to the file it points at: the link is taken
+// away and a new file made in its place, for a symbolic link and a hard link alike.
+TEST_F(ProfileSaves, ALinkPlantedAtTheUnfinishedFileLeadsNoWriteElsewhere) {
+    const fs::path common = root / "common/Quorvane/Brasquel";
+    fs::create_directories(common);
+    const fs::path victim = root / "victim.txt";
+    const fs::path hardVictim = common / "hard-victim.txt";
+    writeBytes(victim, "keep me");
+    writeBytes(hardVictim, "keep me too");
+    fs::create_symlink(victim, common / "profile.dat.new");
+    fs::create_directories(folder());
+    fs::create_hard_link(hardVictim, folder() / "profile.dat.new");
+
+    CRefPtr<CProfileManager> m = make();
+    m->getGlobalProfile()->setInt("Value", 5);
+    ASSERT_TRUE(m->saveGlobalProfile());
+    savePlayers(2, 4);
+    EXPECT_EQ(readBytes(victim), "keep me");
+    EXPECT_EQ(readBytes(hardVictim), "keep me too");
+    EXPECT_FALSE(fs::is_symlink(common / "profile.dat"));
+    EXPECT_EQ(loadPlayers(), (std::pair<u32, s32>{2, 4}));
+    CRefPtr<CProfileManager> again = make();
+    ASSERT_TRUE(again->loadGlobalProfile());
+    EXPECT_EQ(again->getGlobalProfile()->getInt("Value"), 5);
+}

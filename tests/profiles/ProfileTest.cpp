@@ -1,3 +1,5 @@
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -5,12 +7,11 @@
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "engine/io/CFileSystem.h"
 #include "engine/io/CMemoryFile.h"
-#include "engine/profiles/CProfileManager.h"
 #include "engine/io/CXmlWriter.h"
+#include "engine/platform/FileSystemPosix.h"
+#include "engine/profiles/CProfileManager.h"
 #include "engine/properties/EngineSettings.h"
 #include "tests/support/TestSupport.h"
 
@@ -155,6 +156,63 @@ TEST_F(ProfileFixture, DuplicateNamesAndACapitalTrueAreIgnored) {
     EXPECT_TRUE(m->getProfile(2)->getName() == stringw(L"After"));
     EXPECT_EQ(m->getProfile(2)->getInt("Level"), 3);
     EXPECT_EQ(m->getActiveProfile(), nullptr);
+    // Each player left out is named in a warning.
+    std::vector<std::string> dropped;
+    for (const auto& line : logs.lines())
+        if (line.level == LogWarning && line.text.find("left out") != std::string::npos)
+            dropped.push_back(line.text + "|" + line.hint);
+    const std::string file = userFile().string();
+    EXPECT_EQ(dropped, (std::vector<std::string>{
+                           "Second player of the same name left out|" + file + ": \"Dup\"",
+                           "Player without a name left out|" + file + ": \"\""}));
+    m->drop();
+}
+
+namespace {
+
+// Folders in which nothing can be made (the superuser's access test passes everywhere).
+struct ReadOnlyFolders : platform::IFileSyscalls {
+    bool canWriteFolder(const char*) override { return false; }
+};
+
+}  // namespace
+
+// A data folder that cannot be written in still holds the players' progress: it is read, and a
+// warning says once that progress cannot be saved there.
+TEST_F(ProfileFixture, AReadOnlyDataFolderIsReadWithOneWarning) {
+    CProfileManager* first = make();
+    ASSERT_TRUE(first->addProfile(L"Ana"));
+    first->getProfile(0)->setInt("Level", 7);
+    ASSERT_TRUE(first->saveUserProfiles());
+    first->drop();
+
+    const fs::path folder = userFile().parent_path();
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                fs::perms::group_exec | fs::perms::others_read |
+                                fs::perms::others_exec);
+    files->drop();
+    files = new CFileSystemLinux();
+    files->setPublisherName("Quorvane");
+    files->setTitleName("Brasquel");
+    ReadOnlyFolders readOnly;
+    files->setFileSyscalls(&readOnly);
+    logs.clear();
+    CProfileManager* m = make();
+    EXPECT_TRUE(m->loadUserProfiles());
+    ASSERT_EQ(m->getProfileCount(), 1u);
+    EXPECT_EQ(m->getProfile(0)->getInt("Level"), 7);
+    static_cast<void>(m->saveUserProfiles());
+    EXPECT_TRUE(m->loadUserProfiles());
+    size_t warnings = 0;
+    for (const auto& line : logs.lines())
+        if (line.text == "Data folder is read-only: progress cannot be saved") {
+            ++warnings;
+            EXPECT_EQ(line.hint, folder.string());
+            EXPECT_EQ(line.level, LogWarning);
+        }
+    EXPECT_EQ(warnings, 1u);
+    files->setFileSyscalls(nullptr);
+    fs::permissions(folder, fs::perms::owner_all);
     m->drop();
 }
 

@@ -8,6 +8,7 @@
 #include "engine/properties/CPropertyData.h"
 #include "engine/properties/CPropertySet.h"
 #include "engine/properties/CPropertyTypeRegistry.h"
+#include "tests/support/FakeSound.h"
 #include "tests/support/TestSupport.h"
 #include "tests/properties/PropertyTestSupport.h"
 
@@ -717,33 +718,10 @@ TEST(PropertyData, BoxingAndReaders) {
     EXPECT_EQ(unboxPropertyVector3d(makePropertyDataVector3d(vector3df(1, 2, 3)).get()), vector3df(1, 2, 3));
 }
 
-namespace {
-
-// The least of a sound: the property value only holds it.
-class QuietSound : public ISound {
-public:
-    QuietSound() : ISound(CCreationContext()) {}
-    ISound* clone() const override { return new QuietSound(); }
-    s32 getState() override { return SoundStopped; }
-    bool play() override { return false; }
-    void stop() override {}
-    void setPaused(bool) override {}
-    f32 getVolume() const override { return 1.0f; }
-    void setVolume(f32) override {}
-    bool isLooping() const override { return false; }
-    void setLooping(bool) override {}
-    void setPosition(const vector3df&) override {}
-    const vector3df& getPosition() const override { return m_position; }
-    u32 getPlayPosition() override { return 0; }
-
-private:
-    vector3df m_position;
-};
-
-}  // namespace
-
 TEST(PropertyDataSound, GivesItsSoundTyped) {
-    CRefPtr<QuietSound> sound = makeRef<QuietSound>();
+    // The least of a sound, that refuses to play: the property value only holds it.
+    CRefPtr<test::FakeSound> sound = makeRef<test::FakeSound>();
+    sound->refusePlay();
     CPropertyDataSound value(sound.get());
     EXPECT_EQ(value.getSound(), sound.get());
     EXPECT_EQ(sound->getReferenceCount(), 2);

@@ -265,6 +265,28 @@ TEST_F(SceneFiles, AFileThatIncludesItselfIsRefused) {
     }
 }
 
+// A file that ends while a node is still open gives no tree (a part of it would pass for the
+// whole), with a line naming the file; the same file whole loads.
+TEST_F(SceneFiles, AFileCutShortGivesNoTree) {
+    const std::string whole =
+        "<SceneNode Type=\"BaseNode\"><SceneNode Type=\"BaseNode\"><Properties>"
+        "<string Name=\"Name\" Value=\"a\"/></Properties></SceneNode></SceneNode>";
+    write("whole.oscn", whole);
+    write("cut.oscn", whole.substr(0, whole.find("</SceneNode>")));
+    LogCapture logs;
+    CRefPtr<BaseNode> root = load("whole.oscn");
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->getChildCount(), 1u);
+    EXPECT_FALSE(logs.contains("Scene file ends early: not loaded"));
+    EXPECT_FALSE(load("cut.oscn"));
+    EXPECT_TRUE(logs.contains("Scene file ends early: not loaded", LogError));
+    bool named = false;
+    for (const auto& line : logs.lines())
+        named |= line.text == "Scene file ends early: not loaded" &&
+                 line.hint.find("cut.oscn") != std::string::npos;
+    EXPECT_TRUE(named);
+}
+
 TEST_F(SceneFiles, DeepNestingIsCutWithALogLine) {
     std::string xml;
     for (int i = 0; i < 5000; ++i) xml += "<SceneNode Type=\"BaseNode\">";

@@ -4,6 +4,7 @@ Text files must match byte for byte, pictures pixel for pixel, and sounds by the
 and level (a new point release of the encoder may change an Ogg file's bytes but not its
 content).
 """
+import fnmatch
 import io
 import os
 import subprocess
@@ -71,7 +72,6 @@ def compare(path, made, committed):
 
 def committed_files(patterns):
     """Files on disk under the repository that match one of the output patterns."""
-    import fnmatch
     found = set()
     roots = set()
     for pattern in patterns:

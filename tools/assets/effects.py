@@ -5,14 +5,20 @@ the level template collection, and the four firework rockets.
   streaks of rain; slow flakes that sway, spin and fade in and out. "HintRing.xml"
   ("HintParticle"): rings of sparks that grow, spin down and fade as they fly out. Their
   pictures ("particles/") are drawn by the effects art (art/effects.py).
-- `templates()`: what `lottemplates.collection()` adds for spawners and scene files: the
+- `templates()`: what `lotcollection.collection()` adds for spawners and scene files: the
   balloons "Balloon1" to "Balloon3", the rising pictures "RisingHeart", "RisingNote" and
-  "RisingCoin", the shield spark "ShieldSpark" (its picture spins while it runs, "Run"), the
-  spirals "SpiralLeaf" and "SpiralFlake", the circling bird "CircularBird" (with the bird
-  template it names when the collection lacks one: a "Body" with the eight direction states and
-  their "_Flap" states) and the lake wave "LakeWave" (its "Wave" rocks in "Normal", its "Star"
-  glints in "Blink"). Every effect with a life has it in LifeTime, so a spawner's life range
-  replaces it.
+  "RisingCoin", the spirals "SpiralLeaf" and "SpiralFlake", the circling bird "CircularBird"
+  (with the bird template it names when the collection lacks one: a "Body" with the eight
+  direction states and their "_Flap" states) and the lake wave "LakeWave" (its "Wave" rocks in
+  "Normal", its "Star" glints in "Blink"). Every effect with a life has it in LifeTime, so a
+  spawner's life range replaces it.
+- `shield_spark()`: the shield spark "ShieldSpark" (its picture spins while it runs, "Run"),
+  which the hidden-object games' hint trail gathers around itself: it lives in the menus'
+  collection, as the mini-games run in the first scene manager (minigames/scenes.py).
+- `feature_spawners(type_name, count)`: what a lot's template holds for its type's active
+  features: while a feature runs ("FeatureN" to "FeatureNStop") a rising picture of what it
+  brings goes up from the building now and then (`FEATURE_EFFECTS`: coins for money, hearts for
+  guests, notes for fun).
 - "levels/common/Fireworks/<n>/f.oscn": a rocket each ("Firework1" to "Firework4") in its own
   colour: the rocket and its trail flicker in "Up"; in "Boost" the rocket goes out, a flash
   grows and fades and eight pieces fly out and fade. "Boost" ends, so the rocket leaves.
@@ -138,13 +144,20 @@ def rising(name, picture):
     return root
 
 
-def shield_spark():
-    root = Node("GShieldEffectNode", "ShieldSpark", CanBeHit=False,
-                Area1Rect1Size=vec2(90, 70), Area1Rect2Size=vec2(130, 100),
-                Area2RectSize=vec2(50, 40), VelocityPower=Prop("float", 0.5),
-                MovingTime=Prop("int", 700), DisappearWaitTime=Prop("int", 200),
-                DisappearTime=Prop("int", 400))
-    image = root.add(centred("Image", "ShieldSpark.png", art.SPARK_SIZE))
+SHIELD_SPARK = "ShieldSpark"
+# The spark's picture as the menus' collection (scenes/) names it.
+MENU_FOLDER = "../levels/common/Env/Effects/"
+
+
+def shield_spark(folder=MENU_FOLDER):
+    """A spark that gathers from a ring around its parent's origin onto it, eased to a stop,
+    then fades: around the hint trail's spark, a shimmering shield that travels with it."""
+    root = Node("GShieldEffectNode", SHIELD_SPARK, CanBeHit=False,
+                Area1Rect1Size=vec2(56, 56), Area1Rect2Size=vec2(84, 84),
+                Area2RectSize=vec2(14, 14), VelocityPower=Prop("float", 0.5),
+                MovingTime=Prop("int", 600), DisappearWaitTime=Prop("int", 100),
+                DisappearTime=Prop("int", 300))
+    image = root.add(centred("Image", "ShieldSpark.png", art.SPARK_SIZE, folder=folder))
     image.state("Run").animate(KeyFrame(["Rotation", "Scale"], [
         Key(0, [(0, 0, 0), (0.6, 0.6, 1.0)]),
         Key(650, [(0, 0, 180), (1.0, 1.0, 1.0)], glide=True),
@@ -226,12 +239,57 @@ def templates(existing=()):
     the collection already holds) lacks it."""
     out = [balloon(i + 1, colour) for i, (colour, _) in enumerate(art.BALLOONS)]
     out += [rising("RisingHeart", "Heart.png"), rising("RisingNote", "Note.png"),
-            rising("RisingCoin", "Coin.png"), shield_spark(),
+            rising("RisingCoin", "Coin.png"),
             spiral("SpiralLeaf", "Leaf.png", (10, 24), 4000),
             spiral("SpiralFlake", "Flake.png", (4, 12), 5000), circular_bird(), lake_wave()]
     if BIRD not in existing:
         out.append(bird_template(BIRD))
     return out
+
+
+# --- What the lots' active features send up -------------------------------------------------
+
+# The rising picture of each active feature (type, feature number): coins where it brings
+# money or saves it, hearts where it brings guests, notes where it is fun.
+FEATURE_EFFECTS = {
+    ("CityMall", 1): "RisingCoin",      # a big sale
+    ("TruckStation", 1): "RisingCoin",  # express delivery
+    ("TruckStation", 2): "RisingCoin",  # a bulk order
+    ("REAgency", 1): "RisingCoin",      # a property fair
+    ("REAgency", 2): "RisingHeart",     # persuasion
+    ("PRAgency", 1): "RisingHeart",     # an ad campaign
+    ("Cafe", 1): "RisingNote",          # happy hour
+    ("AquaPark", 1): "RisingHeart",     # a wave day
+    ("AquaPark", 2): "RisingNote",      # a beach party
+}
+# Where the pictures come from, relative to the lot (its footprint is 135 x 60; its building
+# rises up to 78 px above it), and how often: steadily, as a range would draw from the level's
+# random generator every step.
+FEATURE_EFFECT_AT = (67, -24, 3)
+FEATURE_EFFECT_SPREAD = (36, 8)
+FEATURE_EFFECT_RATE = 2.0
+FEATURE_EFFECT_LIFE = (2200, 2800)
+
+
+def feature_spawners(type_name, count):
+    """A spawner per active feature of the type, named "Feature<N>Effect": off until the lot
+    enters "Feature<N>", off again at "Feature<N>Stop". Refuses a feature without its picture."""
+    spawners = []
+    for number in range(1, count + 1):
+        template = FEATURE_EFFECTS.get((type_name, number))
+        if template is None:
+            raise ValueError("feature %d of %s sends up no picture (FEATURE_EFFECTS)"
+                             % (number, type_name))
+        sx, sy = FEATURE_EFFECT_SPREAD
+        node = Node("SpawnerNode", "Feature%dEffect" % number, Position=FEATURE_EFFECT_AT,
+                    CanBeHit=False, ObjTemplate=template, Enabled=False,
+                    ObjectsPerSecRange=vec2(FEATURE_EFFECT_RATE, FEATURE_EFFECT_RATE),
+                    ObjectsLifeTimeRange=vec2(*FEATURE_EFFECT_LIFE),
+                    ObjectsXDeltaRange=vec2(-sx, sx), ObjectsYDeltaRange=vec2(-sy, sy))
+        node.state("Feature%d" % number).at_start(SetProps(Enabled=True))
+        node.state("Feature%dStop" % number).at_start(SetProps(Enabled=False))
+        spawners.append(node)
+    return spawners
 
 
 # --- Fireworks ------------------------------------------------------------------------------

@@ -19,6 +19,9 @@ town's layout: "number", "folder", "setting", "lots", "roads", "walkways", "wate
   - "Balloons" ("balloons"): now and then a balloon ("Balloon1" to "Balloon3") rises from
     below the town.
   - "Fireworks" ("fireworks"): now and then a rocket ("Firework1" to "Firework4") goes up.
+  - "Swirls", by the season of the setting (no description asks for it): in the autumn a leaf
+    ("SpiralLeaf"), in the winter a flake ("SpiralFlake") now and then whirls off the top of a
+    few of the town's trees (of its houses or bushes where it has too few trees).
 - `ground(level)`: the 1024 x 768 ground picture in the setting's colours: grass (1), grass
   with sand along the water (2), autumn ground with fallen leaves (3) or snow (4); the water
   with its shore; the walkways; a drive from the nearest road to each lot's front; the lot
@@ -83,6 +86,16 @@ BALLOON_RATE = (0.04, 0.07)
 BALLOON_LIFE = (9000, 12000)
 BALLOON_HEAD_START = (-24000, -18000)
 FIREWORK_TEMPLATES = tuple("Firework%d" % n for n in range(1, 5))
+# The season's swirl by setting: leaves in the autumn, flakes in the winter.
+SWIRL_TEMPLATES = {3: "SpiralLeaf", 4: "SpiralFlake"}
+SWIRL_DEPTH = 2300
+SWIRL_SOURCES = ("tree", "house", "bush")  # the decor they whirl off, the first kind first
+SWIRL_COUNT = 3
+# Per top and second, steady: a range would draw from the level's random generator every step.
+SWIRL_RATE = 0.3
+SWIRL_LIFE = (3500, 4500)
+SWIRL_SPREAD = (10, 6)
+CROWN = 0.3  # how far down a picture's visible part its crown (or roof) lies
 FIREWORK_RATE = (0.15, 0.3)
 PLAYFIELD = (90, 640)  # below the top bar, above the HUD
 
@@ -529,6 +542,38 @@ def fireworks_node(level):
     return root
 
 
+def swirl_anchors(level, placements):
+    """The tops the season's swirls come from: up to SWIRL_COUNT of the placed trees (then
+    houses, then bushes), drawn by the level's folder, top to bottom."""
+    rng = random.Random(stable_seed("level swirls", level.get("folder", "")))
+    chosen = []
+    for kind in SWIRL_SOURCES:
+        of_kind = [p for p in placements if p.decor.kind == kind]
+        chosen += rng.sample(of_kind, min(SWIRL_COUNT - len(chosen), len(of_kind)))
+    anchors = []
+    for p in chosen:
+        x0, y0, x1, y1 = p.body
+        anchors.append((round((x0 + x1) / 2.0), round(y0 + (y1 - y0) * CROWN)))
+    return sorted(anchors, key=lambda a: (a[1], a[0]))
+
+
+def swirls_node(level, placements):
+    """The season's swirl spawners, or None in a setting without one."""
+    template = SWIRL_TEMPLATES.get(level.get("setting", 1))
+    anchors = swirl_anchors(level, placements) if template else []
+    if not anchors:
+        return None
+    root = Node("BaseNode", "Swirls", Position=(0, 0, SWIRL_DEPTH), CanBeHit=False)
+    sx, sy = SWIRL_SPREAD
+    for i, (x, y) in enumerate(anchors):
+        root.add(Node("SpawnerNode", "Swirl%d" % (i + 1), Position=(x, y, 0), CanBeHit=False,
+                      ObjTemplate=template, Enabled=True,
+                      ObjectsPerSecRange=_vec2(SWIRL_RATE, SWIRL_RATE),
+                      ObjectsLifeTimeRange=_vec2(*SWIRL_LIFE),
+                      ObjectsXDeltaRange=_vec2(-sx, sx), ObjectsYDeltaRange=_vec2(-sy, sy)))
+    return root
+
+
 EFFECTS = (("lake", waves_node), ("birds", birds_node), ("balloons", balloons_node),
            ("fireworks", fireworks_node))
 
@@ -557,11 +602,15 @@ def check(level):
 def scene_nodes(level):
     """The decor nodes of a level's scene, for its root, in a fixed order."""
     check(level)
-    nodes = [decor_node(level)]
+    placements = place_decor(level)
+    nodes = [decor_node(level, placements)]
     wanted = level.get("decor", [])
     for name, make in EFFECTS:
         if name in wanted:
             nodes.append(make(level))
+    swirls = swirls_node(level, placements)
+    if swirls is not None:
+        nodes.append(swirls)
     return nodes
 
 

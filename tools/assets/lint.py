@@ -9,12 +9,18 @@ hand edits early (the test command runs it with every asset check).
 import glob
 import os
 import re
-import xml.etree.ElementTree as ET
 
 from PIL import Image
 
-from .common import ASSETS, BOM, REPO
+from . import campaign
+from .common import ASSETS, REPO
+from .lintkit import BUILDINGS_TABLE
+from .lintkit import asset_path as _asset_path, node_name as _node_name, parse as _parse
 from .scene import PROPERTY_TYPES, VALUE_TYPES
+from .sounds import GAME_CUES, PACK
+from .transitionlint import lint_panel_depths, lint_transitions
+from .tutoriallint import lint_tutorials
+from .upgrades import location_names
 
 ENGINE_NODES = {"BaseNode", "ControlNode", "SceneNode", "TextNode", "SpriteNode",
                 "NineGridSpriteNode", "TabSceneNode", "ButtonNode", "BackButtonNode",
@@ -288,26 +294,9 @@ NAMED_BY_TABLE = ("scenes/images/Map/Icons/", "scenes/images/GameMenu/Features/"
                   "scenes/images/GameMenu/Icons/", "levels/minigame_auction/Money/")
 
 
-def _asset_path(path):
-    return os.path.join(REPO, ASSETS, path)
-
-
 def _resolve(file_folder, name):
     """A name inside a file, resolved against the file's folder (both from the asset root)."""
     return os.path.normpath(os.path.join(file_folder, name)).replace(os.sep, "/")
-
-
-def _parse(path, problems):
-    with open(path, "rb") as source:
-        data = source.read()
-    rel = os.path.relpath(path, REPO)
-    if not data.startswith(BOM):
-        problems.append("%s: no UTF-8 byte-order mark" % rel)
-    try:
-        return ET.fromstring(data)
-    except ET.ParseError as error:
-        problems.append("%s: %s" % (rel, error))
-        return None
 
 
 class Content:
@@ -388,14 +377,6 @@ class Content:
 
     def picture_exists(self, name):
         return name in self.regions or name in self.files
-
-
-def _node_name(element):
-    for props in element.findall("Properties"):
-        for value in props:
-            if value.get("Name") == "Name":
-                return value.get("Value")
-    return None
 
 
 def _check_value(where, type_name, name, value, content, folder, problems):
@@ -549,7 +530,6 @@ def lint_fonts(content, problems):
 
 
 def lint_sound_pack(content, problems):
-    from .sounds import GAME_CUES, PACK
     path = _asset_path(PACK)
     if not os.path.exists(path):
         problems.append("assets/%s is missing" % PACK)
@@ -676,6 +656,69 @@ def lint_menu_movers(content, problems):
                             % (MENU_PATHS, group or "pedestrian", cls))
 
 
+# The scenes the game opens over another that it keeps in sight. The scenes kept in sight draw in
+# one list sorted by depth with the one above, so all that a panel draws lies above all that the
+# scene below it draws, its hidden pop-ups and hints included (they show while the panel is open
+# when the pointer rested on them). The play screen's tutorial also puts its window and arrows
+# there, at depths up to 2000 (GTutorialController).
+OPENED_OVER = (
+    ("scenes/GamePlayScene.oscn",
+     ("scenes/LevelObjectivesScene.oscn", "scenes/LevelCompletedScene.oscn",
+      "scenes/InGameMenuScene.oscn", "scenes/HelpScene.oscn",
+      "scenes/AchievementUnlockedScene.oscn")),
+    ("scenes/InGameMenuScene.oscn",
+     ("scenes/OptionsScene.oscn", "scenes/HelpScene.oscn", "scenes/QuitConfirmationScene.oscn")),
+    ("scenes/MainMenuScene.oscn",
+     ("scenes/SelectPlayerScene.oscn", "scenes/SelectPlayerInputNameScene.oscn",
+      "scenes/CreditsScene.oscn", "scenes/OptionsScene.oscn", "scenes/AchievementsScene.oscn",
+      "scenes/QuitConfirmationScene.oscn")),
+    ("scenes/SelectPlayerScene.oscn", ("scenes/SelectPlayerInputNameScene.oscn",)),
+    ("scenes/ShopScene.oscn", ("scenes/AchievementUnlockedScene.oscn",)),
+) + tuple(("levels/%s/Level.oscn" % folder, ("scenes/MiniCompletedScene.oscn",))
+          for folder in ("minigame_hidden1", "minigame_hidden2", "minigame_hidden3",
+                         "minigame_auction"))
+PLAY_TUTORIAL_DEPTH = 2000
+# The classes that only hold other nodes and draw nothing of their own.
+HOLDER_CLASSES = {"BaseNode", "ControlNode", "SceneNode", "TabSceneNode"}
+
+
+def _drawn_depths(root):
+    """The depths (their Positions' Z added from the root) of the nodes of the tree that draw."""
+    depths = []
+
+    def walk(node, z):
+        z += _position(node)[2]
+        if (node.get("ClassOverride") or node.get("Type")) not in HOLDER_CLASSES \
+                and node.get("Type") not in HOLDER_CLASSES:
+            depths.append(z)
+        for child in node.findall("SceneNode"):
+            walk(child, z)
+
+    walk(root, 0.0)
+    return depths
+
+
+def lint_opened_over(problems, pairs=OPENED_OVER):
+    trees = {}
+
+    def depths(path):
+        if path not in trees:
+            root = _parse(_asset_path(path), problems)
+            trees[path] = _drawn_depths(root) if root is not None else []
+        return trees[path]
+
+    for below, panels in pairs:
+        under = depths(below)
+        if not under:
+            continue
+        top = max(under + ([PLAY_TUTORIAL_DEPTH] if below == PLAY_SCENE else []))
+        for panel in panels:
+            drawn = depths(panel)
+            if drawn and min(drawn) <= top:
+                problems.append("%s: drawn from depth %g, not above %s, which draws up to %g"
+                                % (panel, min(drawn), below, top))
+
+
 # The level world's movers in the level templates: class, and the states their "Body" carries.
 LEVEL_DIRECTIONS = ("Right", "RightUp", "Up", "LeftUp", "Left", "LeftDown", "Down", "RightDown")
 LEVEL_MOVERS = dict(
@@ -766,7 +809,6 @@ def lint_campaign_levels(problems, root=None):
     there yet), and its configuration agrees with its place on the map: "Name" the level's
     number, "SettingIndex" its region's, "UnlockLevels" the next level, its description's text
     key. `root` is the asset folder (the repository's by default)."""
-    from . import campaign
     root = root or os.path.join(REPO, ASSETS)
     for number in range(1, campaign.LEVEL_COUNT + 1):
         folder = "levels/" + campaign.folder_name(number)
@@ -830,7 +872,6 @@ def lint_shop_upgrades(content, problems):
 
 
 def lint_cue_names(problems):
-    from .sounds import PACK
     path = os.path.join(REPO, CUE_SOURCE)
     pack = _asset_path(PACK)
     if not os.path.exists(path) or not os.path.exists(pack):
@@ -851,7 +892,6 @@ def lint_cue_names(problems):
 
 UPGRADES_TABLE = "levels/common/UpgradesConfiguration.xml"
 LEVEL_SCORES = "levels/common/LevelScores.xml"
-BUILDINGS_TABLE = "levels/common/BuildingsConfiguration.xml"
 ACHIEVEMENT_COUNT = 12
 
 
@@ -968,7 +1008,6 @@ def lint_map(content, problems):
     scores_root = _parse(_asset_path(LEVEL_SCORES), problems) \
         if LEVEL_SCORES in content.files else None
     scored = {e.get("Name") for e in scores_root.iter("Level")} if scores_root is not None else set()
-    from .upgrades import location_names
     names = location_names()
     for index, button in enumerate(buttons):
         level = _value_of(button, "AssociatedLevelName")
@@ -1020,8 +1059,8 @@ EFFECT_SETTINGS = {"levels/common/Effects/Rain.xml": ("WeatherParticle", "partic
                    "levels/common/Effects/HintRing.xml": ("HintParticle", "particles/HintSpark.png")}
 EFFECT_TEMPLATES = dict({"Balloon%d" % n: "GBaloonNode" for n in (1, 2, 3)},
                         RisingHeart="GPicEffectNode", RisingNote="GPicEffectNode",
-                        RisingCoin="GPicEffectNode", ShieldSpark="GShieldEffectNode",
-                        SpiralLeaf="GSpiralMovableNode", SpiralFlake="GSpiralMovableNode",
+                        RisingCoin="GPicEffectNode", SpiralLeaf="GSpiralMovableNode",
+                        SpiralFlake="GSpiralMovableNode",
                         CircularBird="GCircularBirdNode", LakeWave="GLakeWaveNode")
 FIREWORK_FILES = {"levels/common/Fireworks/%d/f.oscn" % n: "Firework%d" % n for n in (1, 2, 3, 4)}
 BIRD_DIRECTIONS = ("Right", "RightUp", "Up", "LeftUp", "Left", "LeftDown", "Down", "RightDown")
@@ -1160,7 +1199,6 @@ def lint_play_screen(content, problems):
     burst = lots.get("MoneyBurst")
     if burst is None or not any("MoneyBurst" in _states(n) for n in burst.iter("SceneNode")):
         problems.append("%s: no part MoneyBurst that plays MoneyBurst" % LEVEL_TEMPLATES)
-    from .sounds import PACK
     pack = _parse(_asset_path(PACK), problems) if PACK in content.files else None
     cues = {c.get("Name") for c in pack.iter("SoundCue")} if pack is not None else set()
     for path in sorted(glob.glob(os.path.join(REPO, ASSETS, "levels", "*",
@@ -1313,6 +1351,7 @@ def lint_all():
     lint_sound_pack(content, problems)
     lint_scene_contracts(content, problems)
     lint_menu_movers(content, problems)
+    lint_opened_over(problems)
     lint_level_movers(problems)
     lint_level_folders(problems)
     lint_campaign_levels(problems)
@@ -1328,9 +1367,10 @@ def lint_all():
     lint_play_info(content, problems)
     lint_level_texts(content, problems)
     # The tutorials' step files.
-    from .tutoriallint import lint_tutorials
     lint_tutorials(content, problems)
     lint_minigames(content, problems)
+    lint_transitions(content, _parse, problems)
+    lint_panel_depths(content, _parse, problems)
     return ["lint: " + p for p in problems]
 
 
@@ -1368,7 +1408,8 @@ MINI_GAME_STATES = {"Scene": NAV_STATES, "Scene/UI/Linet": ("Disappear",),
                     "Scene/UI/LinetText": ("Appear", "Disappear"),
                     "Scene/Game/BgObjects/FoundNode": ("On",),
                     "Scene/Game/BgObjects/HintHighlight": ("HintOn", "HintOff")}
-MINI_GAME_TEMPLATES = {"HOFoundStarNode": "GShieldStarNode", "TextTrailStar": "GTextTrailNode"}
+MINI_GAME_TEMPLATES = {"HOFoundStarNode": "GShieldStarNode", "TextTrailStar": "GTextTrailNode",
+                       "ShieldSpark": "GShieldEffectNode"}
 AUCTION_MONEY = "levels/minigame_auction/Money/"
 HIDDEN2_PREVIEWS = "levels/minigame_hidden2/Preview/"
 

@@ -1,4 +1,6 @@
-"""The level world's templates: "levels/common/TemplateCollection.oscn".
+"""The kit of the level world's templates: the lots' own templates and the helpers the other
+level templates build with (lotcollection.py gathers them all into
+"levels/common/TemplateCollection.oscn").
 
 One template per building type, named by the type's Name, is the look of a lot of that type:
 - "Image", the building's picture (hit by its visible pixels), which answers every state a lot
@@ -8,7 +10,12 @@ One template per building type, named by the type's Name, is the look of a lot o
 - "Selector", the focus ring ("Focus" shows it, "KillFocus" hides it);
 - for lodgings (Type 0) "StarIcons" with two star sprites, and "SmileIcon";
 - "WorkersText";
-- for the aqua park, "Ruin" over it.
+- for the aqua park, "Ruin" over it;
+- for an empty place ("BuildingPlace"), "PlaceGrid", a selection grid over its marked-out plot
+  that shows the area a building will take while the place is pointed at or selected (the hover
+  states and "Focus"; "KillFocus" and "NormalKillHover" hide it);
+- per active feature of the type, "Feature1Effect" (and "Feature2Effect"): a spawner of rising
+  pictures that runs while the feature does (effects.py).
 The parts a lot makes from the collection: "SmileIcon" (a text with its smile sprite first),
 "ServeArea" (a nine-grid panel, "Blue" and "Green"), "ForSaleNode" (the tag, "PriceText",
 "Progress" and its backing "Bg"), "PhoneIcon" ("Active", with a "Progress" clock),
@@ -20,14 +27,11 @@ The parts a lot makes from the collection: "SmileIcon" (a text with its smile sp
 Positions are relative to the lot (its footprint is 135 x 60); pictures come from the building
 art (art/buildings.py) packed into the Buildings atlas, fonts from scenes/fonts.
 """
-from . import buildings as catalogue
-from . import effects
-from . import movertemplates, processtemplates
+from . import effects, processtemplates
 from .art import buildings as art
-from .common import Output, asset
-from .registry import Module
-from .scene import Key, KeyFrame, Node, Prop, SetProps, hex_color, scene_text
+from .scene import Key, KeyFrame, Node, Prop, SetProps, SetStates, hex_color
 
+# The collection's file: the names of pictures and fonts in it are relative to its folder.
 PATH = "levels/common/TemplateCollection.oscn"
 FONTS = "../../scenes/fonts/"
 
@@ -45,6 +49,10 @@ NOT_OWNED_TINT = 0xFFC4C4C4
 HOVER_SCALE = 1.04
 PRESS_MS = 120
 FEATURE_TINT = 0xFFFFF2D0
+CLEAR = 0x00FFFFFF
+# The states that colour the building (in "Look"), and those that take the colour away.
+LOOKS = (("NotOwned", NOT_OWNED_TINT), ("Feature1", FEATURE_TINT), ("Feature2", FEATURE_TINT))
+LOOK_HIDDEN = ("Owned", "Feature1Stop", "Feature2Stop")
 CLOCK_GREEN = 0xFF00FF00
 
 # Homes of the parts relative to the lot.
@@ -65,6 +73,13 @@ PHONE_AT = (52, -66)
 PROBLEM_AT = (52, -60)
 TAG_AT = (30, 22)
 BURST_AT = (46, -40)
+# The empty place's plot as its picture marks it out (art/buildings.py), in cells of a
+# building's grid.
+PLOT_AT = (15, 16, 0.05)
+PLOT_SIZE = (105, 32)
+PLOT_CELL = (15, 16)
+PLOT_FILL = hex_color("#FFE58A", 90)
+PLOT_LINES = hex_color("#F39A2B", 210)
 
 
 def picture(name):
@@ -92,35 +107,65 @@ def pulse(node, state, scale=1.12, period=600, loop=True):
     node.state(state).animate(KeyFrame(["Scale"], keys))
 
 
+def framed(node_type, name, type_name, z=0.0, **props):
+    """A node standing where the building's picture stands: its pivot (the bottom middle of the
+    slab) on the lot, so that it grows and shakes as the picture does."""
+    pivot = IMAGE_PIVOT
+    return Node(node_type, name, Position=(art.LOT_OFFSET[0] + pivot[0],
+                                            art.LOT_OFFSET[1] + pivot[1], z),
+                PivotPoint=pivot, Bounds=(art.SIZE[0], art.SIZE[1], 0), **props)
+
+
+def add_motion(node):
+    """The picture's answers to the pointer: grown while hovered, a dip when pressed."""
+    plain = (1.0, 1.0, 1.0)
+    grown = (HOVER_SCALE, HOVER_SCALE, 1.0)
+    for state, scale in (("NormalHover", grown), ("FocusHover", grown),
+                         ("NormalKillHover", plain), ("FocusKillHover", plain)):
+        node.state(state).at_start(SetProps(Scale=scale))
+    node.state("Press").animate(KeyFrame(["Scale"], [
+        Key(0, [(0.97, 0.97, 1.0)]), Key(PRESS_MS, [plain], glide=True)]))
+
+
 def image_node(type_name):
     """The building's picture. Its states switch values at once (a level holds many lots: their
-    templates stay small)."""
-    pivot = IMAGE_PIVOT
-    node = Node("SpriteNode", "Image", AtlasTexture=picture(type_name + "_Summer.png"),
-                Position=(art.LOT_OFFSET[0] + pivot[0], art.LOT_OFFSET[1] + pivot[1], 0),
-                PivotPoint=pivot, Bounds=(art.SIZE[0], art.SIZE[1], 0))
+    templates stay small). It never changes its colour: the lot's highlight gives it an additive
+    tint of its own (see look_node)."""
+    node = framed("SpriteNode", "Image", type_name,
+                  AtlasTexture=picture(type_name + "_Summer.png"))
     # The summer picture is the default: only the winter setting changes it; states that
     # change nothing on the picture are answered without animations.
     for setting in range(1, SETTINGS + 1):
         state = node.state("Setting%d" % setting)
         if setting == WINTER_SETTING:
             state.at_start(SetProps(AtlasTexture=picture("%s_Winter.png" % type_name)))
-    plain = (1.0, 1.0, 1.0)
-    grown = (HOVER_SCALE, HOVER_SCALE, 1.0)
-    for state in ("Done", "Focus", "KillFocus", "MoneyBurst"):
+    for state in ("Done", "Focus", "KillFocus", "MoneyBurst") + LOOK_HIDDEN + \
+            tuple(name for name, _ in LOOKS):
         node.state(state)
-    for state, props in (("Owned", {"TintColor": WHITE}),
-                         ("NotOwned", {"TintColor": NOT_OWNED_TINT}),
-                         ("Feature1", {"TintColor": FEATURE_TINT}),
-                         ("Feature2", {"TintColor": FEATURE_TINT}),
-                         ("Feature1Stop", {"TintColor": WHITE}),
-                         ("Feature2Stop", {"TintColor": WHITE}), ("NormalHover", {"Scale": grown}),
-                         ("FocusHover", {"Scale": grown}), ("NormalKillHover", {"Scale": plain}),
-                         ("FocusKillHover", {"Scale": plain})):
-        node.state(state).at_start(SetProps(**props))
-    node.state("Press").animate(KeyFrame(["Scale"], [
-        Key(0, [(0.97, 0.97, 1.0)]), Key(PRESS_MS, [plain], glide=True)]))
+    add_motion(node)
     return node
+
+
+def look_node(type_name):
+    """The colour a lot's state gives its building (not owned, a feature running; the work adds
+    dust and weathering): the building's picture again, over "Image", in a node that is no
+    picture of the lot itself. A lot's highlight gives every picture among its direct children
+    additive blending and a tint of its own (black once it ends), so a colour given to "Image"
+    was added to it: the happy hour's warm tint turned the cafe white. The look's picture lies in
+    "Look", whose tint colours it as a tint should; clear, the building shows as it is. It stays
+    shown (only clear), so that its answers to the lot's states run and end as the picture's."""
+    look = framed("BaseNode", "Look", type_name, z=0.01, TintColor=CLEAR, CanBeHit=False)
+    shown = look.add(Node("SpriteNode", "Picture", AtlasTexture=picture(type_name + "_Summer.png"),
+                          Bounds=(art.SIZE[0], art.SIZE[1], 0), CanBeHit=False))
+    winter = "Setting%d" % WINTER_SETTING
+    shown.state(winter).at_start(SetProps(AtlasTexture=picture("%s_Winter.png" % type_name)))
+    look.state(winter).at_start(SetStates([(winter, ["Picture"])]))
+    for state, tint in LOOKS:
+        look.state(state).at_start(SetProps(TintColor=tint))
+    for state in LOOK_HIDDEN:
+        look.state(state).at_start(SetProps(TintColor=CLEAR))
+    add_motion(look)
+    return look
 
 
 def selector_node():
@@ -145,14 +190,33 @@ def workers_node():
                      face=OUTLINED)
 
 
+def place_grid():
+    """The plot of an empty place divided into cells, shown while the player points at the place
+    or has it selected."""
+    w, h = PLOT_SIZE
+    node = Node("GSelectGridNode", "PlaceGrid", Position=PLOT_AT, Bounds=(w, h, 0),
+                FillColor=Prop("color", PLOT_FILL), GridColor=Prop("color", PLOT_LINES),
+                CellSize=Prop("vector2d", PLOT_CELL), Visible=False, CanBeHit=False)
+    for state in ("Focus", "NormalHover", "FocusHover", "FocusKillHover"):
+        node.state(state).at_start(SetProps(Visible=True))
+    for state in ("KillFocus", "NormalKillHover"):
+        node.state(state).at_start(SetProps(Visible=False))
+    return node
+
+
 def type_template(t):
     name = t["Name"]
     root = Node("BaseNode", name)
     root.add(selector_node())
     root.add(image_node(name))
+    root.add(look_node(name))
+    if t.get("place"):
+        root.add(place_grid())
     if name == "AquaPark":
-        root.add(Node("SpriteNode", "Ruin", AtlasTexture=picture("AquaPark_Ruin.png"),
-                      Position=(art.LOT_OFFSET[0], art.LOT_OFFSET[1], 0),
+        # In a node of its own, as the look: its fade must not meet the highlight's tint.
+        ruin = root.add(Node("BaseNode", "Ruin", Position=(art.LOT_OFFSET[0], art.LOT_OFFSET[1], 0),
+                             Bounds=(art.SIZE[0], art.SIZE[1], 0), CanBeHit=False))
+        ruin.add(Node("SpriteNode", "Picture", AtlasTexture=picture("AquaPark_Ruin.png"),
                       Bounds=(art.SIZE[0], art.SIZE[1], 0), CanBeHit=False))
     if t["Type"] == 0:
         stars = root.add(Node("BaseNode", "StarIcons", Position=(STARS_AT[0], STARS_AT[1], 0.5),
@@ -162,6 +226,8 @@ def type_template(t):
                            Position=(i * STAR_STEP, 0, 0), Bounds=(16, 16, 0), CanBeHit=False))
         root.add(smile_node())
     root.add(workers_node())
+    for spawner in effects.feature_spawners(name, len(t.get("features", []))):
+        root.add(spawner)
     processtemplates.add_lot_states(root, name)
     return root
 
@@ -263,30 +329,3 @@ def part_templates():
         bob(icon, "Active")
         parts.append(icon)
     return parts
-
-
-def collection():
-    root = Node("TemplateCollectionNode", "LevelTemplates")
-    for t in catalogue.catalogue():
-        root.add(type_template(t))
-    for part in part_templates():
-        root.add(part)
-    root.children += processtemplates.templates()
-    for mover in movertemplates.templates():
-        root.add(mover)
-    from . import moneyletter  # it builds on this module's helpers: imported late
-    for template in moneyletter.templates():
-        root.add(template)
-    # Last: the effects make the bird template only when no earlier module made it.
-    for template in effects.templates({child.name for child in root.children}):
-        root.add(template)
-    return root
-
-
-def build():
-    out = Output()
-    out.add_xml(asset(PATH), scene_text(collection()))
-    return out
-
-
-MODULE = Module("lottemplates", build, __file__, outputs=[asset(PATH)])

@@ -49,23 +49,19 @@ def picture(name):
     return name[len("scenes/"):]
 
 
-def _hold(node, name, ms):
-    """A state that keeps the node as it is for a while (so that it lasts as long as the
-    transitions of its siblings)."""
-    node.state(name).animate(KeyFrame(["TintColor"], [Key(0, [WHITE]), Key(ms, [WHITE])]))
-
-
 def _menu_transitions(node):
-    transitions.fade(node)
-    transitions.slide(node, (0, 0, MENU_DEPTH))
-    _hold(node, "NoTransTo", 1)
+    transitions.standard(node, (0, 0, MENU_DEPTH))
 
 
 def _background_transitions(node):
+    """The street fades in with the menu and out back to it; it stays in sight under every
+    panel opened over the menu (the player selection that a first start opens with NavFrom, the
+    screens the menu slides away for, the quit question), and while the map fades in over it."""
     transitions.fade(node)
+    transitions.hold(node, "NavFrom", transitions.FADE_IN_MS)
     for name in ("NavFromSlide", "NavBackToSlide"):
-        _hold(node, name, transitions.SLIDE_MS)
-    _hold(node, "NoTransTo", 1)
+        transitions.hold(node, name, transitions.SLIDE_MS)
+    transitions.hold(node, "NoTransTo")
 
 
 def _sprite(name, base, position, **props):
@@ -190,7 +186,7 @@ def credits(parent):
     roll.state("Scrolling").animate(KeyFrame(["Position"], [Key(0, [(0, h, 0)]),
                                                             Key(CREDITS_MS, [(0, -travel, 0)],
                                                                 glide=True)]))
-    _hold(clip, "Scrolling", CREDITS_MS)
+    transitions.hold(clip, "Scrolling", CREDITS_MS)
     return clip
 
 

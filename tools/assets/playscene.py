@@ -30,8 +30,8 @@ from .fonts import DESCRIPTION as FONT_DESCRIPTION, font_file
 from .registry import Module
 from .scene import Key, KeyFrame, Node, Prop, SetProps, eased_keys, hex_color, scene_file
 from .templates import (CLEAR, DARK_TEXT, DISABLED_DARK_TEXT, LAYER_FACE, LAYER_PICTURE,
-                        LAYER_TEXT, WHITE, Look, apply_plan, centred, control_plan, face_looks,
-                        play_look, rider_looks)
+                        LAYER_TEXT, WHITE, Look, apply_plan, button_template, centred,
+                        control_plan, face_looks, play_look, rider_looks)
 
 FILE = "scenes/GamePlayScene.oscn"
 FOLDER = "images/GameMenu/"  # from scenes/
@@ -366,7 +366,6 @@ TUTORIAL_ARROW_BOB = 8
 
 def tutorial_button_templates():
     """The window's OK button (green) and skip button (orange), small-type push buttons."""
-    from .templates import button_template
     return [button_template("TutorialOkButton", "Green", TUTORIAL_OK, font="button_24",
                             font_size=18),
             button_template("TutorialSkipButton", "Orange", TUTORIAL_SKIP, font="button_24",

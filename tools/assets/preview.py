@@ -13,7 +13,8 @@ from .common import REPO, asset
 from .fonts import font_entries
 from .sounds import cues
 from .synth import decode_ogg, level_db
-from .templates import BUTTON_SIZES, SAMPLER
+from .templatecollection import SAMPLER
+from .templates import BUTTON_SIZES
 
 OUTPUT = os.path.join("build", "assets-preview.png")
 WIDTH = 1600

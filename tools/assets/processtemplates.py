@@ -35,7 +35,7 @@ stands at the lot offset of the building art.
 """
 from .art import buildings as building_art
 from .art import processes as art
-from .scene import Key, KeyFrame, Node, SetProps
+from .scene import Key, KeyFrame, Node, SetProps, SetStates
 
 WHITE = 0xFFFFFFFF
 CLEAR = 0x00FFFFFF
@@ -117,43 +117,61 @@ def fade(node, state, start, end, ms, hold=0):
 # --- The lots' own states -------------------------------------------------------------------
 
 def add_lot_states(root, type_name):
-    """Adds the work states to a building type's template (its root as lottemplates builds it)."""
+    """Adds the work states to a building type's template (its root as lottemplates builds it).
+    The picture ("Image") and its look ("Look") pop and shake alike; the colours of the work
+    (dust, weathering) are the look's, and the rubble and the ruin are nodes holding their
+    pictures: a lot's highlight gives the pictures among its direct children a tint of its own,
+    which would turn a colour or a fade of theirs white."""
     image = root.find("Image")
-    home = image.get("Position")
+    look = root.find("Look")
+    x, y, z = image.get("Position")
+    # A building just done shows no colour of a look: only the picture pops.
     image.state("AfterBuild").animate(KeyFrame(["Scale"], [
         Key(0, [(0.92, 0.92, 1.0)]), Key(AFTER_BUILD_MS // 2, [(1.06, 1.06, 1.0)], glide=True),
         Key(AFTER_BUILD_MS // 2, [(1.0, 1.0, 1.0)], glide=True)]))
+    for node in (image, look):
+        nz = node.get("Position")[2]
+        shake = [Key(0, [(x, y, nz)])]
+        for i in range(6):
+            shake.append(Key(60, [(x + (2 if i % 2 == 0 else -2), y, nz)], glide=True))
+        shake.append(Key(60, [(x, y, nz)], glide=True))
+        node.state("Destroy").animate(KeyFrame(["Position"], shake))
     for setting in range(1, SETTINGS + 1):
-        image.state("DestroySetting%d" % setting).at_start(SetProps(TintColor=DUSTY))
-        image.state("DoneSetting%d" % setting).at_start(SetProps(TintColor=WHITE))
-    x, y, z = home
-    shake = [Key(0, [(x, y, z)])]
-    for i in range(6):
-        shake.append(Key(60, [(x + (2 if i % 2 == 0 else -2), y, z)], glide=True))
-    shake.append(Key(60, [(x, y, z)], glide=True))
-    image.state("Destroy").animate(KeyFrame(["Position"], shake))
-    image.state("Restoring").animate(KeyFrame(["TintColor"], [
-        Key(0, [WEATHERED]), Key(RESTORING_MS, [WHITE], glide=True)]))
-    image.state("CancelRestoring").at_start(SetProps(TintColor=WHITE))
+        image.state("DestroySetting%d" % setting)
+        image.state("DoneSetting%d" % setting)
+        look.state("DestroySetting%d" % setting).at_start(SetProps(TintColor=DUSTY))
+        look.state("DoneSetting%d" % setting).at_start(SetProps(TintColor=CLEAR))
+    look.state("Restoring").animate(KeyFrame(["TintColor"], [
+        Key(0, [WEATHERED]), Key(RESTORING_MS, [WHITE], glide=True)])).at_end(
+        SetProps(TintColor=CLEAR))
+    look.state("CancelRestoring").at_start(SetProps(TintColor=CLEAR))
 
-    rubble = frame_sprite("Rubble", art.CONSTRUCTION + "Rubble_Summer.png", 0.05, Visible=False)
+    rubble = Node("BaseNode", "Rubble",
+                  Position=(FRAME[0] + FRAME_PIVOT[0], FRAME[1] + FRAME_PIVOT[1], 0.05),
+                  PivotPoint=FRAME_PIVOT, Bounds=(FRAME_SIZE[0], FRAME_SIZE[1], 0),
+                  Visible=False, CanBeHit=False)
+    heap = rubble.add(Node("SpriteNode", "Picture",
+                           AtlasTexture=picture(art.CONSTRUCTION + "Rubble_Summer.png"),
+                           Bounds=(FRAME_SIZE[0], FRAME_SIZE[1], 0), CanBeHit=False))
+    for season in ("Summer", "Winter"):
+        heap.state(season).at_start(SetProps(
+            AtlasTexture=picture(art.CONSTRUCTION + "Rubble_%s.png" % season)))
     for setting in range(1, SETTINGS + 1):
         season = "Winter" if setting == WINTER_SETTING else "Summer"
-        rubble.state("DestroySetting%d" % setting).at_start(SetProps(
-            AtlasTexture=picture(art.CONSTRUCTION + "Rubble_%s.png" % season), Visible=True))
+        rubble.state("DestroySetting%d" % setting).at_start(SetProps(Visible=True)).at_start(
+            SetStates([(season, ["Picture"])]))
         rubble.state("DoneSetting%d" % setting).at_start(SetProps(Visible=False))
     rubble.state("Destroy").animate(KeyFrame(["Scale", "TintColor"], [
         Key(0, [(0.5, 0.3, 1.0), CLEAR]), Key(STAGE_MS, [(1.0, 1.0, 1.0), WHITE], glide=True)]))
     rubble.state("Done").at_start(SetProps(Visible=False))
-    # Just after the picture: the heap covers the place.
+    # Just after the picture and its look: the heap covers the place.
     children = root.children
-    children.insert(children.index(image) + 1, rubble)
+    children.insert(children.index(look) + 1, rubble)
 
     ruin = root.find("Ruin")
     if ruin is not None:
         rx, ry, rz = ruin.get("Position")
-        # Restored, the ruin is gone: hidden, not only faded out, since the highlight of a lot
-        # gives its pictures an opaque tint of its own.
+        # Restored, the ruin is gone: hidden, not only faded out.
         ruin.state("Restoring").animate(KeyFrame(["Position", "TintColor"], [
             Key(0, [(rx, ry, rz), WHITE]),
             Key(RESTORING_MS, [(rx, ry - RUIN_LIFT, rz), CLEAR], glide=True)])).at_end(

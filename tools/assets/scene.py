@@ -446,9 +446,29 @@ class transitions:
         return node
 
     @staticmethod
-    def standard(node, position=(0, 0, 0)):
-        transitions.fade(node)
+    def standard(node, position=(0, 0, 0), color=0xFFFFFFFF):
+        """Both families on one node. A scene left one way may come back the other (the menu
+        faded out under the player selection comes back by a slide when a player is chosen), so
+        every state that brings the node in also sets what the other family takes away: the
+        fades put it at its place, the slides give it its colour."""
+        transitions.fade(node, color)
         transitions.slide(node, position)
+        x, y, z = position
+        for name in ("NavTo", "NavBackTo"):
+            node.state(name).at_start(SetProps(Position=(x, y, z)))
+        for name in ("NavToSlide", "NavBackToSlide"):
+            node.state(name).at_start(SetProps(TintColor=color))
+        transitions.hold(node, "NoTransTo", color=color)
+        node.state("NoTransTo").at_start(SetProps(Position=(x, y, z)))
+        return node
+
+    @staticmethod
+    def hold(node, name, ms=1, color=0xFFFFFFFF):
+        """A state that keeps the node as it is, in its colour, for a while (as long as the
+        transitions of the scenes around it): it replaces what the state did before, so that a
+        panel left for one opened over it stays in sight."""
+        state = node.state(name)
+        state.main = [KeyFrame(["TintColor"], [Key(0, [color]), Key(ms, [color])])]
         return node
 
     @staticmethod

@@ -12,7 +12,7 @@ from .art import shellart
 from .common import Output, asset
 from .fonts import DESCRIPTION as FONT_DESCRIPTION, font_file
 from .registry import Module
-from .scene import Key, KeyFrame, Node, hex_color, scene_file, transitions
+from .scene import Key, KeyFrame, Node, Prop, hex_color, scene_file, transitions
 from .templates import nine
 from .art.kit import Palette, to_hex
 
@@ -20,9 +20,11 @@ from .art.kit import Palette, to_hex
 # list with it, so each panel lies wholly above everything of the scene it opens over: the panels
 # over a screen (the play screen, the menu, a mini-game) at DEPTH, those that open over another
 # panel (options, help and the quit question over the in-game menu, the name entry over the player
-# list) at OVER_PANEL_DEPTH. A panel's own parts stay within a few units of its root.
-DEPTH = 2000
-OVER_PANEL_DEPTH = 3000
+# list) at OVER_PANEL_DEPTH. A panel's own parts stay within a few units of its root. The play
+# screen's own parts reach past 2000 (its tooltips and hint line lie over its tutorial's window):
+# the asset lint checks that every panel over it lies above them.
+DEPTH = 3000
+OVER_PANEL_DEPTH = 4000
 WHITE = 0xFFFFFFFF
 CLEAR = 0x00FFFFFF
 DARK_TEXT = hex_color(to_hex(Palette.OUTLINE))
@@ -47,6 +49,9 @@ FILES = {
 RESULT_ROWS = (("ExpertTimeNode", 126), ("TimeNode", 162), ("TimeScoreNode", 198),
                ("ExpertScoreNode", 234), ("ScoreNode", 283))
 RESULT_X = 81
+RESULT_W = 400  # to the panel's edge: the widest line is the expert time's bonus
+RESULT_LINE = hex_color("#B08A5A", 140)
+RESULT_PLATE = hex_color("#FFE7B0")
 
 CREDIT_LINES = 6
 
@@ -57,7 +62,8 @@ def picture(name):
 
 
 def hold(node, name, ms=1):
-    node.state(name).animate(KeyFrame(["TintColor"], [Key(0, [WHITE]), Key(ms, [WHITE])]))
+    """The state keeps the panel in sight: it stays under what opens over it."""
+    transitions.hold(node, name, ms)
 
 
 def text(name, content, position, bounds, font="body_18", size=18, color=DARK_TEXT, halign=2,
@@ -117,9 +123,9 @@ def panel_scene(root, position, size, title_key, ribbon=shellart.OBJ, dimmed=Tru
 
 
 def fade_states(scene, position, slide=False):
-    transitions.fade(scene)
     if slide:
-        transitions.slide(scene, (position[0], position[1], 0))
+        return transitions.standard(scene, (position[0], position[1], 0))
+    transitions.fade(scene)
     hold(scene, "NoTransTo")
     return scene
 
@@ -155,9 +161,17 @@ def objectives():
     return root
 
 
+def _rule(name, position, width):
+    """A line of the results' form."""
+    return Node("BaseNode", name, class_override="GRectangleNode", Position=position,
+                Bounds=(width, 1, 0), FillColor=Prop("color", RESULT_LINE),
+                BorderColor=Prop("color", RESULT_LINE), CanBeHit=False)
+
+
 def _result_row(name, y, z):
-    row = Node("BaseNode", name, Position=(RESULT_X, y, z), Bounds=(340, 32, 0), CanBeHit=False)
-    row.add(text("Text", "", (0, 0, 0), (340, 32, 0), font="button_24", size=24, halign=1))
+    row = Node("BaseNode", name, Position=(RESULT_X, y, z), Bounds=(RESULT_W, 32, 0),
+               CanBeHit=False)
+    row.add(text("Text", "", (0, 0, 0), (RESULT_W, 32, 0), font="button_24", size=24, halign=1))
     return row
 
 
@@ -168,6 +182,17 @@ def completed():
     fade_states(scene, position)
     z = 1
     scene.add(sprite("Trophy", shellart.OBJ + "Trophy.png", (202, 28, z), Bounds=(96, 96, 0)))
+    # A ruled form: a line under each of the four figures' places, and the score on a plate of
+    # its own below them, the sum. The first levels show two figures and the score (their rows'
+    # places are fixed), the last the two times: their empty places read as the form's unused
+    # lines, not as a gap.
+    for name, y in RESULT_ROWS[:-1]:
+        scene.add(_rule(name + "Rule", (RESULT_X, y + 33, z - 0.5), RESULT_W))
+    score_y = RESULT_ROWS[-1][1]
+    scene.add(Node("BaseNode", "ScorePlate", class_override="GRectangleNode",
+                   Position=(RESULT_X - 12, score_y - 5, z - 0.5), Bounds=(RESULT_W + 4, 42, 0),
+                   FillColor=Prop("color", RESULT_PLATE), BorderColor=Prop("color", RESULT_LINE),
+                   CanBeHit=False))
     for name, y in RESULT_ROWS:
         scene.add(_result_row(name, y, z))
     scene.add(text("DoneText", "%LevelCompleted_Done%", (30, 330, z), (440, 40, 0),
@@ -250,6 +275,8 @@ def name_entry():
     root = root_of("GSelectPlayerInputNameScene", "SelectPlayerInputNameScene", OVER_PANEL_DEPTH)
     position, size = (262, 234), (500, 300)
     scene = panel_scene(root, position, size, "SelectPlayer_EnterName", ribbon=shellart.GAME)
+    # The field takes the focus as the panel opens: a name typed at once is not lost.
+    scene.set("DefaultFocusObjectName", "NameEdit")
     transitions.fade(scene)
     z = 1
     scene.add(text("Hint", "%SelectPlayer_NameHint%", (40, 56, z), (420, 36, 0)))
@@ -274,6 +301,8 @@ def ingame():
     root = root_of("GInGameMenuScene", "InGameMenuScene")
     position, size = (312, 114), (400, 540)
     scene = panel_scene(root, position, size, "InGame_Title", ribbon=shellart.GAME)
+    # The ring stands where Return leads: Resume.
+    scene.set("DefaultFocusObjectName", INGAME_BUTTONS[0][0])
     transitions.fade(scene)
     hold(scene, "NavFrom")
     hold(scene, "NavBackTo")

@@ -15,7 +15,7 @@
 - the templates "ShopButton" (the upgrade's card: "Image" its icon, "Text" its name; states
   "Bought" and "Locked" besides the twelve of a control), "AchievementsList" and
   "AchievementsEarnedList" (an element of one "Image" and three "Text"s: name, description,
-  progress), which the templates module adds to the menus' collection.
+  progress), which templatecollection.py adds to the menus' collection.
 """
 from .art import achievements, shop
 from .common import Output, asset

@@ -21,7 +21,6 @@ import tempfile
 
 import numpy as np
 
-from .common import ASSETS, REPO
 from .synth import RATE, decode_ogg, short_term_db
 
 SILENCE_DB = 40.0       # what counts as silence before a sound starts: this far below its peak
@@ -154,15 +153,3 @@ def table(measures):
                      % (m.name, m.kind, m.channels, m.seconds, m.peak_db, m.loudness_db(),
                         target, lead, first, last, joint))
     return "\n".join(lines)
-
-
-def check_folder(folder=None):
-    """Measures the pack's sounds in the folder (by default the committed ones), prints the table
-    and the problems, and returns the problems."""
-    from . import sounds
-    folder = folder or os.path.join(REPO, ASSETS, os.path.dirname(sounds.PACK))
-    measures = measure_folder(folder, sounds.cues(), sounds.description()["kinds"])
-    print(table(measures))
-    problems = problems_of(measures)
-    print("sounds: %d measured, %d problems" % (len(measures), len(problems)))
-    return problems

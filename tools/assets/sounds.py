@@ -9,7 +9,7 @@ import numpy as np
 
 from . import music, sfx, soundcheck
 from . import synth as s
-from .common import PACKAGE, Output, asset, element
+from .common import ASSETS, PACKAGE, REPO, Output, asset, element
 from .registry import Module
 
 DESCRIPTION = "tools/assets/sounds.toml"
@@ -153,6 +153,17 @@ def pack_text(all_cues):
         lines.append("\t</SoundCue>")
     lines.append("</SoundPack>")
     return "\n".join(lines) + "\n"
+
+
+def check_folder(folder=None):
+    """Measures the pack's sounds in the folder (by default the committed ones) by the sound
+    check's rules of their kinds, prints the table and the problems, and returns the problems."""
+    folder = folder or os.path.join(REPO, ASSETS, os.path.dirname(PACK))
+    measures = soundcheck.measure_folder(folder, cues(), description()["kinds"])
+    print(soundcheck.table(measures))
+    problems = soundcheck.problems_of(measures)
+    print("sounds: %d measured, %d problems" % (len(measures), len(problems)))
+    return problems
 
 
 def build():

@@ -14,6 +14,7 @@ import math
 import os
 import tomllib
 
+import cairo
 from PIL import ImageDraw, ImageFont
 
 from .art.kit import DESIGN_SIZE, Canvas, Palette, Style, compose, shade, soft_shadow
@@ -56,7 +57,6 @@ def _rgba(colour, alpha=255):
 
 
 def _sky(canvas, top, bottom):
-    import cairo
     gradient = cairo.LinearGradient(0, 0, 0, canvas.height)
     gradient.add_color_stop_rgb(0.0, *top)
     gradient.add_color_stop_rgb(1.0, *bottom)

@@ -16,6 +16,7 @@ import re
 import xml.etree.ElementTree as ET
 
 from .common import ASSETS, BOM, REPO
+from .lintkit import BUILDINGS_TABLE, asset_path, node_name, parse
 
 HOSTS = {"levels/level1/Tutorial.xml": "scenes/GamePlayScene.oscn",
          "levels/level2/Tutorial.xml": "scenes/GamePlayScene.oscn",
@@ -64,17 +65,15 @@ def _numbers(text):
 
 def _scene_names(path, problems):
     """Name -> class of every node of a scene file."""
-    from .lint import _asset_path, _node_name, _parse
-    root = _parse(_asset_path(path), problems)
+    root = parse(asset_path(path), problems)
     names = {}
     for node in root.iter("SceneNode") if root is not None else ():
-        names.setdefault(_node_name(node), node.get("ClassOverride") or node.get("Type"))
+        names.setdefault(node_name(node), node.get("ClassOverride") or node.get("Type"))
     return names
 
 
 def _building_types(problems):
-    from .lint import BUILDINGS_TABLE, _asset_path, _parse
-    root = _parse(_asset_path(BUILDINGS_TABLE), problems)
+    root = parse(asset_path(BUILDINGS_TABLE), problems)
     return {value.get("Value") for value in root.iter()
             if value.get("Name") == "Name"} if root is not None else set()
 
@@ -91,13 +90,12 @@ class Level:
         return made
 
     def __init__(self, folder, problems):
-        from .lint import _asset_path, _parse
-        config = _parse(_asset_path(folder + "/LevelConfiguration.xml"), problems)
+        config = parse(asset_path(folder + "/LevelConfiguration.xml"), problems)
         self.allowed = set()
         for value in config.iter() if config is not None else ():
             if value.get("Name") == "AvailableBuildingsForBuild":
                 self.allowed = set(_names(value.get("Value")))
-        scene = _parse(_asset_path(folder + "/Level.oscn"), problems)
+        scene = parse(asset_path(folder + "/Level.oscn"), problems)
         self.lots = set()
         self.places = set()
         for node in scene.iter("SceneNode") if scene is not None else ():

@@ -119,28 +119,43 @@ def note(key, targets=(), tip=False, pause=False):
     return Step(key, actions, targets, tip=tip, message_box=True)
 
 
+def reading(step):
+    """The step pauses the level while it shows: its reading costs the player no level time.
+    Only a step done on the play screen's own controls can: a lot's press plays on the level's
+    clock, and a step that waits for building work waits for the level."""
+    step.actions.append(action("GeneratePauseRequest"))
+    return step
+
+
 def level1():
-    """A first camping, materials and workers, an upgrade, the goals; tips on the clock and the
-    goals button."""
+    """A first camping, where materials and workers come from, an upgrade, the goals; tips on the
+    clock and the goals button. The level pauses while a step is read and done on the play
+    screen's controls, and the lesson on materials and workers points at the first offers
+    without buying them (the level's stock builds all it asks for): a player who follows it
+    earns the expert bonus."""
     return [
         note("Tut_L1_Welcome", pause=True),
         Step("Tut_L1_Lot", [action("BuildingPress", BuildingTypes="BuildingPlace")],
              [("lot", "BuildingPlace")]),
-        Step("Tut_L1_Hotels", [press("HotelsButton")], [("node", "HotelsButton")]),
-        Step("Tut_L1_Camping", [pick("HotelsBuildList", 0)], [("item", "HotelsBuildList", 0)]),
+        reading(Step("Tut_L1_Hotels", [press("HotelsButton")], [("node", "HotelsButton")])),
+        reading(Step("Tut_L1_Camping", [pick("HotelsBuildList", 0)],
+                     [("item", "HotelsBuildList", 0)])),
         Step("Tut_L1_Building", [action("BuildingCompleted", Buildings="Camping1")]),
-        Step("Tut_L1_MaterialsTab", [press("Tab4Button")], [("node", "Tab4Button")]),
-        Step("Tut_L1_Materials", [pick("BuyMaterialsList", 0)],
-             [("item", "BuyMaterialsList", 0)]),
-        Step("Tut_L1_WorkersTab", [press("Tab5Button")], [("node", "Tab5Button")]),
-        Step("Tut_L1_Workers", [pick("TrainWorkersList", 0)], [("item", "TrainWorkersList", 0)]),
+        reading(Step("Tut_L1_MaterialsTab", [press("Tab4Button")], [("node", "Tab4Button")])),
+        reading(Step("Tut_L1_Materials",
+                     [action("ListItemHovered", List="BuyMaterialsList", Indices="0")],
+                     [("item", "BuyMaterialsList", 0)])),
+        reading(Step("Tut_L1_WorkersTab", [press("Tab5Button")], [("node", "Tab5Button")])),
+        reading(Step("Tut_L1_Workers",
+                     [action("ListItemHovered", List="TrainWorkersList", Indices="0")],
+                     [("item", "TrainWorkersList", 0)])),
         Step("Tut_L1_OldCamping", [action("BuildingPress", BuildingTypes="Camping1")],
              [("lot", "Camping1")]),
-        Step("Tut_L1_Upgrade", [press("UpgradeButton")], [("node", "UpgradeButton")]),
+        reading(Step("Tut_L1_Upgrade", [press("UpgradeButton")], [("node", "UpgradeButton")])),
         Step("Tut_L1_Upgrading", [action("BuildingCompleted", Buildings="Camping2")]),
         note("Tut_L1_Goals", [("node", "GoalsNode")], pause=True),
-        note("Tut_L1_TipClock", [("node", "TimeNode")], tip=True),
-        note("Tut_L1_TipGoals", [("node", "GoalsButton")], tip=True),
+        note("Tut_L1_TipClock", [("node", "TimeNode")], tip=True, pause=True),
+        note("Tut_L1_TipGoals", [("node", "GoalsButton")], tip=True, pause=True),
     ]
 
 

@@ -14,7 +14,7 @@ enum EDeviceEventTypeId : u32 {
     EventDeviceVideoDriverCreated = 10,
     EventDeviceAudioDriverReleasing = 11,  // handled by the sound group manager; no class
     EventDeviceAudioDriverCreated = 12,
-    EventDeviceFit = 13,                    // handled by the application; no class
+    EventDeviceFit = 13,                    // handled by the application
     EventSystemFlowUpdate = 14,
     EventSystemFlowRender = 15,
     EventSystemFlowWindowFocus = 17,
@@ -50,6 +50,13 @@ public:
 
 private:
     IVideoDriver* m_driver;
+};
+
+// The video driver took the window's new size: the application fits its screen into it.
+class CEventDeviceFit : public CEventDevice {
+    OSKEL_EVENT_TYPE(CEventDeviceFit, CEventDevice, EventDeviceFit)
+public:
+    CEventDeviceFit() = default;
 };
 
 // An audio driver has been created (not grabbed by the event).

@@ -291,6 +291,7 @@ HRESULT CCoreDevice::initialise(HWND focusWindow, DWORD behavior, SPresentSetup&
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
         glBindTexture(GL_TEXTURE_2D, 0);
+        forgetTextureBinding();
 
         // Fixed parts of the mapping: Direct3D's clockwise triangles are OpenGL's
         // counter-clockwise ones once y is flipped into the surfaces' top-down rows; flat
@@ -476,6 +477,7 @@ HRESULT CCoreDevice::createSwapChain(SPresentSetup& setup) {
             glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(color->internal), w, h, 0,
                          color->glFormat, color->glType, zero.data());
             glBindTexture(GL_TEXTURE_2D, 0);
+            forgetTextureBinding();
             return texture;
         };
         if (glSamples >= 2) {
@@ -611,6 +613,9 @@ bool CCoreDevice::makeCurrent() {
 
 void CCoreDevice::deleteGLTexture(GLuint name) {
     if (name && makeCurrent()) glDeleteTextures(1, &name);
+    // OpenGL unbinds a deleted texture from every unit, and may give its name to the next.
+    for (GLuint& bound : m_unitTexture)
+        if (bound == name) bound = kUnknownBinding;
     m_dirtyStages = true;
 }
 
@@ -725,6 +730,7 @@ HRESULT CCoreDevice::present(const RECT* source, const RECT* dest, HWND window) 
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, fw, fh, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
         glBindTexture(GL_TEXTURE_2D, 0);
+        forgetTextureBinding();
         m_frontWidth = static_cast<uint32_t>(fw);
         m_frontHeight = static_cast<uint32_t>(fh);
     }
@@ -938,7 +944,10 @@ HRESULT CCoreDevice::beginScene() {
 HRESULT CCoreDevice::endScene() {
     if (!m_inScene) return D3DERR_INVALIDCALL;
     m_inScene = false;
-    if (!m_recording && makeCurrent()) glFlush();
+    if (!m_recording && makeCurrent()) {
+        checkDrawingErrors();
+        glFlush();
+    }
     return D3D_OK;
 }
 

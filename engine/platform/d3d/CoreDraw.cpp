@@ -122,7 +122,6 @@ HRESULT CCoreDevice::drawPrimitiveUP(D3DPRIMITIVETYPE type, uint32_t primitiveCo
     if (m_lost || m_recording || !makeCurrent()) return D3D_OK;
     prepareDraw(static_cast<const uint8_t*>(vertices), stride, count);
     glDrawArrays(primitiveMode(type), 0, static_cast<GLsizei>(count));
-    finishDraw();
     return D3D_OK;
 }
 
@@ -148,7 +147,6 @@ HRESULT CCoreDevice::drawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, uint32_t minI
     prepareDraw(static_cast<const uint8_t*>(vertices), stride, static_cast<uint32_t>(end));
     glDrawElements(primitiveMode(type), static_cast<GLsizei>(count),
                    indexFormat == D3DFMT_INDEX16 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT, indices);
-    finishDraw();
     return D3D_OK;
 }
 
@@ -162,21 +160,26 @@ void CCoreDevice::prepareDraw(const uint8_t* vertices, uint32_t stride, uint32_t
 
     SLayout layout;
     layoutOf(m_fvf, layout);
+    // The arrays stay on between draws and point where the last draw left them: only what
+    // changed is sent. (They may point into memory the caller has taken back; nothing but a draw
+    // reads them, and each draw points them anew first.)
     const GLsizei s = static_cast<GLsizei>(stride);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glVertexPointer(3, GL_FLOAT, s, vertices);
+    switchArray(m_vertexArray, GL_VERTEX_ARRAY, true);
+    if (m_vertexArray.pointTo(3, GL_FLOAT, s, vertices)) glVertexPointer(3, GL_FLOAT, s, vertices);
     if (layout.normal >= 0) {
-        glEnableClientState(GL_NORMAL_ARRAY);
-        glNormalPointer(GL_FLOAT, s, vertices + layout.normal);
-    } else {
-        glDisableClientState(GL_NORMAL_ARRAY);
+        switchArray(m_normalArray, GL_NORMAL_ARRAY, true);
+        if (m_normalArray.pointTo(3, GL_FLOAT, s, vertices + layout.normal))
+            glNormalPointer(GL_FLOAT, s, vertices + layout.normal);
+    } else if (switchArray(m_normalArray, GL_NORMAL_ARRAY, false)) {
+        // The current normal is undefined after a draw from an array.
         glNormal3f(0.0f, 0.0f, 0.0f);
     }
     if (layout.diffuse >= 0) {
-        glEnableClientState(GL_COLOR_ARRAY);
+        switchArray(m_colorArray, GL_COLOR_ARRAY, true);
         if (m_limits.vertexArrayBgra) {
             // A Direct3D colour is B, G, R, A in memory.
-            glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, s, vertices + layout.diffuse);
+            if (m_colorArray.pointTo(GL_BGRA, GL_UNSIGNED_BYTE, s, vertices + layout.diffuse))
+                glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, s, vertices + layout.diffuse);
         } else {
             m_colorScratch.resize(static_cast<size_t>(vertexCount) * 4);
             for (uint32_t i = 0; i < vertexCount; ++i) {
@@ -187,11 +190,11 @@ void CCoreDevice::prepareDraw(const uint8_t* vertices, uint32_t stride, uint32_t
                 out[2] = c[0];
                 out[3] = c[3];
             }
-            glColorPointer(4, GL_UNSIGNED_BYTE, 0, m_colorScratch.data());
+            if (m_colorArray.pointTo(4, GL_UNSIGNED_BYTE, 0, m_colorScratch.data()))
+                glColorPointer(4, GL_UNSIGNED_BYTE, 0, m_colorScratch.data());
         }
-    } else {
+    } else if (switchArray(m_colorArray, GL_COLOR_ARRAY, false)) {
         // Without a diffuse colour Direct3D takes opaque white.
-        glDisableClientState(GL_COLOR_ARRAY);
         glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     }
     if (layout.specular >= 0 && m_renderStates[D3DRS_SPECULARENABLE] &&
@@ -201,34 +204,42 @@ void CCoreDevice::prepareDraw(const uint8_t* vertices, uint32_t stride, uint32_t
     // Each unit reads the coordinate set its stage names.
     const int units =
         std::min<int>(static_cast<int>(m_caps.MaxSimultaneousTextures), m_limits.textureUnits);
+    CUnitSelection clientUnits(m_gl.ClientActiveTexture);
+    const auto select = [&](int unit) { clientUnits.select(unit); };
     for (int unit = 0; unit < units; ++unit) {
-        m_gl.ClientActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+        SClientArray& array = m_texCoordArrays[unit];
         const uint32_t set = m_stageStates[unit][D3DTSS_TEXCOORDINDEX] & 0xFFFFu;
         if (set < layout.texSets) {
-            glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-            glTexCoordPointer(static_cast<GLint>(layout.texComponents[set]), GL_FLOAT, s,
-                              vertices + layout.texOffset[set]);
-        } else {
-            glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+            const GLint components = static_cast<GLint>(layout.texComponents[set]);
+            const uint8_t* pointer = vertices + layout.texOffset[set];
+            if (array.on != 1) select(unit);
+            switchArray(array, GL_TEXTURE_COORD_ARRAY, true);
+            if (array.pointTo(components, GL_FLOAT, s, pointer)) {
+                select(unit);
+                glTexCoordPointer(components, GL_FLOAT, s, pointer);
+            }
+        } else if (array.on != 0) {
+            select(unit);
+            switchArray(array, GL_TEXTURE_COORD_ARRAY, false);
             m_gl.MultiTexCoord4f(GL_TEXTURE0 + static_cast<GLenum>(unit), 0.0f, 0.0f, 0.0f, 1.0f);
         }
     }
-    m_gl.ClientActiveTexture(GL_TEXTURE0);
+    select(0);
 }
 
-void CCoreDevice::finishDraw() {
-    // The arrays point into the caller's memory, which is not ours to keep.
-    glDisableClientState(GL_VERTEX_ARRAY);
-    glDisableClientState(GL_NORMAL_ARRAY);
-    glDisableClientState(GL_COLOR_ARRAY);
-    const int units =
-        std::min<int>(static_cast<int>(m_caps.MaxSimultaneousTextures), m_limits.textureUnits);
-    for (int unit = 0; unit < units; ++unit) {
-        m_gl.ClientActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
-        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    }
-    m_gl.ClientActiveTexture(GL_TEXTURE0);
-    // A state OpenGL refused shows here; the drawing itself went on.
+bool CCoreDevice::switchArray(SClientArray& array, GLenum kind, bool on) {
+    const int8_t state = on ? 1 : 0;
+    if (array.on == state) return false;
+    if (on)
+        glEnableClientState(kind);
+    else
+        glDisableClientState(kind);
+    array.on = state;
+    return true;
+}
+
+void CCoreDevice::checkDrawingErrors() {
+    // A state OpenGL refused shows here, once a scene; the drawing itself went on.
     const GLenum error = glGetError();
     if (error != GL_NO_ERROR) {
         char text[80];

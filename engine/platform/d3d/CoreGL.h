@@ -19,6 +19,23 @@ namespace oskel::d3d {
 #define GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT 0x84FF
 #endif
 
+// A texture unit chosen through glActiveTexture or glClientActiveTexture, the call made only when
+// the unit changes. It starts at the first unit, the one chosen between draws.
+class CUnitSelection {
+public:
+    explicit CUnitSelection(PFNGLACTIVETEXTUREARBPROC choose) : m_choose(choose) {}
+    void select(int unit) {
+        const GLenum id = GL_TEXTURE0 + static_cast<GLenum>(unit);
+        if (id == m_selected) return;
+        m_choose(id);
+        m_selected = id;
+    }
+
+private:
+    PFNGLACTIVETEXTUREARBPROC m_choose;
+    GLenum m_selected = GL_TEXTURE0;
+};
+
 struct SGLFunctions {
     PFNGLACTIVETEXTUREARBPROC ActiveTexture = nullptr;
     PFNGLCLIENTACTIVETEXTUREARBPROC ClientActiveTexture = nullptr;

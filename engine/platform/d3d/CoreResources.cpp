@@ -239,6 +239,7 @@ CCoreTexture::CCoreTexture(CCoreDevice* device, uint32_t width, uint32_t height,
         }
         m_glFailed = glGetError() != GL_NO_ERROR;
         glBindTexture(GL_TEXTURE_2D, 0);
+        device->forgetTextureBinding();
     }
 
     uint32_t w = width, h = height;
@@ -287,6 +288,7 @@ void CCoreTexture::uploadLevel(uint32_t level) {
                     static_cast<GLsizei>(surface->width()), static_cast<GLsizei>(surface->height()),
                     info->glFormat, info->glType, surface->memory().data());
     glBindTexture(GL_TEXTURE_2D, 0);
+    m_device->forgetTextureBinding();
 }
 
 }  // namespace oskel::d3d

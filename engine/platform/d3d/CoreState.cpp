@@ -1004,20 +1004,38 @@ void CCoreDevice::updateStages() {
     int active = 0;
     while (active < units && m_stageStates[active][D3DTSS_COLOROP] != D3DTOP_DISABLE) ++active;
 
+    // The first unit is the active one between draws; the others are chosen only when something
+    // of theirs changes.
+    CUnitSelection selection(m_gl.ActiveTexture);
+    const auto select = [&](int unit) { selection.select(unit); };
     for (int unit = 0; unit < units; ++unit) {
-        m_gl.ActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
-        CCoreTexture* texture = m_textures[unit];
-        const bool hasTexture = texture && texture->drawable();
-        glBindTexture(GL_TEXTURE_2D, hasTexture ? texture->glName() : m_whiteTexture);
         if (unit >= active) {
-            glDisable(GL_TEXTURE_2D);
-            glDisable(GL_TEXTURE_GEN_S);
-            glDisable(GL_TEXTURE_GEN_T);
-            glDisable(GL_TEXTURE_GEN_R);
+            // A unit that is off samples nothing, whatever it binds.
+            if (m_unitOn[unit] != 0) {
+                select(unit);
+                glDisable(GL_TEXTURE_2D);
+                glDisable(GL_TEXTURE_GEN_S);
+                glDisable(GL_TEXTURE_GEN_T);
+                glDisable(GL_TEXTURE_GEN_R);
+                m_unitOn[unit] = 0;
+            }
             continue;
         }
-        glEnable(GL_TEXTURE_2D);
+        CCoreTexture* texture = m_textures[unit];
+        const bool hasTexture = texture && texture->drawable();
+        const GLuint name = hasTexture ? texture->glName() : m_whiteTexture;
+        if (m_unitTexture[unit] != name) {
+            select(unit);
+            glBindTexture(GL_TEXTURE_2D, name);
+            m_unitTexture[unit] = name;
+        }
+        if (m_unitOn[unit] != 1) {
+            select(unit);
+            glEnable(GL_TEXTURE_2D);
+            m_unitOn[unit] = 1;
+        }
         if (!m_dirtyStages) continue;
+        select(unit);
 
         const DWORD* ts = m_stageStates[unit];
         glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
@@ -1073,7 +1091,7 @@ void CCoreDevice::updateStages() {
         glMatrixMode(GL_MODELVIEW);
     }
     m_dirtyStages = false;
-    m_gl.ActiveTexture(GL_TEXTURE0);
+    select(0);
 }
 
 }  // namespace oskel::d3d

@@ -375,9 +375,30 @@ public:
     void restoreDrawFramebuffer();
     void deleteGLTexture(GLuint name);
     void deleteGLRenderbuffer(GLuint name);
+    // To be called after binding a texture outside the draws (on the first unit, the one active
+    // between draws): the next draw binds its own again.
+    void forgetTextureBinding() { m_unitTexture[0] = kUnknownBinding; }
     const SGLLimits& limits() const { return m_limits; }
 
 private:
+    // A client array as the draws left it: on or off, and where it points.
+    struct SClientArray {
+        int8_t on = -1;  // -1: not known yet
+        GLint size = 0;
+        GLenum type = 0;
+        GLsizei stride = 0;
+        const void* pointer = nullptr;
+        // Takes the pointer; true when it differs from the one OpenGL holds.
+        bool pointTo(GLint s, GLenum t, GLsizei st, const void* p) {
+            if (size == s && type == t && stride == st && pointer == p) return false;
+            size = s;
+            type = t;
+            stride = st;
+            pointer = p;
+            return true;
+        }
+    };
+
     CCoreDevice(CCoreAdapter* adapter, bool recording);
 
     HRESULT initialise(HWND focusWindow, DWORD behavior, SPresentSetup& setup);
@@ -398,7 +419,7 @@ private:
     HRESULT checkDraw(D3DPRIMITIVETYPE type, uint32_t primitiveCount, const void* vertices,
                       uint32_t stride, uint32_t& vertexCount) const;
     void prepareDraw(const uint8_t* vertices, uint32_t stride, uint32_t vertexCount);
-    void finishDraw();
+    void checkDrawingErrors();
     void updateFramebuffer();
     void updateViewportAndProjection();
     void updateModelView();
@@ -406,6 +427,7 @@ private:
     void updateMaterial();
     void updateStages();
     void updatePoints();
+    bool switchArray(SClientArray& array, GLenum kind, bool on);
     void resolveBackBuffer();
     void keepFrontBuffer();
 
@@ -468,6 +490,14 @@ private:
     bool m_dirtyLights = true;
     bool m_dirtyMaterial = true;
     bool m_dirtyStages = true;
+    // What the draws left in OpenGL, so that a draw sends only what changed: each unit's bound
+    // texture and whether it is on, each client array and where it points.
+    static constexpr GLuint kUnknownBinding = ~GLuint(0);
+    GLuint m_unitTexture[MaxStages] = {kUnknownBinding, kUnknownBinding, kUnknownBinding,
+                                       kUnknownBinding, kUnknownBinding, kUnknownBinding,
+                                       kUnknownBinding, kUnknownBinding};
+    int8_t m_unitOn[MaxStages] = {-1, -1, -1, -1, -1, -1, -1, -1};
+    SClientArray m_vertexArray, m_normalArray, m_colorArray, m_texCoordArrays[MaxStages];
     GLuint m_attachedColor = 0, m_attachedDepth = 0;
     bool m_depthAttached = false;
     bool m_hasStencil = false;

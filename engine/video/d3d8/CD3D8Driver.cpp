@@ -1,32 +1,17 @@
 #include "engine/video/d3d8/CD3D8Driver.h"
 
 #include <algorithm>
-#include <cfloat>
-#include <cmath>
-#include <string>
 
 #include "engine/core/CLogger.h"
 #include "engine/core/Clock.h"
-#include "engine/video/d3d8/CD3D8MaterialRenderers.h"
 #include "engine/video/d3d8/CD3D8Texture.h"
-#include "engine/video/d3dcommon/D3DDriverFrames.h"
 #include "engine/video/d3dcommon/D3DSetup.h"
-#include "engine/video/d3dcommon/D3DTables.h"
 
 namespace oskel {
-
-using Frames = d3dcommon::TDriverFrames<CD3D8Driver, CD3D8Traits>;
 
 using namespace d3d;
 
 namespace {
-
-// The exposed video data of this driver: 0, 0, the Direct3D object, the device, the window.
-constexpr u32 kExposedDirect3D = 2;
-constexpr u32 kExposedDevice = 3;
-constexpr u32 kExposedWindow = 4;
-
-// How long a frame waits for a lost device before it is given up.
 
 // The colour depth that asks for a 32-bit full-screen back buffer.
 constexpr u32 kTrueColorBits = 32;
@@ -38,47 +23,13 @@ constexpr DWORD kMostAnisotropy = 16;
 
 CD3D8Driver::CD3D8Driver(const SDeviceParameters& parameters, CFileSystem* fileSystem,
                          CTimer* timer)
-    : CNullDriver(parameters, fileSystem, timer),
-      m_stencilBuffer(parameters.stencilBuffer),
-      m_largestLightRange(std::sqrt(FLT_MAX)) {
+    : TDriverBase(parameters, fileSystem, timer) {
     printVersion();
-    m_sphereMap = d3dcommon::sphereMapMatrix();
-}
-
-CD3D8Driver::~CD3D8Driver() {
-    deleteMaterialRenderers();
-    for (CD3D8Texture* target : m_renderTargets) target->forgetDriver();
-    m_renderTargets.clear();
-    for (auto& bound : m_currentTextures) bound = nullptr;
-    m_materialState.clear();
-    if (m_previousRenderTarget) m_previousRenderTarget->Release();
-    m_previousRenderTarget = nullptr;
-    if (m_device) m_device->Release();
-    m_device = nullptr;
-    if (m_d3d) m_d3d->Release();
-    m_d3d = nullptr;
 }
 
 bool CD3D8Driver::loadDirect3D() {
     // The library is loaded on every initialisation; it stays loaded.
-    m_library = LoadLibraryA("d3d8.dll");
-    if (!m_library) {
-        CLogger::instance().log("Error, could not load d3d8.dll.", LogError);
-        return false;
-    }
-    auto create =
-        reinterpret_cast<PFN_Direct3DCreate8>(GetProcAddress(m_library, "Direct3DCreate8"));
-    if (!create) {
-        CLogger::instance().log("Error, could not get proc adress of Direct3DCreate8.", LogError);
-        return false;
-    }
-    if (m_d3d) m_d3d->Release();
-    m_d3d = create(D3D8_SDK_VERSION);
-    if (!m_d3d) {
-        CLogger::instance().log("Error initializing D3D.", LogError);
-        return false;
-    }
-    return true;
+    return makeDirect3D<PFN_Direct3DCreate8>("d3d8.dll", "Direct3DCreate8", D3D8_SDK_VERSION);
 }
 
 bool CD3D8Driver::initialiseDevice(const SDeviceParameters& parameters) {
@@ -135,20 +86,7 @@ bool CD3D8Driver::initialiseDevice(const SDeviceParameters& parameters) {
         m_present.SwapEffect = D3DSWAPEFFECT_DISCARD;
     }
 
-    const D3DFORMAT adapterFormat = m_present.BackBufferFormat;
-    const D3DFORMAT depth = d3dcommon::chooseDepthFormat(
-        m_stencilBuffer,
-        [&](D3DFORMAT f) {
-            return SUCCEEDED(m_d3d->CheckDeviceFormat(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL,
-                                                      adapterFormat, D3DUSAGE_DEPTHSTENCIL,
-                                                      D3DRTYPE_SURFACE, f));
-        },
-        [&](D3DFORMAT f) {
-            return SUCCEEDED(m_d3d->CheckDepthStencilMatch(
-                D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, adapterFormat, m_present.BackBufferFormat, f));
-        });
-    if (depth == D3DFMT_UNKNOWN) return false;
-    m_present.AutoDepthStencilFormat = depth;
+    if (!chooseDepthStencil()) return false;
 
     const bool created = d3dcommon::createWithVertexProcessingFallback(
         parameters.highPrecisionFpu, [&](DWORD behaviour) {
@@ -165,62 +103,32 @@ bool CD3D8Driver::initialiseDevice(const SDeviceParameters& parameters) {
         return false;
     }
 
-    m_device->GetDeviceCaps(&m_caps);
-    const DWORD stencilNeeds =
-        D3DSTENCILCAPS_DECRSAT | D3DSTENCILCAPS_INCRSAT | D3DSTENCILCAPS_KEEP;
-    if (m_stencilBuffer && (m_caps.StencilCaps & stencilNeeds) != stencilNeeds) {
-        CLogger::instance().log("Device not able to use stencil buffer, disabling stencil buffer.",
-                                LogWarning);
-        m_stencilBuffer = false;
-    }
+    readCaps();
 
     setVertexType(EVT_2D);
     if (samples) m_device->SetRenderState(D3DRS_MULTISAMPLEANTIALIAS, TRUE);
     setFog(m_fogColor, m_linearFog, m_fogStart, m_fogEnd, m_fogDensity, m_pixelFog, m_rangeFog);
 
-    m_exposedData.Words[kExposedDirect3D] = m_d3d;
-    m_exposedData.Words[kExposedDevice] = m_device;
-    m_exposedData.Words[kExposedWindow] = m_window;
-    m_materialState.requestReset();
-
-    createMaterialRenderers();
-
-    m_textureUnits = std::min<u32>(m_caps.MaxSimultaneousTextures, MATERIAL_MAX_TEXTURES);
-    m_clipPlaneCount = m_caps.MaxUserClipPlanes;
-    m_clipPlanes.assign(m_clipPlaneCount, std::array<f32, 4>{0.0f, 0.0f, 0.0f, 0.0f});
+    setUpServices();
 
     set3DRenderMode();
-    for (DWORD stage = 0; stage < MATERIAL_MAX_TEXTURES; ++stage)
-        m_device->SetTextureStageState(stage, D3DTSS_MAXANISOTROPY,
-                                       std::min<DWORD>(m_caps.MaxAnisotropy, kMostAnisotropy));
+    setStageAnisotropy();
     return true;
 }
 
-void CD3D8Driver::createMaterialRenderers() { createD3D8MaterialRenderers(this); }
+void CD3D8Driver::setStageAnisotropy() {
+    for (DWORD stage = 0; stage < MATERIAL_MAX_TEXTURES; ++stage)
+        m_device->SetTextureStageState(stage, D3DTSS_MAXANISOTROPY,
+                                       std::min<DWORD>(m_caps.MaxAnisotropy, kMostAnisotropy));
+}
 
 // Frame.
 
-bool CD3D8Driver::beginScene(bool clearBackBuffer, bool clearZBuffer, SColor color, void* windowId,
-                             const recti* sourceRect) {
-    return Frames::beginScene(*this, clearBackBuffer, clearZBuffer, color, windowId, sourceRect,
-                              "Direct3D8 clear failed.", "Direct3D8 begin scene failed.");
-}
-
 bool CD3D8Driver::endScene() {
     CNullDriver::endScene();
-    if (!m_device) return false;
-    if (FAILED(m_device->EndScene())) {
-        CLogger::instance().log("DIRECT3D8 end scene failed.", LogWarning);
-        return false;
-    }
-    RECT source{};
-    if (m_presentSourceRect)
-        source =
-            RECT{m_presentSourceRect->UpperLeftCorner.X, m_presentSourceRect->UpperLeftCorner.Y,
-                 m_presentSourceRect->LowerRightCorner.X, m_presentSourceRect->LowerRightCorner.Y};
+    if (!endDeviceScene()) return false;
     waitForVerticalBlank();
-    const HRESULT result = m_device->Present(m_presentSourceRect ? &source : nullptr, nullptr,
-                                             m_presentWindow, nullptr);
+    const HRESULT result = presentScene();
     if (SUCCEEDED(result)) return true;
     if (result == D3DERR_DEVICELOST) {
         m_deviceLost = true;
@@ -244,18 +152,6 @@ void CD3D8Driver::waitForVerticalBlank() {
 
 // Reset.
 
-void CD3D8Driver::registerRenderTarget(CD3D8Texture* texture) {
-    Frames::registerRenderTarget(*this, texture);
-}
-
-void CD3D8Driver::unregisterRenderTarget(CD3D8Texture* texture) {
-    Frames::unregisterRenderTarget(*this, texture);
-}
-
-void CD3D8Driver::releaseDefaultPoolResources() { Frames::releaseDefaultPoolResources(*this); }
-
-void CD3D8Driver::restoreDefaultPoolResources() { Frames::restoreDefaultPoolResources(*this); }
-
 bool CD3D8Driver::resetDevice() {
     CLogger::instance().log("Resetting D3D8 device.", LogInformation);
     if (!m_device) return false;
@@ -274,9 +170,7 @@ bool CD3D8Driver::resetDevice() {
     }
 
     Frames::restoreAfterReset(*this);
-    for (DWORD stage = 0; stage < MATERIAL_MAX_TEXTURES; ++stage)
-        m_device->SetTextureStageState(stage, D3DTSS_MAXANISOTROPY,
-                                       std::min<DWORD>(m_caps.MaxAnisotropy, kMostAnisotropy));
+    setStageAnisotropy();
     Frames::restoreViewPort(*this);
     return true;
 }
@@ -289,113 +183,31 @@ void CD3D8Driver::OnResize(const dimension2di& size) {
     static_cast<void>(resetDevice());
 }
 
-void CD3D8Driver::clearZBuffer() {
-    if (!m_device) return;
-    if (FAILED(m_device->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0)))
-        CLogger::instance().log("CD3D8Driver clearZBuffer() failed.", LogWarning);
-}
-
-bool CD3D8Driver::queryFeature(EVideoDriverFeature feature) const {
-    if (static_cast<u32>(feature) >= EVDF_COUNT || !m_featureEnabled[feature]) return false;
-    d3dcommon::SFeatureFacts facts;
-    facts.StencilBuffer = m_stencilBuffer;
-    // Render to texture whatever the capabilities say; no high-level shader language.
-    facts.RenderTargetAlways = true;
-    facts.HighLevelShaders = false;
-    return d3dcommon::hasFeature(feature, m_caps, facts);
-}
-
-const dimension2di& CD3D8Driver::getCurrentRenderTargetSize() const {
-    return Frames::currentRenderTargetSize(*this);
-}
-
-// Textures and render targets.
-
-ITexture* CD3D8Driver::createDeviceDependentTexture(CImage* image) {
-    return new CD3D8Texture(image, this, m_textureCreationFlags);
-}
-
 ITexture* CD3D8Driver::createRenderTargetTexture(const dimension2di& size, ECOLOR_FORMAT) {
-    // The colour format asked for is not used: a target takes the back buffer's.
     return new CD3D8Texture(this, size);
 }
 
-void CD3D8Driver::setTextureCreationFlag(ETextureCreationFlag flag, bool on) {
-    Frames::setTextureCreationFlag(*this, flag, on);
+// Shader services.
+
+bool CD3D8Driver::setVertexShaderConstant(const c8*, const f32*, s32) {
+    CLogger::instance().log("Cannot set constant, no HLSL supported in D3D8", LogInformation);
+    return false;
 }
 
-bool CD3D8Driver::setRenderTarget(ITexture* texture, bool clearBackBuffer, bool clearZBuffer,
-                                  SColor color) {
-    if (!m_device) return false;
-    bool result = true;
-    if (texture) {
-        if (texture->getDriverType() != DriverDirect3D8) {
-            CLogger::instance().log("Fatal Error: Tried to set a texture not owned by this driver.",
-                                    LogError);
-            return false;
-        }
-        if (!texture->isRenderTarget()) {
-            CLogger::instance().log(
-                "Fatal Error: Tried to set a non render target texture as render target.",
-                LogError);
-            return false;
-        }
-        const dimension2di& size = texture->getSize();
-        if (size.Width > m_screenSize.Width || size.Height > m_screenSize.Height) {
-            CLogger::instance().log(
-                "Error: Tried to set a render target texture which is bigger than the screen.",
-                LogError);
-            return false;
-        }
-        if (!m_previousRenderTarget &&
-            (FAILED(m_device->GetRenderTarget(&m_previousRenderTarget)) ||
-             !m_previousRenderTarget)) {
-            m_previousRenderTarget = nullptr;
-            CLogger::instance().log("Could not get previous render target.", LogError);
-            return false;
-        }
-        IDirect3DSurface8* depth = nullptr;
-        m_device->GetDepthStencilSurface(&depth);
-        auto* target = static_cast<CD3D8Texture*>(texture);
-        if (FAILED(m_device->SetRenderTarget(target->getRenderTargetSurface(), depth))) {
-            CLogger::instance().log("Error: Could not set render target.", LogError);
-            result = false;
-        } else {
-            // Only a target that was set gives its size (and its projection) to drawing.
-            m_renderTargetSize = size;
-        }
-        if (depth) depth->Release();
-    } else if (m_previousRenderTarget) {
-        IDirect3DSurface8* depth = nullptr;
-        m_device->GetDepthStencilSurface(&depth);
-        if (FAILED(m_device->SetRenderTarget(m_previousRenderTarget, depth))) {
-            CLogger::instance().log("Error: Could not set back to previous render target.",
-                                    LogError);
-            result = false;
-        }
-        if (depth) depth->Release();
-        m_renderTargetSize = dimension2di(0, 0);
-        m_previousRenderTarget->Release();
-        m_previousRenderTarget = nullptr;
-    }
-    // The 2D projection follows the target's size.
-    m_transformChanged = true;
+bool CD3D8Driver::setPixelShaderConstant(const c8*, const f32*, s32) {
+    CLogger::instance().log("Cannot set constant, no HLSL supported in D3D8", LogInformation);
+    return false;
+}
 
-    DWORD flags = 0;
-    if (clearBackBuffer) flags |= D3DCLEAR_TARGET;
-    if (clearZBuffer) flags |= D3DCLEAR_ZBUFFER;
-    if (flags) m_device->Clear(0, nullptr, flags, color.color, 1.0f, 0);
-    return result;
+s32 CD3D8Driver::addShaderMaterial(const c8*, const c8*, IShaderConstantSetCallBack*, s32, s32) {
+    // Assembly programs need the shader assembler, which this layer does not have: nothing is
+    // assembled and no renderer is registered.
+    return -1;
 }
 
 IVideoDriver* createDirect3D8Driver(const SDeviceParameters& parameters, CFileSystem* fileSystem,
                                     CTimer* timer) {
-    auto* driver = new CD3D8Driver(parameters, fileSystem, timer);
-    if (!driver->initialiseDevice(parameters)) {
-        driver->drop();
-        return nullptr;
-    }
-    return driver;
+    return d3dcommon::createInitialisedDriver<CD3D8Driver>(parameters, fileSystem, timer);
 }
 
 }  // namespace oskel

@@ -1,114 +1,34 @@
 #include "engine/video/d3d8/CD3D8Texture.h"
 
 #include <cstring>
-#include <utility>
 
 #include "engine/core/CLogger.h"
-#include "engine/video/d3d8/CD3D8Driver.h"
-#include "engine/video/d3dcommon/D3DMipMaps.h"
-#include "engine/video/d3dcommon/D3DTables.h"
-#include "engine/video/d3dcommon/D3DTextures.h"
 
 namespace oskel {
 
 using namespace d3d;
 
-namespace {
-
-IDirect3DDevice8* deviceOf(CD3D8Driver* driver) {
-    return d3dcommon::textureDeviceOf<IDirect3DDevice8>(driver);
-}
-
-template <class T>
-void release(T*& object) {
-    d3dcommon::releaseObject(object);
-}
-
-}  // namespace
-
-CD3D8Texture::CD3D8Texture(CImage* image, CD3D8Driver* driver, u32 flags)
-    : m_device(deviceOf(driver)), m_driver(driver) {
-    m_wantMipMaps = (flags & ETCF_CREATE_MIP_MAPS) != 0;
-    if (!image) return;
-    m_image.assign(image);
-    if (!createTexture(flags, image)) {
-        CLogger::instance().log("Could not create DIRECT3D8 Texture.", LogWarning);
-        return;
+bool CD3D8Traits::filterMipLevel(D3DFORMAT format, ECOLOR_FORMAT, const d3dcommon::SMipLevel& upper,
+                                 const d3dcommon::SMipLevel& lower) {
+    if (format == D3DFMT_A8R8G8B8) {
+        // Each channel the sum of four shifted right by 2: the shared average.
+        d3dcommon::boxFilterLevel(d3dcommon::EMP_A8R8G8B8, upper.Pixels, upper.Width, upper.Height,
+                                  upper.Pitch, lower.Pixels, lower.Width, lower.Height,
+                                  lower.Pitch);
+        return true;
     }
-    if (copyTexture(image) && m_wantMipMaps) {
-        static_cast<void>(createMipMaps(1));
-        m_hasMipMaps = true;
+    if (format == D3DFMT_A1R5G5B5) {
+        CD3D8Texture::copy16BitMipMap(upper.Pixels, upper.Width, upper.Height, upper.Pitch,
+                                      lower.Pixels, lower.Width, lower.Height, lower.Pitch);
+        return true;
     }
+    return false;
 }
 
 CD3D8Texture::CD3D8Texture(CD3D8Driver* driver, const dimension2di& size)
-    : m_device(deviceOf(driver)), m_driver(driver) {
-    m_textureSize = m_imageSize = size;
-    m_renderTarget = true;
+    : TTextureBase(driver, size) {
     static_cast<void>(createRenderTarget());
-    if (m_driver) m_driver->registerRenderTarget(this);
-}
-
-CD3D8Texture::~CD3D8Texture() {
-    if (m_renderTarget && m_driver) m_driver->unregisterRenderTarget(this);
-    m_image = nullptr;
-    release(m_texture);
-    release(m_renderTargetCopy);
-    release(m_device);
-}
-
-bool CD3D8Texture::createTexture(u32 flags, CImage* image) {
-    m_imageSize = image->getDimension();
-    const bool anySize = m_driver && m_driver->queryFeature(EVDF_TEXTURE_NPOT);
-    m_textureSize = anySize ? m_imageSize : d3dcommon::powerOfTwoSize(m_imageSize);
-    if (!m_device || m_textureSize.Width <= 0 || m_textureSize.Height <= 0) return false;
-
-    D3DFORMAT format = d3dcommon::textureFormatFor(flags, image->getColorFormat(), false);
-    const UINT levels = m_wantMipMaps ? 0 : 1;
-    auto make = [&](D3DFORMAT f) {
-        return SUCCEEDED(m_device->CreateTexture(static_cast<UINT>(m_textureSize.Width),
-                                                 static_cast<UINT>(m_textureSize.Height), levels, 0,
-                                                 f, D3DPOOL_MANAGED, &m_texture));
-    };
-    bool made = make(format);
-    if (!made) {
-        const D3DFORMAT fallback = d3dcommon::fallbackTextureFormat(format);
-        if (fallback != D3DFMT_UNKNOWN) {
-            format = fallback;
-            made = make(format);
-        }
-    }
-    m_format = format;
-    m_colorFormat = d3dcommon::colorFormatOf(format);
-    m_pitch = static_cast<u32>(m_textureSize.Width) * d3dcommon::bytesPerPixelOf(format);
-    return made;
-}
-
-bool CD3D8Texture::copyTexture(CImage* image) {
-    return d3dcommon::copyImageToTexture<IDirect3DTexture8, D3DSURFACE_DESC8>(
-        m_texture, image, m_colorFormat, m_format, m_textureSize, m_pitch,
-        "Could not lock D3D8 Texture.", "Could not unlock D3D8 Texture.");
-}
-
-bool CD3D8Texture::createMipMaps(u32 level) {
-    // Every level down to 1 × 1, each from the one above.
-    return d3dcommon::fillMipLevels<IDirect3DSurface8, D3DSURFACE_DESC8>(
-        m_texture, level,
-        [](D3DFORMAT format, const d3dcommon::SMipLevel& upper, const d3dcommon::SMipLevel& lower) {
-            if (format == D3DFMT_A8R8G8B8) {
-                // Each channel the sum of four shifted right by 2: the shared average.
-                d3dcommon::boxFilterLevel(d3dcommon::EMP_A8R8G8B8, upper.Pixels, upper.Width,
-                                          upper.Height, upper.Pitch, lower.Pixels, lower.Width,
-                                          lower.Height, lower.Pitch);
-                return true;
-            }
-            if (format == D3DFMT_A1R5G5B5) {
-                copy16BitMipMap(upper.Pixels, upper.Width, upper.Height, upper.Pitch, lower.Pixels,
-                                lower.Width, lower.Height, lower.Pitch);
-                return true;
-            }
-            return false;
-        });
+    registerRenderTarget();
 }
 
 void CD3D8Texture::copy16BitMipMap(const u8* upper, u32 upperWidth, u32 upperHeight, u32 upperPitch,
@@ -155,18 +75,10 @@ bool CD3D8Texture::createRenderTarget() {
     backBuffer->Release();
     m_format = desc.Format == D3DFMT_X8R8G8B8 ? D3DFMT_A8R8G8B8 : desc.Format;
     m_colorFormat = d3dcommon::colorFormatOf(m_format);
-    m_pitch = static_cast<u32>(m_textureSize.Width) * d3dcommon::bytesPerPixelOf(m_format);
-    const HRESULT result = m_device->CreateTexture(
-        static_cast<UINT>(m_textureSize.Width), static_cast<UINT>(m_textureSize.Height), 1,
-        D3DUSAGE_RENDERTARGET, m_format, D3DPOOL_DEFAULT, &m_texture);
+    const HRESULT result = createRenderTargetTexture();
     if (SUCCEEDED(result)) return true;
     CLogger::instance().log("Could not create render target texture", LogInformation);
     return false;
-}
-
-void CD3D8Texture::releaseRenderTarget() {
-    if (!m_renderTarget) return;
-    release(m_texture);
 }
 
 bool CD3D8Texture::restoreRenderTarget() {
@@ -184,42 +96,6 @@ bool CD3D8Texture::restoreRenderTarget() {
         previous->Release();
     }
     return true;
-}
-
-IDirect3DSurface8* CD3D8Texture::getRenderTargetSurface() {
-    if (!m_renderTarget) return nullptr;
-    return d3dcommon::levelZeroSurface<IDirect3DSurface8>(m_texture);
-}
-
-bool CD3D8Texture::isPixelOpaque(u32 x, u32 y, u32 alphaThreshold) const {
-    return d3dcommon::imagePixelOpaque(m_image.get(), x, y, alphaThreshold);
-}
-
-void* CD3D8Texture::lock(bool readOnly) {
-    // A render target is read back into a surface in main memory.
-    return d3dcommon::lockTextureLevel<IDirect3DSurface8, D3DSURFACE_DESC8>(
-        m_texture, m_renderTarget, readOnly, m_renderTargetCopy, m_lockedRenderTarget,
-        "Could not lock DIRECT3D8 Texture.",
-        [this](const D3DSURFACE_DESC8& desc, IDirect3DSurface8** copy) {
-            return m_device->CreateImageSurface(desc.Width, desc.Height, desc.Format, copy);
-        },
-        [this](IDirect3DSurface8* level, IDirect3DSurface8* copy) {
-            return m_device->CopyRects(level, nullptr, 0, copy, nullptr);
-        });
-}
-
-void CD3D8Texture::unlock() {
-    if (!m_texture) return;
-    if (!m_renderTarget) {
-        m_texture->UnlockRect(0);
-    } else if (m_renderTargetCopy && m_lockedRenderTarget) {
-        m_renderTargetCopy->UnlockRect();
-        m_lockedRenderTarget = false;
-    }
-}
-
-void CD3D8Texture::regenerateMipMapLevels() {
-    if (m_hasMipMaps) static_cast<void>(createMipMaps(1));
 }
 
 }  // namespace oskel

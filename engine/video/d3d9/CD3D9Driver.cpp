@@ -1,21 +1,12 @@
 #include "engine/video/d3d9/CD3D9Driver.h"
 
-#include <algorithm>
-#include <cfloat>
-#include <cmath>
 #include <string>
 
 #include "engine/core/CLogger.h"
-#include "engine/core/Clock.h"
-#include "engine/video/d3d9/CD3D9MaterialRenderers.h"
 #include "engine/video/d3d9/CD3D9Texture.h"
-#include "engine/video/d3dcommon/D3DDriverFrames.h"
 #include "engine/video/d3dcommon/D3DSetup.h"
-#include "engine/video/d3dcommon/D3DTables.h"
 
 namespace oskel {
-
-using Frames = d3dcommon::TDriverFrames<CD3D9Driver, CD3D9Traits>;
 
 using namespace d3d;
 
@@ -23,11 +14,6 @@ namespace {
 
 // The exposed video data of this driver: 0, 1, the Direct3D object, the device, the window.
 constexpr u32 kExposedMarker = 1;
-constexpr u32 kExposedDirect3D = 2;
-constexpr u32 kExposedDevice = 3;
-constexpr u32 kExposedWindow = 4;
-
-// How long a frame waits for a lost device before it is given up.
 
 // The colour depth that asks for a 32-bit full-screen back buffer.
 constexpr u32 kTrueColorBits = 32;
@@ -48,26 +34,8 @@ constexpr DWORD kAlphaToCoverageFormat = MAKEFOURCC('A', 'T', 'O', 'C');
 
 CD3D9Driver::CD3D9Driver(const SDeviceParameters& parameters, CFileSystem* fileSystem,
                          CTimer* timer)
-    : CNullDriver(parameters, fileSystem, timer),
-      m_stencilBuffer(parameters.stencilBuffer),
-      m_largestLightRange(std::sqrt(FLT_MAX)),
-      m_fullScreen(parameters.fullscreen) {
+    : TDriverBase(parameters, fileSystem, timer), m_fullScreen(parameters.fullscreen) {
     printVersion();
-    m_sphereMap = d3dcommon::sphereMapMatrix();
-}
-
-CD3D9Driver::~CD3D9Driver() {
-    deleteMaterialRenderers();
-    for (CD3D9Texture* target : m_renderTargets) target->forgetDriver();
-    m_renderTargets.clear();
-    for (auto& bound : m_currentTextures) bound = nullptr;
-    m_materialState.clear();
-    if (m_previousRenderTarget) m_previousRenderTarget->Release();
-    m_previousRenderTarget = nullptr;
-    if (m_device) m_device->Release();
-    m_device = nullptr;
-    if (m_d3d) m_d3d->Release();
-    m_d3d = nullptr;
 }
 
 stringc CD3D9Driver::vendorNameOf(DWORD vendorId) {
@@ -94,23 +62,7 @@ stringc CD3D9Driver::vendorNameOf(DWORD vendorId) {
 
 bool CD3D9Driver::loadDirect3D() {
     if (m_d3d) return true;
-    m_library = LoadLibraryA("d3d9.dll");
-    if (!m_library) {
-        CLogger::instance().log("Error, could not load d3d9.dll.", LogError);
-        return false;
-    }
-    auto create =
-        reinterpret_cast<PFN_Direct3DCreate9>(GetProcAddress(m_library, "Direct3DCreate9"));
-    if (!create) {
-        CLogger::instance().log("Error, could not get proc adress of Direct3DCreate9.", LogError);
-        return false;
-    }
-    m_d3d = create(D3D_SDK_VERSION);
-    if (!m_d3d) {
-        CLogger::instance().log("Error initializing D3D.", LogError);
-        return false;
-    }
-    return true;
+    return makeDirect3D<PFN_Direct3DCreate9>("d3d9.dll", "Direct3DCreate9", D3D_SDK_VERSION);
 }
 
 bool CD3D9Driver::initialiseDevice(const SDeviceParameters& parameters) {
@@ -172,20 +124,7 @@ bool CD3D9Driver::initialiseDevice(const SDeviceParameters& parameters) {
         m_present.SwapEffect = D3DSWAPEFFECT_DISCARD;
     }
 
-    const D3DFORMAT adapterFormat = m_present.BackBufferFormat;
-    const D3DFORMAT depth = d3dcommon::chooseDepthFormat(
-        m_stencilBuffer,
-        [&](D3DFORMAT f) {
-            return SUCCEEDED(m_d3d->CheckDeviceFormat(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL,
-                                                      adapterFormat, D3DUSAGE_DEPTHSTENCIL,
-                                                      D3DRTYPE_SURFACE, f));
-        },
-        [&](D3DFORMAT f) {
-            return SUCCEEDED(m_d3d->CheckDepthStencilMatch(
-                D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, adapterFormat, m_present.BackBufferFormat, f));
-        });
-    if (depth == D3DFMT_UNKNOWN) return false;
-    m_present.AutoDepthStencilFormat = depth;
+    if (!chooseDepthStencil()) return false;
 
     const bool created = d3dcommon::createWithVertexProcessingFallback(
         parameters.highPrecisionFpu, [&](DWORD behaviour) {
@@ -199,29 +138,13 @@ bool CD3D9Driver::initialiseDevice(const SDeviceParameters& parameters) {
         return false;
     }
 
-    m_device->GetDeviceCaps(&m_caps);
-    const DWORD stencilNeeds =
-        D3DSTENCILCAPS_DECRSAT | D3DSTENCILCAPS_INCRSAT | D3DSTENCILCAPS_KEEP;
-    if (m_stencilBuffer && (m_caps.StencilCaps & stencilNeeds) != stencilNeeds) {
-        CLogger::instance().log("Device not able to use stencil buffer, disabling stencil buffer.",
-                                LogWarning);
-        m_stencilBuffer = false;
-    }
+    readCaps();
 
     setVertexType(EVT_2D);
     setFog(m_fogColor, m_linearFog, m_fogStart, m_fogEnd, m_fogDensity, m_pixelFog, m_rangeFog);
 
     m_exposedData.Words[kExposedMarker] = reinterpret_cast<void*>(static_cast<uintptr_t>(1));
-    m_exposedData.Words[kExposedDirect3D] = m_d3d;
-    m_exposedData.Words[kExposedDevice] = m_device;
-    m_exposedData.Words[kExposedWindow] = m_window;
-    m_materialState.requestReset();
-
-    createMaterialRenderers();
-
-    m_textureUnits = std::min<u32>(m_caps.MaxSimultaneousTextures, MATERIAL_MAX_TEXTURES);
-    m_clipPlaneCount = m_caps.MaxUserClipPlanes;
-    m_clipPlanes.assign(m_clipPlaneCount, std::array<f32, 4>{0.0f, 0.0f, 0.0f, 0.0f});
+    setUpServices();
 
     if (m_vendorId == kVendorNVIDIA)
         m_alphaToCoverage =
@@ -249,31 +172,11 @@ bool CD3D9Driver::initialiseDevice(const SDeviceParameters& parameters) {
     return true;
 }
 
-void CD3D9Driver::createMaterialRenderers() { createD3D9MaterialRenderers(this); }
-
-// Frame.
-
-bool CD3D9Driver::beginScene(bool clearBackBuffer, bool clearZBuffer, SColor color, void* windowId,
-                             const recti* sourceRect) {
-    return Frames::beginScene(*this, clearBackBuffer, clearZBuffer, color, windowId, sourceRect,
-                              "DIRECT3D9 clear failed.", "DIRECT3D9 begin scene failed.");
-}
-
 bool CD3D9Driver::endScene() {
     CNullDriver::endScene();
     m_deviceWasReset = false;
-    if (!m_device) return false;
-    if (FAILED(m_device->EndScene())) {
-        CLogger::instance().log("DIRECT3D9 end scene failed.", LogWarning);
-        return false;
-    }
-    RECT source{};
-    if (m_presentSourceRect)
-        source =
-            RECT{m_presentSourceRect->UpperLeftCorner.X, m_presentSourceRect->UpperLeftCorner.Y,
-                 m_presentSourceRect->LowerRightCorner.X, m_presentSourceRect->LowerRightCorner.Y};
-    const HRESULT result = m_device->Present(m_presentSourceRect ? &source : nullptr, nullptr,
-                                             m_presentWindow, nullptr);
+    if (!endDeviceScene()) return false;
+    const HRESULT result = presentScene();
     if (SUCCEEDED(result)) return true;
     if (result == D3DERR_DEVICELOST) {
         m_deviceLost = true;
@@ -289,18 +192,6 @@ bool CD3D9Driver::endScene() {
 }
 
 // Reset.
-
-void CD3D9Driver::registerRenderTarget(CD3D9Texture* texture) {
-    Frames::registerRenderTarget(*this, texture);
-}
-
-void CD3D9Driver::unregisterRenderTarget(CD3D9Texture* texture) {
-    Frames::unregisterRenderTarget(*this, texture);
-}
-
-void CD3D9Driver::releaseDefaultPoolResources() { Frames::releaseDefaultPoolResources(*this); }
-
-void CD3D9Driver::restoreDefaultPoolResources() { Frames::restoreDefaultPoolResources(*this); }
 
 bool CD3D9Driver::resetDevice() {
     CLogger::instance().log("Resetting D3D9 device.", LogInformation);
@@ -355,91 +246,10 @@ void CD3D9Driver::OnResize(const dimension2di& size) {
     static_cast<void>(resetDevice());
 }
 
-void CD3D9Driver::clearZBuffer() {
-    if (!m_device) return;
-    if (FAILED(m_device->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0)))
-        CLogger::instance().log("CD3D9Driver clearZBuffer() failed.", LogWarning);
-}
-
-bool CD3D9Driver::queryFeature(EVideoDriverFeature feature) const {
-    if (static_cast<u32>(feature) >= EVDF_COUNT || !m_featureEnabled[feature]) return false;
-    d3dcommon::SFeatureFacts facts;
-    facts.StencilBuffer = m_stencilBuffer;
-    return d3dcommon::hasFeature(feature, m_caps, facts);
-}
-
-const dimension2di& CD3D9Driver::getCurrentRenderTargetSize() const {
-    return Frames::currentRenderTargetSize(*this);
-}
-
 // Textures and render targets.
-
-ITexture* CD3D9Driver::createDeviceDependentTexture(CImage* image) {
-    return new CD3D9Texture(image, this, m_textureCreationFlags);
-}
 
 ITexture* CD3D9Driver::createRenderTargetTexture(const dimension2di& size, ECOLOR_FORMAT format) {
     return new CD3D9Texture(this, size, format);
-}
-
-void CD3D9Driver::setTextureCreationFlag(ETextureCreationFlag flag, bool on) {
-    Frames::setTextureCreationFlag(*this, flag, on);
-}
-
-bool CD3D9Driver::setRenderTarget(ITexture* texture, bool clearBackBuffer, bool clearZBuffer,
-                                  SColor color) {
-    if (!m_device) return false;
-    bool result = true;
-    if (texture) {
-        if (texture->getDriverType() != DriverDirect3D9) {
-            CLogger::instance().log("Fatal Error: Tried to set a texture not owned by this driver.",
-                                    LogError);
-            return false;
-        }
-        if (!texture->isRenderTarget()) {
-            CLogger::instance().log(
-                "Fatal Error: Tried to set a non render target texture as render target.",
-                LogError);
-            return false;
-        }
-        const dimension2di& size = texture->getSize();
-        if (size.Width > m_creationSize.Width || size.Height > m_creationSize.Height) {
-            CLogger::instance().log(
-                "Error: Tried to set a render target texture which is bigger than the screen.",
-                LogError);
-            return false;
-        }
-        if (!m_previousRenderTarget &&
-            (FAILED(m_device->GetRenderTarget(0, &m_previousRenderTarget)) ||
-             !m_previousRenderTarget)) {
-            m_previousRenderTarget = nullptr;
-            CLogger::instance().log("Could not get previous render target.", LogError);
-            return false;
-        }
-        auto* target = static_cast<CD3D9Texture*>(texture);
-        if (FAILED(m_device->SetRenderTarget(0, target->getRenderTargetSurface()))) {
-            CLogger::instance().log("Error: Could not set render target.", LogError);
-            return false;
-        }
-        m_renderTargetSize = size;
-    } else if (m_previousRenderTarget) {
-        if (FAILED(m_device->SetRenderTarget(0, m_previousRenderTarget))) {
-            CLogger::instance().log("Error: Could not set back to previous render target.",
-                                    LogError);
-            result = false;
-        }
-        m_renderTargetSize = dimension2di(0, 0);
-        m_previousRenderTarget->Release();
-        m_previousRenderTarget = nullptr;
-    }
-    // The 2D projection follows the target's size.
-    m_transformChanged = true;
-
-    DWORD flags = 0;
-    if (clearBackBuffer) flags |= D3DCLEAR_TARGET;
-    if (clearZBuffer) flags |= D3DCLEAR_ZBUFFER;
-    if (flags) m_device->Clear(0, nullptr, flags, color.color, 1.0f, 0);
-    return result;
 }
 
 D3DFORMAT getD3D9FormatFromColorFormat(ECOLOR_FORMAT format) {
@@ -452,12 +262,7 @@ ECOLOR_FORMAT getColorFormatFromD3D9Format(D3DFORMAT format) {
 
 IVideoDriver* createDirect3D9Driver(const SDeviceParameters& parameters, CFileSystem* fileSystem,
                                     CTimer* timer) {
-    auto* driver = new CD3D9Driver(parameters, fileSystem, timer);
-    if (!driver->initialiseDevice(parameters)) {
-        driver->drop();
-        return nullptr;
-    }
-    return driver;
+    return d3dcommon::createInitialisedDriver<CD3D9Driver>(parameters, fileSystem, timer);
 }
 
 }  // namespace oskel

@@ -45,24 +45,4 @@ void CD3D9Traits::prepareShaderPrograms(CD3D9Driver* driver) {
         findShaderFunction("D3DXAssembleShader");
 }
 
-// 24 and 25, the sprite materials: the texture's colour multiplied by (24) or added to (25) the
-// vertex colour, its alpha multiplied by the vertex alpha, blended with the source alpha. The
-// material's depth writing is left as it is.
-class CD3D9RendererTransAlphaChVertexAlpha
-    : public d3dcommon::TRendererTransAlphaChVertexAlpha<CD3D9Traits> {
-public:
-    using TRendererTransAlphaChVertexAlpha::TRendererTransAlphaChVertexAlpha;
-};
-
-class CD3D9RendererTransAlphaChVertexAlphaAdd
-    : public d3dcommon::TRendererTransAlphaChVertexAlphaAdd<CD3D9Traits> {
-public:
-    using TRendererTransAlphaChVertexAlphaAdd::TRendererTransAlphaChVertexAlphaAdd;
-};
-
-void createD3D9MaterialRenderers(CD3D9Driver* driver) {
-    d3dcommon::createFixedMaterialRenderers<CD3D9Traits, CD3D9RendererTransAlphaChVertexAlpha,
-                                            CD3D9RendererTransAlphaChVertexAlphaAdd>(driver);
-}
-
 }  // namespace oskel

@@ -18,7 +18,4 @@ bool findShaderFunction(const char* function);
 // Whether the reports were given (tests forget them to see them again).
 void forgetShaderFunctionReports();
 
-// Registers the renderers of the built-in material types 0 to 25 with the driver.
-void createD3D9MaterialRenderers(CD3D9Driver* driver);
-
 }  // namespace oskel

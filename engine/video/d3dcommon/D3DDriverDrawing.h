@@ -2,8 +2,8 @@
 
 // What the Direct3D drivers share of drawing: vertex lists, images at their size, 2D rectangles,
 // lines and pixels, the 3D line, stencil shadows and the viewport, written once over the driver
-// (which names these members alike in both faces and lets this helper reach them). The drivers'
-// own functions hand over to it; stretched images and screen shots stay each driver's own.
+// (whose state the driver base, D3DDriverBase.h, holds and lets this helper reach). The driver
+// base's functions hand over to it.
 
 #include "engine/core/CLogger.h"
 #include "engine/video/S2DVertex.h"

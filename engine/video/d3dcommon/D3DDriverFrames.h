@@ -3,9 +3,10 @@
 // What the Direct3D drivers share of their frames and resets: the start of a frame (the lost
 // device waited for and reset, the clear, the scene begun), the default-pool resources released
 // and made again around a reset, the states a reset device is given again, and the render-target
-// bookkeeping. Written once over the driver (which names these members alike in both faces and
-// lets this helper reach them) and the face's traits (see D3DDeviceStates.h; also Surface and
-// setRenderTarget(Device*, Surface*), which sets a colour target with the face's depth rule).
+// bookkeeping. Written once over the driver (whose state the driver base, D3DDriverBase.h, holds
+// and lets this helper reach) and the face's traits (see D3DDeviceStates.h; also Surface and
+// setRenderTarget(Device*, target), which sets the colour target target() gives with the face's
+// depth rule).
 
 #include <algorithm>
 
@@ -61,7 +62,7 @@ struct TDriverFrames {
         // the back buffer: the back buffer becomes the target again and the render targets let
         // go of their textures (the stages let go of whatever they bind).
         if (d.m_previousRenderTarget) {
-            Traits::setRenderTarget(d.m_device, d.m_previousRenderTarget);
+            Traits::setRenderTarget(d.m_device, [&] { return d.m_previousRenderTarget; });
             d.m_previousRenderTarget->Release();
             d.m_previousRenderTarget = nullptr;
             d.m_renderTargetSize = dimension2di(0, 0);

@@ -1,10 +1,10 @@
 #pragma once
 
 // What the Direct3D drivers share of their render modes, materials, textures bound to stages,
-// fog, lights and clip planes, written once over the driver (which names these members alike in
-// both faces and lets this helper reach them) and the face's traits (see D3DDeviceStates.h; also
-// setVertexFormat(Device*, DWORD), the call that takes a flexible vertex format). The drivers'
-// own functions hand over to it.
+// fog, lights and clip planes, written once over the driver (whose state the driver base,
+// D3DDriverBase.h, holds and lets this helper reach) and the face's traits (see
+// D3DDeviceStates.h; also setVertexFormat(Device*, DWORD), the call that takes a flexible vertex
+// format). The driver base's functions hand over to it.
 
 #include "engine/video/CMaterialState.h"
 #include "engine/video/d3dcommon/D3DDeviceStates.h"

@@ -439,9 +439,8 @@ protected:
     D3DTEXTUREOP colorOperation() const override { return D3DTOP_ADD; }
 };
 
-// Registers the renderers of the built-in material types 0 to 25 with the driver; the sprite
-// materials 24 and 25 are made as the driver's own named classes.
-template <class Traits, class TransAlphaChVertexAlpha, class TransAlphaChVertexAlphaAdd>
+// Registers the renderers of the built-in material types 0 to 25 with the driver.
+template <class Traits>
 void createFixedMaterialRenderers(typename Traits::Driver* d) {
     typename Traits::Device* device = d->getDirect3DDevice();
     d->addAndDropMaterialRenderer(new TSolidRenderer<Traits>(device, d), EMT_SOLID);
@@ -479,9 +478,9 @@ void createFixedMaterialRenderers(typename Traits::Driver* d) {
             EMT_PARALLAX_MAP_SOLID + i);
     d->addAndDropMaterialRenderer(new TOneTextureBlendRenderer<Traits>(device, d),
                                   EMT_ONETEXTURE_BLEND);
-    d->addAndDropMaterialRenderer(new TransAlphaChVertexAlpha(device, d),
+    d->addAndDropMaterialRenderer(new TRendererTransAlphaChVertexAlpha<Traits>(device, d),
                                   EMT_TRANSPARENT_ALPHA_CHANNEL_VERTEX_ALPHA);
-    d->addAndDropMaterialRenderer(new TransAlphaChVertexAlphaAdd(device, d),
+    d->addAndDropMaterialRenderer(new TRendererTransAlphaChVertexAlphaAdd<Traits>(device, d),
                                   EMT_TRANSPARENT_ALPHA_CHANNEL_VERTEX_ALPHA_ADD);
 }
 

@@ -1,5 +1,6 @@
 #include "engine/video/render2d/AtlasTextureCollection.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/content/IContentManager.h"
@@ -45,6 +46,7 @@ void AtlasTextureCollection::clear() {
     m_regions.clear();
     m_entries.clear();
     m_pages.clear();
+    m_failedPages.clear();
 }
 
 void AtlasTextureCollection::load(CXmlReader* reader) {
@@ -56,6 +58,7 @@ void AtlasTextureCollection::load(CXmlReader* reader) {
         if (type == XmlNodeElement) {
             if (name == L"a") {
                 m_pages.push_back(narrowLowBytes(reader->getAttributeValue(L"f").c_str()));
+                m_failedPages.push_back(false);
             } else if (name == L"t") {
                 readRegion(reader);
             }
@@ -83,32 +86,29 @@ void AtlasTextureCollection::readRegion(CXmlReader* reader) {
         return;
     entry.page = static_cast<u32>(pageNumber);
 
-    CResource* content = manager->getContentByPath(TypeCodeTexture, m_pages[entry.page], true);
-    if (!content) return;
-    auto* page = dynamic_cast<CTextureResource*>(content);
-    if (!page) {
-        content->drop();
-        return;
-    }
+    CTextureResource* page = loadPage(entry.page);
+    if (!page) return;
     ITexture* texture = page->getTexture();
-    if (!texture) {
-        // No driver texture (no driver, or the driver is being replaced): nothing to measure.
-        CLogger::instance().logHint("Atlas page has no texture", m_pages[entry.page].c_str(), LogWarning);
-        page->drop();
-        return;
-    }
 
     entry.x0 = truncateToInt(rect[0]);
     entry.y0 = truncateToInt(rect[1]);
     entry.x1 = truncateToInt(rect[2]);
     entry.y1 = truncateToInt(rect[3]);
+    const dimension2di& image = texture->getOriginalSize();
     if (entry.x1 < entry.x0 || entry.y1 < entry.y0) {
-        const dimension2di& image = texture->getOriginalSize();
         entry.x0 = 0;
         entry.y0 = 0;
         entry.x1 = image.Width;
         entry.y1 = image.Height;
         CLogger::instance().logHint("WARN: image has wrong rectangle", entry.name.c_str(), LogWarning);
+    } else if (entry.x0 < 0 || entry.y0 < 0 || entry.x1 > image.Width || entry.y1 > image.Height) {
+        // Beyond the page lie other regions' pixels, or none at all: only the page's part is kept.
+        entry.x0 = std::min(std::max(entry.x0, 0), image.Width);
+        entry.y0 = std::min(std::max(entry.y0, 0), image.Height);
+        entry.x1 = std::min(std::max(entry.x1, 0), image.Width);
+        entry.y1 = std::min(std::max(entry.y1, 0), image.Height);
+        CLogger::instance().logHint("WARN: image has wrong rectangle", entry.name.c_str(),
+                                    LogWarning);
     }
 
     // Pages may have any size: the coordinates are fractions of the texture itself.
@@ -128,6 +128,25 @@ void AtlasTextureCollection::readRegion(CXmlReader* reader) {
     m_regions.push_back(region);  // the collection keeps the creating reference
     m_entries.push_back(entry);
     page->drop();
+}
+
+CTextureResource* AtlasTextureCollection::loadPage(u32 index) {
+    if (m_failedPages[index]) return nullptr;
+    CResource* content =
+        getContentManager()->getContentByPath(TypeCodeTexture, m_pages[index], true);
+    auto* page = dynamic_cast<CTextureResource*>(content);
+    // Either way the page's regions are left out.
+    const char* failure = nullptr;
+    if (!page)
+        failure = "Atlas page does not load";
+    else if (!page->getTexture())
+        // No driver texture (no driver, or the driver is being replaced): nothing to measure.
+        failure = "Atlas page has no texture";
+    if (!failure) return page;
+    if (content) content->drop();
+    m_failedPages[index] = true;
+    CLogger::instance().logHint(failure, m_pages[index].c_str(), LogWarning);
+    return nullptr;
 }
 
 bool AtlasTextureCollection::save(CXmlWriter* writer) const {

@@ -10,7 +10,10 @@ class CXmlWriter;
 
 // A set of texture pages and the named regions on them ('atxc', loaded afresh for every
 // request). Loading registers every region with the content manager under its name, so that
-// the regions are found as 'atex' content; the collection keeps them alive as well.
+// the regions are found as 'atex' content; the collection keeps them alive as well. A page that
+// does not load is tried once and logged once: its regions are left out. A region's rectangle
+// that is inverted, or reaches outside its page, is logged as a wrong rectangle: an inverted
+// one is replaced by the whole page, one outside is cut to the page.
 class AtlasTextureCollection : public CResource {
 public:
     // A region as the collection file describes it.
@@ -42,9 +45,13 @@ public:
 private:
     void clear();
     void readRegion(CXmlReader* reader);
+    // The page's texture resource (one reference), or none when it did not load, now or before.
+    CTextureResource* loadPage(u32 index);
 
     array<SEntry> m_entries;
     array<stringc> m_pages;
+    // One flag per page: it failed to load, and is not asked for again.
+    array<bool> m_failedPages;
     array<CAtlasTexture*> m_regions;
 };
 

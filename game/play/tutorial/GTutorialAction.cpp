@@ -122,7 +122,7 @@ void GTimedAction::update(u32 elapsedMs) {
 }
 
 void GTimedAction::readXml(CXmlReader* reader) {
-    m_remainingMs = readTruncatedInt(reader, L"Time");
+    m_remainingMs = readTruncatedInt(reader, L"Time", config::MillisecondBounds);
 }
 
 // ---- Press filters ----

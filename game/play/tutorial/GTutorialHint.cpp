@@ -1,7 +1,7 @@
 #include "game/play/tutorial/GTutorialHint.h"
 
 #include <cmath>
-#include <limits>
+#include <string>
 
 #include "engine/core/StringUtils.h"
 #include "engine/io/CXmlReader.h"
@@ -18,6 +18,11 @@ namespace {
 bool readFlag(const CXmlReader* reader, const wchar_t* name) {
     return reader->getAttributeValue(name) == stringw(L"true");
 }
+
+// The text's background: 0 its first look, any other number its second.
+constexpr config::SIntBounds kTextBgTypeBounds{-1000000, 1000000};
+// An arrow turns by at most a full turn either way, in degrees.
+constexpr config::SFloatBounds kRotationBounds{-360.0f, 360.0f};
 
 bool isDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
 
@@ -44,15 +49,23 @@ vector3df parseTutorialVector(const stringw& text) {
     return vector3df(values[0], values[1], values[2]);
 }
 
-s32 readTruncatedInt(const CXmlReader* reader, const wchar_t* name, s32 defaultValue) {
-    const f64 value = std::trunc(
-        static_cast<f64>(reader->getAttributeValueAsFloat(name, static_cast<f32>(defaultValue))));
-    if (std::isnan(value)) return 0;
-    if (value >= static_cast<f64>(std::numeric_limits<s32>::max()))
-        return std::numeric_limits<s32>::max();
-    if (value <= static_cast<f64>(std::numeric_limits<s32>::min()))
-        return std::numeric_limits<s32>::min();
-    return static_cast<s32>(value);
+s32 readTruncatedInt(const CXmlReader* reader, const wchar_t* name, config::SIntBounds range,
+                     s32 defaultValue) {
+    const config::FileValues values(reader);
+    const f32 value = values.floatAttribute(
+        reader, name,
+        config::SFloatBounds{static_cast<f32>(range.min), static_cast<f32>(range.max)},
+        static_cast<f32>(defaultValue));
+    return static_cast<s32>(std::trunc(static_cast<f64>(value)));
+}
+
+vector3df readTutorialPosition(const CXmlReader* reader, const wchar_t* name) {
+    const vector3df read = parseTutorialVector(reader->getAttributeValue(name));
+    const config::FileValues values(reader);
+    const std::string element = toUtf8(reader->getNodeName().c_str()) + " " + toUtf8(name);
+    return vector3df(values.check(element.c_str(), read.X, config::CoordinateBounds, 0.0f),
+                     values.check(element.c_str(), read.Y, config::CoordinateBounds, 0.0f),
+                     values.check(element.c_str(), read.Z, config::CoordinateBounds, 0.0f));
 }
 
 bool readTutorialArrows(CXmlReader* reader, array<STutorialArrow>& arrows) {
@@ -60,9 +73,10 @@ bool readTutorialArrows(CXmlReader* reader, array<STutorialArrow>& arrows) {
     while (reader->read()) {
         if (config::isElement(reader, L"Arrow")) {
             STutorialArrow arrow;
-            arrow.Position = parseTutorialVector(reader->getAttributeValue(L"Position"));
-            arrow.Rotation =
-                vector3df(0.0f, 0.0f, reader->getAttributeValueAsFloat(L"Rotation", 0.0f));
+            arrow.Position = readTutorialPosition(reader, L"Position");
+            arrow.Rotation = vector3df(0.0f, 0.0f,
+                                       config::FileValues(reader).floatAttribute(
+                                           reader, L"Rotation", kRotationBounds, 0.0f));
             arrows.push_back(arrow);
         } else if (config::isElementEnd(reader, L"Arrows")) {
             return true;
@@ -80,11 +94,11 @@ bool GTutorialHint::read(CXmlReader* reader) {
         if (reader->getNodeType() == XmlNodeElement) {
             const stringw& name = reader->getNodeName();
             if (name == stringw(L"Position")) {
-                Position = parseTutorialVector(reader->getAttributeValue(L"Value"));
+                Position = readTutorialPosition(reader, L"Value");
             } else if (name == stringw(L"TextBgType")) {
-                TextBgType = readTruncatedInt(reader, L"Value");
+                TextBgType = readTruncatedInt(reader, L"Value", kTextBgTypeBounds);
             } else if (name == stringw(L"TextPosition")) {
-                TextPosition = parseTutorialVector(reader->getAttributeValue(L"Value"));
+                TextPosition = readTutorialPosition(reader, L"Value");
             } else if (name == stringw(L"Text")) {
                 Text = reader->getAttributeValue(L"Value");
             } else if (name == stringw(L"ImageFilename")) {

@@ -7,6 +7,7 @@
 
 #include "engine/core/CRefPtr.h"
 #include "engine/core/OskelTypes.h"
+#include "game/config/FileValues.h"
 #include "game/play/tutorial/GTutorialAction.h"
 
 namespace oskel {
@@ -60,9 +61,13 @@ bool readTutorialSteps(oskel::CXmlReader* reader,
 // its fraction and exponent; everything else separates them); missing numbers are 0.
 irr::core::vector3df parseTutorialVector(const oskel::stringw& text);
 
-// A whole number attribute: read as a real number, truncated towards zero and held to the int
-// range; the default when the attribute is missing.
+// A whole number attribute: read as a real number and truncated towards zero; the default when
+// the attribute is missing, or with the range rule's warning when the number lies outside the
+// range.
 oskel::s32 readTruncatedInt(const oskel::CXmlReader* reader, const wchar_t* name,
-                            oskel::s32 defaultValue = 0);
+                            config::SIntBounds range, oskel::s32 defaultValue = 0);
+// The same for a place: each of the three numbers outside the coordinates a file may give is
+// 0, with the warning.
+irr::core::vector3df readTutorialPosition(const oskel::CXmlReader* reader, const wchar_t* name);
 
 }  // namespace brasquel

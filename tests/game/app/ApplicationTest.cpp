@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -21,10 +22,12 @@
 #include "game/app/GApplication.h"
 #include "game/config/ComicsConfiguration.h"
 #include "game/config/GAchievementsProgress.h"
+#include "game/config/GCompletionRules.h"
 #include "game/config/GExternalHooks.h"
+#include "game/config/GProfileKeys.h"
 #include "game/config/LevelScores.h"
-#include "game/level/UpgradesConfiguration.h"
 #include "game/level/GBuildingsConfiguration.h"
+#include "game/level/UpgradesConfiguration.h"
 #include "game/scenes/ITutorial.h"
 #include "tests/io/ArchiveWriters.h"
 #include "tests/io/XmlTestUtils.h"
@@ -532,6 +535,48 @@ TEST_F(ApplicationFixture, StartUpLoadsTheActivePlayersAchievements) {
         CProfileManager& profiles = CProfileManager::instance();
         while (profiles.getProfileCount() > 0) profiles.removeProfile(0);
     }
+}
+
+// A damaged profile file: the numbers out of their range are held to it as the file is read,
+// before any scene reads them, for every player and the common profile alike.
+TEST_F(ApplicationFixture, StartUpHoldsADamagedProfilesNumbersToTheirRanges) {
+    writeAssets();
+    write(root / "data/Quorvane/Brasquel/profile.dat",
+          "<?xml version=\"1.0\"?><Profiles><CommonProfile><Parameters>"
+          "<int Name=\"AntiAlias\" Value=\"-9\"/></Parameters></CommonProfile>"
+          "<Profile Name=\"Ann\" Active=\"true\"><Parameters>"
+          "<int Name=\"MaxUnlockedLevelIndex\" Value=\"2147483647\"/>"
+          "<int Name=\"LevelIndex\" Value=\"-2147483648\"/>"
+          "<string Name=\"Scores\" Value=\"2147483647;2147483647;7\"/>"
+          "<string Name=\"AchievementsProgress\" Value=\"-5;2147483647\"/>"
+          "</Parameters></Profile>"
+          "<Profile Name=\"Bo\"><Parameters><int Name=\"ShowTutorialLevel\" "
+          "Value=\"99999\"/><string Name=\"Times\" Value=\"-1;20\"/></Parameters></Profile>"
+          "</Profiles>");
+    test::LogCapture logs;
+    auto application = makeRef<GApplication>();
+    ASSERT_TRUE(application->init());
+    CProfileManager& profiles = CProfileManager::instance();
+    ASSERT_EQ(profiles.getProfileCount(), 2u);
+    CProfile* ann = profiles.findProfile(L"Ann");
+    CProfile* bo = profiles.findProfile(L"Bo");
+    ASSERT_TRUE(ann && bo);
+    EXPECT_EQ(ann->getInt(ProfileKeyMaxUnlockedLevelIndex), MaxCompletionLevelIndex);
+    EXPECT_EQ(ann->getInt(ProfileKeyLevelIndex), -1);
+    EXPECT_EQ(ann->getString(ProfileKeyScores), stringc("1000000;1000000;7"));
+    EXPECT_EQ(bo->getInt(ProfileKeyShowTutorialLevel), MaxCompletionLevelIndex);
+    EXPECT_EQ(bo->getString(ProfileKeyTimes), stringc("0;20"));
+    EXPECT_EQ(profiles.getCommonProfile()->getInt(ProfileKeyAntiAlias), 0);
+    // The achievements were loaded from the values held.
+    GAchievementsProgress* tracker = application->getAchievementsProgress();
+    EXPECT_EQ(tracker->getCounter(0), 0);
+    EXPECT_EQ(tracker->getCounter(1), INT_MAX);
+    u32 warnings = 0;
+    for (const auto& line : logs.lines())
+        warnings += line.text == "Profile value out of range, held to its range";
+    EXPECT_EQ(warnings, 7u);
+    application->shutdown();
+    while (profiles.getProfileCount() > 0) profiles.removeProfile(0);
 }
 
 TEST_F(ApplicationFixture, ADeviceThatGoesFirstReleasesTheApplicationSafely) {

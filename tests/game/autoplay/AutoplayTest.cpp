@@ -832,6 +832,26 @@ TEST(LiveTree, NodesByPathWithTheirKindVisibilityStateTextAndRectangle) {
     EXPECT_EQ(tree.findNode(""), nullptr);
     EXPECT_EQ(tree.findNode("."), scene.get());  // the top scene itself
 
+    // A scene made of its template (a message box): a path finds the parts of the instance,
+    // below the scene as below a control, when the scene's own children lack the name.
+    auto templates = makeRef<TemplateCollectionNode>(CCreationContext());
+    auto box = makeRef<BaseNode>(CCreationContext());
+    box->setNameId(test::id("Box"));
+    test::newNode("Body", test::newNode("Frame", box.get()).get());
+    ASSERT_TRUE(templates->addTemplate(box.get()));
+    scenes->setTemplateCollection(templates.get());
+    scene->setTemplateByName("Box");
+    scene->applyTemplate();
+    ASSERT_NE(scene->getTemplateInstance(), nullptr);
+    BaseNode* body = tree.findNode("Body");
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->getParent()->getNodeName(), stringc("Frame"));
+    EXPECT_EQ(tree.findNode("Frame/Body"), body);
+    EXPECT_EQ(tree.findNode("Panel/Ok"), ok);  // the scene's own children still come first
+    EXPECT_EQ(tree.findNode("Body/Frame"), nullptr);
+    scene->setTemplateByName(nullptr);
+    scenes->setTemplateCollection(nullptr);
+
     scenes->setPosition(vector3df(160, 0, 0));
     scenes->setScale(vector3df(0.9375f, 0.9375f, 1));
     scenes->markTransformDirty();
@@ -883,6 +903,28 @@ TEST(LiveTree, NodesByPathWithTheirKindVisibilityStateTextAndRectangle) {
               std::string::npos)
         << dump;
     EXPECT_NE(dump.find("Panel/Ok/Deep [ProbeControl]"), std::string::npos) << dump;
+    scenes->setScene(nullptr);
+    scenes->update(0);
+}
+
+// A node a control's template instance holds (a lot's picture and what it spawns) is found by
+// its class and property like any node below the top scene.
+TEST(LiveTree, NodesWithAPropertyInTemplateInstancesToo) {
+    auto scenes = makeRef<SceneManager>(CCreationContext());
+    auto templates = makeRef<TemplateCollectionNode>(CCreationContext());
+    CRefPtr<BaseNode> card = test::newNode("Card");
+    test::placeNode(card.get(), new SpriteNode(CCreationContext()), "Sparkle", 0, 0, 10, 10);
+    ASSERT_TRUE(templates->addTemplate(card.get()));
+    scenes->setTemplateCollection(templates.get());
+    CRefPtr<TestScene> scene = makeTestScene("Menu");
+    ProbeControl* lot = addProbe(scene.get(), "Lot", 100, 50, 200, 40);
+    ASSERT_TRUE(scenes->setScene(scene.get()));
+    CLiveTree tree(scenes.get());
+    std::string seen;
+    EXPECT_FALSE(tree.findNodeWithProperty("SpriteNode", "Name", "Sparkle", seen));
+    lot->setTemplateName(test::id("Card"));
+    ASSERT_NE(lot->getTemplateInstance(), nullptr);
+    EXPECT_TRUE(tree.findNodeWithProperty("SpriteNode", "Name", "Sparkle", seen));
     scenes->setScene(nullptr);
     scenes->update(0);
 }

@@ -97,12 +97,13 @@ BaseNode* CLiveTree::findNodeBelow(SceneNode* scene, const std::string& path) {
     for (size_t i = 0; i < parts.size() && node; ++i) {
         if (parts[i].empty()) return nullptr;
         const s32 name = CNameId(parts[i].c_str()).getId();
-        BaseNode* found = node->findChildByName(name, i == 0 ? 0 : 1);
+        const s32 depth = i == 0 ? 0 : 1;
+        BaseNode* found = node->findChildByName(name, depth);
         // A control's template instance holds its pictures: a name not among its own children
-        // is looked up among the instance's.
-        ControlNode* control = i > 0 ? ControlNode::asControlNode(node) : nullptr;
+        // is looked up among the instance's (a message box is a scene made of its template).
+        ControlNode* control = ControlNode::asControlNode(node);
         if (!found && control && control->getTemplateInstance())
-            found = control->getTemplateInstance()->findChildByName(name, 1);
+            found = control->getTemplateInstance()->findChildByName(name, depth);
         node = found;
     }
     return node;
@@ -117,6 +118,9 @@ bool CLiveTree::findNodeWithProperty(const std::string& className, const std::st
         BaseNode* node = pending.back();
         pending.pop_back();
         for (BaseNode* child : node->getChildren()) pending.push_back(child);
+        // A control's template instance holds its pictures (and what they spawn).
+        if (ControlNode* control = ControlNode::asControlNode(node))
+            if (BaseNode* instance = control->getTemplateInstance()) pending.push_back(instance);
         if (toUtf8(node->getClassName().c_str()) != className ||
             node->findPropertyIndex(key.c_str()) < 0)
             continue;

@@ -44,8 +44,9 @@ public:
     oskel::SceneNode* sceneOf(const oskel::BaseNode* node) const;
 
     static SNodeInfo describe(oskel::BaseNode* node);
-    // Whether a node of the class below the top scene has the property with the value (as
-    // text); seen gets the values the nodes of the class have instead, quoted, or stays empty.
+    // Whether a node of the class below the top scene (its controls' template instances
+    // included) has the property with the value (as text); seen gets the values the nodes of the
+    // class have instead, quoted, or stays empty.
     bool findNodeWithProperty(const std::string& className, const std::string& key,
                               const std::string& value, std::string& seen) const;
     // The content name of a sprite's picture ("" without one); false when the node is no sprite.

@@ -64,6 +64,9 @@ void CPlaythrough::planLevelEnd(const SPlaythroughView& view, std::vector<std::s
     const int level = levelOfLocation(location);
     const std::string name = levelName(location);
     steps.push_back("tutorial skip");
+    // The HUD: the menu button, the money and the goals drawn where they stand.
+    for (const char* node : {"MenuButton", "MoneyText", "GoalsNode"})
+        steps.push_back("expect drawn " + std::string(node));
     std::string shot = "shot notblank";
     if (level >= WinterFirstLevel && level <= WinterLastLevel)
         shot += " white " + std::string(GroundArea) + " " + std::to_string(WinterWhitePercent);
@@ -71,6 +74,10 @@ void CPlaythrough::planLevelEnd(const SPlaythroughView& view, std::vector<std::s
     steps.push_back("key E");
     steps.push_back("wait scene " + std::string(kCompleted) + " dismissing " + kPopUp);
     steps.push_back("shot notblank save " + name + "-completed");
+    // The last level's results show its times in place of the scores.
+    steps.push_back(std::string("expect drawn Scene/") +
+                    (level == LastLevel ? "TimeNode" : "ScoreNode") + "/Text uncovered");
+    steps.push_back("expect drawn Scene/OkButton uncovered");
     steps.push_back("click Scene/OkButton");
     // Where the results lead, from the progress the level writes: a first completion opens the
     // next location; its comic opens when the location reached is the newest one.
@@ -109,9 +116,11 @@ bool CPlaythrough::plan(const SPlaythroughView& view, std::vector<std::string>& 
                  "wait time 1000",
                  "text " + quoteWord(m_goal.player),
                  "expect enabled Scene/OkButton yes",
+                 "expect drawn Scene/NameEdit uncovered",
                  "click Scene/OkButton",
                  "wait scene " + std::string(kSelection),
                  "shot notblank save players",
+                 "expect drawn Scene/OkButton uncovered",
                  "click Scene/OkButton",
                  "wait scene " + std::string(kMainMenu)};
         return true;
@@ -130,6 +139,9 @@ bool CPlaythrough::plan(const SPlaythroughView& view, std::vector<std::string>& 
             m_creditsOpened = false;
         }
         steps.push_back("shot notblank save menu");
+        // The menu whole, whichever way it was reached (a first start left it empty).
+        for (const char* node : {"Scene/Title", "Scene/WelcomeText", "Scene/NewGameButton"})
+            steps.push_back("expect drawn " + std::string(node));
         if (!view.developerKeys) steps.push_back("text " + quoteWord(AccessCode));
         steps.push_back("click Scene/NewGameButton");
         steps.push_back("wait scene " + std::string(view.maxUnlocked < 0 ? kObjectives : kMap));
@@ -140,6 +152,7 @@ bool CPlaythrough::plan(const SPlaythroughView& view, std::vector<std::string>& 
         const int location = view.levelIndex;
         const std::string button = "Scene/LocationButtons/Location" + std::to_string(location);
         steps.push_back("shot notblank save map");
+        steps.push_back("expect drawn Scene/PlayButton");
         steps.push_back("click " + button);
         if (!missingUpgrades(view, location).empty()) {
             // A location that lacks an upgrade sends the player to the shop.
@@ -173,6 +186,8 @@ bool CPlaythrough::plan(const SPlaythroughView& view, std::vector<std::string>& 
     if (scene == kObjectives) {
         const std::string name = levelName(view.levelIndex);
         steps.push_back("shot notblank save " + name + "-objectives");
+        steps.push_back("expect drawn Scene/InfoText uncovered");
+        steps.push_back("expect drawn Scene/OkButton uncovered");
         steps.push_back("click Scene/OkButton");
         steps.push_back("wait scene " + std::string(kPlay));
         planLevelEnd(view, steps);

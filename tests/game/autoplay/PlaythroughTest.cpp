@@ -115,6 +115,30 @@ TEST(PlaythroughPlan, FromTheStartToTheFirstLevelOrTheMap) {
     EXPECT_EQ(error, "the playthrough has no active player on GMainMenuScene");
 }
 
+// Every screen the playthrough passes checks that its main controls are drawn where they stand
+// (a shot only sees that something is drawn: the street behind a menu whose buttons were gone);
+// a level's screens follow in the level's own test below.
+TEST(PlaythroughPlan, EveryScreenChecksItsMainControlsDrawn) {
+    SPlaythroughView entry = viewOn("GSelectPlayerInputNameScene", -1, 0);
+    entry.hasProfile = false;
+    const struct {
+        SPlaythroughView view;
+        std::vector<std::string> drawn;
+    } screens[] = {
+        {entry, {"Scene/NameEdit uncovered", "Scene/OkButton uncovered"}},
+        {viewOn("GMainMenuScene", 3, 0),
+         {"Scene/Title", "Scene/WelcomeText", "Scene/NewGameButton"}},
+        {viewOn("GMapScene", 3, 4), {"Scene/PlayButton"}},
+    };
+    for (const auto& screen : screens) {
+        SCOPED_TRACE(screen.view.scene);
+        CPlaythrough playthrough = toMap(7);
+        const std::vector<std::string> steps = planOf(playthrough, screen.view);
+        for (const std::string& node : screen.drawn)
+            EXPECT_TRUE(holds(steps, "expect drawn " + node)) << node;
+    }
+}
+
 // The map: the goal, a location lacking an upgrade (to the shop), a level, a mini-game.
 TEST(PlaythroughPlan, TheMapPlaysTheCurrentLocationOrOpensTheShop) {
     const struct {
@@ -197,14 +221,24 @@ TEST(PlaythroughPlan, ALevelEndsWithTheKeyAndItsResultsLeadOn) {
         const std::vector<std::string> steps = planOf(playthrough, objectives);
         const std::string name = "level" + std::to_string(levelOfLocation(c.location));
         const std::vector<std::string> expected = {"shot notblank save " + name + "-objectives",
+                                                   "expect drawn Scene/InfoText uncovered",
+                                                   "expect drawn Scene/OkButton uncovered",
                                                    "click Scene/OkButton",
                                                    "wait scene GGamePlayScene",
                                                    "tutorial skip",
+                                                   "expect drawn MenuButton",
+                                                   "expect drawn MoneyText",
+                                                   "expect drawn GoalsNode",
                                                    "shot notblank save " + name,
                                                    "key E",
                                                    "wait scene GLevelCompletedScene dismissing "
                                                    "GAchievementUnlockedScene",
                                                    "shot notblank save " + name + "-completed",
+                                                   "expect drawn Scene/" +
+                                                       std::string(c.location == 38 ? "TimeNode"
+                                                                                    : "ScoreNode") +
+                                                       "/Text uncovered",
+                                                   "expect drawn Scene/OkButton uncovered",
                                                    "click Scene/OkButton",
                                                    c.next};
         EXPECT_EQ(steps, expected);

@@ -63,8 +63,9 @@
 //   expect changed PATH         the node's "Text" differs from the one remembered for the path
 //                               (by note, expect text or expect changed), then remembers it
 //   expect node CLASS KEY "VALUE"
-//                               a node of that class below the top scene (named or not) has
-//                               the property KEY with that value, as text
+//                               a node of that class below the top scene (named or not, in a
+//                               control's template instance too) has the property KEY with
+//                               that value, as text
 //   expect picture PATH "NAME"  the sprite's picture: its content name ("" for none)
 //   expect visible PATH yes|no
 //   expect enabled PATH yes|no

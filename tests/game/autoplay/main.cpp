@@ -68,15 +68,24 @@ using namespace brasquel::autoplay;
 
 namespace {
 
+constexpr const char* kUsage =
+    "usage: brasquel_autoplay [--speed N] [--short] [--shots DIR] [--data DIR] [--root DIR] "
+    "[--profile-only] WALK\n"
+    "       brasquel_autoplay --random [--seed N] [--turns N] [--game-minutes N] "
+    "[--max-slope KB] [--max-spread KB] [--tree-at N] [--data DIR] [--root DIR]\n"
+    "       brasquel_autoplay --help\n";
+
 int usage(const char* why) {
-    std::fprintf(
-        stderr,
-        "brasquel_autoplay: %s\nusage: brasquel_autoplay [--speed N] [--short] [--shots DIR] "
-        "[--data DIR] [--root DIR] [--profile-only] WALK\n"
-        "       brasquel_autoplay --random [--seed N] [--turns N] [--game-minutes N] "
-        "[--max-slope KB] [--max-spread KB] [--tree-at N] [--data DIR] [--root DIR]\n",
-        why);
+    std::fprintf(stderr, "brasquel_autoplay: %s\n%s", why, kUsage);
     return 2;
+}
+
+// Asked for: the usage and where the walks' format is described, on the standard output.
+int help() {
+    std::printf("%s\nRuns the game driven by a walk (tests/game/walks/, the format at the top of "
+                "tests/game/autoplay/Walk.h),\nor as a careless player with --random.\n",
+                kUsage);
+    return 0;
 }
 
 // The random run's player: every location of the map completed (39 of them), a score and a
@@ -139,7 +148,9 @@ int main(int argc, char** argv) {
             return true;
         };
         std::string text;
-        if (arg == "--speed") {
+        if (arg == "--help" || arg == "-h") {
+            return help();
+        } else if (arg == "--speed") {
             if (!value(text)) return usage("--speed needs a number");
             char* end = nullptr;
             const long n = std::strtol(text.c_str(), &end, 10);

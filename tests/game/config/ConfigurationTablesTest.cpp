@@ -148,3 +148,49 @@ TEST(LevelScoresTable, TheLastEntryOfANameWinsAndMissingNamesGetTheDefaults) {
     EXPECT_FALSE(scores->load(reader.get()));  // cut short: what was read stays
     EXPECT_EQ(scores->size(), 1u);
 }
+
+// Numbers no table can hold (the smallest int counted from 1, negative prices and times, levels
+// beyond the campaign) keep their defaults, each with a warning; a feature index that cannot be
+// counted from 1 unlocks nothing.
+TEST(ConfigurationTables, NumbersOutOfTheirRangeKeepTheirDefaultsWithAWarning) {
+    test::LogCapture logs;
+    auto upgrades = makeRef<UpgradesConfiguration>();
+    CRefPtr<CXmlReader> reader = test::readerOf(
+        "<UpgradesConfiguration><Upgrade><Name Value=\"Parks\"/><Price Value=\"-10\"/>"
+        "<Level Value=\"2147483647\"/><ObligatoryLevel Value=\"-2147483648\"/>"
+        "<AllowsBuildingFeature Building=\"CityMall\" FeatureIndex=\"-2147483648\"/>"
+        "<AllowsBuildingFeature Building=\"CityMall\" FeatureIndex=\"2\"/>"
+        "</Upgrade></UpgradesConfiguration>");
+    ASSERT_TRUE(upgrades->load(reader.get()));
+    const UpgradeRecord* parks = upgrades->find(CNameId("Parks"));
+    ASSERT_NE(parks, nullptr);
+    EXPECT_EQ(parks->Price, 0);
+    EXPECT_EQ(parks->Level, 0);
+    EXPECT_EQ(parks->ObligatoryLevel, 0);
+    ASSERT_EQ(parks->AllowsBuildingFeature.size(), 2u);
+    EXPECT_EQ(parks->AllowsBuildingFeature[0].FeatureIndex, -1);
+    EXPECT_EQ(parks->AllowsBuildingFeature[1].FeatureIndex, 1);
+
+    auto scores = makeRef<LevelScores>();
+    reader = test::readerOf(
+        "<LevelScores><Level Name=\"level1\" Score=\"-1\" ExpertScore=\"1e12\" Time=\"-360\"/>"
+        "</LevelScores>");
+    ASSERT_TRUE(scores->load(reader.get()));
+    EXPECT_EQ(scores->get("level1").Score, 0);
+    EXPECT_EQ(scores->get("level1").ExpertScore, 0);
+    EXPECT_EQ(scores->get("level1").Time, 0);
+
+    auto comics = makeRef<ComicsConfiguration>();
+    reader = test::readerOf(
+        "<ComicsConfiguration><Comics><Level Value=\"-4\"/><ScenePath Value=\"c.oscn\"/></Comics>"
+        "</ComicsConfiguration>");
+    ASSERT_TRUE(comics->load(reader.get()));
+    ASSERT_NE(comics->find(0), nullptr);
+    EXPECT_EQ(comics->find(0)->ScenePath, stringw(L"c.oscn"));
+
+    size_t warnings = 0;
+    for (const auto& line : logs.lines())
+        if (line.text == "Value out of range, the default is kept" && line.level == LogWarning)
+            ++warnings;
+    EXPECT_EQ(warnings, 8u);
+}

@@ -14,62 +14,15 @@
 #include "game/config/IGameServices.h"
 #include "game/config/LevelScores.h"
 #include "game/level/UpgradesConfiguration.h"
+#include "tests/game/config/FakeGameServices.h"
 #include "tests/io/XmlTestUtils.h"
+#include "tests/support/FakeSound.h"
 
 using namespace oskel;
 using namespace brasquel;
 
-namespace {
-
-// A sound that plays whenever asked.
-class PlayingSound : public ISound {
-public:
-    PlayingSound() : ISound(CCreationContext()) {}
-    PlayingSound* clone() const override { return new PlayingSound(); }
-    s32 getState() override { return m_state; }
-    bool play() override {
-        m_state = SoundPlaying;
-        return true;
-    }
-    void stop() override { m_state = SoundStopped; }
-    void setPaused(bool) override {}
-    f32 getVolume() const override { return 1.0f; }
-    void setVolume(f32) override {}
-    bool isLooping() const override { return false; }
-    void setLooping(bool) override {}
-    void setPosition(const vector3df& p) override { m_position = p; }
-    const vector3df& getPosition() const override { return m_position; }
-    u32 getPlayPosition() override { return 0; }
-
-private:
-    s32 m_state = SoundStopped;
-    vector3df m_position;
-};
-
-// Services of a test: the tables it makes, a sound group manager of its own.
-class FakeServices : public IGameServices {
-public:
-    ComicsConfiguration* getComicsConfiguration() const override { return comics.get(); }
-    UpgradesConfiguration* getUpgradesConfiguration() const override { return upgrades.get(); }
-    LevelScores* getLevelScores() const override { return scores.get(); }
-    GExternalHooks* getExternalHooks() const override { return hooks.get(); }
-    GLogosConfiguration* getLogosConfiguration() const override { return logos.get(); }
-    SceneManager* getSceneManager() const override { return nullptr; }
-    SceneManager* getWorldSceneManager() const override { return nullptr; }
-    CSoundGroupManager* getSoundGroupManager() const override { return groups.get(); }
-    u32 registerNodeClasses() override { return ++registrations; }
-    void releaseUnused() override {}
-
-    CRefPtr<ComicsConfiguration> comics = makeRef<ComicsConfiguration>();
-    CRefPtr<UpgradesConfiguration> upgrades = makeRef<UpgradesConfiguration>();
-    CRefPtr<LevelScores> scores = makeRef<LevelScores>();
-    CRefPtr<GExternalHooks> hooks = makeRef<GExternalHooks>();
-    CRefPtr<GLogosConfiguration> logos = makeRef<GLogosConfiguration>();
-    CRefPtr<CSoundGroupManager> groups = makeRef<CSoundGroupManager>();
-    u32 registrations = 0;
-};
-
-}  // namespace
+using brasquel::test::FakeGameServices;
+using oskel::test::FakeSound;
 
 TEST(CueNames, TheFortyNamesTheComicsTextAndTheRainInDeclarationOrder) {
     const GSoundCueIds& ids = GSoundCueIds::get();
@@ -107,14 +60,14 @@ TEST(CueNames, TheFortyNamesTheComicsTextAndTheRainInDeclarationOrder) {
 
 // Scenes start another instance even when the cue plays already, with the group's fade-in.
 TEST(CueNames, GameCuesPlayAnotherInstanceWithTheGroupsFadeIn) {
-    FakeServices services;
+    FakeGameServices services;
     IGameServices* before = IGameServices::install(&services);
     const CNameId& click = GSoundCueIds::get().ButtonClick;
     EXPECT_FALSE(playGameCue(click));  // the sound pack lacks it: nothing plays
 
     auto cue = makeRef<SoundCue>(click);
     cue->setGroup(0);
-    auto sound = makeRef<PlayingSound>();
+    auto sound = makeRef<FakeSound>();
     cue->addSound(sound.get());
     ASSERT_TRUE(services.groups->registerCue(cue.get()));
     services.groups->getGroupSettings(0).fadeInMs = 250;
@@ -130,12 +83,14 @@ TEST(CueNames, GameCuesPlayAnotherInstanceWithTheGroupsFadeIn) {
 }
 
 TEST(GameServices, InstallingReplacesAndReturnsTheServicesBefore) {
-    FakeServices first, second;
+    FakeGameServices first, second;
+    second.registerClasses = [] { return 1u; };
     IGameServices* before = IGameServices::install(&first);
     EXPECT_EQ(IGameServices::get(), &first);
     EXPECT_EQ(IGameServices::install(&second), &first);
     EXPECT_EQ(IGameServices::get()->getLevelScores(), second.scores.get());
     EXPECT_EQ(IGameServices::get()->registerNodeClasses(), 1u);
+    EXPECT_TRUE(first.calls.empty());  // asked of the second only
     EXPECT_EQ(IGameServices::install(before), &second);
 }
 
@@ -151,7 +106,7 @@ TEST(ExternalHooks, NotificationsDoNothingAndTheTimeAddsUp) {
 
 TEST(LogosQueue, TheLogosAreTakenOutOneByOneInTheirOrder) {
     GLogosConfiguration logos;
-    CRefPtr<CXmlReader> reader = test::readerOf(
+    CRefPtr<CXmlReader> reader = oskel::test::readerOf(
         "<Logos><Logo Image=\"a.png\" Time=\"100\"/><MMLogo Image=\"m.png\"/>"
         "<Logo Image=\"b.png\" Skippable=\"true\"/></Logos>");
     ASSERT_TRUE(logos.load(reader.get()));

@@ -178,6 +178,89 @@ TEST(CompletionRules, ALevelIndexOutOfRangeIsRefused) {
     EXPECT_FALSE(applyLevelCompletion(nullptr, 1, 1, CompletionByMiniGame).applied);
 }
 
+// A player's profile as read from a damaged or hand-edited file: each number the game reads is
+// held to the range it can have, with a warning naming the player, the key and the value read;
+// values in range, missing keys and keys of another type stay as they are.
+TEST(ProfileKeys, ADamagedPlayersNumbersAreHeldToTheirRanges) {
+    const std::string ones = [] {
+        std::string text;
+        for (s32 i = 0; i < MaxCompletionLevelIndex + 5; ++i) text += "1;";
+        return text;
+    }();
+    const std::string kept =
+        ones.substr(0, 2 * static_cast<size_t>(MaxCompletionLevelIndex + 1) - 1);
+    struct Case {
+        const char* key;
+        char type;  // 'i' int, 'f' float, 's' text
+        std::string stored;
+        std::string held;  // empty: as stored
+    };
+    const Case cases[] = {
+        {ProfileKeyMaxUnlockedLevelIndex, 'i', "2147483647", "1000"},
+        {ProfileKeyMaxUnlockedLevelIndex, 'i', "-2147483648", "-1"},
+        {ProfileKeyMaxUnlockedLevelIndex, 'i', "1001", "1000"},
+        {ProfileKeyMaxUnlockedLevelIndex, 'i', "38", ""},
+        {ProfileKeyMaxUnlockedLevelIndex, 'i', "-1", ""},
+        {ProfileKeyLevelIndex, 'i', "2147483647", "1000"},
+        {ProfileKeyLevelIndex, 'i', "-7", "-1"},
+        {ProfileKeyLevelIndex, 'i', "39", ""},
+        {ProfileKeyShowTutorialLevel, 'i', "-2147483648", "-1"},
+        {ProfileKeyScores, 's', "2147483647;-5;1e40;300", "1000000;0;1000000;300"},
+        {ProfileKeyScores, 's', ones, kept},
+        {ProfileKeyScores, 's', "10;20;0", ""},
+        {ProfileKeyScores, 'i', "-3", "0"},  // a number stored in place of the list
+        {ProfileKeyTimes, 's', "-1;65000;2147483647", "0;65000;2147483647"},
+        {ProfileKeyAchievementsProgress, 's', "1;2;3;4;5;6;7;8;9;10;11;12;13;14",
+         "1;2;3;4;5;6;7;8;9;10;11;12"},
+        {ProfileKeyAchievementsProgress, 's', "-2147483648;0;0", "0;0;0"},
+        {ProfileKeyAchievementsProgress, 's', "1;0;0;0;0;0;0;2147483647", ""},
+        {ProfileKeySoundVolume, 'f', "1e30", "100.000000"},
+        {ProfileKeyMusicVolume, 'f', "-4", "0.000000"},
+        {ProfileKeyMusicVolume, 'f', "nan", "50.000000"},
+        {ProfileKeySoundVolume, 'f', "30", ""},
+        // Of another type, the key reads as its type's zero: it stays.
+        {ProfileKeyMaxUnlockedLevelIndex, 's', "2147483647", ""},
+    };
+    for (const Case& c : cases) {
+        const std::string what = std::string(c.key) + " " + c.stored.substr(0, 40);
+        test::LogCapture logs;
+        CRefPtr<CPropertySet> profile = newPlayer();
+        if (c.type == 'i')
+            profile->setInt(c.key, static_cast<s32>(std::stoll(c.stored)));
+        else if (c.type == 'f')
+            profile->setFloat(c.key, std::stof(c.stored));
+        else
+            profile->setString(c.key, c.stored.c_str());
+        const std::string before = profile->getString(c.key).c_str();
+        const u32 changed = clampPlayerProfile(profile.get(), "Ann");
+        EXPECT_EQ(changed, c.held.empty() ? 0u : 1u) << what;
+        EXPECT_EQ(std::string(profile->getString(c.key).c_str()), c.held.empty() ? before : c.held)
+            << what;
+        EXPECT_EQ(logs.contains("Profile value out of range, held to its range", LogWarning),
+                  !c.held.empty())
+            << what;
+        if (!c.held.empty() && !logs.lines().empty())
+            EXPECT_EQ(logs.lines().back().hint.rfind(std::string("profile \"Ann\", ") + c.key, 0),
+                      0u)
+                << logs.lines().back().hint;
+    }
+    // A new player's profile and a missing key are left alone.
+    CRefPtr<CPropertySet> fresh = newPlayer();
+    EXPECT_EQ(clampPlayerProfile(fresh.get(), "New"), 0u);
+    auto empty = makeRef<CPropertySet>();
+    EXPECT_EQ(clampPlayerProfile(empty.get(), "Empty"), 0u);
+    EXPECT_EQ(empty->getPropertyCount(), 0u);
+    EXPECT_EQ(clampPlayerProfile(nullptr, "None"), 0u);
+    // The common profile: the anti-aliasing samples.
+    auto common = makeRef<CPropertySet>();
+    fillGameProfileDefaults(common.get(), nullptr);
+    common->setInt(ProfileKeyAntiAlias, -2147483647 - 1);
+    EXPECT_EQ(clampCommonProfile(common.get()), 1u);
+    EXPECT_EQ(common->getInt(ProfileKeyAntiAlias), 0);
+    common->setInt(ProfileKeyAntiAlias, 4);
+    EXPECT_EQ(clampCommonProfile(common.get()), 0u);
+}
+
 // The play screen's completion counts the level achievements when the score beats the stored
 // one: an expert score counts the expert completions, a first completion the completed levels,
 // and the crossed thresholds come back expert first.

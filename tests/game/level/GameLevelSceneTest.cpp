@@ -63,6 +63,25 @@ TEST_F(LevelSceneTest, LoadingCollectsTheLotsAndTheirArea) {
     EXPECT_EQ(bare.getLotsArea(), GGameLevelScene::Rect(512, 359, 512, 419));
 }
 
+// A lot placed where no level's world reaches (a position beyond the int range) stands at the
+// origin instead, with a warning naming the scene file and the lot; the area counts it there.
+TEST_F(LevelSceneTest, ALotBeyondTheWorldStandsAtTheOriginWithAWarning) {
+    oskel::test::LogCapture log;
+    GGameLevelScene* level = w.loadLevel(LotWorld::lot("Far", "Hotel1", 1.0e30f, -1.0e30f) +
+                                         LotWorld::lot("Near", "Cafe", 700, 500));
+    ASSERT_TRUE(level);
+    ASSERT_EQ(level->getBuildings().size(), 2u);
+    EXPECT_EQ(level->getBuildings()[0]->getPosition(), vector3df(0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(level->getBuildings()[1]->getPosition(), vector3df(700.0f, 500.0f, 0.0f));
+    EXPECT_EQ(level->getLotsArea(), GGameLevelScene::Rect(0, -30, 835, 590));
+    std::vector<std::string> hints;
+    for (const auto& line : log.lines())
+        if (line.text == "Value out of range, the default is kept") hints.push_back(line.hint);
+    ASSERT_EQ(hints.size(), 2u);
+    EXPECT_EQ(hints[0].rfind("Level.oscn: Far Position 1.00000002e+30 (0 taken)", 0), 0u)
+        << hints[0];
+}
+
 TEST_F(LevelSceneTest, TheConfigurationSetsTheStartAndGivesEveryLotItsType) {
     ASSERT_TRUE(w.loadLevel(LotWorld::lot("A", "Hotel1", 100, 200, true) +
                             LotWorld::lot("B", "Missing", 300, 200) +

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/core/CRefPtr.h"
+#include "engine/io/CMemoryFile.h"
 #include "engine/properties/CPropertySet.h"
 #include "game/config/LevelScores.h"
 #include "game/level/GLevelConfiguration.h"
@@ -142,12 +144,52 @@ TEST(LevelConfiguration, AKeyOfAnotherTypeGivesZeroAndAMissingOneKeepsItsDefault
                             "<float Name=\"BuildingsSellTime\" Value=\"5\"/>"));
     ASSERT_TRUE(r.complete);
     EXPECT_EQ(r.level->InitMoney, 0.0f);
-    EXPECT_EQ(r.level->DayLength, 0);
+    // 0 is no length of a day: the range rule keeps the default.
+    EXPECT_EQ(r.level->DayLength, 60);
     EXPECT_FALSE(r.level->IsSellOn);
     EXPECT_EQ(r.level->BuildingsSellTime.Min, 0.0f);
     EXPECT_EQ(r.level->BuildingsSellTime.Max, 0.0f);
     EXPECT_EQ(r.level->SettingIndex, 1);
     EXPECT_TRUE(r.level->IsClockOn);
+}
+
+TEST(LevelConfiguration, NumbersNoLevelCanHaveKeepTheirDefaultsWithAWarningNamingTheFile) {
+    const std::string xml = levelWith(
+        "<int Name=\"DayLength\" Value=\"0\"/><float Name=\"InitMoney\" Value=\"1e39\"/>"
+        "<int Name=\"InitWorkersCount\" Value=\"-3\"/><int Name=\"SettingIndex\" Value=\"9\"/>"
+        "<float Name=\"InitMaterialsCount\" Value=\"-1\"/><int Name=\"Score\" "
+        "Value=\"-2147483648\"/>"
+        "<vector2d Name=\"BuildingsSellTime\" Value=\"-5;3e9\"/>"
+        "<float Name=\"IncomeBonus1\" Value=\"25\"/><int Name=\"LevelTime\" Value=\"300\"/>");
+    CRefPtr<CMemoryFile> file =
+        makeRef<CMemoryFile>(const_cast<char*>(xml.data()), static_cast<s32>(xml.size()),
+                             "levels/level1/LevelConfiguration.xml", false);
+    CRefPtr<CXmlReader> reader = makeRef<CXmlReader>(file.get());
+    auto level = makeRef<GLevelConfiguration>();
+    test::LogCapture log;
+    ASSERT_TRUE(level->read(reader.get()));
+    EXPECT_EQ(level->DayLength, 60);
+    EXPECT_EQ(level->InitMoney, 0.0f);
+    EXPECT_EQ(level->InitWorkersCount, 0);
+    EXPECT_EQ(level->SettingIndex, 1);
+    EXPECT_EQ(level->InitMaterialsCount, 0.0f);
+    EXPECT_EQ(level->Score, 0);
+    EXPECT_EQ(level->BuildingsSellTime.Min, 10000.0f);
+    EXPECT_EQ(level->BuildingsSellTime.Max, 60000.0f);
+    // Sound numbers are taken as they are.
+    EXPECT_EQ(level->IncomeBonus1, 25.0f);
+    EXPECT_EQ(level->LevelTime, 300);
+    std::vector<std::string> hints;
+    for (const auto& line : log.lines())
+        if (line.text == "Value out of range, the default is kept") hints.push_back(line.hint);
+    const std::string file_ = "levels/level1/LevelConfiguration.xml: ";
+    EXPECT_EQ(
+        hints,
+        (std::vector<std::string>{
+            file_ + "SettingIndex 9 (1 taken)", file_ + "Score -2147483648 (0 taken)",
+            file_ + "DayLength 0 (60 taken)", file_ + "InitMoney 3.40282347e+38 (0 taken)",
+            file_ + "InitMaterialsCount -1 (0 taken)", file_ + "InitWorkersCount -3 (0 taken)",
+            file_ + "BuildingsSellTime -5;3e+09 (10000;60000 taken)"}));
 }
 
 TEST(LevelConfiguration, TheNameGivesTheLevelNumberAndTheScoresKey) {

@@ -9,6 +9,7 @@
 #include "game/level/GLevelObjective.h"
 #include "game/level/GLevelText.h"
 #include "tests/io/XmlTestUtils.h"
+#include "tests/support/TestSupport.h"
 
 using namespace oskel;
 using namespace brasquel;
@@ -136,17 +137,60 @@ TEST(LevelObjectives, EachKindReadsItsAttributes) {
     EXPECT_EQ(features->FeatureIndices[1], 2);
 }
 
-TEST(LevelObjectives, FeatureIndicesBeyondTheIntRangeAreKeptAtItsEnds) {
+TEST(LevelObjectives, FeatureIndicesNoTypeCanHaveAreReadAsTheFirstWithAWarning) {
     CRefPtr<GLevelObjectiveList> h;
+    test::LogCapture log;
     auto* features = readOne<GLevelObjectiveHaveConcurrentFeatures>(
         h,
         "<Objective Type=\"HaveConcurrentFeatures\" BuildingTypes=\"A;B;C\" "
         "FeatureIndices=\"99999999999 -99999999999 x1\"/>");
     ASSERT_TRUE(features);
     ASSERT_EQ(features->FeatureIndices.size(), 3u);
-    EXPECT_EQ(features->FeatureIndices[0], 2147483647);
-    EXPECT_EQ(features->FeatureIndices[1], -2147483647 - 1);
+    EXPECT_EQ(features->FeatureIndices[0], 0);
+    EXPECT_EQ(features->FeatureIndices[1], 0);
     EXPECT_EQ(features->FeatureIndices[2], 1);
+    u32 warnings = 0;
+    for (const auto& line : log.lines())
+        if (line.text == "Value out of range, the default is kept") ++warnings;
+    EXPECT_EQ(warnings, 2u);
+}
+
+// Targets no level can have (the smallest int, the float beyond every amount) are read as 0
+// with a warning, and the texts that show them stay within the int range.
+TEST(LevelObjectives, TargetsOutOfRangeAreReadAsZeroAndShownSafely) {
+    test::LogCapture log;
+    CRefPtr<GLevelObjectiveList> list = readObjectives(
+        "<Objective Type=\"Workers\" Value=\"-2147483648\"/>"
+        "<Objective Type=\"GuestsCount\" Value=\"2147483647\"/>"
+        "<Objective Type=\"Money\" Value=\"1e39\"/>"
+        "<Objective Type=\"Income\" Value=\"-5\"/>"
+        "<Objective Type=\"HaveTypedBuildingsCount\" Value=\"-1\" MinServedGuests=\"-7\" "
+        "MinIncomeBonus=\"-1e30\"/>"
+        "<Objective Type=\"TypedHistoryActionsCount\" Action=\"-2147483648\" Value=\"2\"/>");
+    ASSERT_EQ(list->size(), 6u);
+    EXPECT_EQ(static_cast<GLevelObjectiveWorkers*>(list->get(0))->Value, 0);
+    EXPECT_EQ(static_cast<GLevelObjectiveGuestsCount*>(list->get(1))->Value, 0);
+    EXPECT_EQ(static_cast<GLevelObjectiveMoney*>(list->get(2))->Value, 0.0f);
+    EXPECT_EQ(static_cast<GLevelObjectiveIncome*>(list->get(3))->Value, 0.0f);
+    auto* typed = static_cast<GLevelObjectiveHaveTypedBuildingsCount*>(list->get(4));
+    EXPECT_EQ(typed->Value, 0);
+    EXPECT_EQ(typed->MinServedGuests, 0);
+    EXPECT_EQ(typed->MinIncomeBonus, LevelObjectiveNoMinIncomeBonus);
+    auto* history = static_cast<GLevelObjectiveTypedHistoryActionsCount*>(list->get(5));
+    EXPECT_EQ(history->Action, 0);
+    EXPECT_EQ(history->Value, 2);
+    u32 warnings = 0;
+    for (const auto& line : log.lines())
+        if (line.text == "Value out of range, the default is kept") ++warnings;
+    EXPECT_EQ(warnings, 8u);
+    // The smallest int as a target, set by hand: its text is its own (no negation overflows).
+    auto* workers = static_cast<GLevelObjectiveWorkers*>(list->get(0));
+    workers->Value = -2147483647 - 1;
+    auto dictionary = makeRef<CTextDictionary>();
+    CRefPtr<CXmlReader> texts =
+        test::readerOf("<Dictionary><s n=\"Obj_Workers\">Hire #p workers</s></Dictionary>");
+    ASSERT_TRUE(dictionary->load(texts.get()));
+    EXPECT_EQ(workers->getInfoText(dictionary.get(), false), stringw(L"Hire -2147483648 workers"));
 }
 
 TEST(LevelObjectives, TheIntListReaderSkipsEverythingButNumbers) {

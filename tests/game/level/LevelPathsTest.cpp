@@ -12,6 +12,7 @@
 #include "engine/core/CRandom.h"
 #include "game/level/GLevelPaths.h"
 #include "tests/io/XmlTestUtils.h"
+#include "tests/support/TestSupport.h"
 
 using namespace oskel;
 using namespace brasquel;
@@ -62,7 +63,9 @@ TEST(LevelPaths, PathAttributes) {
         {"<Path ID=\"G\" Time=\"3000;6000\"/>", 3000, 6000, {}, false},
         {"<Path ID=\"G\" Time=\"3000 6000\"/>", 3000, 6000, {}, false},
         {"<Path ID=\"G\" Time=\"2500\"/>", 2500, 0, {}, false},
-        {"<Path ID=\"G\" Time=\"ms: 12.9 to -4.5 and 7\"/>", 12, -4, {}, false},
+        // A negative time is none: 0, with the range rule's warning.
+        {"<Path ID=\"G\" Time=\"ms: 12.9 to -4.5 and 7\"/>", 12, 0, {}, false},
+        {"<Path ID=\"G\" Time=\"1e30;-1e30\"/>", 0, 0, {}, false},
         {"<Path ID=\"G\" Time=\"soon\"/>", 0, 0, {}, false},
         {"<Path ID=\"G\" Cars=\" Van ;\tTruck\r\n;; Taxi\"/>",
          0,
@@ -106,6 +109,37 @@ TEST(LevelPaths, PointsAndTheirDeviations) {
         EXPECT_FLOAT_EQ(path->Points[i].d1, expected[i].d1);
         EXPECT_FLOAT_EQ(path->Points[i].d2, expected[i].d2);
     }
+}
+
+// Points no level's world holds (beyond a million pixels, not a number) are read as 0, and
+// deviations below 0 as none, each with a warning naming the file.
+TEST(LevelPaths, PointsOutOfTheWorldAreReadAsZeroWithAWarning) {
+    const std::string xml =
+        "<LevelPaths><CarPaths><Path ID=\"G\"><p p=\"1e30;-2e7\" d1=\"-3\" d2=\"1e39\"/>"
+        "<p p=\"5;6\" d1=\"2\"/></Path></CarPaths></LevelPaths>";
+    CRefPtr<CMemoryFile> file =
+        makeRef<CMemoryFile>(const_cast<char*>(xml.data()), static_cast<s32>(xml.size()),
+                             "levels/l/LevelPaths.xml", false);
+    CRefPtr<CXmlReader> reader = makeRef<CXmlReader>(file.get());
+    auto paths = makeRef<GLevelPaths>();
+    oskel::test::LogCapture log;
+    ASSERT_TRUE(paths->read(reader.get()));
+    GLevelPaths::PathList group = paths->getCarPaths(idOf("G"));
+    ASSERT_EQ(group.size(), 1u);
+    ASSERT_EQ(group[0]->Points.size(), 2u);
+    const SLevelPathPoint& far = group[0]->Points[0];
+    EXPECT_EQ(far.x, 0.0f);
+    EXPECT_EQ(far.y, 0.0f);
+    EXPECT_EQ(far.d1, 0.0f);
+    EXPECT_EQ(far.d2, 0.0f);
+    EXPECT_EQ(group[0]->Points[1].x, 5.0f);
+    EXPECT_EQ(group[0]->Points[1].d1, 2.0f);
+    std::vector<std::string> hints;
+    for (const auto& line : log.lines())
+        if (line.text == "Value out of range, the default is kept") hints.push_back(line.hint);
+    ASSERT_EQ(hints.size(), 4u);
+    for (const std::string& hint : hints)
+        EXPECT_EQ(hint.rfind("levels/l/LevelPaths.xml: ", 0), 0u) << hint;
 }
 
 TEST(LevelPaths, GroupsAndThePedestrianList) {

@@ -256,7 +256,7 @@ LevelHost::LevelHost(const SHostSetup& setup) : m_window(setup.window) {
 
     m_parts = std::make_unique<SParts>();
     SParts& p = *m_parts;
-    p.services.files = m_device->getFileSystem();
+    p.services.fileSystem = m_device->getFileSystem();
     p.services.groups = makeRef<CSoundGroupManager>(m_device->getAudioDriver());
     p.before = IGameServices::install(&p.services);
     p.content = CRefPtr<CContentManager>::fromRaw(m_device->createContentManager());
@@ -264,7 +264,7 @@ LevelHost::LevelHost(const SHostSetup& setup) : m_window(setup.window) {
     p.scenes = CRefPtr<SceneManager>::fromRaw(m_device->createSceneManager());
     p.scenes->setSortEnabled(true);
     p.scenes->setEventSource(p.events.get());
-    p.services.world = p.scenes.get();
+    p.services.worldSceneManager = p.scenes.get();
     // The preloader's steps the level needs.
     loadGameContent(m_device, p.content.get(), p.scenes.get(), p.services, setup.tables, p.game);
     if (!p.game.ready()) logError("level_sim: the game's content is missing");

@@ -96,7 +96,7 @@ TEST(LevelSimRun, TheCampaignsUpgradesAreTheFreeOnesAndThoseRequiredSoFar) {
                             upgrade("Early", 1, 300, 2) + upgrade("Late", 5, 900, 7) +
                             upgrade("Never", 0, 500, 0) + upgrade("OfferedLate", 7, 900, 7) +
                             "</UpgradesConfiguration>";
-    CRefPtr<CXmlReader> reader = test::readerOf(xml.c_str());
+    CRefPtr<CXmlReader> reader = oskel::test::readerOf(xml.c_str());
     ASSERT_TRUE(table->load(reader.get()));
 
     using Names = std::set<std::string>;
@@ -168,7 +168,7 @@ TEST(LevelSimRun, FreeUpgradesCountAtTheLevelsMapLocation) {
     const std::string xml = "<UpgradesConfiguration>" + upgrade("Free", 0, 0, -1) +
                             upgrade("FreeLater", 14, 0, -1) + upgrade("Early", 1, 300, 2) +
                             "</UpgradesConfiguration>";
-    CRefPtr<CXmlReader> reader = test::readerOf(xml.c_str());
+    CRefPtr<CXmlReader> reader = oskel::test::readerOf(xml.c_str());
     ASSERT_TRUE(table->load(reader.get()));
     ASSERT_EQ(CProfileManager::instance().getActiveProfile(), nullptr);
     using Names = std::set<std::string>;

@@ -19,6 +19,7 @@
 #include "game/level/GLevelConfiguration.h"
 #include "game/level/GLevelPaths.h"
 #include "game/level/GLevelUpgrades.h"
+#include "tests/game/config/FakeGameServices.h"
 
 namespace oskel {
 class IDevice;
@@ -36,30 +37,16 @@ std::string withSlash(std::string folder);
 // Seeds the one random generator, before anything loads: both its halves from the seed.
 void seedRandom(oskel::u32 seed);
 
-// The game's services the level uses.
-class SimServices : public IGameServices {
-public:
-    ComicsConfiguration* getComicsConfiguration() const override { return nullptr; }
-    UpgradesConfiguration* getUpgradesConfiguration() const override { return upgrades.get(); }
-    LevelScores* getLevelScores() const override { return scores.get(); }
-    GBuildingsConfiguration* getBuildingsConfiguration() const override { return buildings.get(); }
-    GExternalHooks* getExternalHooks() const override { return nullptr; }
-    GLogosConfiguration* getLogosConfiguration() const override { return nullptr; }
-    oskel::SceneManager* getSceneManager() const override { return nullptr; }
-    oskel::SceneManager* getWorldSceneManager() const override { return world; }
-    oskel::CSoundGroupManager* getSoundGroupManager() const override { return groups.get(); }
-    oskel::u32 registerNodeClasses() override { return 0; }
-    void releaseUnused() override {}
-    oskel::CFileSystem* getFileSystem() const override { return files; }
-    oskel::CTextDictionary* getTextDictionary() const override { return dictionary.get(); }
-
-    oskel::CRefPtr<UpgradesConfiguration> upgrades = oskel::makeRef<UpgradesConfiguration>();
-    oskel::CRefPtr<LevelScores> scores = oskel::makeRef<LevelScores>();
-    oskel::CRefPtr<GBuildingsConfiguration> buildings = oskel::makeRef<GBuildingsConfiguration>();
-    oskel::CRefPtr<oskel::CSoundGroupManager> groups;
-    oskel::CRefPtr<oskel::CTextDictionary> dictionary;
-    oskel::SceneManager* world = nullptr;
-    oskel::CFileSystem* files = nullptr;
+// The game's services the level uses: the tables, the sound groups, the level's scene manager,
+// files and dictionary; no comics, hooks or logos, and no sound groups until the host hands
+// its own in.
+struct SimServices : brasquel::test::FakeGameServices {
+    SimServices() {
+        comics = nullptr;
+        hooks = nullptr;
+        logos = nullptr;
+        groups = nullptr;
+    }
 };
 
 // Registers the node classes a level folder is made of.

@@ -96,6 +96,10 @@ TEST(LevelUpgrades, TheLocationDecidesWhichLevelsApply) {
     EXPECT_EQ(GLevelUpgrades::regularLevelsBefore(7), 6);
     EXPECT_EQ(GLevelUpgrades::regularLevelsBefore(15), 13);
     EXPECT_EQ(GLevelUpgrades::regularLevelsBefore(38), 34);
+    // The ends of the int range, as a damaged profile may give them (found by the fuzz target
+    // of the game's profile keys): no overflow.
+    EXPECT_EQ(GLevelUpgrades::regularLevelsBefore(2147483647), 2147483647 - 268435456);
+    EXPECT_EQ(GLevelUpgrades::regularLevelsBefore(-2147483647 - 1), -2147483647 - 1 + 268435455);
 }
 
 TEST(LevelUpgrades, TheLevelsBuildingListFiltersTheAllowedBuildings) {

@@ -3,7 +3,8 @@
 // the templates put them, in their colours; the lots under snow show snow. Building work shows
 // where its templates put it: the site's parts in their stages, the rubble of a demolition, a
 // ruin lifted away by its restoring, a helicopter unloading over its lot, a bus in front of one
-// and a cloud's shadow darkening a garden.
+// and a cloud's shadow darkening a garden. Every type keeps its colours in every look a level gives
+// a lot (selected, after a highlight, not owned, a feature running, dusty).
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -352,4 +353,126 @@ TEST(LotGallery, BuildingWorkShowsWhereItsTemplatesPutIt) {
     EXPECT_LT(frame.light(report.cells.at("Cloudy")),
               frame.light(report.cells.at("Garden")) * 0.9f);
     fs::remove_all(dir);
+}
+
+namespace {
+
+// The colours of a building's picture: its upper part (the ground slab left out), where the
+// pixels are drawn.
+struct SColours {
+    f32 white = 0.0f;  // share of near-white pixels
+    f32 red = 0.0f, green = 0.0f, blue = 0.0f;  // means
+    f32 light() const { return red + green + blue; }
+};
+
+bool nearWhite(const SColor& c) {
+    return c.getRed() >= 200 && c.getGreen() >= 200 && c.getBlue() >= 200;
+}
+
+SColours coloursOf(CImage* image, const SRect& cell) {
+    const SRect r{cell.x0, cell.y0, cell.x1, cell.y0 + (cell.y1 - cell.y0) * 2 / 3};
+    SColours c;
+    u32 count = 0, white = 0;
+    for (s32 y = std::max(r.y0, 0); y < std::min(r.y1, 768); ++y)
+        for (s32 x = std::max(r.x0, 0); x < std::min(r.x1, 1024); ++x) {
+            const SColor p(image->getPixel(x, y));
+            if (!drawn(p)) continue;
+            ++count;
+            white += nearWhite(p) ? 1 : 0;
+            c.red += p.getRed();
+            c.green += p.getGreen();
+            c.blue += p.getBlue();
+        }
+    if (count == 0) return c;
+    c.white = static_cast<f32>(white) / static_cast<f32>(count);
+    c.red /= static_cast<f32>(count);
+    c.green /= static_cast<f32>(count);
+    c.blue /= static_cast<f32>(count);
+    return c;
+}
+
+}  // namespace
+
+// The page of looks: every type in every look a level gives a lot keeps its picture's colours.
+// A lot's highlight (the selected place's, or one that has ended) makes its pictures add a tint of
+// their own; a look that coloured the picture itself was added to it: the cafe selected in its
+// happy hour turned white, as did every lot not owned, dusty or weathered once a highlight ended.
+// Each look is measured against its type's plain cell: not much more near-white than it, not owned
+// greyed, a feature running warmer (the aqua park's wave day runs as work, with its bar).
+TEST(LotGallery, EveryTypeKeepsItsColoursInEveryLook) {
+    const fs::path dir =
+        fs::temp_directory_path() / ("brasquel-looks-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path framePath = dir / "looks.png";
+    std::string log;
+    ASSERT_EQ(oskel::test::runProgram({LOT_GALLERY_PROGRAM, "--assets", ASSETS_DIR, "--out",
+                                       framePath.string(), "--page", "looks"},
+                                      log),
+              0)
+        << log;
+    const SReport report = parse(log);
+    EXPECT_TRUE(report.problems.empty()) << log;
+    const char* const looks[] = {"Plain", "Focus", "NotOwned", "Feature1", "Feature2", "Dusty"};
+    ASSERT_EQ(report.cells.size(), TypeCount * std::size(looks) + 4 * 2) << log;
+    CRefPtr<CImage> image = loadFrame(framePath);
+    ASSERT_TRUE(image);
+    auto parts = [&](const std::string& cell) {
+        auto found = report.parts.find(cell);
+        return found == report.parts.end() ? std::map<std::string, SRect>() : found->second;
+    };
+    u32 featured = 0;
+    for (const auto& [cell, type] : report.types) {
+        if (cell.size() < 6 || cell.substr(cell.size() - 6) != ".Plain") continue;
+        const SColours plain = coloursOf(image.get(), report.cells.at(cell));
+        ASSERT_GT(plain.light(), 0.0f) << cell;
+        for (const char* look : looks) {
+            const std::string name = type + "." + look;
+            SCOPED_TRACE(name);
+            ASSERT_EQ(report.cells.count(name), 1u);
+            const SColours seen = coloursOf(image.get(), report.cells.at(name));
+            // The selected place's highlight brightens it (a few pale parts turn near white);
+            // a colour added to the picture whitened nearly all of it.
+            const std::string l = look;
+            const bool selected = l != "Plain" && l != "NotOwned" && l != "Dusty";
+            EXPECT_LE(seen.white, plain.white + (selected ? 0.35f : 0.25f)) << "turned white";
+            if (l == "NotOwned") EXPECT_LT(seen.light(), plain.light() * 0.9f) << "not greyed";
+            if (l == "Focus") EXPECT_GT(seen.light(), plain.light()) << "not highlighted";
+            if ((l == "Feature1" || l == "Feature2") &&
+                parts(name).count(std::string(look) + "Running")) {
+                ++featured;
+                EXPECT_LT(seen.blue, plain.blue * 0.95f) << "not warmer";
+                EXPECT_GT(seen.red, plain.red * 0.9f);
+            }
+        }
+    }
+    EXPECT_GE(featured, 6u) << "the types with features ran them";
+    EXPECT_EQ(parts("AquaPark.Feature1").count("Feature1Running"), 1u);
+    // Under snow the look greys the winter picture: every channel dims alike (the summer picture
+    // would change them each its own way).
+    for (const char* type : {"Camping1", "Cafe", "HotelN52", "CityMall"}) {
+        SCOPED_TRACE(type);
+        const SRect a = report.cells.at(std::string(type) + ".WinterPlain");
+        const SRect b = report.cells.at(std::string(type) + ".WinterNotOwned");
+        // Pixel for pixel over the plain picture's drawn pixels (the cells are laid out alike),
+        // in the middle of the picture: the icons of an owned lot stand above and below it.
+        f32 plain[3] = {0, 0, 0}, grey[3] = {0, 0, 0};
+        for (s32 y = a.y0 + (a.y1 - a.y0) / 3; y < a.y0 + (a.y1 - a.y0) * 2 / 3; ++y)
+            for (s32 x = a.x0; x < a.x1; ++x) {
+                const SColor p(image->getPixel(x, y));
+                const SColor g(image->getPixel(x - a.x0 + b.x0, y - a.y0 + b.y0));
+                if (!drawn(p)) continue;
+                plain[0] += p.getRed(), plain[1] += p.getGreen(), plain[2] += p.getBlue();
+                grey[0] += g.getRed(), grey[1] += g.getGreen(), grey[2] += g.getBlue();
+            }
+        ASSERT_GT(plain[0] * plain[1] * plain[2], 0.0f);
+        const f32 ratios[] = {grey[0] / plain[0], grey[1] / plain[1], grey[2] / plain[2]};
+        for (f32 ratio : ratios) {
+            EXPECT_GT(ratio, 0.45f);
+            EXPECT_LT(ratio, 0.95f);
+            EXPECT_NEAR(ratio, ratios[0], 0.08f);
+        }
+    }
+    EXPECT_EQ(parts("AquaPark.Feature1").count("ProgressBarOverBuilding"), 1u)
+        << "the wave day runs as work";
 }

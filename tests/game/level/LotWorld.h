@@ -72,7 +72,7 @@ struct LotWorld : ContentSceneWorld {
             if (services.groups->getRegisteredCue(cue)) continue;
             auto made = makeRef<SoundCue>(cue);
             made->setGroup(0);
-            made->addSound(makeRef<PlayingSound>().get());
+            made->addSound(makeRef<FakeSound>().get());
             static_cast<void>(services.groups->registerCue(made.get()));
         }
         registerEngineNodes(factory);

@@ -152,10 +152,11 @@ TEST_F(NeutralCarTrafficTest, AReversedTimeRangeIsSwappedAndLogged) {
     EXPECT_GE(draws, 6u);
 }
 
+// A car every step would flood the road: the paths' reader takes times below zero as zero.
 TEST_F(NeutralCarTrafficTest, NegativeTimesCountAsZero) {
     LogCapture logs;
     EXPECT_TRUE(trafficOf(carPath("-100;-100", "Car1"))->getSpawners().empty());
-    EXPECT_TRUE(logs.contains("A \"NeutralCar\" path has a Time below zero: taken as zero"));
+    EXPECT_TRUE(logs.contains("Value out of range, the default is kept", LogWarning));
 }
 
 TEST_F(NeutralCarTrafficTest, AFixedTimeMakesACarEvery3000Ms) {

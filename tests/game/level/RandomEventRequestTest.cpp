@@ -285,15 +285,44 @@ TEST_F(RandomEventRequests, ARangeGivenBackwardsIsSwappedWithAWarning) {
     EXPECT_EQ(regular->PeriodRange, (SIntRange{60000, 90000}));
     auto* once = dynamic_cast<GOneTimeRequest*>(list->get(1));
     ASSERT_TRUE(once);
-    EXPECT_EQ(once->TimeRange, (SIntRange{-1, 3000}));
-    size_t warnings = 0;
-    for (const auto& line : log.lines())
+    // -1 is no wait: it is read as 0 with the range rule's warning, and the range then runs
+    // backwards.
+    EXPECT_EQ(once->TimeRange, (SIntRange{0, 3000}));
+    size_t warnings = 0, ranges = 0;
+    for (const auto& line : log.lines()) {
         if (line.level == LogWarning && line.text.find("backwards") != std::string::npos)
             ++warnings;
+        if (line.text == "Value out of range, the default is kept") ++ranges;
+    }
     EXPECT_EQ(warnings, 2u);
+    EXPECT_EQ(ranges, 1u);
     list->startAll(recorder.get(), scheduler.get());
     EXPECT_GE(regular->getWait(), 60000);
     EXPECT_LT(regular->getWait(), 90000);
+}
+
+// Times no request can wait (the smallest int, beyond the files' longest time) and shares of
+// money no letter can bring are read as 0, each with a warning; the requests then run without
+// overflowing their waits.
+TEST_F(RandomEventRequests, TimesAndSharesOutOfRangeAreReadAsZero) {
+    test::LogCapture log;
+    CRefPtr<GRandomEventList> list = readEvents(
+        "<Event Type=\"OneTimeSellBuildingRequest\" TimeRange=\"-2147483648;-2147483648\"/>"
+        "<Event Type=\"RegularLetterRequest\" PeriodRange=\"500;2147483647\" "
+        "MoneyRange=\"-1;1e39\" WaitTimeRange=\"100;-5\"/>");
+    auto* once = dynamic_cast<GOneTimeRequest*>(list->get(0));
+    ASSERT_TRUE(once);
+    EXPECT_EQ(once->TimeRange, (SIntRange{0, 0}));
+    auto* letter = dynamic_cast<GRegularRequest*>(list->get(1));
+    ASSERT_TRUE(letter);
+    EXPECT_EQ(letter->PeriodRange, (SIntRange{0, 500}));
+    size_t ranges = 0;
+    for (const auto& line : log.lines())
+        if (line.text == "Value out of range, the default is kept") ++ranges;
+    EXPECT_EQ(ranges, 6u);
+    list->startAll(recorder.get(), scheduler.get());
+    for (int i = 0; i < 5; ++i) scheduler->update(RandomEventRequestPeriodMs);
+    EXPECT_FALSE(recorder->events.empty());
 }
 
 TEST_F(RandomEventRequests, AListThatEndsEarlyKeepsWhatWasReadAndAnswersFalse) {

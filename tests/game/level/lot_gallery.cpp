@@ -2,7 +2,7 @@
 // drawn by the engine as the game runs it (the device with its OpenGL window of 1024 x 768, the
 // game's assets, the Buildings and Env atlases and the level templates). Built for the tests only.
 //
-//   lot_gallery --assets DIR --out FILE.png [--page lots|work] [--frames N]
+//   lot_gallery --assets DIR --out FILE.png [--page lots|work|looks] [--frames N]
 //
 // The gallery is a level scene of its own (scaled to fit the window) with one lot per cell: first
 // every type of the buildings catalogue, owned and working, then a lot not owned, one the level
@@ -12,7 +12,12 @@
 // plain lots to compare with and a site in each of its stages (the "Construction" template on
 // the lot, the stages before it run to their ends), a demolition and a restoring under way (the
 // work processes themselves, given their first update), a helicopter unloading over its lot, a
-// bus at a lot and a cloud's shadow over a garden. After the last
+// bus at a lot and a cloud's shadow over a garden. The page of looks (--page looks) shows every
+// type, smaller, in every look a lot of it takes in a level, one row of cells per type ("TYPE.LOOK"):
+// plain after a highlight has ended (as every lot is once the pointer has crossed a build entry),
+// focused (the play screen's highlight of the selected place), not owned, each of its features
+// running while it is selected (the aqua park's through its work, as a level starts it), and dusty
+// as a demolition makes it; then a few types under snow, plain and not owned. After the last
 // frame it writes the frame to the file and prints, for every cell, where its building's picture
 // and its visible parts lie on the screen:
 //   "lot_gallery: cell NAME TYPE X0 Y0 X1 Y1" and "lot_gallery: part NAME PART X0 Y0 X1 Y1".
@@ -53,6 +58,7 @@
 #include "game/level/GLevelConfiguration.h"
 #include "game/level/GLevelUpgrades.h"
 #include "game/level/GPathMovableNode.h"
+#include "game/level/GServeProcesses.h"
 
 using namespace oskel;
 using namespace brasquel;
@@ -66,6 +72,11 @@ constexpr u32 UpdateStepMs = 10;
 // Cells in level units, the scene drawn at this scale: seven columns of six rows fill the window.
 constexpr f32 GalleryScale = 0.8f;
 constexpr s32 Columns = 7;
+// The page of looks: six looks of each of the 28 types, thirteen cells a row.
+constexpr f32 LooksScale = 0.34f;
+constexpr s32 LooksColumns = 13;
+// The highlight a level gives a lot, and the one that ends it.
+constexpr u32 NoHighlight = 0xFF000000u;
 constexpr f32 CellWidth = 180.0f;
 constexpr f32 CellHeight = 160.0f;
 constexpr f32 LotX = 22.0f;
@@ -107,8 +118,15 @@ enum class EShow {
     Restoring,
     Helicopter,
     Bus,
-    Cloud
+    Cloud,
+    Looked  // a cell of the page of looks: its look is in its name
 };
+enum class EPage { Lots, Work, Looks };
+// The looks of the page of looks, in the order of each type's row.
+const char* const Looks[] = {"Plain", "Focus", "NotOwned", "Feature1", "Feature2", "Dusty"};
+// Some types under snow, plain and not owned: the look takes the winter picture too.
+const char* const WinterLookTypes[] = {"Camping1", "Cafe", "HotelN52", "CityMall"};
+const char* const WinterLooks[] = {"WinterPlain", "WinterNotOwned"};
 struct SCell {
     const char* name;
     const char* type;
@@ -152,7 +170,7 @@ struct SOptions {
     std::string assets;
     std::string out;
     u32 frames = 40;
-    bool work = false;  // the page of building work
+    EPage page = EPage::Lots;
 };
 
 bool parse(int argc, char** argv, SOptions& options) {
@@ -162,8 +180,8 @@ bool parse(int argc, char** argv, SOptions& options) {
             options.assets = value;
         else if (name == "--out")
             options.out = value;
-        else if (name == "--page" && (value == "lots" || value == "work"))
-            options.work = value == "work";
+        else if (name == "--page" && (value == "lots" || value == "work" || value == "looks"))
+            options.page = value == "work" ? EPage::Work : value == "looks" ? EPage::Looks : EPage::Lots;
         else if (name == "--frames")
             options.frames = static_cast<u32>(std::strtoul(value.c_str(), nullptr, 10));
         else
@@ -190,21 +208,42 @@ struct SSite {
 // The gallery: the window's scene with the two level scenes.
 class Gallery {
 public:
-    Gallery(CContentManager* content, GBuildingsConfiguration* catalogue, bool work)
-        : m_content(content) {
+    Gallery(CContentManager* content, GBuildingsConfiguration* catalogue, EPage page)
+        : m_content(content),
+          m_scale(page == EPage::Looks ? LooksScale : GalleryScale),
+          m_columns(page == EPage::Looks ? LooksColumns : Columns) {
+        const bool work = page == EPage::Work;
         m_screen = makeRef<SceneNode>(CCreationContext(content, "LotGallery"));
         m_screen->setBounds(WindowWidth, WindowHeight);
         m_summer = addLevel(1, vector3df(0.0f, 0.0f, 0.0f));
         // The work page leaves its first row free: the helicopter hovers above its lot.
-        u32 index = work ? Columns : 0;
-        if (!work)
+        u32 index = work ? static_cast<u32>(m_columns) : 0;
+        if (page == EPage::Lots)
             for (const auto& entry : catalogue->getTypes()) {
                 const char* name = entry.first.getName().c_str();
                 m_cells.push_back({addLot(m_summer.get(), index++, name, name), name, name});
             }
+        if (page == EPage::Looks)
+            for (const auto& entry : catalogue->getTypes()) {
+                const char* type = entry.first.getName().c_str();
+                for (const char* look : Looks) {
+                    const std::string name = std::string(type) + "." + look;
+                    m_cells.push_back({addLot(m_summer.get(), index++, name.c_str(), type), name, type});
+                    m_shows.push_back({m_cells.back().lot, EShow::Looked, nullptr});
+                }
+            }
         m_winter = addLevel(4, vector3df(0.0f, 0.0f, 0.0f));
-        const std::vector<SCell> cells = work ? std::vector<SCell>(std::begin(WorkCells), std::end(WorkCells))
-                                              : std::vector<SCell>(std::begin(StateCells), std::end(StateCells));
+        if (page == EPage::Looks)
+            for (const char* type : WinterLookTypes)
+                for (const char* look : WinterLooks) {
+                    const std::string name = std::string(type) + "." + look;
+                    m_cells.push_back({addLot(m_winter.get(), index++, name.c_str(), type), name, type});
+                    m_shows.push_back({m_cells.back().lot, EShow::Looked, nullptr});
+                }
+        const std::vector<SCell> cells =
+            work ? std::vector<SCell>(std::begin(WorkCells), std::end(WorkCells))
+            : page == EPage::Lots ? std::vector<SCell>(std::begin(StateCells), std::end(StateCells))
+                                  : std::vector<SCell>();
         for (const SCell& cell : cells) {
             GGameLevelScene* level = cell.show == EShow::Winter ? m_winter.get() : m_summer.get();
             m_cells.push_back({addLot(level, index++, cell.name, cell.type), cell.name, cell.type});
@@ -289,6 +328,9 @@ public:
                 case EShow::Cloud:
                     bringMover(lot, show);
                     break;
+                case EShow::Looked:
+                    showLook(lot);
+                    break;
                 case EShow::Plain:
                 case EShow::Ruin:
                 case EShow::Winter:
@@ -308,6 +350,11 @@ public:
                 continue;
             }
             print("cell", cell.name, cell.type, image->getAbsoluteBoundsRect());
+            // The features running on the lot, as parts over its picture.
+            for (s32 i = 0; i < 2; ++i)
+                if (cell.lot->getFeatureState(i) == GBuildingFeatureState::Active)
+                    print("part", cell.name, "Feature" + std::to_string(i + 1) + "Running",
+                          image->getAbsoluteBoundsRect());
             const BaseNode* parts[] = {cell.lot->getProblemIcon(),
                                        cell.lot->getPhoneIcon(),
                                        cell.lot->getForSaleNode(),
@@ -390,6 +437,39 @@ private:
         site.node->setState(CNameId(stage.c_str()).getId());
     }
 
+    // A cell of the page of looks in its look, as a level gives it: the lot is the place the
+    // play screen highlights while it is selected, or one whose highlight has ended (every lot
+    // is, once a highlight anywhere ended). A restored aqua park shows no ruin.
+    void showLook(GBuildingNode* lot) {
+        const std::string& name = m_cells[indexOf(lot)].name;
+        const std::string look = name.substr(name.find('.') + 1);
+        if (ControlNode* instance = lot->getTemplateInstance())
+            if (BaseNode* ruin = instance->findChildByName("Ruin", 1)) ruin->setVisible(false);
+        const bool focused = look == "Focus" || look.rfind("Feature", 0) == 0;
+        lot->setHighlightColor(GBuildingNode::HighlightFocus);
+        if (!focused) lot->setHighlightColor(NoHighlight);
+        if (look == "NotOwned" || look == "WinterNotOwned") lot->setOwned(false);
+        if (look == "Dusty") lot->setState(CNameId("DestroySetting1").getId());
+        if (look == "Feature1" || look == "Feature2") runFeature(lot, look == "Feature1" ? 0 : 1);
+    }
+
+    // A feature of the lot's type as the level starts it (a ruin's type runs it as work with
+    // its bar); a type without that feature stays plain.
+    void runFeature(GBuildingNode* lot, s32 index) {
+        const GBuildingConfig* type = lot->getCurrentType();
+        if (!type || index >= static_cast<s32>(type->Features.size())) return;
+        if (type->Type < BuildingKindFirstRuin) {
+            lot->startFeature(index);
+            return;
+        }
+        auto* level = static_cast<GGameLevelScene*>(lot->getParent()->getParent());
+        BaseNode* world = level->findChildByName("CargosNode", 1);
+        CRefPtr<GBuildingProcess> work = makeRef<GFeatureProcess>(level, lot, world, m_templates, index);
+        lot->setProcess(BuildingProcessFeature, work.get());
+        work->update(UpdateStepMs);
+        m_work.push_back(work);
+    }
+
     // A demolition or a restoring as the level starts it, given its first update.
     void startWork(GBuildingNode* lot, EShow show) {
         auto* level = static_cast<GGameLevelScene*>(lot->getParent()->getParent());
@@ -439,11 +519,11 @@ private:
         auto level = makeRef<GGameLevelScene>(CCreationContext(m_content, "LotGalleryLevel"));
         level->setNameId(CNameId(setting == 4 ? "WinterLevel" : "SummerLevel").getId());
         level->setPosition(position);
-        level->setScale(vector3df(GalleryScale, GalleryScale, 1.0f));
-        level->setBounds(WindowWidth / GalleryScale, WindowHeight / GalleryScale);
+        level->setScale(vector3df(m_scale, m_scale, 1.0f));
+        level->setBounds(WindowWidth / m_scale, WindowHeight / m_scale);
         auto* buildings = new ControlNode(CCreationContext(m_content, "Buildings"));
         buildings->setNameId(CNameId("Buildings").getId());
-        buildings->setBounds(WindowWidth / GalleryScale, WindowHeight / GalleryScale);
+        buildings->setBounds(WindowWidth / m_scale, WindowHeight / m_scale);
         level->addChild(buildings);
         buildings->drop();
         auto* world = new BaseNode(CCreationContext(m_content, "CargosNode"));
@@ -466,8 +546,8 @@ private:
         BaseNode* buildings = level->findChildByName("Buildings", 1);
         auto* lot = new GBuildingNode(CCreationContext(m_content, name));
         lot->setNameId(CNameId(name).getId());
-        const f32 column = static_cast<f32>(index % Columns);
-        const f32 row = static_cast<f32>(index / Columns);
+        const f32 column = static_cast<f32>(index % static_cast<u32>(m_columns));
+        const f32 row = static_cast<f32>(index / static_cast<u32>(m_columns));
         lot->setPosition(vector3df(column * CellWidth + LotX, row * CellHeight + LotY, 0.0f));
         lot->setBounds(LotWidth, LotHeight);
         lot->setOwned(true);
@@ -518,6 +598,8 @@ private:
     }
 
     CContentManager* m_content;
+    f32 m_scale;
+    s32 m_columns;
     CRefPtr<SceneNode> m_screen;
     CRefPtr<GGameLevelScene> m_summer;
     CRefPtr<GGameLevelScene> m_winter;
@@ -664,7 +746,7 @@ int run(const SOptions& options) {
             logError("lot_gallery: the gallery's content is missing");
         } else {
             scenes->setTemplateCollection(collection);
-            Gallery gallery(content.get(), catalogue.get(), options.work);
+            Gallery gallery(content.get(), catalogue.get(), options.page);
             gallery.setTemplates(collection);
             if (!scenes->setScene(gallery.getScreen())) {
                 logError("lot_gallery: the gallery cannot be shown");
@@ -692,7 +774,7 @@ int run(const SOptions& options) {
 int main(int argc, char** argv) {
     SOptions options;
     if (!parse(argc, argv, options)) {
-        std::fprintf(stderr, "usage: lot_gallery --assets DIR --out FILE.png [--page lots|work] [--frames N]\n");
+        std::fprintf(stderr, "usage: lot_gallery --assets DIR --out FILE.png [--page lots|work|looks] [--frames N]\n");
         return 2;
     }
     return run(options);

@@ -21,7 +21,9 @@ struct AuctionWorld : MiniWorld {
         }
     }
 
-    CRefPtr<Probe<GMiniGameAuctionScene>> makeAuction(s32 maxLevelTime = 60000) {
+    // Without a configuration file the game keeps the time limit 0.
+    CRefPtr<Probe<GMiniGameAuctionScene>> makeAuction(s32 maxLevelTime = 60000,
+                                                      bool withConfiguration = true) {
         auto game = makeGame<Probe<GMiniGameAuctionScene>>();
         BaseNode* play = game->findChildByName("Game", 0);
         for (const char* zone : {"Zone1", "Zone2", "Zone3"}) {
@@ -42,6 +44,11 @@ struct AuctionWorld : MiniWorld {
         auto ellipse = makeRef<GEllipseSectorNode>(CCreationContext());
         ellipse->setNameId(id("Ellipse"));
         panel->addChild(ellipse.get());
+        if (!withConfiguration) {
+            game->onLoaded();
+            EXPECT_FALSE(game->loadConfiguration(stringc("levels/none/")));
+            return game;
+        }
         loadWithConfiguration(game.get(), "<MiniGame><MaxLevelTime Value=\"" +
                                               std::to_string(maxLevelTime) + "\"/></MiniGame>");
         return game;
@@ -175,7 +182,8 @@ TEST(MiniGameAuction, TheTimeRunsOutOnceAndTheScoreIsRecorded) {
 
 TEST(MiniGameAuction, WithoutATimeLimitTheFirstUpdateEndsTheGame) {
     AuctionWorld world(false);
-    auto game = world.makeAuction(0);
+    auto game = world.makeAuction(0, false);
+    ASSERT_EQ(game->getMaxLevelTime(), 0);
     world.enter(game.get());
     world.startPlaying(game.get());
     game->update(GMiniGameScene::GameUpdatePeriod);

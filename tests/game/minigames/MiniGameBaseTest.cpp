@@ -20,13 +20,14 @@ TEST(MiniGameBase, ReadsItsConfigurationFile) {
         {"only the time limit", "<MiniGame><MaxLevelTime Value=\"90000\"/></MiniGame>", true, 90000,
          0},
         {"both values",
-         "<MiniGame><ExpertScore Value=\"700\"/><MaxLevelTime Value=\"1000\"/></MiniGame>", true,
-         1000, 700},
+         "<MiniGame><ExpertScore Value=\"700\"/><MaxLevelTime Value=\"8000\"/></MiniGame>", true,
+         8000, 700},
         {"a missing Value keeps the value before",
          "<MiniGame><MaxLevelTime Value=\"5000\"/><MaxLevelTime/><ExpertScore/></MiniGame>", true,
          5000, 0},
         {"nothing after the end of MiniGame",
-         "<MiniGame><ExpertScore Value=\"3\"/></MiniGame><MaxLevelTime Value=\"77\"/>", true, 0, 3},
+         "<MiniGame><ExpertScore Value=\"3\"/></MiniGame><MaxLevelTime Value=\"77000\"/>", true,
+         GMiniGameScene::TimeLimitBounds.min, 3},
         {"no file", nullptr, false, 0, 0},
     };
     for (const ConfigCase& c : cases) {
@@ -40,6 +41,62 @@ TEST(MiniGameBase, ReadsItsConfigurationFile) {
         EXPECT_EQ(game->getExpertScore(), c.expertScore);
         EXPECT_EQ(linesOf(logs, "Unable to find configuration for the minigame").size(),
                   c.loaded ? 0u : 1u);
+    }
+}
+
+// A damaged configuration still lets the game be played (the loading screen enters it
+// whatever the answer): the file and its damage are logged, numbers out of range keep their
+// defaults, and the time limit is brought to a few seconds at least and an hour at most.
+TEST(MiniGameBase, ADamagedConfigurationIsLoggedAndItsTimeLimitMadeSound) {
+    const s32 least = GMiniGameScene::TimeLimitBounds.min;
+    const s32 most = GMiniGameScene::TimeLimitBounds.max;
+    const struct {
+        const char* label;
+        std::string file;
+        const char* damage;  // the end of the damage line's hint; none: the file is whole
+        s32 maxLevelTime;
+        s32 expertScore;
+    } cases[] = {
+        {"empty", "", "it holds no element", least, 0},
+        {"another root", "<Level><MaxLevelTime Value=\"90000\"/></Level>",
+         "its root element is not \"MiniGame\"", 90000, 0},
+        {"cut", "<MiniGame><ExpertScore Value=\"300\"/><MaxLevelTime Val",
+         "it ends before the end of \"MiniGame\"", least, 300},
+        {"random bytes", std::string("\x93\x01\xff\xfe\x7fMiniGame\x01\x02", 13),
+         "it holds no element", least, 0},
+        {"negative limit", "<MiniGame><MaxLevelTime Value=\"-90000\"/></MiniGame>", nullptr, least,
+         0},
+        {"huge limit", "<MiniGame><MaxLevelTime Value=\"2147483647\"/></MiniGame>", nullptr, most,
+         0},
+        {"wrong types",
+         "<MiniGame><MaxLevelTime Value=\"soon\"/><ExpertScore Value=\"-5\"/></MiniGame>", nullptr,
+         least, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        MiniWorld world;
+        world.write("levels/mg/MiniGameConfiguration.xml", c.file);
+        auto game = world.makeGame<GMiniGameHiddenScene>();
+        game->onLoaded();
+        LogCapture logs;
+        EXPECT_EQ(game->loadConfiguration(stringc("levels/mg/")), c.damage == nullptr);
+        EXPECT_EQ(game->getMaxLevelTime(), c.maxLevelTime);
+        EXPECT_EQ(game->getExpertScore(), c.expertScore);
+        const std::vector<std::string> damage =
+            linesOf(logs, "Mini-game configuration is damaged, what could be read is kept");
+        if (c.damage)
+            EXPECT_EQ(damage,
+                      std::vector<std::string>{
+                          std::string("Mini-game configuration is damaged, what could be "
+                                      "read is kept|levels/mg/MiniGameConfiguration.xml: ") +
+                          c.damage});
+        else
+            EXPECT_TRUE(damage.empty());
+        // Whatever the file gave, the hidden-object game shows its limit as a time.
+        world.enter(game.get());
+        const std::string shown = textOf(MiniWorld::uiText(game.get(), "TimeCurr"));
+        EXPECT_EQ(shown.size(), 5u) << shown;
+        EXPECT_EQ(shown.find('-'), std::string::npos) << shown;
     }
 }
 

@@ -73,7 +73,7 @@ class SilentAudioDriver : public CNullAudioDriver {
 public:
     using CNullAudioDriver::CNullAudioDriver;
     ISound* createSound(IReadableFile* file, const CCreationContext& context) override {
-        return file ? new PlayingSound(context) : nullptr;
+        return file ? new FakeSound(context) : nullptr;
     }
 };
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
+#include "engine/core/StringUtils.h"
 #include "engine/core/event/DeviceEvents.h"
 #include "engine/core/event/VirtualKeys.h"
 #include "game/config/GListTexts.h"
@@ -251,6 +254,30 @@ TEST(GamePlayEnd, AnAbsurdLevelIndexWritesNoListButTheLevelEnds) {
         end.world.advance(1000);
         EXPECT_EQ(end.top()->getTypeId(), GameNodeTypeLevelCompletedScene);
     }
+}
+
+// A damaged score table (the expert score and time at the top of the int range) and a level
+// played past what an int of milliseconds holds: the clock, the target time, the score and the
+// time stored are held at the end of the int range, never overflow (the sanitizer build stops
+// on an overflow) or wrap round.
+TEST(GamePlayEnd, ScoresAndTimesBeyondTheIntRangeAreHeldAtItsEnd) {
+    LevelEnd end;
+    SLevelScore& entry = end.services.scores->get("level7");
+    entry.ExpertScore = INT_MAX;
+    entry.Time = INT_MAX;
+    ASSERT_TRUE(end.enter());
+    EXPECT_EQ(end.world.textOf("GameMenu/TimeNode/TargetTimeText"),
+              toUtf8(formatMinutesSeconds(static_cast<u32>(INT_MAX)).c_str()));
+    end.profile()->setInt(ProfileKeyLevelIndex, 3);
+    end.profile()->setInt(ProfileKeyMaxUnlockedLevelIndex, 2);
+    end.world.level->LevelTimeMs = 3.0e9f;
+    end.world.level->ScoreGain = 1.0e10f;
+    end.world.advance(100);  // the clock with a limit and a time beyond the int range
+    EXPECT_TRUE(end.screen()->completeLevel(false));
+    EXPECT_EQ(std::string(end.profile()->getString(ProfileKeyScores).c_str()), "0;0;0;2147483647");
+    EXPECT_EQ(std::string(end.profile()->getString(ProfileKeyTimes).c_str()), "0;0;0;2147483647");
+    EXPECT_EQ(end.services.recorder->calls, std::vector<std::string>{"Level7|3000000"});
+    EXPECT_EQ(end.world.level->ScoreGain, static_cast<f32>(INT_MAX));
 }
 
 // After the level has ended, a repeated notice and the developer key change nothing: no second

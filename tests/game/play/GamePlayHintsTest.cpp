@@ -341,7 +341,10 @@ TEST(ButtonHoverTest, ReadyFeatureShowsItsTextsAndLeavingRestoresTheDescription)
     EXPECT_EQ(hintOf(w, 6), "%Hint_BuildingTabFeatureRecharging%");
 }
 
-TEST(ButtonHoverTest, ConstructionHintSurvivesHovers) {
+// The work's hint holds whatever is hovered while the work runs. Once the work has ended the
+// page's hint line says again what the page offers: while the work ran it was left empty (the
+// progress panel shows the work's own hint) or held the work's text, and a finished cafe kept it.
+TEST(ButtonHoverTest, ConstructionHintSurvivesHoversAndGivesWayWhenTheWorkEnds) {
     InfoWorld w;
     w.startInfo(LotWorld::lot("P1", "BuildingPlace", 100, 100, true));
     GBuildingNode* place = w.focus("P1");
@@ -356,6 +359,16 @@ TEST(ButtonHoverTest, ConstructionHintSurvivesHovers) {
         EXPECT_TRUE(w.unhover(hovered.get())) << name;
         EXPECT_EQ(hintOf(w, 6), "Workers are building") << name;
     }
+    // The frames' refreshes while the work runs.
+    w.info->refreshBuildingTab();
+    EXPECT_EQ(hintOf(w, 6), "");
+    // The work ends (the lot of its new type, its process let go), and the level's change
+    // refreshes the panels.
+    place->setType(w.type("Palace1"), false);
+    place->setProcess(BuildingProcessNone, nullptr);
+    w.info->onLevelChanged(nullptr);
+    EXPECT_EQ(hintOf(w, 6), "%Hint_BuildingTab%");
+    EXPECT_FALSE(w.page(6)->findChildByName("ProgressNode", 1)->isVisible());
 }
 
 // ---- The build pages ----

@@ -44,9 +44,9 @@ protected:
     BaseNode* panel = nullptr;
 };
 
-TEST_F(InfoPanelTest, LevelThreeLodgingShowsRoundedPriceAndTwoFilledStars) {
+TEST_F(InfoPanelTest, LevelThreeLodgingShowsRoundedCostAndTwoFilledStars) {
     w.info->fillBuildingInfo(panel, w.type("Resort3"), w.lotNamed("P1"), true);
-    EXPECT_EQ(InfoWorld::textOf(part("NameText")), "Resort: $120,000");
+    EXPECT_EQ(InfoWorld::textOf(part("NameText")), "Resort: $80,000");
     EXPECT_EQ(textPart("NameText")->getLineCount(), 1u);
     EXPECT_EQ(pictureOf(star(1)), "levels/common/Stars/FilledStar.png");
     EXPECT_EQ(pictureOf(star(2)), "levels/common/Stars/FilledStar.png");
@@ -65,8 +65,22 @@ TEST_F(InfoPanelTest, NameThatWrapsPutsThePriceOnItsOwnLine) {
     w.type("Resort3")->DisplayName = "LongName";
     w.info->fillBuildingInfo(panel, w.type("Resort3"), w.lotNamed("P1"), true);
     EXPECT_EQ(InfoWorld::textOf(part("NameText")),
-              "The grand old seaside palace of the western bay:\n$120,000");
+              "The grand old seaside palace of the western bay:\n$80,000");
     EXPECT_GT(textPart("NameText")->getLineCount(), 1u);
+}
+
+// The sum on the name line is what the player pays: building a type on a place costs the type's
+// Cost (not its sale price, the worth of a lot of that type), and the place's own type shows its
+// price, as the buy tab does (with the level's price factors for an owned place).
+TEST_F(InfoPanelTest, TheNameLineShowsTheCostOfBuildingAndThePriceOfThePlaceItself) {
+    GBuildingNode* hotel = w.lotNamed("H");
+    w.info->fillBuildingInfo(panel, w.type("Palace2"), hotel, true);
+    EXPECT_EQ(InfoWorld::textOf(part("NameText")), "Palace: $700");
+    w.configuration->Factors.OwnedBuildingPriceBonus = 20.0f;
+    w.info->fillBuildingInfo(panel, hotel->getCurrentType(), hotel, true);
+    EXPECT_EQ(InfoWorld::textOf(part("NameText")), "Palace: $600");
+    w.info->fillBuildingInfo(panel, w.type("Resort3"), hotel, true);
+    EXPECT_EQ(InfoWorld::textOf(part("NameText")), "Resort: $80,000");
 }
 
 TEST_F(InfoPanelTest, EmptyPlaceShowsOnlyItsNameAndIcon) {

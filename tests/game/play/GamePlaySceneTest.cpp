@@ -133,6 +133,62 @@ TEST(GamePlayScene, LoadLevelRefusals) {
     EXPECT_EQ(world.level->getLevelConfiguration(), nullptr);
 }
 
+// A level file the reader finds damaged (cut inside an element, or of another root) is not
+// played: the play screen refuses the level with a line naming the file, and nothing of the
+// level is taken. Before, a cut configuration gave a level without objectives, won at once.
+TEST(GamePlayScene, DamagedLevelFilesAreNotPlayed) {
+    const std::string whole =
+        levelConfigurationXml("7", true, "<Objective Type=\"Workers\" Value=\"9\"/>");
+    const std::string paths =
+        "<LevelPaths><CarPaths><Path ID=\"NeutralCar\"><p p=\"0;0\"/><p p=\"10;0\"/></Path>"
+        "</CarPaths></LevelPaths>";
+    const struct {
+        const char* name;
+        std::string configuration;
+        std::string paths;
+        const char* hint;
+    } cases[] = {
+        {"configuration cut inside its properties", whole.substr(0, whole.find("InitMoney")), "",
+         "levels/test/LevelConfiguration.xml: it ends before the end of its \"Level\" element"},
+        {"configuration of another root", "<Levels><Properties/></Levels>", "",
+         "levels/test/LevelConfiguration.xml: it ends before the end of its \"Level\" element"},
+        {"empty configuration", " ", "",
+         "levels/test/LevelConfiguration.xml: it ends before the end of its \"Level\" element"},
+        {"paths cut", whole, paths.substr(0, paths.size() / 2),
+         "levels/test/LevelPaths.xml: it ends before the end of its \"LevelPaths\" element"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlayWorld world;
+        world.writeLevel(c.configuration);
+        if (!c.paths.empty())
+            world.write(std::string(PlayWorld::Folder) + "LevelPaths.xml", c.paths);
+        ASSERT_NE(world.loadPlayScreen(), nullptr);
+        ASSERT_NE(world.makeLevel(), nullptr);
+        LogCapture logs;
+        EXPECT_FALSE(world.screenNode->loadLevel(PlayWorld::Folder, world.level.get()));
+        EXPECT_EQ(world.screenNode->getLevelScene(), nullptr);
+        EXPECT_EQ(world.level->getLevelConfiguration(), nullptr);
+        EXPECT_EQ(linesOf(logs, "Level file is damaged: the level is not played"),
+                  std::vector<std::string>{
+                      std::string("Level file is damaged: the level is not played|") + c.hint});
+    }
+    // Whole files with numbers out of range are played, with their defaults.
+    PlayWorld world;
+    std::string odd = whole;
+    odd.replace(odd.find("<int Name=\"DayLength\" Value=\"20\"/>"), 34,
+                "<int Name=\"DayLength\" Value=\"0\"/>");
+    world.writeLevel(odd);
+    world.write(std::string(PlayWorld::Folder) + "LevelPaths.xml", paths);
+    LogCapture logs;
+    ASSERT_TRUE(world.prepare());
+    EXPECT_EQ(world.level->getLevelConfiguration()->DayLength, 60);
+    EXPECT_EQ(
+        linesOf(logs, "Value out of range, the default is kept"),
+        std::vector<std::string>{"Value out of range, the default is kept|"
+                                 "levels/test/LevelConfiguration.xml: DayLength 0 (60 taken)"});
+}
+
 TEST(GamePlayScene, LoadLevelSetsTheLevelUpInTheLevelLayer) {
     PlayWorld world;
     ASSERT_TRUE(world.prepare());

@@ -34,7 +34,8 @@ inline std::string infoCatalogue() {
     text += R"(
  <Building><Properties><string Name="Name" Value="Resort3"/><int Name="Level" Value="3"/>
   <int Name="Type" Value="0"/><string Name="DisplayName" Value="ResortName"/>
-  <float Name="SellPrice" Value="120000.4"/><int Name="GuestsCount" Value="20"/>
+  <float Name="SellPrice" Value="120000.4"/><float Name="Cost" Value="80000.4"/>
+  <int Name="GuestsCount" Value="20"/>
   <float Name="Income" Value="300"/><stringw Name="Description" Value="Sea view."/>
   <stringw Name="FullDescription" Value="Sea view, pools and a long beach."/></Properties>
  </Building>
@@ -48,7 +49,8 @@ inline std::string infoCatalogue() {
   <int Name="DestroyWorkersCost" Value="4"/></Properties></Building>
  <Building><Properties><string Name="Name" Value="Palace2"/><int Name="Level" Value="2"/>
   <int Name="Type" Value="0"/><string Name="DisplayName" Value="PalaceName"/>
-  <float Name="SellPrice" Value="900"/><int Name="GuestsCount" Value="14"/>
+  <float Name="SellPrice" Value="900"/><float Name="Cost" Value="700"/>
+  <int Name="GuestsCount" Value="14"/>
   <float Name="Income" Value="250"/><float Name="BuildMaterialsCost" Value="100"/>
   <int Name="BuildWorkersCost" Value="5"/><stringw Name="Description" Value="More rooms."/>
  </Properties></Building>

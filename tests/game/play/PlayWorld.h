@@ -27,39 +27,9 @@
 #include "game/play/GGamePlayScene.h"
 #include "tests/game/level/LevelWorld.h"
 #include "tests/game/play/PlayPlayer.h"
+#include "tests/support/FakeSound.h"
 
 namespace brasquel::test {
-
-// A sound that writes the name of its cue into a shared list whenever it starts.
-class CueRecordingSound : public ISound {
-public:
-    CueRecordingSound(std::shared_ptr<std::vector<std::string>> starts, std::string cue)
-        : ISound(CCreationContext()), m_starts(std::move(starts)), m_cue(std::move(cue)) {}
-    CueRecordingSound* clone() const override { return new CueRecordingSound(m_starts, m_cue); }
-    s32 getState() override { return m_state; }
-    bool play() override {
-        m_starts->push_back(m_cue);
-        m_state = SoundPlaying;
-        return true;
-    }
-    void stop() override { m_state = SoundStopped; }
-    void setPaused(bool paused) override {
-        if (m_state != SoundStopped) m_state = paused ? SoundPaused : SoundPlaying;
-    }
-    f32 getVolume() const override { return 1.0f; }
-    void setVolume(f32) override {}
-    bool isLooping() const override { return false; }
-    void setLooping(bool) override {}
-    void setPosition(const vector3df& p) override { m_position = p; }
-    const vector3df& getPosition() const override { return m_position; }
-    u32 getPlayPosition() override { return 0; }
-
-private:
-    std::shared_ptr<std::vector<std::string>> m_starts;
-    std::string m_cue;
-    s32 m_state = SoundStopped;
-    vector3df m_position;
-};
 
 // Game services of the play screen's tests: what TestGameServices keeps, plus an achievements
 // tracker and the developer switch; the sound groups record every cue started (in `starts`).
@@ -76,7 +46,10 @@ public:
         for (const std::string& name : names) {
             auto made = makeRef<SoundCue>(CNameId(name.c_str()));
             made->setGroup(name.rfind("GameMusicSetting", 0) == 0 || name == "AlmostEnd" ? 2 : 0);
-            made->addSound(makeRef<CueRecordingSound>(starts, name).get());
+            // The sound writes its cue's name into the list whenever it starts.
+            auto sound = makeRef<FakeSound>();
+            sound->onPlay([list = starts, name] { list->push_back(name); });
+            made->addSound(sound.get());
             static_cast<void>(groups->registerCue(made.get()));
         }
     }

@@ -26,7 +26,9 @@
 #include "game/config/LevelScores.h"
 #include "game/level/UpgradesConfiguration.h"
 #include "game/level/GBuildingsConfiguration.h"
+#include "tests/game/config/FakeGameServices.h"
 #include "tests/scene/SceneTestSupport.h"
+#include "tests/support/FakeSound.h"
 #include "tests/support/TestSupport.h"
 
 namespace brasquel::test {
@@ -34,71 +36,23 @@ namespace brasquel::test {
 using namespace oskel;
 using namespace oskel::test;
 
-// A sound that plays whenever asked (of the content the context names, when one is given), and
-// pauses and resumes while it plays.
-class PlayingSound : public ISound {
-public:
-    explicit PlayingSound(const CCreationContext& context = CCreationContext()) : ISound(context) {}
-    PlayingSound* clone() const override { return new PlayingSound(); }
-    s32 getState() override { return m_state; }
-    bool play() override {
-        m_state = SoundPlaying;
-        return true;
-    }
-    void stop() override { m_state = SoundStopped; }
-    void setPaused(bool paused) override {
-        if (m_state != SoundStopped) m_state = paused ? SoundPaused : SoundPlaying;
-    }
-    f32 getVolume() const override { return 1.0f; }
-    void setVolume(f32) override {}
-    bool isLooping() const override { return false; }
-    void setLooping(bool) override {}
-    void setPosition(const vector3df& p) override { m_position = p; }
-    const vector3df& getPosition() const override { return m_position; }
-    u32 getPlayPosition() override { return 0; }
-
-private:
-    s32 m_state = SoundStopped;
-    vector3df m_position;
-};
-
 // Game services of a test, installed while they live: tables and a logos list of their own, a
 // sound group manager with the two button cues, the scene manager and files the test hands in,
 // and records of the class registrations and window captions asked for.
-class TestGameServices : public IGameServices {
+class TestGameServices : public FakeGameServices {
 public:
     TestGameServices() {
         for (const CNameId* cue :
              {&GSoundCueIds::get().ButtonClick, &GSoundCueIds::get().ButtonOver}) {
             auto made = makeRef<SoundCue>(*cue);
             made->setGroup(0);
-            auto sound = makeRef<PlayingSound>();
+            auto sound = makeRef<FakeSound>();
             made->addSound(sound.get());
             static_cast<void>(groups->registerCue(made.get()));
         }
         m_before = IGameServices::install(this);
     }
     ~TestGameServices() override { IGameServices::install(m_before); }
-
-    ComicsConfiguration* getComicsConfiguration() const override { return comics.get(); }
-    UpgradesConfiguration* getUpgradesConfiguration() const override { return upgrades.get(); }
-    LevelScores* getLevelScores() const override { return scores.get(); }
-    GBuildingsConfiguration* getBuildingsConfiguration() const override { return buildings.get(); }
-    GExternalHooks* getExternalHooks() const override { return hooks.get(); }
-    GLogosConfiguration* getLogosConfiguration() const override { return logos.get(); }
-    SceneManager* getSceneManager() const override { return sceneManager; }
-    SceneManager* getWorldSceneManager() const override { return worldSceneManager; }
-    CSoundGroupManager* getSoundGroupManager() const override { return groups.get(); }
-    u32 registerNodeClasses() override {
-        calls.push_back("register");
-        return registerClasses ? registerClasses() : 0;
-    }
-    void releaseUnused() override {}
-    CFileSystem* getFileSystem() const override { return fileSystem; }
-    CTextDictionary* getTextDictionary() const override { return dictionary.get(); }
-    void setWindowCaption(const stringw& caption) override {
-        captions.push_back(toUtf8(caption.c_str()));
-    }
 
     // The names of the cues started so far, in order.
     std::vector<std::string> playedCues() const {
@@ -107,21 +61,6 @@ public:
             names.push_back(groups->getPlaying(i)->getName().getName().c_str());
         return names;
     }
-
-    CRefPtr<ComicsConfiguration> comics = makeRef<ComicsConfiguration>();
-    CRefPtr<UpgradesConfiguration> upgrades = makeRef<UpgradesConfiguration>();
-    CRefPtr<LevelScores> scores = makeRef<LevelScores>();
-    CRefPtr<GBuildingsConfiguration> buildings = makeRef<GBuildingsConfiguration>();
-    CRefPtr<GExternalHooks> hooks = makeRef<GExternalHooks>();
-    CRefPtr<GLogosConfiguration> logos = makeRef<GLogosConfiguration>();
-    CRefPtr<CSoundGroupManager> groups = makeRef<CSoundGroupManager>();
-    CRefPtr<CTextDictionary> dictionary;
-    SceneManager* sceneManager = nullptr;
-    SceneManager* worldSceneManager = nullptr;
-    CFileSystem* fileSystem = nullptr;
-    u32 (*registerClasses)() = nullptr;
-    std::vector<std::string> calls;
-    std::vector<std::string> captions;
 
 private:
     IGameServices* m_before = nullptr;

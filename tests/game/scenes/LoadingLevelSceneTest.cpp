@@ -156,7 +156,7 @@ struct LoadingWorld : ContentSceneWorld {
         for (s32 group : {1, 2}) {
             auto cue = makeRef<SoundCue>(CNameId(group == 1 ? "TestMusic" : "TestLevelSound"));
             cue->setGroup(group);
-            cue->addSound(makeRef<PlayingSound>().get());
+            cue->addSound(makeRef<FakeSound>().get());
             EXPECT_TRUE(services.groups->registerCue(cue.get()));
         }
         holder = makeScene<GBaseSceneNode>("Map");
@@ -350,6 +350,34 @@ TEST(LoadingLevel, AFailedStepGoesBackWithItsLogLine) {
     // Whatever the screen still held went with it (and with the content that cached it).
     EXPECT_EQ(g_liveLevels, 0);
     EXPECT_EQ(g_livePlayScreens, 0);
+}
+
+// A level scene file cut short is no level: the tree read up to the cut is not handed on, the
+// screen names the file and goes back, and the play screen never sees the level.
+TEST(LoadingLevel, ACutLevelSceneGoesBackWithTheFileNamed) {
+    LoadingWorld world;
+    const std::string whole =
+        "<SceneNode Type=\"SceneNode\" ClassOverride=\"TestLevelScene\">"
+        "<Properties><string Name=\"Name\" Value=\"Level\"/></Properties>"
+        "<SceneNode Type=\"BaseNode\"><Properties><string Name=\"Name\" "
+        "Value=\"Buildings\"/></Properties></SceneNode></SceneNode>";
+    world.write("levels/level5/Level.oscn", whole.substr(0, whole.find("</SceneNode>")));
+    world.write(GLoadingLevelScene::GamePlayFile, sceneFile("TestPlayScreen", "PlayScreen"));
+    CRefPtr<GLoadingLevelScene> loading = world.makeLoading();
+    LogCapture logs;
+    world.open(loading.get(), "level5");
+    world.pastTheWait(loading.get());
+    world.updates(5);
+    world.step(1000);
+    EXPECT_EQ(world.current(), "Map");
+    const std::vector<std::string> errors = world.errors(logs);
+    ASSERT_EQ(errors.size(), 3u);
+    EXPECT_EQ(errors[0].rfind("XML text ends inside an open element|", 0), 0u) << errors[0];
+    EXPECT_NE(errors[0].find("levels/level5/Level.oscn"), std::string::npos) << errors[0];
+    EXPECT_EQ(errors[1].rfind("Scene file ends early: not loaded|", 0), 0u) << errors[1];
+    EXPECT_NE(errors[1].find("levels/level5/Level.oscn"), std::string::npos) << errors[1];
+    EXPECT_EQ(errors[2], "Unable to load level scene|levels/level5/");
+    EXPECT_EQ(g_liveLevels, 0);
 }
 
 // A mini-game's folder: its configuration is read from the folder and it is entered over the

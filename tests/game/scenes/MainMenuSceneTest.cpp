@@ -115,7 +115,7 @@ TEST(MainMenu, AfterALevelTheStreetIsHeardAndTheLevelsSoundsAreNot) {
     const s32 levelGroup = static_cast<s32>(GLoadingLevelScene::LevelSoundGroup);
     auto bus = makeRef<SoundCue>(GSoundCueIds::get().Bus);
     bus->setGroup(levelGroup);
-    bus->addSound(makeRef<PlayingSound>().get());
+    bus->addSound(makeRef<FakeSound>().get());
     ASSERT_TRUE(groups->registerCue(bus.get()));
     SoundCue* leftOver = groups->playCue(GSoundCueIds::get().Bus);
     ASSERT_NE(leftOver, nullptr);

@@ -61,7 +61,7 @@ struct MainMenuWorld : ContentSceneWorld {
              {&cues.MenuMusic, &cues.MainMenuAmbient, &cues.MainMenuCarOut, &cues.MainMenuCarTo}) {
             auto made = makeRef<SoundCue>(*cue);
             made->setGroup(cue == &cues.MenuMusic ? 1 : 2);
-            made->addSound(makeRef<PlayingSound>().get());
+            made->addSound(makeRef<FakeSound>().get());
             EXPECT_TRUE(services.groups->registerCue(made.get()));
         }
         GMainMenuMover::resetSpreadCounters();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,7 +13,9 @@
 #include "engine/core/event/DeviceEvents.h"
 #include "engine/core/event/VirtualKeys.h"
 #include "engine/scene/CNodeFactory.h"
+#include "game/config/FileValues.h"
 #include "game/config/GNodeTypeIds.h"
+#include "game/config/GNumbers.h"
 #include "game/config/GProfileKeys.h"
 #include "game/scenes/GLoadingLevelScene.h"
 #include "tests/game/scenes/MainMenuTestWorld.h"
@@ -259,11 +262,12 @@ TEST(MapScene, TheHintSuitsTheLocation) {
         // Unmarked again, unless it is the selected location.
         EXPECT_EQ(location->getSelector()->isVisible(), location == map->getSelectedLocation());
     }
-    // A completed location: its name, the player's time, the rank.
+    // A completed location: its name, the player's time (labelled: it is no expert time), the
+    // rank.
     hover(map.get(), map->getLocationButtons()[0]);
     BaseNode* two = map->getLevelHint(1);
     EXPECT_EQ(textOf(two, "LevelText"), "%Map_Loc0%");
-    EXPECT_EQ(textOf(two, "TimeText"), "01:05");
+    EXPECT_EQ(textOf(two, "TimeText"), "Your time: 01:05");
     EXPECT_EQ(textOf(two, "RankText"), "%Map_RankExpert%");
     // One not completed: the level's target time as the expert time.
     hover(map.get(), map->getLocationButtons()[4]);
@@ -288,6 +292,56 @@ TEST(MapScene, TheHintSuitsTheLocation) {
                   name == "Pool" ? "scenes/images/Map/Icons/Pool.png" : "-");
     }
     EXPECT_EQ(textOf(six, "RankText"), "%Map_RankGamer%");  // 99 is below the level's Score
+}
+
+// A damaged profile, held to its ranges as the game reads it, and a score table whose expert
+// time is the longest its reader takes (a longer one keeps the default, as the file values'
+// tests show): the map opens with nothing leaving the int range (the sanitizer build stops on an
+// overflow), every location open at most up to the last, and the expert time shown whole.
+TEST(MapScene, ADamagedProfileAndScoreTableStayInRange) {
+    MapSceneWorld world;
+    const s32 longest = config::SecondBounds.max;
+    const s32 longestMs = secondsToMs(longest);
+    ASSERT_EQ(longestMs, longest * 1000);
+    world.setScores(levelNames(9), 100, 200, longest);
+    world.setUpgrades({{"Cafe", 2}});
+    const struct {
+        s32 maxUnlocked, levelIndex;
+        u32 enabled;   // locations open
+        u32 selected;  // the location selected and stored
+    } cases[] = {
+        {INT_MAX, INT_MAX, 9, 8},
+        {INT_MIN, INT_MIN, 1, 8},
+        {INT_MAX - 1, -5, 9, 8},
+    };
+    for (const auto& c : cases) {
+        ActivePlayer player(L"Ada", c.maxUnlocked);
+        player.profile()->setInt(ProfileKeyLevelIndex, c.levelIndex);
+        player.profile()->setString(ProfileKeyScores, "2147483647;-2147483648;2147483647");
+        player.profile()->setString(ProfileKeyTimes, "-1;2147483647");
+        player.profile()->setString(ProfileKeyBoughtUpgrades, ";;Cafe;Cafe;Nothing;");
+        clampPlayerProfile(player.profile(), "Ada");
+        CRefPtr<GMapScene> map = world.makeMap(9);
+        world.enter(map.get());
+        u32 enabled = 0;
+        for (GMapLocationButton* location : map->getLocationButtons())
+            enabled += location->isEnabled() ? 1u : 0u;
+        EXPECT_EQ(enabled, c.enabled) << c.maxUnlocked;
+        EXPECT_EQ(map->getSelectedLocation(), map->getLocationButtons()[c.selected]);
+        EXPECT_EQ(profileInt(player, ProfileKeyLevelIndex), static_cast<s32>(c.selected));
+        const GMapLocationInfo& first = map->getLocationInfos()[0];
+        // A location not completed shows the table's time, one completed the player's.
+        EXPECT_EQ(first.Time, first.Completed ? 0 : longestMs) << c.maxUnlocked;
+        const GMapLocationInfo& second = map->getLocationInfos()[1];
+        EXPECT_EQ(second.Time, second.Completed ? INT_MAX : longestMs) << c.maxUnlocked;
+        hover(map.get(), map->getLocationButtons()[0]);
+        if (!first.Completed)
+            EXPECT_EQ(textOf(map->getLevelHint(0), "TimeText"),
+                      "Expert time: " + toUtf8(formatMinutesSeconds(longestMs).c_str()));
+        // The gold star of the clamped best score.
+        EXPECT_EQ(pictureOf(map->getLocationButtons()[0]->getStarSprite()),
+                  GMapLocationButton::GoldStarImage);
+    }
 }
 
 // The reload key reads the upgrades table again while the map is shown: the map keeps the

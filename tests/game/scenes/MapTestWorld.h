@@ -133,13 +133,14 @@ struct MapSceneWorld : MapWorld {
         services.fileSystem = device.getFileSystem();
         write("strings/Dictionary.xml",
               "<Dictionary><s n=\"Map_ExpertTime\">Expert time: #p</s>"
+              "<s n=\"Map_YourTime\">Your time: #p</s>"
               "<s n=\"Map_RankExpert\">Expert</s><s n=\"Map_RankGamer\">Gamer</s>"
               "<s n=\"Pool\">Pool upgrade</s><s n=\"Cafe\">Cafe upgrade</s></Dictionary>");
         services.dictionary = makeRef<CTextDictionary>(device.getFileSystem());
         EXPECT_TRUE(services.dictionary->load(stringc("strings/Dictionary.xml")));
         auto music = makeRef<SoundCue>(GSoundCueIds::get().MenuMusic);
         music->setGroup(1);
-        music->addSound(makeRef<PlayingSound>().get());
+        music->addSound(makeRef<FakeSound>().get());
         EXPECT_TRUE(services.groups->registerCue(music.get()));
         for (const char* icon :
              {"scenes/images/Map/Icons/Pool.png", "scenes/images/Map/Icons/Cafe.png"})

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "engine/core/event/VirtualKeys.h"
 #include "game/level/IGameLevelInfo.h"
 #include "game/scenes/GLevelCompletedScene.h"
@@ -171,6 +173,26 @@ TEST(LevelObjectivesScene, TheTextsAndLinesFollowTheLevelIndex) {
     }
 }
 
+// Times and scores at the ends of the int range (a damaged score table): the panels show them
+// held to what an int of milliseconds or points holds, never wrapped round or overflowing.
+TEST(LevelObjectivesScene, ATimeLimitBeyondWhatMillisecondsHoldShowsTheLongest) {
+    const std::string longest = utf8(formatMinutesSeconds(static_cast<u32>(INT_MAX)));
+    for (s32 limit : {INT_MAX, 2147484, INT_MIN}) {
+        SCOPED_TRACE(limit);
+        SavedPlayers players;
+        players.add({L"Zoë"}, true);
+        players.profiles().getActiveProfile()->setInt(ProfileKeyLevelIndex, 5);
+        PanelWorld world;
+        world.level->timeLimit = limit;
+        world.stackOf({kind("Play", GameNodeTypeGamePlayScene)});
+        CRefPtr<GLevelObjectivesScene> panel = makeObjectives(world);
+        panel->setLevelScene(world.level.get());
+        world.open(panel.get());
+        EXPECT_EQ(textOf(panel->getExpertTimeText()),
+                  "- Expert time: " + (limit > 0 ? longest : std::string("00:00")));
+    }
+}
+
 TEST(LevelObjectivesScene, TheLevelsMusicIsKeptPlayingAfterTwoSeconds) {
     PanelWorld world;
     auto play = makeRef<StubPlayScreen>();
@@ -264,6 +286,24 @@ TEST(LevelCompleted, TheCompletionScoreAndTheBonusAgainstTheLevelsScore) {
         EXPECT_EQ(rowText(*panel, "ExpertTimeNode"), "- Expert time: 05:00");
         EXPECT_EQ(rowText(*panel, "TimeNode"), "- Time: 01:30");
     }
+}
+
+TEST(LevelCompleted, TimesAndScoresAtTheEndsOfTheIntRangeAreHeldThere) {
+    const std::string longest = utf8(formatMinutesSeconds(static_cast<u32>(INT_MAX)));
+    PanelWorld world;
+    world.level->timeLimit = INT_MAX;
+    world.level->time = INT_MAX;
+    world.level->score = INT_MAX;
+    world.level->gain = 3.0e10f;
+    world.stackOf({kind("Play", GameNodeTypeGamePlayScene)});
+    CRefPtr<GLevelCompletedScene> panel = makeCompleted(world);
+    panel->setLevelScene(world.level.get());
+    world.open(panel.get());
+    EXPECT_EQ(rowText(*panel, "ExpertTimeNode"), "- Expert time: " + longest);
+    EXPECT_EQ(rowText(*panel, "TimeNode"), "- Time: " + longest);
+    for (int i = 0; i < 60; ++i) world.step(30);  // counted up to the end
+    EXPECT_EQ(panel->getCountPhase(), 0);
+    EXPECT_EQ(rowText(*panel, "ScoreNode"), "- Score: 2,147,483,647");
 }
 
 TEST(LevelCompleted, TheLayoutFollowsTheLevelNumber) {

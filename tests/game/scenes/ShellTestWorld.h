@@ -158,7 +158,7 @@ struct ShellWorld : ContentSceneWorld {
     void addCue(const CNameId& cue, s32 group = 1) {
         auto made = makeRef<SoundCue>(cue);
         made->setGroup(group);
-        made->addSound(makeRef<PlayingSound>().get());
+        made->addSound(makeRef<FakeSound>().get());
         EXPECT_TRUE(services.groups->registerCue(made.get()));
     }
     // How many instances of the cue were started so far.

@@ -317,6 +317,29 @@ TEST(Shop, HighlightsFollowTheCurrentLocationAndButtonsTheHighestCompleted) {
     EXPECT_EQ(marks, 1u);
 }
 
+// A damaged profile, held to its ranges as the game reads it: the shop adds the scores, offers
+// by the progress and marks by the location with nothing leaving the int range (the sanitizer
+// build stops on an overflow); a name stored twice or unknown costs nothing.
+TEST(Shop, ADamagedProfileStaysInRange) {
+    ShopWorld world;
+    ShopPlayer player;
+    player.profile()->setString(ProfileKeyScores, "2147483647;2147483647;-2147483648;5");
+    player.profile()->setInt(ProfileKeyMaxUnlockedLevelIndex, std::numeric_limits<s32>::max());
+    player.profile()->setInt(ProfileKeyLevelIndex, std::numeric_limits<s32>::max());
+    player.profile()->setString(ProfileKeyBoughtUpgrades, ";Hostel;;Hostel;Nothing;");
+    clampPlayerProfile(player.profile(), "Shopper");
+    CRefPtr<GShopScene> shop = world.makeShop();
+    world.show(shop.get());
+    EXPECT_EQ(shop->getMoney(), 2 * MaxStoredLevelScore + 5 - 1200);
+    GShopButton* hotel = buttonOf(shop.get(), "HotelN6");
+    EXPECT_FALSE(hotel->isLocked());
+    EXPECT_TRUE(hotel->isEnabled());
+    EXPECT_TRUE(buttonOf(shop.get(), "Hostel")->isBought());
+    // The location held to the last index the game keeps: every upgrade is on offer there.
+    EXPECT_STREQ(highlightState(hotel), "On");
+    EXPECT_STREQ(highlightState(buttonOf(shop.get(), "Hostel")), "Off");
+}
+
 TEST(Shop, CompletingAGroupShowsItsPopUpOnce) {
     ShopWorld world;
     ShopPlayer player;

@@ -31,7 +31,7 @@ public:
         for (const CNameId* cue : {&GSoundCueIds::get().AchievementUnlocked}) {
             auto made = makeRef<SoundCue>(*cue);
             made->setGroup(0);
-            made->addSound(makeRef<PlayingSound>().get());
+            made->addSound(makeRef<FakeSound>().get());
             static_cast<void>(groups->registerCue(made.get()));
         }
     }

@@ -14,6 +14,7 @@
 #include "game/config/GNodeTypeIds.h"
 #include "game/world/GCircularBirdNode.h"
 #include "tests/nodes/NodeContent.h"
+#include "tests/support/ShownSceneTest.h"
 
 using namespace oskel;
 using namespace oskel::test;
@@ -21,11 +22,9 @@ using namespace brasquel;
 
 namespace {
 
-class CircularBirdTest : public ::testing::Test {
+class CircularBirdTest : public ShownSceneTest {
 protected:
-    CircularBirdTest() {
-        CRandom::instance().seed(3);
-        scene = content.showScene();
+    CircularBirdTest() : ShownSceneTest(3) {
         auto bird = makeRef<BaseNode>(CCreationContext(content.manager, ""));
         bird->setNameId(CNameId("TestBird").getId());
         auto body = makeRef<BaseNode>(CCreationContext(content.manager, ""));
@@ -46,13 +45,6 @@ protected:
         return node;
     }
 
-    void draw() {
-        DrawList list;
-        scene->render(list);
-    }
-
-    NodeContentFixture content;
-    SceneNode* scene = nullptr;
 };
 
 }  // namespace

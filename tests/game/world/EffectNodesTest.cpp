@@ -19,6 +19,7 @@
 #include "game/world/GPicEffectNode.h"
 #include "game/world/GSpiralMovableNode.h"
 #include "tests/nodes/NodeContent.h"
+#include "tests/support/ShownSceneTest.h"
 
 using namespace oskel;
 using namespace oskel::test;
@@ -28,28 +29,11 @@ namespace {
 
 constexpr u32 Step = GEffectNode::UpdatePeriodMs;
 
-class EffectNodesTest : public ::testing::Test {
+class EffectNodesTest : public ShownSceneTest {
 protected:
-    EffectNodesTest() {
-        CRandom::instance().seed(77);
-        scene = content.showScene();
+    EffectNodesTest() : ShownSceneTest(77, vector3df(100.0f, 200.0f, 0.0f)) {
     }
 
-    template <class T>
-    CRefPtr<T> place(const vector3df& at = vector3df(100.0f, 200.0f, 0.0f)) {
-        auto node = makeRef<T>(CCreationContext(content.manager, ""));
-        node->setPosition(at);
-        scene->addChild(node.get());
-        return node;
-    }
-
-    void draw() {
-        DrawList list;
-        scene->render(list);
-    }
-
-    NodeContentFixture content;
-    SceneNode* scene = nullptr;
 };
 
 u32 alphaOf(const BaseNode& node) { return node.getTintColor() >> 24; }

@@ -14,6 +14,7 @@
 #include "game/world/GFireworkNode.h"
 #include "game/world/GLakeWaveNode.h"
 #include "tests/nodes/NodeContent.h"
+#include "tests/support/ShownSceneTest.h"
 
 using namespace oskel;
 using namespace oskel::test;
@@ -21,19 +22,9 @@ using namespace brasquel;
 
 namespace {
 
-class FireworkAndWaveTest : public ::testing::Test {
+class FireworkAndWaveTest : public ShownSceneTest {
 protected:
-    FireworkAndWaveTest() {
-        CRandom::instance().seed(31);
-        scene = content.showScene();
-    }
-
-    template <class T>
-    CRefPtr<T> place(const vector3df& at = vector3df(400.0f, 500.0f, 0.0f)) {
-        auto node = makeRef<T>(CCreationContext(content.manager, ""));
-        node->setPosition(at);
-        scene->addChild(node.get());
-        return node;
+    FireworkAndWaveTest() : ShownSceneTest(31, vector3df(400.0f, 500.0f, 0.0f)) {
     }
 
     CRefPtr<GLakeWaveNode> placeWave() {
@@ -49,13 +40,6 @@ protected:
         return wave;
     }
 
-    void draw() {
-        DrawList list;
-        scene->render(list);
-    }
-
-    NodeContentFixture content;
-    SceneNode* scene = nullptr;
 };
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "tests/io/XmlTestUtils.h"
 #include "tests/nodes/NodeContent.h"
 #include "tests/scene/NodeTestSupport.h"
+#include "tests/support/ShownSceneTest.h"
 
 using namespace oskel;
 using namespace oskel::test;
@@ -33,11 +34,9 @@ std::string runningState(const BaseNode* node) {
     return running ? CNameTable::instance().getName(running->getState()).c_str() : std::string();
 }
 
-class PathMoversTest : public ::testing::Test {
+class PathMoversTest : public ShownSceneTest {
 protected:
-    PathMoversTest() {
-        CRandom::instance().seed(5);
-        scene = content.showScene();
+    PathMoversTest() : ShownSceneTest(5) {
     }
 
     template <class T>
@@ -57,13 +56,6 @@ protected:
         return node;
     }
 
-    void draw() {
-        DrawList list;
-        scene->render(list);
-    }
-
-    NodeContentFixture content;
-    SceneNode* scene = nullptr;
 };
 
 GPathMovableNode::PathPoints line(f32 x0, f32 y0, f32 x1, f32 y1) {

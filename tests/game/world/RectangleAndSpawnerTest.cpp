@@ -25,6 +25,7 @@
 #include "tests/nodes/NodeContent.h"
 #include "tests/scene/NodeTestSupport.h"
 #include "tests/video/RecordingDriver.h"
+#include "tests/support/ShownSceneTest.h"
 
 using namespace oskel;
 using namespace oskel::test;
@@ -103,11 +104,9 @@ std::string runningState(const BaseNode* node) {
     return running ? CNameTable::instance().getName(running->getState()).c_str() : std::string();
 }
 
-class OnceSpawnerTest : public ::testing::Test {
+class OnceSpawnerTest : public ShownSceneTest {
 protected:
-    OnceSpawnerTest() {
-        CRandom::instance().seed(11);
-        scene = content.showScene();
+    OnceSpawnerTest() : ShownSceneTest(11) {
         // "Kiosk": a body (a rectangle, which collects a draw entry) that idles by itself and
         // may be put into "Open" or "Closed"; hidden as a template.
         auto kiosk = makeRef<BaseNode>(CCreationContext(content.manager, ""));
@@ -162,9 +161,6 @@ protected:
             if (c != 0) text += c;  // wide or narrow, the names read the same
         return text;
     }
-
-    NodeContentFixture content;
-    SceneNode* scene = nullptr;
 };
 
 size_t countOf(const std::string& text, const std::string& what) {

@@ -13,6 +13,7 @@
 #include "game/world/GShieldEffectNode.h"
 #include "game/world/GShieldStarNode.h"
 #include "tests/nodes/NodeContent.h"
+#include "tests/support/ShownSceneTest.h"
 
 using namespace oskel;
 using namespace oskel::test;
@@ -20,27 +21,11 @@ using namespace brasquel;
 
 namespace {
 
-class ShieldNodesTest : public ::testing::Test {
+class ShieldNodesTest : public ShownSceneTest {
 protected:
-    ShieldNodesTest() {
-        CRandom::instance().seed(11);
-        scene = content.showScene();
+    ShieldNodesTest() : ShownSceneTest(11) {
     }
 
-    template <class T>
-    CRefPtr<T> place() {
-        auto node = makeRef<T>(CCreationContext(content.manager, ""));
-        scene->addChild(node.get());
-        return node;
-    }
-
-    void draw() {
-        DrawList list;
-        scene->render(list);
-    }
-
-    NodeContentFixture content;
-    SceneNode* scene = nullptr;
 };
 
 }  // namespace

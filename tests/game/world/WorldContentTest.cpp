@@ -1,10 +1,12 @@
 // The world's own content files as the game loads them (the game's node classes registered
 // through the application's table, the level atlases and collections): every effect template of
-// the level collection, spawned as a spawner makes it, leaves when its life ends; every firework
-// rocket bursts and leaves; a winter level gets the snow and any other level the rain.
+// the level collection, spawned as a spawner makes it, leaves when its life ends, and so does the
+// mini-games' shield spark of the menus' collection; every firework rocket bursts and leaves; a
+// winter level gets the snow and any other level the rain.
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 
@@ -17,12 +19,14 @@
 #include "engine/scene/TemplateCollectionNode.h"
 #include "engine/video/render2d/CAtlasTexture.h"
 #include "game/app/GNodeClassRegistration.h"
+#include "game/level/GBuildingsConfiguration.h"
 #include "game/level/GLevelConfiguration.h"
 #include "game/world/GFireworkNode.h"
 #include "game/world/GLevelWeather.h"
 #include "game/world/GWeatherParticlesNode.h"
 #include "tests/game/world/WeatherFiles.h"
 #include "tests/nodes/NodeContent.h"
+#include "tests/support/ShownSceneTest.h"
 
 using namespace oskel;
 using namespace oskel::test;
@@ -33,13 +37,13 @@ namespace {
 
 constexpr u32 StepMs = 30;
 constexpr const char* LevelTemplates = "levels/common/TemplateCollection.oscn";
+constexpr const char* MenuTemplates = "scenes/TemplateCollection.oscn";
 
 // The node content's folder with the game's assets mounted after it, the game's classes
 // registered, and the level's atlases, particles and templates loaded.
-class WorldContentTest : public ::testing::Test {
+class WorldContentTest : public ShownSceneTest {
 protected:
-    WorldContentTest() {
-        CRandom::instance().seed(5);
+    WorldContentTest() : ShownSceneTest(5) {
         u32 count = 0;
         const SGameNodeClass* rows = getApplicationNodeClasses(count);
         registerGameNodeClasses(CNodeFactory::instance(), rows, count);
@@ -49,7 +53,6 @@ protected:
         for (const char* name : {"atlases/Buildings.xml", "atlases/Env1.xml", "atlases/Env2.xml"})
             keep(TypeCodeAtlasCollection, name);
         keep(TypeCodeParticleCollection, "levels/common/ParticleCollection.xml");
-        scene = content.showScene();
     }
     ~WorldContentTest() override {
         for (CResource* resource : kept) resource->drop();
@@ -70,14 +73,7 @@ protected:
         return templates;
     }
 
-    void draw() {
-        DrawList list;
-        scene->render(list);
-    }
-
-    NodeContentFixture content;
     std::vector<CResource*> kept;
-    SceneNode* scene = nullptr;
 };
 
 TEST_F(WorldContentTest, EveryEffectTemplateSpawnedWithALifeLeavesAtItsEnd) {
@@ -121,34 +117,170 @@ TEST_F(WorldContentTest, EveryEffectTemplateSpawnedWithALifeLeavesAtItsEnd) {
 }
 
 TEST_F(WorldContentTest, TheShieldSparkEndsByItsOwnTimesAndTheCirclingBirdStays) {
+    // The spark gathers around the mini-games' hint: it comes from the menus' collection, the
+    // bird from the level's.
+    struct SCase {
+        const char* collection;
+        const char* name;
+        bool stays;
+    };
+    for (const SCase& c : {SCase{MenuTemplates, "ShieldSpark", false},
+                           SCase{LevelTemplates, "CircularBird", true}}) {
+        SCOPED_TRACE(c.name);
+        auto* templates =
+            dynamic_cast<TemplateCollectionNode*>(keep(TypeCodeSceneNode, c.collection));
+        ASSERT_NE(templates, nullptr);
+        content.sceneManager->setTemplateCollection(templates);
+        auto spawner = makeRef<SpawnerNode>(CCreationContext(content.manager, ""));
+        spawner->setPosition(vector3df(300.0f, 400.0f, 0.0f));
+        scene->addChild(spawner.get());
+        spawner->setEnabled(false);
+        spawner->setObjTemplate(c.name);
+        spawner->spawn(4);
+        ASSERT_EQ(spawner->getChildren().size(), 4u);
+        draw();
+        // A bird that found the template flies with a body of its own.
+        for (const BaseNode* child : spawner->getChildren()) {
+            EXPECT_EQ(child->getNodeName(), stringc(c.name));
+            if (c.stays) {
+                EXPECT_FALSE(child->getChildren().empty());
+            }
+        }
+        for (u32 elapsed = 0; elapsed < 10000; elapsed += StepMs) {
+            content.step(StepMs);
+            if (elapsed % 300 == 0) draw();
+        }
+        EXPECT_EQ(spawner->getChildren().size(), c.stays ? 4u : 0u);
+        scene->removeChild(spawner.get());
+    }
+}
+
+// A copy of the collection's template, in the scene, at a lot's place.
+BaseNode* placeTemplate(TemplateCollectionNode* templates, const char* name, SceneNode* scene) {
+    BaseNode* found = templates->findTemplate(CNameId(name).getId());
+    if (!found) return nullptr;
+    BaseNode* made = found->clone(scene, scene->getSceneManager());
+    made->setPosition(vector3df(400.0f, 400.0f, 0.0f));
+    return made;
+}
+
+u32 childrenOfClass(const BaseNode* node, const char* className) {
+    u32 count = 0;
+    for (const BaseNode* child : node->getChildren())
+        if (child->getClassName() == stringw(className)) ++count;
+    return count;
+}
+
+s32 stateId(const char* name) { return CNameId(name).getId(); }
+
+TEST_F(WorldContentTest, EveryActiveFeatureSendsUpItsPicturesWhileItRuns) {
     TemplateCollectionNode* templates = levelTemplates();
     ASSERT_NE(templates, nullptr);
-    auto spawner = makeRef<SpawnerNode>(CCreationContext(content.manager, ""));
-    spawner->setPosition(vector3df(300.0f, 400.0f, 0.0f));
-    scene->addChild(spawner.get());
-    spawner->setEnabled(false);
-    spawner->setObjTemplate("ShieldSpark;CircularBird");
-    // Both, whichever the spawner picks first.
-    for (u32 tries = 0; tries < 64 && spawner->getChildren().size() < 8; ++tries) spawner->spawn(1);
-    u32 sparks = 0, birds = 0;
-    for (const BaseNode* child : spawner->getChildren()) {
-        if (child->getNodeName() == stringc("ShieldSpark")) ++sparks;
-        if (child->getNodeName() == stringc("CircularBird")) ++birds;
+    auto buildings = makeRef<GBuildingsConfiguration>();
+    CRefPtr<CXmlReader> reader = CRefPtr<CXmlReader>::fromRaw(
+        content.fileSystem->createXmlReader("levels/common/BuildingsConfiguration.xml"));
+    ASSERT_TRUE(buildings->read(reader.get()));
+    u32 features = 0;
+    for (const auto& [name, type] : buildings->getTypes()) {
+        for (u32 index = 1; index <= type->Features.size(); ++index) {
+            const std::string feature = "Feature" + std::to_string(index);
+            SCOPED_TRACE(std::string(name.getName().c_str()) + " " + feature);
+            ++features;
+            BaseNode* lot = placeTemplate(templates, name.getName().c_str(), scene);
+            ASSERT_NE(lot, nullptr);
+            BaseNode* spawner = lot->findChildByName(stateId((feature + "Effect").c_str()), 1);
+            ASSERT_NE(spawner, nullptr);
+            draw();
+            content.step(StepMs, 60);
+            EXPECT_TRUE(spawner->getChildren().empty()) << "rising before the feature runs";
+            // The lot enters the feature's state on its template's copy, as a lot does.
+            lot->setState(stateId(feature.c_str()));
+            for (u32 step = 0; step < 60; ++step) {
+                draw();
+                content.step(StepMs);
+            }
+            EXPECT_GE(childrenOfClass(spawner, "GPicEffectNode"), 2u);
+            EXPECT_EQ(childrenOfClass(spawner, "GPicEffectNode"), spawner->getChildren().size());
+            // The first has risen well above where it came from.
+            EXPECT_LT(spawner->getChildren().front()->getPosition().Y, -20.0f);
+            lot->setState(stateId((feature + "Stop").c_str()));
+            for (u32 step = 0; step < 120; ++step) {
+                draw();
+                content.step(StepMs);
+            }
+            EXPECT_TRUE(spawner->getChildren().empty()) << "still rising after the feature";
+            scene->removeChild(lot);
+        }
     }
-    ASSERT_GT(sparks, 0u);
-    ASSERT_GT(birds, 0u);
-    draw();
-    // A bird that found the template flies with a body of its own.
-    for (const BaseNode* child : spawner->getChildren())
-        if (child->getNodeName() == stringc("CircularBird"))
-            EXPECT_FALSE(child->getChildren().empty());
-    for (u32 elapsed = 0; elapsed < 10000; elapsed += StepMs) {
+    EXPECT_GT(features, 5u);
+}
+
+TEST_F(WorldContentTest, AnEmptyPlaceShowsItsGridWhilePointedAtOrSelected) {
+    TemplateCollectionNode* templates = levelTemplates();
+    ASSERT_NE(templates, nullptr);
+    BaseNode* place = placeTemplate(templates, "BuildingPlace", scene);
+    ASSERT_NE(place, nullptr);
+    BaseNode* grid = place->findChildByName(stateId("PlaceGrid"), 1);
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->getClassName(), stringw(L"GSelectGridNode"));
+    const struct {
+        const char* state;
+        bool shown;
+    } steps[] = {{"NormalHover", true},    {"NormalKillHover", false},
+                 {"Focus", true},          {"FocusHover", true},
+                 {"FocusKillHover", true}, {"KillFocus", false},
+                 {"NormalHover", true},    {"Focus", true},
+                 {"FocusKillHover", true}, {"KillFocus", false}};
+    EXPECT_FALSE(grid->isVisible());
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.state);
+        place->setState(stateId(step.state));
+        draw();
         content.step(StepMs);
-        if (elapsed % 300 == 0) draw();
+        EXPECT_EQ(grid->isVisible(), step.shown);
     }
-    for (const BaseNode* child : spawner->getChildren())
-        EXPECT_EQ(child->getNodeName(), stringc("CircularBird"));
-    EXPECT_EQ(spawner->getChildren().size(), birds);
+    // A building's template has no grid.
+    BaseNode* camping = placeTemplate(templates, "Camping1", scene);
+    ASSERT_NE(camping, nullptr);
+    EXPECT_EQ(camping->findChildByName(stateId("PlaceGrid"), 0), nullptr);
+}
+
+TEST_F(WorldContentTest, TheHiddenObjectHintGathersShieldSparksAroundItsSpark) {
+    auto* templates = dynamic_cast<TemplateCollectionNode*>(keep(TypeCodeSceneNode, MenuTemplates));
+    ASSERT_NE(templates, nullptr);
+    content.sceneManager->setTemplateCollection(templates);
+    for (const char* folder : {"minigame_hidden1", "minigame_hidden2", "minigame_hidden3"}) {
+        SCOPED_TRACE(folder);
+        const std::string file = std::string("levels/") + folder + "/Level.oscn";
+        auto* game = dynamic_cast<BaseNode*>(keep(TypeCodeSceneNode, file.c_str()));
+        ASSERT_NE(game, nullptr);
+        const BaseNode* found = game->findChildByName(stateId("HintTrailNode"), 0);
+        ASSERT_NE(found, nullptr);
+        BaseNode* trail = found->clone(scene, content.sceneManager.get());
+        BaseNode* sparks = trail->findChildByName(stateId("HintSparks"), 1);
+        ASSERT_NE(sparks, nullptr);
+        draw();
+        content.step(StepMs, 20);
+        EXPECT_TRUE(sparks->getChildren().empty()) << "sparks before the hint";
+        // The hint walks: the sparks gather on the spark, within the ring around it.
+        trail->setState(stateId("Start"));
+        for (u32 step = 0; step < 20; ++step) {
+            draw();
+            content.step(StepMs);
+        }
+        EXPECT_GE(childrenOfClass(sparks, "GShieldEffectNode"), 5u);
+        for (const BaseNode* spark : sparks->getChildren()) {
+            EXPECT_LE(std::fabs(spark->getPosition().X), 42.0f);
+            EXPECT_LE(std::fabs(spark->getPosition().Y), 42.0f);
+        }
+        trail->setState(stateId("Stop"));
+        for (u32 step = 0; step < 60; ++step) {
+            draw();
+            content.step(StepMs);
+        }
+        EXPECT_TRUE(sparks->getChildren().empty()) << "sparks after the hint";
+        scene->removeChild(trail);
+    }
 }
 
 TEST_F(WorldContentTest, EveryFireworkBurstsAndLeavesWithinTenSeconds) {

@@ -450,6 +450,73 @@ TEST_F(D3D9Pixels, EachVertexFormatReadsItsFieldsInFormatOrder) {
     t->Release();
 }
 
+TEST_F(D3D9Pixels, EachDrawHasItsOwnTextureAndColoursWhateverHappenedBetweenDraws) {
+    // A draw sends only what differs from the draw before; what happens in between (a texture
+    // made and filled, which binds it for a moment; a texture released, whose name OpenGL may give
+    // to the next; a vertex format without colours after one with them) must not leave a draw
+    // with another texture or colour.
+    setUp2D();
+    auto drawn = [&](D3DCOLOR color) {
+        EXPECT_EQ(device->BeginScene(), D3D_OK);
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+        EXPECT_EQ(quad(0, 0, 16, 16, color), D3D_OK);
+        EXPECT_EQ(device->EndScene(), D3D_OK);
+        return pixel(8, 8);
+    };
+    auto solid = [&](D3DCOLOR argb) { return texture(2, 2, std::vector<uint32_t>(4, argb)); };
+    IDirect3DTexture9* red = solid(0xFFFF0000u);
+    ASSERT_NE(red, nullptr);
+    device->SetTexture(0, red);
+    SPixel p = drawn(0xFFFFFFFFu);
+    EXPECT_TRUE(near(p, 255, 0, 0, 1));
+
+    IDirect3DTexture9* blue = solid(0xFF0000FFu);
+    ASSERT_NE(blue, nullptr);
+    p = drawn(0xFFFFFFFFu);
+    EXPECT_TRUE(near(p, 255, 0, 0, 1)) << "after a texture was made";
+    device->SetTexture(0, blue);
+    p = drawn(0xFFFFFFFFu);
+    EXPECT_TRUE(near(p, 0, 0, 255, 1));
+
+    device->SetTexture(0, red);
+    blue->Release();
+    IDirect3DTexture9* green = solid(0xFF00FF00u);
+    ASSERT_NE(green, nullptr);
+    device->SetTexture(1, green);
+    device->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_ADD);
+    device->SetTextureStageState(1, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    device->SetTextureStageState(1, D3DTSS_COLORARG2, D3DTA_CURRENT);
+    p = drawn(0xFFFFFFFFu);
+    EXPECT_TRUE(near(p, 255, 255, 0, 1)) << "the second stage adds its texture";
+    device->SetTexture(1, nullptr);
+    green->Release();
+    IDirect3DTexture9* gray = solid(0xFF404040u);
+    ASSERT_NE(gray, nullptr);
+    device->SetTexture(1, gray);
+    p = drawn(0xFFFFFFFFu);
+    EXPECT_TRUE(near(p, 255, 0x40, 0x40, 1)) << "a texture made after one was released";
+    device->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
+    device->SetTexture(1, nullptr);
+    gray->Release();
+
+    // Half-bright vertex colours, then a format without colours: opaque white again.
+    p = drawn(0xFF808080u);
+    EXPECT_TRUE(near(p, 0x80, 0, 0, 1));
+    struct SPlain {
+        float x, y, z, u, v;
+    };
+    const SPlain strip[4] = {{0, 0, 0, 0, 0}, {16, 0, 0, 1, 0}, {0, 16, 0, 0, 1}, {16, 16, 0, 1, 1}};
+    device->SetFVF(D3DFVF_XYZ | D3DFVF_TEX1);
+    ASSERT_EQ(device->BeginScene(), D3D_OK);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+    ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, strip, sizeof(SPlain)), D3D_OK);
+    ASSERT_EQ(device->EndScene(), D3D_OK);
+    EXPECT_TRUE(near(pixel(8, 8), 255, 0, 0, 1)) << "a format without colours draws in white";
+    device->SetFVF(kVertexFVF);
+    device->SetTexture(0, nullptr);
+    red->Release();
+}
+
 TEST_F(D3D9Pixels, ATwoCoordinateTextureTransformMovesTheCoordinates) {
     // Direct3D moves two coordinates by the matrix's third row.
     IDirect3DTexture9* t = texture(2, 1, {0xFFFF0000u, 0xFF00FF00u});

@@ -311,7 +311,7 @@ TEST_F(D3D8Driver, AFailedResetIsReportedByItsCause) {
 
 // A pixel of a level of the driver's texture, read through the layer.
 u32 levelPixel(ITexture* texture, u32 level, u32 x, u32 y) {
-    IDirect3DTexture8* t = static_cast<CD3D8Texture*>(texture)->getD3D8Texture();
+    IDirect3DTexture8* t = static_cast<CD3D8Texture*>(texture)->getD3DTexture();
     D3DLOCKED_RECT locked{};
     if (!t || FAILED(t->LockRect(level, &locked, nullptr, D3DLOCK_READONLY))) return 0xDEADBEEFu;
     D3DSURFACE_DESC8 desc{};
@@ -338,7 +338,7 @@ TEST_F(D3D8Driver, MipLevelsAreFilledDownToOneByOne) {
         ASSERT_NE(resource, nullptr);
         ITexture* texture = resource->getTexture();
         EXPECT_TRUE(texture->hasMipMaps());
-        IDirect3DTexture8* t = static_cast<CD3D8Texture*>(texture)->getD3D8Texture();
+        IDirect3DTexture8* t = static_cast<CD3D8Texture*>(texture)->getD3DTexture();
         ASSERT_EQ(t->GetLevelCount(), c.levels);
         for (u32 level = 1; level < c.levels; ++level)
             EXPECT_EQ(levelPixel(texture, level, 0, 0), 0xFF20A040u)
@@ -434,7 +434,7 @@ TEST_F(D3D8Driver, AResetWithALivingRenderTargetSucceedsAndMakesItAgain) {
     ASSERT_TRUE(driver->setRenderTarget(target));
     EXPECT_TRUE(driver->resetDevice());
     EXPECT_FALSE(logs.contains("Resetting failed."));
-    EXPECT_NE(static_cast<CD3D8Texture*>(target)->getD3D8Texture(), nullptr);
+    EXPECT_NE(static_cast<CD3D8Texture*>(target)->getD3DTexture(), nullptr);
     // The saved back buffer was given back: drawing goes to the back buffer again.
     EXPECT_EQ(driver->getCurrentRenderTargetSize(), dimension2di(320, 240));
     EXPECT_TRUE(driver->setRenderTarget(target));

@@ -26,12 +26,12 @@ protected:
     // The 32-bit texels of a level as ARGB rows.
     static std::vector<u32> level32(CD3D9Texture* t, UINT level, UINT& w, UINT& h) {
         D3DSURFACE_DESC desc{};
-        t->getD3D9Texture()->GetLevelDesc(level, &desc);
+        t->getD3DTexture()->GetLevelDesc(level, &desc);
         w = desc.Width;
         h = desc.Height;
         D3DLOCKED_RECT locked{};
         std::vector<u32> texels;
-        if (FAILED(t->getD3D9Texture()->LockRect(level, &locked, nullptr, D3DLOCK_READONLY)))
+        if (FAILED(t->getD3DTexture()->LockRect(level, &locked, nullptr, D3DLOCK_READONLY)))
             return texels;
         for (UINT y = 0; y < h; ++y)
             for (UINT x = 0; x < w; ++x) {
@@ -39,7 +39,7 @@ protected:
                 std::memcpy(&v, static_cast<u8*>(locked.pBits) + y * locked.Pitch + x * 4, 4);
                 texels.push_back(v);
             }
-        t->getD3D9Texture()->UnlockRect(level);
+        t->getD3DTexture()->UnlockRect(level);
         return texels;
     }
 };
@@ -138,10 +138,10 @@ TEST_F(D3D9Textures, FormatsFromTheCreationFlagsWithTheirFallbacks) {
         CD3D9Texture* t = texture(solidImage(4, 4, 0xFFFF0000u, c.image));
         ASSERT_NE(t, nullptr);
         if (c.format == D3DFMT_UNKNOWN) {
-            EXPECT_EQ(t->getD3D9Texture(), nullptr);
+            EXPECT_EQ(t->getD3DTexture(), nullptr);
             EXPECT_TRUE(logs.contains("Could not create DIRECT3D9 Texture.", LogWarning));
         } else {
-            ASSERT_NE(t->getD3D9Texture(), nullptr);
+            ASSERT_NE(t->getD3DTexture(), nullptr);
             EXPECT_EQ(t->getD3DFormat(), c.format);
         }
         EXPECT_EQ(t->getColorFormat(), c.colorFormat);
@@ -175,7 +175,7 @@ TEST_F(D3D9Textures, MipLevelsOfAKnownImageGoDownToOneTexel) {
                                 (static_cast<u32>(y * 40) << 8) | static_cast<u32>(x + y));
     CD3D9Texture* t = texture(image);
     ASSERT_TRUE(t->hasMipMaps());
-    ASSERT_EQ(t->getD3D9Texture()->GetLevelCount(), 3u);
+    ASSERT_EQ(t->getD3DTexture()->GetLevelCount(), 3u);
     UINT w = 0, h = 0;
     // Level 1: each texel the truncated mean of its four (red 20 and 100, green likewise,
     // blue (x + y) means).
@@ -201,7 +201,7 @@ TEST_F(D3D9Textures, MipLevelsOfANonSquareImageReadOnlyTheirOwnTexels) {
         image->setPixel(x, 1, 0xFF000000u | static_cast<u32>(x * 8 + 4));
     }
     CD3D9Texture* t = texture(image);
-    ASSERT_EQ(t->getD3D9Texture()->GetLevelCount(), 4u);
+    ASSERT_EQ(t->getD3DTexture()->GetLevelCount(), 4u);
     UINT w = 0, h = 0;
     EXPECT_EQ(level32(t, 1, w, h),
               (std::vector<u32>{0xFF000006u, 0xFF000016u, 0xFF000026u, 0xFF000036u}));
@@ -305,7 +305,7 @@ TEST_F(D3D9Textures, RenderTargetSizesAndFormats) {
     // A failed creation keeps the texture, without a Direct3D texture, and tells why.
     D3DTestControl::forceResult("CreateTexture", D3DERR_OUTOFVIDEOMEMORY);
     ITexture* failed = driver->createRenderTargetTexture(dimension2di(16, 16));
-    EXPECT_EQ(static_cast<CD3D9Texture*>(failed)->getD3D9Texture(), nullptr);
+    EXPECT_EQ(static_cast<CD3D9Texture*>(failed)->getD3DTexture(), nullptr);
     bool hinted = false;
     for (const auto& line : logs.lines())
         hinted = hinted || (line.text == "Could not create render target texture" &&
@@ -323,7 +323,7 @@ TEST_F(D3D9Textures, ResetWithRenderTargetsAlive) {
     ASSERT_TRUE(driver->setRenderTarget(current, true, true));
     ASSERT_TRUE(driver->setTexture(1, other));
     driver->endScene();
-    IDirect3DTexture9* before = static_cast<CD3D9Texture*>(other)->getD3D9Texture();
+    IDirect3DTexture9* before = static_cast<CD3D9Texture*>(other)->getD3DTexture();
     ASSERT_NE(before, nullptr);
 
     D3DTestControl::clearCalls();
@@ -332,7 +332,7 @@ TEST_F(D3D9Textures, ResetWithRenderTargetsAlive) {
     EXPECT_EQ(driver->getCurrentRenderTargetSize(), dimension2di(320, 240));
     EXPECT_EQ(driver->getCurrentTexture(1), nullptr);
     for (ITexture* t : {current, other}) {
-        EXPECT_NE(static_cast<CD3D9Texture*>(t)->getD3D9Texture(), nullptr);
+        EXPECT_NE(static_cast<CD3D9Texture*>(t)->getD3DTexture(), nullptr);
         EXPECT_EQ(t->getSize(), t == current ? dimension2di(64, 32) : dimension2di(32, 32));
     }
     // Made again in the default pool, each cleared once.
@@ -364,7 +364,7 @@ TEST_F(D3D9Textures, MipMapsAreMadeAgainOnRequest) {
     driver->setTextureCreationFlag(ETCF_CREATE_MIP_MAPS, false);
     t = texture(solidImage(4, 4, 0xFF808080u));
     EXPECT_FALSE(t->hasMipMaps());
-    EXPECT_EQ(t->getD3D9Texture()->GetLevelCount(), 1u);
+    EXPECT_EQ(t->getD3DTexture()->GetLevelCount(), 1u);
     t->drop();
 }
 

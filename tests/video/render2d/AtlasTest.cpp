@@ -2,17 +2,18 @@
 // any size, frame names, registration under normalised names, save and load, the whole-image
 // processor, and pages without a driver texture.
 
+#include <gtest/gtest.h>
+
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "engine/core/StringUtils.h"
 #include "engine/io/CXmlWriter.h"
+#include "engine/video/IVideoDriver.h"
 #include "engine/video/render2d/AtlasTextureCollection.h"
 #include "engine/video/render2d/CAtlasTexture.h"
-#include "engine/video/IVideoDriver.h"
 #include "tests/support/TestSupport.h"
 #include "tests/video/render2d/RenderContentFixture.h"
 
@@ -130,7 +131,7 @@ TEST_F(AtlasTest, ElementsThatCannotMakeARegionAreSkippedOrRepaired) {
     writePng("p1.png", 16, 16);
     const std::string file = writeXml("set.xml", [](CXmlWriter& w) {
         writeCollection(w, {"p0.png", "p1.png", "missing.png"},
-                        {{"Frac.png", "0", "10.7, 20.2, 30.9, 40.5", "", ""},
+                        {{"Frac.png", "0", "10.7, 20.2, 30.9, 31.5", "", ""},
                          {"Short.png", "0", "5 5", "", ""},
                          {"Zero.png", "0", "0,0,0,0", "", ""},
                          {"Page19.png", "1.9", "0,0,8,8", "", ""},
@@ -150,7 +151,7 @@ TEST_F(AtlasTest, ElementsThatCannotMakeARegionAreSkippedOrRepaired) {
     ASSERT_EQ(collection->getRegionCount(), 6u);
     EXPECT_STREQ(entries[0].name.c_str(), "Frac.png");
     EXPECT_EQ(std::vector<s32>({entries[0].x0, entries[0].y0, entries[0].x1, entries[0].y1}),
-              std::vector<s32>({10, 20, 30, 40}));
+              std::vector<s32>({10, 20, 30, 31}));
     // Two numbers leave x1 = y1 = 0: inverted, so the whole page, with a warning.
     EXPECT_EQ(std::vector<s32>({entries[1].x0, entries[1].y0, entries[1].x1, entries[1].y1}),
               std::vector<s32>({0, 0, 64, 32}));
@@ -167,6 +168,70 @@ TEST_F(AtlasTest, ElementsThatCannotMakeARegionAreSkippedOrRepaired) {
     EXPECT_STREQ(entries[5].name.c_str(), "Twice.png");
     EXPECT_EQ(find("Twice.png"), collection->getRegion(4));
     EXPECT_NE(collection->getRegion(5), collection->getRegion(4));
+}
+
+// A page that does not load (a cut picture) is asked for once and logged once, however many
+// regions lie on it; its regions are left out, those of the other pages stay.
+TEST_F(AtlasTest, APageThatFailsIsTriedOnceAndItsRegionsAreLeftOut) {
+    const std::string good = writePng("good.png", 16, 16);
+    writePng("cut.png", 64, 64);
+    std::filesystem::resize_file(path("cut.png"), 60);
+    std::vector<Region> regions;
+    for (int i = 0; i < 5; ++i)
+        regions.push_back({"OnCut" + std::to_string(i) + ".png", "1", "0,0,8,8", "", ""});
+    regions.push_back({"OnGood.png", "0", "0,0,8,8", "", ""});
+    const std::string file = writeXml("broken.xml", [&](CXmlWriter& w) {
+        writeCollection(w, {"good.png", "cut.png"}, regions);
+    });
+    LogCapture log;
+    auto collection = load(file);
+    ASSERT_TRUE(collection);
+    EXPECT_EQ(collection->getRegionCount(), 1u);
+    EXPECT_NE(find("OnGood.png"), nullptr);
+    EXPECT_EQ(find("OnCut0.png"), nullptr);
+    size_t pageLines = 0, imageErrors = 0;
+    for (const auto& line : log.lines()) {
+        if (line.text == "Atlas page does not load") {
+            ++pageLines;
+            EXPECT_NE(line.hint.find("cut.png"), std::string::npos) << line.hint;
+        } else if (line.level == LogError) {
+            ++imageErrors;  // the picture's own reader
+        }
+    }
+    EXPECT_EQ(pageLines, 1u);
+    EXPECT_GE(imageErrors, 1u);
+    EXPECT_LE(imageErrors, 2u);  // one attempt, not one per region
+}
+
+// A rectangle that reaches beyond its page is a wrong rectangle: the part on the page is kept,
+// with the warning; one wholly off the page keeps nothing of it.
+TEST_F(AtlasTest, RectanglesOutsideTheirPageAreCutToIt) {
+    writePng("p.png", 64, 32);
+    const std::string file = writeXml("out.xml", [](CXmlWriter& w) {
+        writeCollection(w, {"p.png"},
+                        {{"Huge.png", "0", "-5,-5,2147483647,2147483647", "", ""},
+                         {"Edge.png", "0", "60,10,70,40", "", ""},
+                         {"Off.png", "0", "-50,-40,-10,-1", "", ""},
+                         {"Inside.png", "0", "0,0,64,32", "", ""}});
+    });
+    LogCapture log;
+    auto collection = load(file);
+    ASSERT_TRUE(collection);
+    const auto& e = collection->getEntries();
+    ASSERT_EQ(e.size(), 4u);
+    auto rect = [](const AtlasTextureCollection::SEntry& entry) {
+        return std::vector<s32>({entry.x0, entry.y0, entry.x1, entry.y1});
+    };
+    EXPECT_EQ(rect(e[0]), std::vector<s32>({0, 0, 64, 32}));
+    EXPECT_EQ(rect(e[1]), std::vector<s32>({60, 10, 64, 32}));
+    EXPECT_EQ(rect(e[2]), std::vector<s32>({0, 0, 0, 0}));
+    EXPECT_EQ(rect(e[3]), std::vector<s32>({0, 0, 64, 32}));
+    EXPECT_FLOAT_EQ(find("Huge.png")->getTextureCoords().right, 1.0f);
+    EXPECT_FLOAT_EQ(find("Huge.png")->getTextureCoords().bottom, 1.0f);
+    std::vector<std::string> wrong;
+    for (const auto& line : log.lines())
+        if (line.text == "WARN: image has wrong rectangle") wrong.push_back(line.hint);
+    EXPECT_EQ(wrong, (std::vector<std::string>{"Huge.png", "Edge.png", "Off.png"}));
 }
 
 TEST_F(AtlasTest, RegionBeforeItsPageIsSkipped) {

@@ -6,6 +6,8 @@ jacket), Nora the town planner (orange), the auctioneer (purple) and the town's 
 import math
 import random
 
+import cairo
+
 from .kit import Canvas, Category, Palette, Picture, Style, compose, rgb, shade, soft_shadow
 
 FOLDER = "scenes/images/Comics/"
@@ -43,7 +45,6 @@ def name(page, index):
 # --- Pieces ---------------------------------------------------------------------------------
 
 def _sky(canvas, w, h, top, bottom):
-    import cairo
     gradient = cairo.LinearGradient(0, 0, 0, h)
     gradient.add_color_stop_rgb(0, *top)
     gradient.add_color_stop_rgb(1, *bottom)

@@ -11,6 +11,7 @@ import random
 
 import cairo
 
+from .. import upgrades
 from .kit import DESIGN_SIZE, Canvas, Category, Palette, Picture, Style, compose, rgb, shade, \
     soft_shadow
 
@@ -410,7 +411,6 @@ def upgrade_icon(upgrade):
 
 def upgrade_names():
     """The names of the upgrades the shop sells (the upgrades table's own list)."""
-    from .. import upgrades
     return list(upgrades.UPGRADE_NAMES)
 
 

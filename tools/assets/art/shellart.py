@@ -5,6 +5,9 @@ quit question, the help pages and the credits (scenes/images/GameMenu/).
 """
 import math
 
+import cairo
+import numpy as np
+
 from .kit import Canvas, Category, Palette, Picture, Style, compose, rgb, shade, soft_shadow
 
 OBJ = "scenes/images/ObjMenu/"
@@ -464,8 +467,6 @@ def help_page(topic, size=HELP_PAGE):
 
 def _paste(canvas, image, x, y):
     """Draws a straight-alpha Pillow image onto the canvas."""
-    import cairo
-    import numpy as np
     arr = np.asarray(image.convert("RGBA")).astype(np.float64)
     a = arr[..., 3:4] / 255.0
     bgra = np.concatenate([arr[..., 2:3] * a, arr[..., 1:2] * a, arr[..., 0:1] * a,

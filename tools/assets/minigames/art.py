@@ -13,6 +13,7 @@
 - scenes/images/MiniGames/: what every game shares: the guide "Linet", her speech bubble, the
   found star, the hint trail's sparkle, the auction's dial and its hand.
 """
+import colorsys
 import math
 import random
 
@@ -283,7 +284,6 @@ def item_image(shape, size, colour):
 
 def saturated(colour):
     """An item's colour as the preview shows it: clearer and brighter than in hiding."""
-    import colorsys
     h, l, s = colorsys.rgb_to_hls(*colour)
     return colorsys.hls_to_rgb(h, min(0.62, max(0.42, l)), min(1.0, s * 1.6 + 0.15))
 
@@ -322,7 +322,6 @@ THEMES = {
 
 
 def _sky(c, horizon):
-    import cairo
     gradient = cairo.LinearGradient(0, 0, 0, horizon)
     gradient.add_color_stop_rgb(0, *Palette.SKY_TOP)
     gradient.add_color_stop_rgb(1, *Palette.SKY_HORIZON)

@@ -1,10 +1,11 @@
-"""The mini-games' level folders and the two templates they take from the menus' collection.
+"""The mini-games' level folders and the templates they take from the menus' collection.
 
 Per description (description.py), "assets/levels/<folder>/":
 - "Level.oscn": the root of the game's class with one child "Scene" (a control that is never hit
   itself; the transitions are its states) holding, in child order, the backdrop (never hit),
   "Game" and "UI". A hidden-object game's "Game" holds "BgObjects" (the hint trail
-  "HintTrailNode", a path mover whose "Spark" shows while it walks; the found effect's spawner
+  "HintTrailNode", a path mover whose "Spark" shows while it walks, gathering shield sparks
+  ("ShieldSpark") around itself from its spawner "HintSparks"; the found effect's spawner
   "FoundNode", which "On" lets spawn stars for 100 ms; and, in the free games, the ring of sparks
   "HintHighlight" played by "HintOn" and "HintOff") and "HitObjects", the items. The auction's
   "Game" holds the three zones, each with its banknote "Obj". "UI" holds the guide "Linet", her
@@ -22,6 +23,7 @@ import math
 
 from PIL import Image
 
+from .. import effects
 from ..common import Output, asset, element, fmt_float
 from ..registry import Module
 from ..scene import Key, KeyFrame, Node, Prop, SetProps, eased_keys, hex_color, scene_file, \
@@ -57,6 +59,7 @@ DIAL_AT = (900, 16)
 SCORE_PANEL = (760, 700, 256, 60)
 FOUND_STAR_TEMPLATE = "HOFoundStarNode"
 TEXT_TRAIL_TEMPLATE = "TextTrailStar"
+HINT_SPARK_RATE = 16  # steady: a range would draw from the random generator every step
 FOUND_ON_MS = 100
 WINDOW = 2  # a click point's neighbours within this many pixels are opaque too
 
@@ -276,6 +279,13 @@ def hint_trail(particles):
     spark.state("Stop").animate(KeyFrame(["TintColor"], [Key(0, [WHITE]),
                                                         Key(300, [CLEAR], glide=True)])).at_end(
         SetProps(Visible=False))
+    # A shield of sparks gathers around the spark while it walks (they travel with it).
+    rate = Prop("vector2d", (HINT_SPARK_RATE, HINT_SPARK_RATE))
+    sparks = trail.add(Node("SpawnerNode", "HintSparks", Position=(0, 0, 0.5), CanBeHit=False,
+                            ObjTemplate=effects.SHIELD_SPARK, Enabled=False,
+                            ObjectsPerSecRange=rate))
+    sparks.state("Start").at_start(SetProps(Enabled=True))
+    sparks.state("Stop").at_start(SetProps(Enabled=False))
     if particles:
         trail.add(Node("ParticleSystemNode", "Particles", CanBeHit=False))
     return trail
@@ -344,6 +354,8 @@ def root_and_scene(game):
                 Bounds=(SCREEN[0], SCREEN[1], 0))
     scene = root.add(Node("ControlNode", "Scene", Bounds=(SCREEN[0], SCREEN[1], 0)))
     transitions.fade(scene)
+    # The results open over the game, which stays in sight beneath them.
+    transitions.hold(scene, "NavFrom", transitions.FADE_IN_MS)
     scene.add(Node("SpriteNode", "Backdrop", AtlasTexture="Backdrop.jpg", Position=(0, 0, 0),
                    Bounds=(SCREEN[0], SCREEN[1], 0), CanBeHit=False))
     return root, scene
@@ -463,7 +475,7 @@ def text_trail_template():
 
 
 def templates():
-    return [found_star_template(), text_trail_template()]
+    return [found_star_template(), text_trail_template(), effects.shield_spark()]
 
 
 # --- The module ----------------------------------------------------------------------------

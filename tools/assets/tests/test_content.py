@@ -10,7 +10,7 @@ import numpy as np
 
 from assets import lint, sounds
 from assets.common import ASSETS, BOM, REPO
-from assets.scene import Key, KeyFrame, Node, Prop, scene_file
+from assets.scene import Key, KeyFrame, Node, Prop, scene_file, transitions
 from assets.synth import RATE, decode_ogg
 
 
@@ -58,6 +58,39 @@ class LintTest(unittest.TestCase):
         self.assertIn("loops without time passing", text)
         self.assertIn("Hidden is out of the pointer's reach below Layer, which is no control", text)
         self.assertNotIn("Other is out of the pointer's reach", text)
+
+    def test_transitions_bring_a_scene_back_whole(self):
+        """A scene left one way and brought back another: the menu faded out for the player
+        selection came back by a slide that only moves it, and stayed invisible."""
+        from assets.transitionlint import lint_scene_file
+
+        def problems_of(make):
+            root = Node("SceneNode", "Menu")
+            make(root.add(Node("ControlNode", "Scene", Position=(0, 0, 1000))))
+            found = []
+            lint_scene_file("scenes/MainMenuScene.oscn", ET.fromstring(scene_file(root)), found)
+            return found
+
+        def apart(node):  # the two families side by side, as the menu had them
+            transitions.fade(node)
+            transitions.slide(node, (0, 0, 1000))
+
+        def doubled(node):  # a hold added beside a fade instead of in its place
+            transitions.standard(node, (0, 0, 1000))
+            node.state("NavFrom").animate(KeyFrame(["TintColor"], [Key(0, [0xFFFFFFFF])]))
+
+        self.assertEqual(problems_of(lambda node: transitions.standard(node, (0, 0, 1000))), [])
+        self.assertEqual(problems_of(apart), [
+            "scenes/MainMenuScene.oscn: Scene left by NavFrom comes back by NavBackToSlide with "
+            "TintColor 00ffffff, not ffffffff",
+            "scenes/MainMenuScene.oscn: Scene left by NavFrom comes back with NoTransTo, which "
+            "it has not, with TintColor 00ffffff, not ffffffff",
+            "scenes/MainMenuScene.oscn: Scene left by NavFromSlide comes back by NavBackTo with "
+            "Position (-1024, 0, 1000), not (0, 0, 1000)",
+            "scenes/MainMenuScene.oscn: Scene left by NavFromSlide comes back with NoTransTo, "
+            "which it has not, with Position (-1024, 0, 1000), not (0, 0, 1000)"])
+        self.assertIn("scenes/MainMenuScene.oscn: Scene NavFrom: two key-frame animations move "
+                      "TintColor", problems_of(doubled))
 
     def test_scene_contracts_find_missing_nodes_classes_and_states(self):
         saved = dict(lint.SCENE_CONTRACTS)
@@ -124,6 +157,30 @@ class LintTest(unittest.TestCase):
         self.assertIn("the Clouds group has no path of two points or more", text)
         self.assertNotIn("the Bike group", text)
         self.assertEqual(len(problems), 8, text)
+
+    def test_a_panel_opened_over_a_screen_must_lie_above_all_it_draws(self):
+        # The results panel at the depth the panels had: under the play screen's hint line and
+        # pop-ups, and no higher than its tutorial's arrows.
+        results = []
+        for depth in (2000, 2400):
+            root = Node("SceneNode", "Panel", class_override="GLevelCompletedScene",
+                        Position=(0, 0, depth))
+            body = root.add(Node("ControlNode", "Scene", Position=(0, 0, 0)))
+            body.add(Node("SpriteNode", "Dim", Position=(0, 0, -4)))
+            body.add(Node("TextNode", "Title", Position=(0, 0, 2)))
+            with tempfile.NamedTemporaryFile(suffix=".oscn", dir=asset_path("scenes"),
+                                             delete=False) as out:
+                out.write(scene_file(root))
+            try:
+                problems = []
+                name = "scenes/" + os.path.basename(out.name)
+                lint.lint_opened_over(problems, ((lint.PLAY_SCENE, (name,)),))
+            finally:
+                os.remove(out.name)
+            results.append("\n".join(problems))
+        self.assertIn("drawn from depth 1996, not above scenes/GamePlayScene.oscn, which draws up to",
+                      results[0])
+        self.assertEqual(results[1], "")
 
     def test_the_preloader_files_are_checked_but_the_pending_ones(self):
         problems = []

@@ -4,6 +4,7 @@ import os
 import unittest
 import xml.etree.ElementTree as ET
 
+from assets import buildings as catalogue
 from assets import effects, lint
 from assets.art import effects as art
 from assets.common import ASSETS, BOM, REPO
@@ -55,6 +56,24 @@ class TemplatesTest(unittest.TestCase):
         for name in ("Balloon1", "RisingCoin", "SpiralLeaf", "LakeWave"):
             self.assertGreater(int(self.templates[name].props["LifeTime"]), 0, name)
 
+    def test_every_active_feature_sends_up_a_rising_picture(self):
+        rising = {name for name, cls in lint.EFFECT_TEMPLATES.items() if cls == "GPicEffectNode"}
+        seen = set()
+        for t in catalogue.catalogue():
+            children = {c.name: c for c in self.templates[t["Name"]].children}
+            for number in range(1, len(t.get("features", [])) + 1):
+                spawner = children["Feature%dEffect" % number]
+                self.assertEqual(spawner.cls, "SpawnerNode")
+                self.assertIn(spawner.props["ObjTemplate"], rising, t["Name"])
+                self.assertIs(spawner.props["Enabled"], False)
+                self.assertIn("Feature%d" % number, spawner.states)
+                self.assertIn("Feature%dStop" % number, spawner.states)
+                seen.add(spawner.props["ObjTemplate"])
+            self.assertNotIn("Feature%dEffect" % (len(t.get("features", [])) + 1), children)
+        self.assertEqual(seen, rising)
+        with self.assertRaises(ValueError):
+            effects.feature_spawners("Cafe", 2)
+
     def test_the_bird_is_made_only_when_missing(self):
         names = [t.name for t in effects.templates()]
         self.assertIn(effects.BIRD, names)
@@ -65,8 +84,12 @@ class TemplatesTest(unittest.TestCase):
         wave = {c.name: c for c in self.templates["LakeWave"].children}
         self.assertIn("Normal", wave["Wave"].states)
         self.assertIn("Blink", wave["Star"].states)
-        spark = self.templates["ShieldSpark"].children[0]
-        self.assertIn("Run", spark.states)
+        # The spark gathers around the mini-games' hint: it is the menus' collection's.
+        self.assertNotIn("ShieldSpark", self.templates)
+        menu = load_scene(os.path.join(ASSETS, "scenes/TemplateCollection.oscn"))
+        spark = {t.name: t for t in menu.children}["ShieldSpark"]
+        self.assertEqual(spark.cls, "GShieldEffectNode")
+        self.assertIn("Run", spark.children[0].states)
 
 
 class FireworksTest(unittest.TestCase):

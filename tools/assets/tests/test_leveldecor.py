@@ -192,6 +192,34 @@ class SceneNodesTest(unittest.TestCase):
                             if template:
                                 self.assertIn(template, self.templates, (decor, child.name))
 
+    def test_the_seasons_swirl_off_the_towns_tops(self):
+        for setting, template in ((1, None), (2, None), (3, "SpiralLeaf"), (4, "SpiralFlake")):
+            level = town(setting)
+            nodes = {n.name: n for n in leveldecor.scene_nodes(level)}
+            if template is None:
+                self.assertNotIn("Swirls", nodes, setting)
+                continue
+            swirls = nodes["Swirls"].children
+            self.assertEqual(len(swirls), leveldecor.SWIRL_COUNT, setting)
+            trees = [p for p in leveldecor.place_decor(level) if p.decor.kind == "tree"]
+            self.assertGreaterEqual(len(trees), leveldecor.SWIRL_COUNT)
+            for spawner in swirls:
+                self.assertEqual((spawner.type, spawner.get("ObjTemplate")),
+                                 ("SpawnerNode", template))
+                self.assertIn(template, self.templates)
+                # on a tree's crown, within the visible part of its picture
+                x, y, _ = spawner.get("Position")
+                self.assertTrue(any(t.body[0] <= x <= t.body[2] and t.body[1] <= y <= t.body[3]
+                                    for t in trees), (setting, x, y))
+        # A town without trees whirls off its houses and bushes; one without decor shows none.
+        bare = town(4)
+        bare["decor_areas"] = [{"rect": [0, 480, 1024, 640], "kinds": ["house", "bush"],
+                                "count": 6}]
+        names = {n.name: n for n in leveldecor.scene_nodes(bare)}
+        self.assertEqual(len(names["Swirls"].children), leveldecor.SWIRL_COUNT)
+        bare["decor_areas"] = []
+        self.assertNotIn("Swirls", [n.name for n in leveldecor.scene_nodes(bare)])
+
     def test_timed_effects_live_longer_than_the_spawners_default(self):
         nodes = {n.name: n for n in leveldecor.scene_nodes(town(1, ("lake", "balloons")))}
         balloon = nodes["Balloons"].children[0]

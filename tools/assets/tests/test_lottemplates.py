@@ -5,6 +5,7 @@ import os
 import unittest
 
 from assets import buildings as catalogue
+from assets import lotcollection
 from assets import lottemplates as lots
 from assets.art import buildings as art
 from assets.art import categories
@@ -39,6 +40,29 @@ class LotTemplatesTest(unittest.TestCase):
             picture = [c for c in self.templates[t["Name"]].children if c.name == "Image"][0]
             self.assertEqual(picture.props.get("AtlasTexture"),
                              "Buildings/%s_Summer.png" % t["Name"])
+
+    def test_no_picture_the_highlight_tints_changes_its_colour(self):
+        """A lot's highlight gives every sprite among its template's direct children (but the
+        parts it passes over) additive blending and a tint of its own, black once it ends: a
+        colour a state gave such a picture was added to it (the cafe turned white in its happy
+        hour). The colours of the lot's states are those of "Look", a node over the picture. (The
+        asset lint checks the same with the highlight's own list of parts.)"""
+        for t in catalogue.catalogue():
+            template = [n for n in lotcollection.collection().children if n.name == t["Name"]][0]
+            for child in template.children:
+                if child.type != "SpriteNode" or child.name == "Selector":
+                    continue
+                for state in child.states:
+                    for animation in state.main + state.start + state.end:
+                        names = [p[0] for p in getattr(animation, "props", [])]
+                        self.assertNotIn("TintColor", names, "%s/%s %s" % (
+                            template.name, child.name, state.name))
+        cafe = {c.name: c for c in self.templates["Cafe"].children}
+        self.assertEqual(cafe["Look"].props.get("TintColor"), lots.CLEAR)
+        self.assertEqual(cafe["Look"].states["Feature1"].get("TintColor"), lots.FEATURE_TINT)
+        self.assertEqual(cafe["Look"].states["Feature1Stop"].get("TintColor"), lots.CLEAR)
+        self.assertEqual(cafe["Look"].child("Picture").props.get("AtlasTexture"),
+                         "Buildings/Cafe_Summer.png")
 
     def test_every_picture_named_is_drawn(self):
         with open(os.path.join(REPO, ASSETS, lots.PATH), encoding="utf-8-sig") as source:

@@ -4,13 +4,13 @@ and its stages, the bars and the clouds, and the pictures they name drawn by the
 import unittest
 
 from assets import buildings as catalogue
-from assets import lottemplates as lots
+from assets import lotcollection
 from assets import processtemplates as work
 from assets.art import processes as art
 
 
 def collection():
-    return {t.name: t for t in lots.collection().children}
+    return {t.name: t for t in lotcollection.collection().children}
 
 
 def states(node):
@@ -48,8 +48,12 @@ class ProcessTemplatesTest(unittest.TestCase):
             rubble = [c for c in look.children if c.name == "Rubble"]
             self.assertEqual(len(rubble), 1, t["Name"])
             self.assertFalse(rubble[0].get("Visible", True))
+            # the heap's picture follows the season through the state its holder passes on
             winter = states(rubble[0])["DestroySetting%d" % work.WINTER_SETTING]
-            self.assertIn("Winter", dict(winter.start[0].props)["AtlasTexture"])
+            self.assertEqual([a.entries for a in winter.start if a.type_name == "SetStates"],
+                             [[("Winter", ["Picture"])]])
+            heap = [c for c in rubble[0].children if c.name == "Picture"][0]
+            self.assertIn("Winter", dict(states(heap)["Winter"].start[0].props)["AtlasTexture"])
             # the restoring's length goes to the second key of its animations
             restoring = [a for p in answered(look, "Restoring")
                          for a in key_frames(states(p)["Restoring"])]

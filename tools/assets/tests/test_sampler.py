@@ -7,11 +7,12 @@ import unittest
 
 import numpy as np
 
-from assets import lint, templates as tpl
+from assets import lint, templatecollection
 from assets.common import ASSETS, REPO
 from assets.render import load_scene, render_scene
 
-SAMPLER = tpl.SAMPLER
+SAMPLER = templatecollection.SAMPLER
+COLLECTION = templatecollection.COLLECTION
 
 
 def used_templates(node, templates, found):
@@ -27,7 +28,7 @@ def used_templates(node, templates, found):
 
 class SamplerTest(unittest.TestCase):
     def test_it_shows_every_template_of_the_collection(self):
-        collection = {t.name: t for t in load_scene(os.path.join(ASSETS, tpl.COLLECTION)).children}
+        collection = {t.name: t for t in load_scene(os.path.join(ASSETS, COLLECTION)).children}
         used = used_templates(load_scene(SAMPLER), collection, set())
         self.assertEqual(sorted(set(collection) - used), [])
         self.assertEqual(sorted(used - set(collection)), [])

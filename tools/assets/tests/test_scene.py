@@ -87,14 +87,29 @@ class MotionTest(unittest.TestCase):
         body = transitions.standard(Node("BaseNode", "Scene"))
         self.assertEqual(sorted(s.name for s in body.states),
                          sorted(["NavTo", "NavFrom", "NavBackTo", "NavBackFrom", "NavToSlide",
-                                 "NavFromSlide", "NavBackToSlide", "NavBackFromSlide"]))
+                                 "NavFromSlide", "NavBackToSlide", "NavBackFromSlide",
+                                 "NoTransTo"]))
         for state in body.states:
-            self.assertTrue(250 <= state.duration() <= 400, state.name)
+            if state.name != "NoTransTo":
+                self.assertTrue(250 <= state.duration() <= 400, state.name)
         parsed = SceneElement(ET.fromstring(scene_file(body)), "scenes")
         self.assertEqual(parsed.states["NavTo"]["TintColor"], 0xFFFFFFFF)
         self.assertEqual(parsed.states["NavFrom"]["TintColor"] >> 24, 0)
         self.assertEqual(parsed.states["NavToSlide"]["Position"], (0.0, 0.0, 0.0))
         self.assertEqual(parsed.states["NavFromSlide"]["Position"], (-1024.0, 0.0, 0.0))
+        # Every state that brings the node in sets both what a fade and a slide take away.
+        for name in ("NavTo", "NavBackTo", "NavToSlide", "NavBackToSlide", "NoTransTo"):
+            self.assertEqual(parsed.states[name]["TintColor"], 0xFFFFFFFF, name)
+            self.assertEqual(parsed.states[name]["Position"], (0.0, 0.0, 0.0), name)
+
+    def test_hold_replaces_what_the_state_did(self):
+        body = transitions.fade(Node("BaseNode", "Scene"))
+        transitions.hold(body, "NavFrom", 300)
+        state = body.state("NavFrom")
+        self.assertEqual(len(state.main), 1)
+        self.assertEqual(state.duration(), 300)
+        parsed = SceneElement(ET.fromstring(scene_file(body)), "scenes")
+        self.assertEqual(parsed.states["NavFrom"]["TintColor"], 0xFFFFFFFF)
 
     def test_pop_ups_scale_around_the_given_centre(self):
         node = Node("TextNode", "Title", Position=(24, 18, 7))

@@ -5,12 +5,13 @@ import os
 import unittest
 import xml.etree.ElementTree as ET
 
+from assets import templatecollection
 from assets import templates as tpl
 from assets.art import skin
 from assets.common import ASSETS, REPO
 from assets.render import Pictures, SceneElement, load_scene
 
-COLLECTION = os.path.join(ASSETS, tpl.COLLECTION)
+COLLECTION = os.path.join(ASSETS, templatecollection.COLLECTION)
 
 
 def collection():

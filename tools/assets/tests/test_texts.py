@@ -1,6 +1,7 @@
 """Texts that must say what the rules do: what the money achievements count, what the results'
 figures are, that their fixed lines praise no result the map does not reward, and that the
-mini-games' leave button leaves."""
+mini-games' leave button says it leads to the map; that no text promises a deadline a level does
+not have."""
 import unittest
 
 from assets import texts
@@ -33,8 +34,24 @@ class RuleTextsTest(unittest.TestCase):
             for word in ("well", "great", "bravo", "congratulations", "!"):
                 self.assertNotIn(word, text, key)
 
-    def test_the_mini_games_leave_button_says_it_ends_the_game(self):
-        self.assertNotEqual(self.texts["MiniGame_Menu"].lower(), "menu")
+    def test_the_mini_games_leave_button_says_where_it_leads(self):
+        # It leaves the game at once, for the map, with no result.
+        self.assertIn("map", self.texts["MiniGame_Menu"].lower())
+
+    def test_no_text_promises_a_deadline(self):
+        # A level cannot be lost: the clock counts up and meeting the goals within the expert
+        # time earns the bonus. No text says that time runs out or is left for the goals.
+        for key, text in self.texts.items():
+            if key.startswith("MiniGame_"):
+                continue  # the auction does end with its clock
+            lower = text.lower()
+            for phrase in ("time runs out", "time is left", "time left", "before the time",
+                           "out of time"):
+                self.assertNotIn(phrase, lower, key)
+        for key in ("Help_Page4Text", "Tut_L1_Goals", "Tut_L1_TipClock"):
+            self.assertIn("expert time", self.texts[key].lower(), key)
+        # Levels 1 to 3 hide the results' time lines: the bonus line says where it comes from.
+        self.assertIn("expert time", self.texts["LevelCompleted_BonusScoreTxt"].lower())
 
 
 if __name__ == "__main__":

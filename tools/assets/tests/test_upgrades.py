@@ -109,17 +109,19 @@ class UpgradesTest(unittest.TestCase):
         catalogue = [b["Name"] for b in buildings.catalogue() if not b.get("place")]
         self.assertEqual(catalogue, buildingnames.building_names())
 
-    def test_each_upgrades_text_says_from_which_level_it_works(self):
-        # An upgrade of Level n works from level n + 1 on (the levels before play as they did): the
-        # dictionary's text says so, the free ones say nothing.
+    def test_each_upgrades_text_says_from_which_level_it_is_on_sale_and_works(self):
+        # An upgrade of Level n goes on sale once n regular levels are done, and works from level
+        # n + 1 on (the levels before play as they did): the dictionary's text says so, so that a
+        # card lit on the map's next location but still locked says what it waits for. The free
+        # ones say nothing.
         dictionary = texts.load_texts()
         for name, level, *_ in upgrades.UPGRADES:
             text = dictionary[upgrades.info_key(name)]
-            said = "Works from level %d on." % (level + 1)
+            said = "Sold and working from level %d on." % (level + 1)
             if level > 0:
                 self.assertTrue(text.endswith(" " + said), text)
             else:
-                self.assertNotIn("Works from", text)
+                self.assertNotIn("from level", text)
 
 
 class UpgradesLintTest(unittest.TestCase):

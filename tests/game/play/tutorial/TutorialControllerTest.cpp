@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "engine/core/event/DeviceEvents.h"
+#include "game/play/tutorial/GTutorialAction.h"
 #include "tests/game/play/tutorial/TutorialWorld.h"
 
 namespace brasquel::test {
@@ -311,4 +314,79 @@ TEST(TutorialController, AHostTornDownWithoutStopLeavesNothingFreedInUse) {
 }
 
 }  // namespace
+}  // namespace brasquel::test
+
+namespace brasquel::test {
+namespace {
+
+// A controller over the world's host loaded from one of the game's own step files.
+CRefPtr<GTutorialController> gameTutorial(TutorialWorld& world, const char* file,
+                                          bool withReceiver) {
+    std::ifstream in(std::string(BRASQUEL_ASSETS_DIR) + "/" + file, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
+    auto made = CRefPtr<GTutorialController>::fromRaw(
+        new GTutorialController(world.host.get(), world.templates.get(), world.content.get()));
+    CRefPtr<CXmlReader> reader = oskel::test::readerOf(text);
+    EXPECT_TRUE(made->load(reader.get(), withReceiver ? &world.requests : nullptr)) << file;
+    return made;
+}
+
+}  // namespace
+
+// The first map tutorial asks for Play: a press of the Shop button is refused with the miss
+// sound and changes nothing, Play goes on.
+TEST(GameTutorials, TheMapsFirstTutorialRefusesTheShopWithItsCue) {
+    TutorialWorld world;
+    CRefPtr<GTutorialController> tutorial =
+        gameTutorial(world, "scenes/MapTutorial1.xml", false);
+    tutorial->start();
+    EXPECT_FALSE(TutorialWorld::press(tutorial.get(), world.named("Button")));
+    EXPECT_TRUE(tutorial->update(20));
+    ASSERT_EQ(tutorial->getCurrentIndex(), 1);
+    EXPECT_TRUE(TutorialWorld::press(tutorial.get(), world.named("ShopButton")));
+    EXPECT_EQ(world.tutorial.started("ButtonMissed"), 1u);
+    EXPECT_TRUE(tutorial->update(20));
+    EXPECT_EQ(tutorial->getCurrentIndex(), 1);
+    EXPECT_FALSE(TutorialWorld::press(tutorial.get(), world.named("PlayButton")));
+    EXPECT_EQ(world.tutorial.started("ButtonMissed"), 1u);
+}
+
+// The first level's tutorial pauses the level while a step done on the play screen's controls
+// is read, and resumes it when the step is done; a step done on a lot (its press plays on the
+// level's clock) or waiting for building work leaves the level running. The lesson on materials
+// and workers buys nothing: the player points at the first offers.
+TEST(GameTutorials, TheFirstLevelsReadingStepsPauseTheLevelAndTheLessonBuysNothing) {
+    TutorialWorld world;
+    CRefPtr<GTutorialController> tutorial =
+        gameTutorial(world, "levels/level1/Tutorial.xml", true);
+    ASSERT_GE(tutorial->getStepCount(), 12u);
+    u32 lessons = 0;
+    for (u32 i = 0; i < tutorial->getStepCount(); ++i) {
+        const GTutorialHint* step = tutorial->getStep(i);
+        bool pauses = false, lot = false, waits = false, buys = false, points = false;
+        for (u32 k = 0; k < step->Actions.size(); ++k) {
+            GTutorialAction* a = step->Actions[k].get();
+            pauses = pauses || dynamic_cast<GGeneratePauseRequestAction*>(a);
+            lot = lot || dynamic_cast<GBuildingPressAction*>(a);
+            waits = waits || dynamic_cast<GBuildingCompletedAction*>(a);
+            buys = buys || dynamic_cast<GListItemPressAction*>(a);
+            points = points || dynamic_cast<GListItemHoveredAction*>(a);
+        }
+        EXPECT_EQ(pauses, !lot && !waits) << "step " << i;
+        if (step->Text == stringw(L"%Tut_L1_Materials%") ||
+            step->Text == stringw(L"%Tut_L1_Workers%")) {
+            ++lessons;
+            EXPECT_FALSE(buys) << "step " << i;
+            EXPECT_TRUE(points) << "step " << i;
+        }
+    }
+    EXPECT_EQ(lessons, 2u);
+    // Shown, a reading step pauses the level; its button resumes it.
+    tutorial->start();
+    EXPECT_EQ(world.requests.flags, std::vector<u8>{1});
+    EXPECT_FALSE(TutorialWorld::press(tutorial.get(), world.named("Button")));
+    EXPECT_EQ(world.requests.flags, (std::vector<u8>{1, 0}));
+}
+
 }  // namespace brasquel::test

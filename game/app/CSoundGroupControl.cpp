@@ -1,4 +1,4 @@
-#include "game/app/GSoundSettings.h"
+#include "game/app/CSoundGroupControl.h"
 
 #include "engine/audio/CSoundGroupManager.h"
 #include "engine/properties/CPropertySet.h"

@@ -1,4 +1,4 @@
-#include "game/app/GDeveloperKeys.h"
+#include "game/app/GAccessCodeWatcher.h"
 
 #include <atomic>
 #include <cstring>

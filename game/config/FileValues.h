@@ -1,0 +1,102 @@
+#pragma once
+
+// The range rule of the game's file readers, the one home of what a number read from a game file
+// may be. A value outside the range it can have (a day of no length, money no level could hold,
+// a negative count, a float that is no number) is not taken: a warning names the file, the
+// element and the value, and the member keeps its default.
+
+#include "engine/core/OskelTypes.h"
+
+namespace oskel {
+class CPropertySet;
+class CXmlReader;
+}  // namespace oskel
+
+namespace brasquel::config {
+
+// The closed ranges of the numbers read from files.
+struct SIntBounds {
+    oskel::s32 min;
+    oskel::s32 max;
+};
+struct SFloatBounds {
+    oskel::f32 min;
+    oskel::f32 max;
+};
+
+// The ranges the game's files share. Each keeps its sums and products (a day's income of every
+// lot, the points of every level, a time in milliseconds) inside the int and float ranges.
+// Money, materials and incomes.
+constexpr oskel::f32 MaxFileAmount = 1.0e9f;
+constexpr SFloatBounds AmountBounds{0.0f, MaxFileAmount};
+// Workers, guests, lots, items.
+constexpr SIntBounds CountBounds{0, 1000000};
+// A level's score: the scores of every level still add up inside an int.
+constexpr SIntBounds ScoreBounds{0, 1000000};
+// Times: about eleven days in milliseconds, the same in seconds times 1000.
+constexpr oskel::s32 MaxFileMilliseconds = 1000000000;
+constexpr SIntBounds MillisecondBounds{0, MaxFileMilliseconds};
+constexpr SFloatBounds MillisecondFloatBounds{0.0f, static_cast<oskel::f32>(MaxFileMilliseconds)};
+constexpr SIntBounds SecondBounds{0, MaxFileMilliseconds / 1000};
+// Places and distances in a level's world or on a screen, in pixels.
+constexpr SFloatBounds CoordinateBounds{-1.0e6f, 1.0e6f};
+constexpr SFloatBounds DistanceBounds{0.0f, 1.0e6f};
+// Bonuses and discounts in percent: a malus takes at most everything.
+constexpr SFloatBounds PercentBounds{-100.0f, 10000.0f};
+// Factors that multiply a price, a time or a count.
+constexpr SFloatBounds FactorBounds{0.0f, 1000.0f};
+// A level or location number, an index into the campaign's lists.
+constexpr SIntBounds LevelNumberBounds{0, 1000};
+// A feature of a building type, counted from 0.
+constexpr SIntBounds FeatureIndexBounds{0, 99};
+
+// The numbers of one file, checked against their ranges.
+class FileValues {
+public:
+    explicit FileValues(const oskel::stringc& file) : m_file(file) {}
+    // The file the reader reads.
+    explicit FileValues(const oskel::CXmlReader* reader);
+
+    const oskel::stringc& getFile() const { return m_file; }
+
+    // The value when it lies in the range; otherwise the fallback, with the warning that names
+    // the element.
+    oskel::s32 check(const char* element, oskel::s32 value, SIntBounds range,
+                     oskel::s32 fallback) const;
+    oskel::f32 check(const char* element, oskel::f32 value, SFloatBounds range,
+                     oskel::f32 fallback) const;
+    // For a number that must always be sound, even when the file gives none (a time limit): the
+    // value, or the nearest end of the range with the warning.
+    oskel::s32 clamp(const char* element, oskel::s32 value, SIntBounds range) const;
+
+    // An attribute of the element the reader stands on, read as the reader reads numbers: a
+    // missing attribute gives the fallback without a word; one out of range gives it with the
+    // warning, which names the element and the attribute.
+    oskel::s32 intAttribute(const oskel::CXmlReader* reader, const wchar_t* name, SIntBounds range,
+                            oskel::s32 fallback) const;
+    oskel::f32 floatAttribute(const oskel::CXmlReader* reader, const wchar_t* name,
+                              SFloatBounds range, oskel::f32 fallback) const;
+
+    // A key of a property set into its member: a missing key leaves the member; a value of
+    // another property type reads as 0 (or 0, 0); a value out of range leaves the member, with
+    // the warning. A pair is taken only when both its numbers lie in the range.
+    void readInt(const oskel::CPropertySet& set, const char* key, oskel::s32& member,
+                 SIntBounds range) const;
+    void readFloat(const oskel::CPropertySet& set, const char* key, oskel::f32& member,
+                   SFloatBounds range) const;
+    void readPair(const oskel::CPropertySet& set, const char* key, oskel::f32& first,
+                  oskel::f32& second, SFloatBounds range) const;
+
+private:
+    void warn(const char* element, const oskel::stringc& value,
+              const oskel::stringc& fallback) const;
+    void warn(const char* text, const char* element, const oskel::stringc& value,
+              const oskel::stringc& taken) const;
+
+    oskel::stringc m_file;
+};
+
+// Whether a key is in the set.
+bool hasKey(const oskel::CPropertySet& set, const char* key);
+
+}  // namespace brasquel::config

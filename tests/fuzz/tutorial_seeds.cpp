@@ -1,0 +1,13 @@
+// Writes seed files for the tutorial step file fuzz target into the folder given as the
+// argument: the game's own step files (the levels', the map's and the shop's).
+#include "tests/fuzz/GameSeeds.h"
+
+int main(int argc, char** argv) {
+    if (argc != 2) return 2;
+    const std::filesystem::path out = argv[1];
+    int copied = brasquel::fuzz::copyShipped(out, "levels", "Tutorial.xml");
+    for (const char* name :
+         {"MapTutorial1.xml", "MapTutorial2.xml", "ShopTutorial1.xml", "ShopTutorial2.xml"})
+        copied += brasquel::fuzz::copyShipped(out, "scenes", name);
+    return copied > 4 ? 0 : 1;
+}
