@@ -384,6 +384,41 @@ bool BaseNode::hitTest(const vector2df&) const { return false; }
 
 // ---- Drawing ----
 
+namespace {
+
+// Draws the children in their order. A layer of many movers draws children that lie apart in
+// memory, each with a child of its own (a car and its body): each is fetched a few children
+// ahead - a child, then its list of children, then the first of them - so that drawing one
+// does not wait for the memory of the next. The list's length is read again after each child
+// (as its end would be).
+void renderChildren(const std::vector<BaseNode*>& children, DrawList& list) {
+    constexpr size_t Ahead = 6;
+    if (children.size() <= 2) {
+        for (BaseNode* child : children) child->render(list);
+        return;
+    }
+    auto fetch = [](const void* at) { __builtin_prefetch(at, 0, 3); };
+    for (size_t i = 0; i < children.size(); ++i) {
+        const size_t count = children.size();
+        if (i + Ahead < count) {
+            const BaseNode* ahead = children[i + Ahead];
+            fetch(ahead);
+            fetch(&ahead->getChildren());
+        }
+        if (i + Ahead / 2 < count) {
+            const std::vector<BaseNode*>& below = children[i + Ahead / 2]->getChildren();
+            if (!below.empty()) fetch(below.data());
+        }
+        if (i + 1 < count) {
+            const std::vector<BaseNode*>& below = children[i + 1]->getChildren();
+            if (!below.empty()) fetch(below.front());
+        }
+        children[i]->render(list);
+    }
+}
+
+}  // namespace
+
 void BaseNode::render(DrawList& list) {
     if (!m_visible) return;
     if (m_transformDirty) updateAbsoluteTransform();
@@ -392,7 +427,7 @@ void BaseNode::render(DrawList& list) {
         if (!m_children.empty()) list.push_back(SDrawItem{this, getDepth(), 0});
         return;
     }
-    for (BaseNode* child : m_children) child->render(list);
+    renderChildren(getChildren(), list);
 }
 
 void BaseNode::renderClipped(IVideoDriver* driver, const rectf* clip) {
