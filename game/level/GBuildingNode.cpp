@@ -29,6 +29,7 @@
 #include "game/level/GGameEvents.h"
 #include "game/level/GGameLevelScene.h"
 #include "game/level/GLevelConfiguration.h"
+#include "game/level/GLevelEconomy.h"
 
 namespace brasquel {
 
@@ -46,7 +47,6 @@ constexpr f32 ServeRectOffsetX = 70.0f;
 constexpr f32 ServeRectOffsetY = 28.0f;
 constexpr f32 ServeAreaGrid = 40.0f;
 constexpr f32 ServeAreaDepth = -500.0f;
-constexpr f32 NoBonus = 1e-6f;
 constexpr s32 StateSoundFadeMs = 1000;
 constexpr u32 Opaque = 0xFFFFFFFFu;
 constexpr u32 Translucent = 0xCCFFFFFFu;
@@ -82,9 +82,7 @@ CSoundGroupManager* soundGroups() {
     return services ? services->getSoundGroupManager() : nullptr;
 }
 
-bool isZeroArea(const GBuildingConfig* type) {
-    return !type || (type->ServeArea.X == 0.0f && type->ServeArea.Y == 0.0f);
-}
+bool isZeroArea(const GBuildingConfig* type) { return economy::hasNoServeArea(type); }
 
 bool overlaps(const GBuildingNode::Rect& a, const GBuildingNode::Rect& b) {
     return a.UpperLeftCorner.X < b.LowerRightCorner.X &&
@@ -424,10 +422,11 @@ void GBuildingNode::setType(GBuildingConfig* type, bool restoreSnapshot) {
         }
     }
 
-    if (t.Type >= BuildingKindFirstRuin) {
+    if (traitsOf(t.Type).startsAsRuin) {
         setProblemState(BuildingProblemRuin);
-    } else if (t.Type == BuildingKindDecoration && m_configuration && m_configuration->IsNotOwnedDecorationsDirty &&
-               t.ServeAreaIncomeBonus > 0.0f && !m_owned) {
+    } else if (traitsOf(t.Type).getsDirty && m_configuration &&
+               m_configuration->IsNotOwnedDecorationsDirty && t.ServeAreaIncomeBonus > 0.0f &&
+               !m_owned) {
         setProblemState(BuildingProblemDirty);
     }
 
@@ -494,7 +493,7 @@ bool GBuildingNode::isWorking() const {
     const GBuildingConfig& t = *m_currentType;
     if (!isVisible() || t.Level <= 0 || !m_owned || m_forSale || m_problemState != 0) return false;
     if (m_processKind == BuildingProcessNone) return true;
-    return t.Features.size() > 0 && t.Type != BuildingKindLodging &&
+    return t.Features.size() > 0 && traitsOf(t.Type).worksDuringFeature &&
            (m_processKind == BuildingProcessTimedService ||
             m_processKind == BuildingProcessFeature);
 }
@@ -509,7 +508,7 @@ void GBuildingNode::showStars(s32 level, s32 hiddenStar) {
         else
             level = m_currentType->Level;
     }
-    if (!m_owned || level == 0 || m_currentType->Type != BuildingKindLodging) {
+    if (!m_owned || level == 0 || !traitsOf(m_currentType->Type).showsStars) {
         m_starIcons->setVisible(false);
         return;
     }
@@ -561,9 +560,10 @@ void GBuildingNode::showWorkersCount(s32 count) {
 void GBuildingNode::updateSmile() {
     if (!m_smileIcon) return;
     const f32 bonus = m_incomeBonus;
-    const bool hidden = std::fabs(bonus) <= NoBonus || m_currentType->Type != BuildingKindLodging ||
+    const bool hidden = std::fabs(bonus) <= economy::NoBonus ||
+                        !traitsOf(m_currentType->Type).showsBonusSmile ||
                         (m_processKind == BuildingProcessDemolition && m_previousType &&
-                         m_previousType->Type != BuildingKindLodging);
+                         !traitsOf(m_previousType->Type).showsBonusSmile);
     if (hidden) {
         m_smileIcon->setVisible(false);
     } else {
@@ -615,7 +615,7 @@ void GBuildingNode::updateFeatureIcons() {
     bool want1 = count > 0 && isFeatureUnlocked(0);
     bool want2 = count > 1 && isFeatureUnlocked(1);
     if ((m_workersText && m_workersText->isVisible()) || !m_owned || !isWorking() ||
-        m_currentType->Type == BuildingKindNoFeatureIcons) {
+        !traitsOf(m_currentType->Type).showsFeatureIcons) {
         want1 = false;
         want2 = false;
     }
@@ -684,7 +684,7 @@ void GBuildingNode::previewBuilding(GBuildingConfig* type) {
         if (m_currentType->Level != 0 || getTemplateName() == type->Name.getId()) return;
         setTemplateName(type->Name.getId());
         if (ControlNode* instance = getTemplateInstance()) instance->setTintColor(Translucent);
-        if (type->Type == BuildingKindLodging) showServeArea(type);
+        if (traitsOf(type->Type).previewShowsServers) showServeArea(type);
         return;
     }
     const s32 own = m_currentType->Name.getId();
@@ -714,9 +714,7 @@ CNameId GBuildingNode::getStateCue() const {
         case BuildingProcessDemolition:
             return cues.Destroying;
         case BuildingProcessMaintenance:
-            return t.Type == BuildingKindAmenity || t.Type == BuildingKindDecoration
-                       ? cues.CleaningDecoration
-                       : cues.Building;
+            return traitsOf(t.Type).maintainedByCleaning ? cues.CleaningDecoration : cues.Building;
         default:
             return CNameId();
     }
@@ -832,15 +830,17 @@ std::vector<GBuildingNode*> GBuildingNode::collectServedBuildings(
 
 s32 GBuildingNode::countServedGuests(const GBuildingConfig* type) const {
     if (!type) type = m_currentType.get();
-    if (isZeroArea(type) || type->ServeIncome < 1.0f) return 0;
-    s32 guests = 0;
+    if (!economy::servesGuests(*type)) return 0;
+    std::vector<economy::GServedLot> served;
     for (GBuildingNode* lot : collectServedBuildings(type)) {
-        if (lot->m_processKind != BuildingProcessNone || lot->m_problemState != 0) continue;
-        GBuildingNode* serving = lot->getServingBuilding(type->Name.getId());
-        if (serving && serving != this) continue;
-        guests += lot->m_currentType->getGuestsCount(m_configuration.get());
+        economy::GServedLot s;
+        s.idle = lot->m_processKind == BuildingProcessNone && lot->m_problemState == 0;
+        const GBuildingNode* serving = lot->getServingBuilding(type->Name.getId());
+        s.servedByOther = serving && serving != this;
+        s.guests = lot->m_currentType->getGuestsCount(m_configuration.get());
+        served.push_back(s);
     }
-    return guests;
+    return economy::servedGuestsOf(served);
 }
 
 GBuildingNode* GBuildingNode::getServingBuilding(s32 typeName) const {
@@ -858,83 +858,66 @@ void GBuildingNode::setServingBuilding(s32 typeName, GBuildingNode* lot) {
 void GBuildingNode::claimService() {
     const GBuildingConfig& t = *m_currentType;
     // A lot of another owner serves nobody: its guests stay free for the player's own lots.
-    if (!m_owned || isZeroArea(&t) || t.ServeIncome < 1.0f) return;
+    if (!m_owned || !economy::servesGuests(t)) return;
     for (GBuildingNode* lot : collectServedBuildings(&t))
         if (!lot->getServingBuilding(t.Name.getId())) lot->setServingBuilding(t.Name.getId(), this);
 }
 
 void GBuildingNode::recalculateIncomeBonus() {
-    m_incomeBonus = 0.0f;
     m_bonusGivers.clear();
+    std::vector<economy::GBonusOffer> offers;
+    std::vector<GBuildingNode*> givers;
     const Rect own = getOwnRect();
     if (m_levelScene) {
         for (const CRefPtr<GBuildingNode>& giver : m_levelScene->getBuildings()) {
             const GBuildingConfig* type = giver->m_currentType.get();
-            if (isZeroArea(type)) continue;
-            const f32 b = type->getServeAreaIncomeBonus(giver->m_processKind != BuildingProcessNone,
+            if (isZeroArea(type) || !overlaps(giver->getServeRect(type), own)) continue;
+            economy::GBonusOffer offer;
+            offer.typeName = type->Name.getId();
+            offer.bonus = type->getServeAreaIncomeBonus(giver->m_processKind != BuildingProcessNone,
                                                         giver->m_problemState != 0);
-            if (std::fabs(b) <= NoBonus) continue;
-            if (!overlaps(giver->getServeRect(type), own)) continue;
-            bool sameType = false;
-            for (const GBuildingNode* given : m_bonusGivers)
-                if (given->m_currentType->Name == type->Name) sameType = true;
-            if (sameType) continue;
-            m_incomeBonus += b;
-            m_bonusGivers.push_back(giver.get());
+            offers.push_back(offer);
+            givers.push_back(giver.get());
         }
     }
+    std::vector<size_t> counted;
+    m_incomeBonus = economy::sumBonusOffers(offers, &counted);
+    for (size_t index : counted) m_bonusGivers.push_back(givers[index]);
     m_incomeBonus += levelBonusFor(*m_currentType);
     updateSmile();
 }
 
 f32 GBuildingNode::levelBonusFor(const GBuildingConfig& t) const {
-    const GLevelConfiguration* level = m_configuration.get();
-    if (!level) return 0.0f;
-    const GLevelFactors& f = level->Factors;
-    const s32 type = t.Name.getId();
-    f32 bonus = 0.0f;
-    if (std::fabs(f.PyramidIncomeBonus) > NoBonus &&
-        containsName(level->PyramidIncomeBonusPlaces, getNameId()))
-        bonus += f.PyramidIncomeBonus;
-    const f32 station1 = f.StationIncomeBonus1 + level->StationIncomeBonus1;
-    if (station1 != 0.0f && containsName(level->StationIncomeBonus1BuildingTypes, type))
-        bonus += station1;
-    const f32 station2 = f.StationIncomeBonus2 + level->StationIncomeBonus2;
-    if (station2 != 0.0f && containsName(level->StationIncomeBonus2BuildingTypes, type))
-        bonus += station2;
-    if (t.Type != BuildingKindAquaPark) bonus += f.AquaParkIncomeBonus;
-    bonus += f.PRIncomeBonus;
-    if (m_luckiness == -1) bonus += level->IncomeBonus2;
-    if (m_luckiness == 1) bonus += level->IncomeBonus1;
-    return bonus;
+    economy::GLotPlace place;
+    place.lotName = getNameId();
+    place.luckiness = m_luckiness;
+    return economy::levelBonusOf(m_configuration.get(), place, t);
 }
 
 f32 GBuildingNode::getIncome(const GBuildingConfig* type) const {
     if (!type) {
         type = m_currentType.get();
-        if (m_processKind != BuildingProcessNone && type->Type == BuildingKindLodging) {
+        if (m_processKind != BuildingProcessNone &&
+            traitsOf(type->Type).earnsPreviousTypeDuringWork) {
             type = m_previousType.get();
             if (!type) return 0.0f;
         }
     }
-    if (type->Level <= 0) return 0.0f;
     // Another type than the lot's own earns the bonuses the level gives that type (an aqua park
     // none of the aqua parks' own, a station building the station bonus of its type): the
     // income a type's card shows for the lot is the one it earns there once built.
     f32 bonus = m_incomeBonus;
-    if (type != m_currentType.get())
-        bonus += levelBonusFor(*type) - levelBonusFor(*m_currentType);
-    return static_cast<f32>(countServedGuests(type)) * type->ServeIncome +
-           (1.0f + bonus * 0.01f) * type->Income;
+    if (type != m_currentType.get()) bonus += levelBonusFor(*type) - levelBonusFor(*m_currentType);
+    return economy::incomeOf(*type, countServedGuests(type), bonus);
 }
 
 f32 GBuildingNode::getBoostIncome() const {
-    f32 sum = 0.0f;
-    const f32 perGuest = m_currentType->ServeBoostedIncome;
+    s32 boosts = 0;
     for (const GBuildingFeatureState& f : m_features)
-        if (f.state == GBuildingFeatureState::Active && f.boostsIncome)
-            sum += std::floor(static_cast<f32>(countServedGuests(nullptr)) * perGuest + 0.5f);
-    return sum;
+        if (f.state == GBuildingFeatureState::Active && f.boostsIncome) ++boosts;
+    if (boosts == 0) return 0.0f;
+    return economy::boostIncomeOf(boosts, countServedGuests(nullptr),
+                                  m_currentType->ServeBoostedIncome);
 }
 
 stringw GBuildingNode::formatIncomeText(const GBuildingConfig* type) const {
@@ -949,8 +932,7 @@ void GBuildingNode::showServeArea(const GBuildingConfig* type) {
     auto colourOf = [](const GBuildingConfig* t) {
         return t->ServeAreaIncomeBonus > 0.0f ? HighlightBonus : HighlightGuests;
     };
-    if (type->Level > 0 && (type->Type == BuildingKindLodging || type->Type == BuildingKindServed ||
-                            type->Type == BuildingKindAquaPark)) {
+    if (type->Level > 0 && traitsOf(type->Type).showsServedLots) {
         for (auto& entry : m_servingBuildings) {
             GBuildingNode* lot = entry.second;
             if (!isZeroArea(lot->m_currentType.get()))

@@ -8,6 +8,7 @@
 #include "game/config/ConfigurationXml.h"
 #include "game/config/FileValues.h"
 #include "game/level/GLevelConfiguration.h"
+#include "game/level/GLevelEconomy.h"
 
 namespace brasquel {
 
@@ -192,18 +193,12 @@ s32 GBuildingConfig::getDestroyWorkersCost(const GLevelConfiguration* level) con
 }
 
 s32 GBuildingConfig::getGuestsCount(const GLevelConfiguration* level) const {
-    if (!level || Type != BuildingKindLodging) return GuestsCount;
-    const double guests =
-        std::floor(static_cast<double>(level->Factors.GuestsCountM) * GuestsCount + 0.5);
-    if (!(guests > -2147483648.0)) return guests != guests ? 0 : -2147483647 - 1;
-    if (guests > 2147483647.0) return 2147483647;
-    return static_cast<s32>(guests);
+    return economy::guestsOf(*this, level);
 }
 
 f32 GBuildingConfig::getServeAreaIncomeBonus(bool servingLotRunsProcess,
                                              bool servingLotHasProblem) const {
-    if (servingLotRunsProcess) return 0.0f;
-    return servingLotHasProblem ? BrokenServeAreaIncomeBonus : ServeAreaIncomeBonus;
+    return economy::serveAreaBonusOf(*this, servingLotRunsProcess, servingLotHasProblem);
 }
 
 bool GBuildingsConfiguration::read(CXmlReader* reader) {

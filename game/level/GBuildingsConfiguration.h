@@ -6,6 +6,7 @@
 #include "engine/core/CRefPtr.h"
 #include "engine/core/OskelTypes.h"
 #include "game/config/IConfigurationTable.h"
+#include "game/level/GBuildingKindTraits.h"
 #include "game/level/GLevelModifier.h"
 
 namespace oskel {
@@ -15,17 +16,6 @@ class CXmlReader;
 namespace brasquel {
 
 class GLevelConfiguration;
-
-// The kinds of building (a type's "Type").
-enum EBuildingKind : oskel::s32 {
-    BuildingKindLodging = 0,    // houses guests
-    BuildingKindAmenity = 1,    // maintained by cleaning, as decorations are
-    BuildingKindDecoration = 2,  // gets dirty
-    BuildingKindFirstRuin = 3,  // this kind and above start as ruins to restore
-    BuildingKindServed = 4,     // like lodgings, shows the lots that serve it
-    BuildingKindNoFeatureIcons = 5,  // never shows its features' icons
-    BuildingKindAquaPark = 7,
-};
 
 // The problem states a custom service resolves (a type's "ProvidedService"); any other value is
 // stored as none.

@@ -356,7 +356,7 @@ void GConstructionProcess::showTemplateParts(bool show) {
 }
 
 bool GConstructionProcess::usesStarEffect() const {
-    return m_starEffect && m_newType && m_newType->Type == BuildingKindLodging &&
+    return m_starEffect && m_newType && traitsOf(m_newType->Type).showsStars &&
            m_newType->Level > 1;
 }
 

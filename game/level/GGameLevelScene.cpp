@@ -29,6 +29,7 @@
 #include "game/level/GConstructionProcess.h"
 #include "game/level/GDestroyProcess.h"
 #include "game/level/GLevelConfiguration.h"
+#include "game/level/GLevelEconomy.h"
 #include "game/level/GLevelObjective.h"
 #include "game/level/GLevelPaths.h"
 #include "game/level/GLevelUpgrades.h"
@@ -556,19 +557,24 @@ void GGameLevelScene::recalculateEconomy() {
             if (lot->getProblemState() == BuildingProblemBroken)
                 lot->setProblemState(BuildingProblemNone);
     for (const CRefPtr<GBuildingNode>& lot : m_lots) lot->recalculateIncomeBonus();
+    std::vector<economy::GLotEconomy> lots;
+    lots.reserve(m_lots.size());
     for (const CRefPtr<GBuildingNode>& lot : m_lots) {
         const GBuildingConfig* type = lot->getCurrentType();
-        if (type->Level == 0 || !lot->isOwnedByThePlayer() || lot->isForSale()) continue;
-        if (lot->isWorking()) {
-            Income += lot->getIncome();
-            Guests += type->getGuestsCount(level);
-        } else {
-            TotalIncome += lot->getIncome(type);
-            TotalGuests += type->getGuestsCount(level);
+        economy::GLotEconomy entry;
+        entry.counts = type->Level != 0 && lot->isOwnedByThePlayer() && !lot->isForSale();
+        if (entry.counts) {
+            entry.working = lot->isWorking();
+            entry.income = entry.working ? lot->getIncome() : lot->getIncome(type);
+            entry.guests = type->getGuestsCount(level);
         }
+        lots.push_back(entry);
     }
-    TotalGuests += Guests;
-    TotalIncome += Income;
+    const economy::GLevelTotals totals = economy::sumLevel(lots);
+    Income = totals.income;
+    Guests = totals.guests;
+    TotalIncome = totals.totalIncome;
+    TotalGuests = totals.totalGuests;
     if (previousRating > Rating) Rating = previousRating;
     sendLevelChanged();
     checkCompletion();
@@ -612,7 +618,7 @@ void GGameLevelScene::checkCompletion() {
         for (const CRefPtr<GBuildingNode>& lot : m_lots) {
             if (!lot->isOwnedByThePlayer()) continue;
             const bool maintained = lot->getProcessKind() == BuildingProcessMaintenance;
-            if (lot->getCurrentType()->Type == BuildingKindLodging &&
+            if (traitsOf(lot->getCurrentType()->Type).breaksDown &&
                 (lot->getProblemState() == BuildingProblemBroken || maintained))
                 breakdown = true;
             else if (lot->getProblemState() == BuildingProblemDirty || maintained)
@@ -934,7 +940,7 @@ bool GGameLevelScene::activateFeature(GBuildingNode* lot, s32 featureIndex) {
     if (cost > Money) return false;
     CRefPtr<GGameLevelScene> self(this);
     CRefPtr<GBuildingNode> keep(lot);
-    if (type->Type < BuildingKindFirstRuin) {
+    if (!traitsOf(type->Type).startsAsRuin) {
         lot->startFeature(featureIndex);
     } else {
         if (!m_cargosNode) return false;
@@ -963,7 +969,7 @@ bool GGameLevelScene::buyBuilding(GBuildingNode* lot) {
     lot->setOwned(true);
     // Owned now, it serves the guests around it that no lot of its type serves yet.
     lot->claimService();
-    if (type->Type >= BuildingKindFirstRuin) lot->setProblemState(BuildingProblemRuin);
+    if (traitsOf(type->Type).startsAsRuin) lot->setProblemState(BuildingProblemRuin);
     lot->notifyChanged();
     Money -= price;
     if (m_configuration) recalculateEconomy();
@@ -1122,7 +1128,7 @@ bool GGameLevelScene::onBrokenRequest(CEvent* event) {
     auto* request = static_cast<GEventRequest*>(event);
     std::vector<GBuildingNode*> candidates;
     for (const CRefPtr<GBuildingNode>& lot : m_lots)
-        if (lot->isWorking() && lot->getCurrentType()->Type == BuildingKindLodging &&
+        if (lot->isWorking() && traitsOf(lot->getCurrentType()->Type).breaksDown &&
             lot->getMsSinceMaintenance() >= MaintenanceGraceMs &&
             matchesRequest(lot.get(), request))
             candidates.push_back(lot.get());
@@ -1141,7 +1147,7 @@ bool GGameLevelScene::onDirtyRequest(CEvent* event) {
     auto* request = static_cast<GEventRequest*>(event);
     std::vector<GBuildingNode*> candidates;
     for (const CRefPtr<GBuildingNode>& lot : m_lots)
-        if (lot->isWorking() && lot->getCurrentType()->Type == BuildingKindDecoration &&
+        if (lot->isWorking() && traitsOf(lot->getCurrentType()->Type).getsDirty &&
             lot->getMsSinceMaintenance() >= MaintenanceGraceMs &&
             matchesRequest(lot.get(), request))
             candidates.push_back(lot.get());
@@ -1161,7 +1167,7 @@ bool GGameLevelScene::onLetterRequest(CEvent* event) {
     std::vector<GBuildingNode*> candidates;
     for (const CRefPtr<GBuildingNode>& lot : m_lots) {
         const GBuildingConfig* type = lot->getCurrentType();
-        if (!lot->isWorking() || type->Level < 1 || type->Type != BuildingKindLodging ||
+        if (!lot->isWorking() || type->Level < 1 || !traitsOf(type->Type).receivesLetters ||
             lot->getMsSinceMoneyLetter() < LetterPauseMs || !matchesRequest(lot.get(), request))
             continue;
         bool showing = false;
@@ -1176,8 +1182,7 @@ bool GGameLevelScene::onLetterRequest(CEvent* event) {
     GBuildingNode* lot = drawLot(candidates);
     CRandom& random = CRandom::instance();
     const f32 p = random.nextFloatRange(request->MoneyRange.first, request->MoneyRange.second);
-    const f64 hundreds = std::floor(static_cast<f64>(lot->getIncome()) * 0.01 * p + 1.0);
-    const s32 amount = static_cast<s32>(std::max(0.0, std::min(hundreds * 100.0, 2147483647.0)));
+    const s32 amount = economy::letterAmountOf(lot->getIncome(), p);
     const f32 w =
         random.nextFloatRange(request->WaitTimeRange.first, request->WaitTimeRange.second);
     const s32 wait = static_cast<s32>(std::floor(static_cast<f64>(w) + 0.5));

@@ -22,12 +22,6 @@ using namespace playinfo;
 
 namespace {
 
-// The building kinds whose service button the hints tell apart.
-constexpr s32 KindFishingCenter = BuildingKindFirstRuin;
-constexpr s32 KindObservation = BuildingKindServed;
-constexpr s32 KindPyramid = BuildingKindNoFeatureIcons;
-constexpr s32 KindStation = 6;
-constexpr s32 KindHeadquarters = BuildingKindAquaPark;
 // Below this bonus a lot that is not for sale cannot be bought.
 constexpr f32 FullNotForSaleBonus = 1.0f;
 
@@ -74,34 +68,6 @@ bool isUnSellButton(BaseNode* control) {
 // The hint of an enabled or disabled control.
 const char* byEnabled(BaseNode* control, const char* enabled, const char* disabled) {
     return isEnabled(control) ? enabled : disabled;
-}
-
-// The hints of the service button, by building kind, for a lot to restore and otherwise
-// (enabled, disabled); none where the button has no hint.
-struct ServiceHints {
-    s32 kind;
-    bool restore;
-    const char* enabled;
-    const char* disabled;
-};
-const ServiceHints ServiceHintTable[] = {
-    {KindFishingCenter, true, "%Hint_BuildingTabRestoreFishingCenter%",
-     "%Hint_BuildingTabCantRestoreFishingCenter%"},
-    {KindObservation, true, "%Hint_BuildingTabObservationBuild%",
-     "%Hint_BuildingTabObservationCantBuild%"},
-    {KindPyramid, true, "%Hint_BuildingTabPyramidClean%", "%Hint_BuildingTabCantPyramidClean%"},
-    {KindPyramid, false, "%Hint_BuildingTabPyramidShow%", "%Hint_BuildingTabCantPyramidShow%"},
-    {KindStation, true, "%Hint_BuildingTabStationBuild%", "%Hint_BuildingTabStationCantBuild%"},
-    {KindHeadquarters, true, "%Hint_BuildingTabHQBuild%", "%Hint_BuildingTabHQCantBuild%"},
-};
-
-// The title of the service button's cost tooltip by building kind.
-const char* serviceCostTitle(s32 kind) {
-    if (kind == KindFishingCenter) return "%Hint_BuildingTabRestore%";
-    if (kind == KindObservation || kind == KindStation || kind == KindHeadquarters)
-        return "%Hint_BuildingTabBuild%";
-    if (kind == KindPyramid) return "%Hint_BuildingTabExcavate%";
-    return "";
 }
 
 // The pages of the build lists with their kinds, in the order the hints reset them.
@@ -188,7 +154,7 @@ void GGamePlayScene::updateBuildingTabHint(BaseNode* control) {
         hint->setText(text);
     } else if (!control) {
         const bool quiet =
-            type->Type >= BuildingKindFirstRuin && place->isWorking() && type->Features.empty();
+            traitsOf(type->Type).startsAsRuin && place->isWorking() && type->Features.empty();
         hint->setText(quiet ? stringw() : stringw(L"%Hint_BuildingTab%"));
     } else {
         const s32 name = control->getNameId();
@@ -213,12 +179,10 @@ void GGamePlayScene::updateBuildingTabHint(BaseNode* control) {
         } else if (isName(name, n.DestroyButton)) {
             text = byEnabled(control, "%Hint_BuildingTabDestroy%", "%Hint_BuildingTabCantDestroy%");
         } else if (isName(name, n.CustomServeButton)) {
-            const bool restore = problem == BuildingProblemRuin;
-            for (const ServiceHints& row : ServiceHintTable)
-                if (row.kind == type->Type && row.restore == restore) {
-                    text = byEnabled(control, row.enabled, row.disabled);
-                    break;
-                }
+            const GBuildingKindTraits& kind = traitsOf(type->Type);
+            const GKindHint& hints =
+                problem == BuildingProblemRuin ? kind.restoreHint : kind.serviceHint;
+            if (hints.enabled) text = byEnabled(control, hints.enabled, hints.disabled);
         } else {
             for (s32 index = 0; index < 2; ++index) {
                 if (!isName(name, n.FeatureButtons[index])) continue;
@@ -335,12 +299,12 @@ bool GGamePlayScene::showButtonTooltip(s32 name, BaseNode* control, GBuildingNod
     } else if (isName(name, n.CustomServeButton)) {
         updateBuildingTabHint(control);
         if (!type) return true;
-        if (type->Type == KindPyramid && place->getProblemState() != BuildingProblemRuin &&
-            !type->Features.empty())
+        if (traitsOf(type->Type).serviceRunsFeature &&
+            place->getProblemState() != BuildingProblemRuin && !type->Features.empty())
             showMoneyTooltip(at, L"%Hint_ActivateFeatureTitle%", true,
                              truncated(type->Features[0].MoneyCost));
         else
-            showCostTooltip(at, stringw(serviceCostTitle(type->Type)),
+            showCostTooltip(at, stringw(traitsOf(type->Type).serviceCostTitle),
                             truncated(type->getBuildMaterialsCost(config)),
                             type->getBuildWorkersCost(config));
     } else if (isName(name, n.BackToBuildButton)) {

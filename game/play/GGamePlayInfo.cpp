@@ -45,13 +45,6 @@ constexpr u32 AmountSlot = 0;
 constexpr u32 WorkersSlot = 1;
 constexpr u32 CheckSlot = 2;
 
-// The building kinds the work texts tell apart.
-constexpr s32 KindFishingCenter = BuildingKindFirstRuin;
-constexpr s32 KindObservation = BuildingKindServed;
-constexpr s32 KindPyramid = BuildingKindNoFeatureIcons;
-constexpr s32 KindStation = 6;
-constexpr s32 KindHeadquarters = BuildingKindAquaPark;
-
 // A value line of a tooltip: "x " and the value, tinted by whether the level covers it.
 void setValueLine(BaseNode* tooltip, const char* name, const stringw& value, bool short_) {
     TextNode* line = scenes::textChildOf(tooltip, name);
@@ -61,36 +54,20 @@ void setValueLine(BaseNode* tooltip, const char* name, const stringw& value, boo
                               : GGamePlayScene::TooltipCoveredColor);
 }
 
-// The dictionary keys of a work's title and hint.
-struct ProcessKeys {
-    const char* title;
-    const char* hint;
-};
-
 // The keys naming the work running on a lot of the type; none for work without a name.
-const ProcessKeys* processKeys(s32 process, const GBuildingConfig& type) {
-    static const ProcessKeys Upgrade{"InProgress_Upgrade", "InProgress_UpgradeHint"};
-    static const ProcessKeys Building{"InProgress_Building", "InProgress_BuildingHint"};
-    static const ProcessKeys Destroy{"InProgress_Destroy", "InProgress_DestroyHint"};
-    static const ProcessKeys Fishing{"FishingCenterInProgress", "FishingCenterInProgressHint"};
-    static const ProcessKeys Pyramid{"PyramidInProgress", "PyramidInProgressHint"};
-    static const ProcessKeys Repair{"InProgress_Repare", "InProgress_RepareHint"};
-    static const ProcessKeys PyramidShow{"PyramidConfInProgress", "PyramidConfInProgressHint"};
-    static const ProcessKeys Feature{"InProgress_Feature", "InProgress_FeatureHint"};
+const GKindWorkKeys* processKeys(s32 process, const GBuildingConfig& type) {
+    static const GKindWorkKeys Upgrade{"InProgress_Upgrade", "InProgress_UpgradeHint"};
+    static const GKindWorkKeys Building{"InProgress_Building", "InProgress_BuildingHint"};
+    static const GKindWorkKeys Destroy{"InProgress_Destroy", "InProgress_DestroyHint"};
     switch (process) {
         case BuildingProcessConstruction:
             return type.Level > 1 ? &Upgrade : &Building;
         case BuildingProcessDemolition:
             return &Destroy;
         case BuildingProcessMaintenance:
-            if (type.Type == KindFishingCenter) return &Fishing;
-            if (type.Type == KindObservation || type.Type == KindStation ||
-                type.Type == KindHeadquarters)
-                return &Building;
-            if (type.Type == KindPyramid) return &Pyramid;
-            return &Repair;
+            return &traitsOf(type.Type).maintenanceWork;
         case BuildingProcessFeature:
-            return type.Type == KindPyramid ? &PyramidShow : &Feature;
+            return &traitsOf(type.Type).featureWork;
         default:
             return nullptr;
     }
@@ -185,7 +162,7 @@ void GGamePlayScene::fillBuildingInfo(BaseNode* panel, const GBuildingConfig* ty
 
         if (place->isOwnedByThePlayer()) {
             if (place->isWorking()) {
-                GBuildingConfig* next = type->Type == BuildingKindLodging
+                GBuildingConfig* next = traitsOf(type->Type).showsUpgradeOutlook
                                             ? nextTypeOf(m_levelScene.get(), type)
                                             : nullptr;
                 if (next && afterUpgrade) {
@@ -213,7 +190,7 @@ void GGamePlayScene::fillBuildingInfo(BaseNode* panel, const GBuildingConfig* ty
     IContentManager* content = getContentManager();
     icon->setAtlasTexture(loadPicture(content, path).get());
     // A lodging of level L shows L - 1 filled stars; other kinds show none.
-    const bool starred = type->Type == BuildingKindLodging && type->Level > 0;
+    const bool starred = traitsOf(type->Type).showsStars && type->Level > 0;
     const std::vector<BaseNode*> children(icon->getChildren().begin(), icon->getChildren().end());
     for (size_t k = 0; k < children.size(); ++k) {
         SpriteNode* star = asSprite(children[k]);
@@ -234,7 +211,7 @@ void GGamePlayScene::showBuildingIncomeInfo(const GBuildingConfig* type, GBuildi
     const bool owned = place->isOwnedByThePlayer();
     BaseNode* box = owned ? m_incomeGuestsInfoNode : m_guestsInfoNode;
     const bool shows =
-        type->Type == BuildingKindLodging ? type->Level > 0 : type->ServeIncome > 0.0f;
+        traitsOf(type->Type).housesGuests ? type->Level > 0 : type->ServeIncome > 0.0f;
     if (!box || !shows) return;
     const vector3df at = place->getPosition();
     box->setVisible(true);
@@ -245,7 +222,7 @@ void GGamePlayScene::showBuildingIncomeInfo(const GBuildingConfig* type, GBuildi
     stringw guests;
     if (type->Level > 0) {
         if (owned) income = moneyText(texts, place->formatIncomeText(nullptr));
-        if (type->Type == BuildingKindLodging)
+        if (traitsOf(type->Type).housesGuests)
             guests = guestsText(texts,
                                 plain(type->getGuestsCount(m_levelScene->getLevelConfiguration())));
         else if (type->ServeIncome > 0.0f)
@@ -313,7 +290,7 @@ void GGamePlayScene::getProcessTexts(const GBuildingNode* place, stringw& title,
     CTextDictionary* texts = dictionary();
     const GBuildingConfig* type = place ? place->getCurrentType() : nullptr;
     if (!texts || !type) return;
-    const ProcessKeys* keys = processKeys(place->getProcessKind(), *type);
+    const GKindWorkKeys* keys = processKeys(place->getProcessKind(), *type);
     if (!keys) return;
     title = texts->getText(stringc(keys->title));
     hint = texts->getText(stringc(keys->hint));

@@ -961,7 +961,7 @@ void GGamePlayScene::refreshBuildingTab() {
             shown = hotel;
         }
     } else if (panel == playoffers::BuildingPanelService && custom) {
-        if (type->Type >= BuildingKindFirstRuin)
+        if (traitsOf(type->Type).startsAsRuin)
             refreshCustomServeButton(place, custom);
         else if (place->getProblemState() == BuildingProblemServiceB)
             setTemplate(scenes::controlChildOf(custom, "CustomServeButton"),

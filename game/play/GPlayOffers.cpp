@@ -54,9 +54,9 @@ EBuildingPanel buildingPanelOf(const GBuildingNode& lot) {
         return BuildingPanelProgress;
     const GBuildingConfig* type = lot.getCurrentType();
     if (!type) return BuildingPanelNone;
-    if (type->Type == BuildingKindAmenity || type->Type == BuildingKindDecoration)
-        return BuildingPanelFeatures;
-    if (type->Type >= BuildingKindFirstRuin) return BuildingPanelService;
+    const EBuildingKindPanel panel = traitsOf(type->Type).panel;
+    if (panel == KindPanelFeatures) return BuildingPanelFeatures;
+    if (panel == KindPanelService) return BuildingPanelService;
     const s32 problem = lot.getProblemState();
     return problem == BuildingProblemNone || problem == BuildingProblemBroken
                ? BuildingPanelHotel
@@ -110,7 +110,7 @@ SFeatureButtons featureButtonsOf(const GGameLevelScene& level, const GBuildingNo
 
 EServeAction serveActionOf(const GBuildingNode& lot) {
     const GBuildingConfig* type = lot.getCurrentType();
-    if (!type || type->Type < BuildingKindFirstRuin) return ServeActionCustom;
+    if (!type || !traitsOf(type->Type).startsAsRuin) return ServeActionCustom;
     return lot.getProblemState() == BuildingProblemRuin ? ServeActionRestore : ServeActionFeature;
 }
 
@@ -159,7 +159,7 @@ GBuildingConfig* entryTypeOf(const GLevelUpgrades& upgrades,
 bool isEntryEnabled(const GGameLevelScene& level, const GBuildingConfig& type) {
     if (!level.canAffordBuilding(&type)) return false;
     // A building of this kind stands once on a level.
-    return type.Type != BuildingKindAmenity || level.countBuildingsOfType(type.Name.getId()) == 0;
+    return !traitsOf(type.Type).onePerLevel || level.countBuildingsOfType(type.Name.getId()) == 0;
 }
 
 // ---- Materials and workers ----

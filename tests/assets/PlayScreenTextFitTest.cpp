@@ -248,6 +248,21 @@ std::vector<const BaseNode*> popUpsOf(BaseNode* menu) {
     return found;
 }
 
+// The building card leaves a lodging's description one line above the line that tells what an
+// upgrade brings: a second line would run under it.
+void checkDescriptionAboveUpgradeLine(BaseNode* page, const std::string& where,
+                                      Problems& problems) {
+    BaseNode* card = page->findChildByName("BuildingInfoNode", 1);
+    BaseNode* upgrade = card ? card->findChildByName("AfterUpgradeNode", 1) : nullptr;
+    BaseNode* description = card ? card->findChildByName("DescriptionNode", 1) : nullptr;
+    auto* text =
+        description ? dynamic_cast<TextNode*>(description->findChildByName("Text", 1)) : nullptr;
+    if (!upgrade || !upgrade->isVisible() || !text || !description->isVisible()) return;
+    if (text->getLineCount() > 1)
+        problems.add(where, textLabel(*text) + " takes " + std::to_string(text->getLineCount()) +
+                                " lines where the card leaves one above the upgrade line");
+}
+
 // Every building type on a place of the player's in each state its page shows (working,
 // broken, or a place to build on), and on a place to buy; on the building page every control's
 // hover with the hint, tooltip or description it shows.
@@ -281,6 +296,7 @@ TEST_F(PlayScreenTexts, EveryBuildingTypeOnAPlaceInEachState) {
             const std::string where =
                 levelFolder(RunLevel) + " " + typeName + " on " + state.label;
             checkDrawnTexts(where, shown, true, problems);
+            checkDescriptionAboveUpgradeLine(buildingPage, where, problems);
             if (!state.owned || state.problem != 0) continue;
             for (const char* button : HoveredButtons) {
                 std::vector<BaseNode*> controls;

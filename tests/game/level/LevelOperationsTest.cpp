@@ -315,7 +315,7 @@ TEST_F(LevelOperationsTest, AFeatureTheMoneyDoesNotCoverIsRefused) {
                           {"P", 149.0f, false}, {"P", 150.0f, true}};
     for (const Case& c : cases) {
         GBuildingNode* lot = w.lotNamed(c.lot);
-        if (lot->getCurrentType()->Type >= BuildingKindFirstRuin)
+        if (traitsOf(lot->getCurrentType()->Type).startsAsRuin)
             lot->setProblemState(BuildingProblemNone);
         w.level->Money = c.money;
         const f32 cost = lot->getCurrentType()->Features[0].MoneyCost;

@@ -458,7 +458,7 @@ private:
     void runFeature(GBuildingNode* lot, s32 index) {
         const GBuildingConfig* type = lot->getCurrentType();
         if (!type || index >= static_cast<s32>(type->Features.size())) return;
-        if (type->Type < BuildingKindFirstRuin) {
+        if (!traitsOf(type->Type).startsAsRuin) {
             lot->startFeature(index);
             return;
         }

@@ -134,7 +134,7 @@ void addLotMoves(const GGameLevelScene& level, GBuildingNode* lot,
             return;
         }
         case playoffers::BuildingPanelService:
-            if (type->Type >= BuildingKindFirstRuin) {
+            if (traitsOf(type->Type).startsAsRuin) {
                 if (!playoffers::serveButtonOf(level, *lot).offered()) return;
                 if (playoffers::serveActionOf(*lot) == playoffers::ServeActionRestore)
                     add(MoveRestore, type);
@@ -425,7 +425,7 @@ struct LevelBot::SPlan {
         if (!isFeatureAction(need.action)) return false;
         for (s32 index = 0; index < static_cast<s32>(type->Features.size()); ++index)
             if (featureAction(index) == need.action &&
-                (type->Type < BuildingKindFirstRuin || index == 0))
+                (!traitsOf(type->Type).startsAsRuin || index == 0))
                 return true;
         return false;
     }
@@ -819,7 +819,7 @@ bool LevelBot::STurn::keepUp(SMove& chosen) const {
         } else if (problem == BuildingProblemDirty && type->ServeAreaIncomeBonus > 0.0f) {
             wish.move = SMove{MoveClean, lot, nullptr, -1};
             resources(wish, type, false);
-        } else if (problem >= BuildingProblemServiceA && type->Type < BuildingKindFirstRuin) {
+        } else if (problem >= BuildingProblemServiceA && !traitsOf(type->Type).startsAsRuin) {
             if (!level.findIdleServiceProvider(problem)) continue;
             wish.move = SMove{MoveServe, lot, nullptr, -1};
         } else {
@@ -982,7 +982,7 @@ void LevelBot::STurn::wishOnPlace(GBuildingNode* lot) {
                      plan.historyValue(LevelHistoryBuilt, *lot, made)) +
             wanted - plan.historyValue(LevelHistoryBuilt, *lot, made);
         // A ruin's kind must be restored once built.
-        if (made->Type >= BuildingKindFirstRuin)
+        if (traitsOf(made->Type).startsAsRuin)
             wish.value += plan.historyValue(LevelHistoryRepaired, *lot, made) * LaterShare;
         wishes.push_back(wish);
     }
@@ -994,7 +994,7 @@ void LevelBot::STurn::wishOnPurchase(GBuildingNode* lot, const GBuildingConfig* 
     SWish wish;
     wish.move = SMove{MoveBuy, lot, nullptr, -1};
     wish.money = wish.moneyNeed = lot->getPrice();
-    const bool ruin = type->Type >= BuildingKindFirstRuin;
+    const bool ruin = traitsOf(type->Type).startsAsRuin;
     if (type->Level == 0) {
         // An empty place counts for what can be built on it, when no place is left.
         f32 best = 0.0f;
@@ -1037,7 +1037,7 @@ void LevelBot::STurn::wishOnOwned(GBuildingNode* lot, const GBuildingConfig* typ
     }
     const s32 problem = lot->getProblemState();
     // Restoring a ruin of the player's.
-    if (problem == BuildingProblemRuin && type->Type >= BuildingKindFirstRuin) {
+    if (problem == BuildingProblemRuin && traitsOf(type->Type).startsAsRuin) {
         SWish wish;
         wish.move = SMove{MoveRestore, lot, type, -1};
         wish.moneyNeed = type->Cost;
@@ -1074,7 +1074,7 @@ void LevelBot::STurn::wishOnOwned(GBuildingNode* lot, const GBuildingConfig* typ
         if (!lot->isFeatureUnlocked(index) ||
             lot->getFeatureState(index) != GBuildingFeatureState::Ready)
             continue;
-        if (type->Type >= BuildingKindFirstRuin && index > 0) continue;
+        if (traitsOf(type->Type).startsAsRuin && index > 0) continue;
         SWish wish;
         wish.move = SMove{MoveFeature, lot, nullptr, index};
         wish.money = wish.moneyNeed = type->Features[static_cast<u32>(index)].MoneyCost;
@@ -1093,7 +1093,7 @@ void LevelBot::STurn::wishOnOwned(GBuildingNode* lot, const GBuildingConfig* typ
                          plan.countsValue(*lot, type, nullptr) +
                          plan.economyValue(-lot->getIncome(type), -guestsOf(level, type), 0.0f) -
                          plan.keepValue(*lot, type, LevelHistoryDemolished);
-    } else if (!placeLeft && bot.m_kept.empty() && type->Type < BuildingKindFirstRuin &&
+    } else if (!placeLeft && bot.m_kept.empty() && !traitsOf(type->Type).startsAsRuin &&
                plan.keepValue(*lot, type) <= 0.0f) {
         // Replacing the building with a better type the money pays for now (not the one lot
         // a later action needs, one replacement at a time): the place is then kept for that

@@ -258,7 +258,7 @@ TEST(PlayOffers, TheQuestionsAnswerWhatTheScreenShowsForEachLotState) {
         EXPECT_EQ(pressableByQuestions(*w.level, *lot), c.pressable) << c.name;
         if (c.panel != playoffers::BuildingPanelProgress &&
             !(c.panel == playoffers::BuildingPanelService &&
-              lot->getCurrentType()->Type < BuildingKindFirstRuin))
+              !traitsOf(lot->getCurrentType()->Type).startsAsRuin))
             EXPECT_EQ(pressableOnScreen(w), c.pressable) << c.name;
         lot->setProcess(BuildingProcessNone, nullptr);
     }
