@@ -8,7 +8,12 @@
 // The level without lots is made at start-up beside the real one in a temporary folder: the same
 // files, the lots' nodes left out of the scene.
 //
-// Bars: at least 50 times real time with every lot working; at most 128 KiB of heap per lot.
+// Then the traffic: the same level with its passing-car paths repeated to 48 and 96, each day's
+// cost in CPU time over 30 days after the roads have filled.
+//
+// Bars: at least 50 times real time with every lot working; at most 128 KiB of heap per lot; with
+// 96 passing-car paths at least 200 times real time, and the last ten days' cost at most 1.1
+// times the first ten days'.
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -16,6 +21,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
+#include <ctime>
+#include <map>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -31,6 +39,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/video/IVideoDriver.h"
 #include "game/level/GBuildingNode.h"
+#include "game/level/GNeutralCarTraffic.h"
 #include "tests/game/level/LevelSimSupport.h"
 
 using namespace oskel;
@@ -160,6 +169,40 @@ bool makeLevelWithoutLots(const std::string& folder) {
     return writeFile(folder + "Level.oscn", scene);
 }
 
+// ---- The level with more passing-car paths ----
+
+// The level's passing-car paths repeated in turn until there are `paths` of them (more cars on
+// the same roads), written with the other files into the folder.
+bool makeLevelWithCarPaths(const std::string& folder, u32 paths) {
+    for (const char* file : {"Backdrop.jpg", "LevelConfiguration.xml", "Level.oscn"}) {
+        std::string text;
+        if (!readFile(g_withLots + file, text) || !writeFile(folder + file, text)) return false;
+    }
+    std::string text;
+    if (!readFile(g_withLots + "LevelPaths.xml", text)) return false;
+    const std::string open = "<Path ID=\"NeutralCar\"";
+    const std::string close = "</Path>";
+    std::vector<std::string> lanes;
+    const size_t first = text.find(open);
+    size_t at = first;
+    size_t last = std::string::npos;
+    while (at != std::string::npos) {
+        const size_t end = text.find(close, at);
+        if (end == std::string::npos) return false;
+        last = end + close.size();
+        lanes.push_back(text.substr(at, last - at));
+        at = text.find(open, last);
+    }
+    if (lanes.empty()) return false;
+    std::string repeated;
+    for (u32 i = 0; i < paths; ++i) {
+        if (i > 0) repeated += "\n\t\t";
+        repeated += lanes[i % lanes.size()];
+    }
+    text.replace(first, last - first, repeated);
+    return writeFile(folder + "LevelPaths.xml", text);
+}
+
 // ---- A level played headless ----
 
 class LevelRun {
@@ -220,6 +263,12 @@ public:
         }
     }
 
+    // The cars listed by the level's passing-car traffic (its own and the buses).
+    u32 liveCars() const {
+        const GNeutralCarTraffic* traffic = m_folder.level->getNeutralCarTraffic();
+        return traffic ? static_cast<u32>(traffic->getCars().size()) : 0;
+    }
+
     u32 lots() const { return static_cast<u32>(m_folder.level->getBuildings().size()); }
     u32 workingLots() const {
         u32 working = 0;
@@ -277,6 +326,67 @@ BENCHMARK(BM_LevelDays)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// The traffic's cost as it grows: the level with its lots and `paths` passing-car paths played
+// for WarmUpDays (the roads fill), then for TrafficDays, each day timed in CPU time. Counters: the
+// multiple of real time over the timed days (game time over CPU time), and the mean cost of the last GrowthDays days over that of the
+// first GrowthDays (1.0 when a day costs the same at the end as at the start).
+constexpr u32 WarmUpDays = 2;
+constexpr u32 TrafficDays = 30;
+constexpr u32 GrowthDays = 10;
+constexpr double MinTrafficTimesRealTime = 200.0;
+constexpr double MaxDayCostGrowth = 1.1;
+std::string g_trafficFolder[2];
+
+// The CPU time of this thread: a day's cost, which other programs on a busy machine do not
+// lengthen as they lengthen its wall-clock time.
+double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+void BM_TrafficDays(benchmark::State& state) {
+    const u32 paths = static_cast<u32>(state.range(0));
+    const std::string& folder = g_trafficFolder[paths > 48 ? 1 : 0];
+    LevelRun run(folder);
+    if (!run.ready()) {
+        state.SkipWithError("the level does not load");
+        return;
+    }
+    const double seconds = run.dayLengthSeconds();
+    std::vector<double> dayCosts;
+    double timedSeconds = 0;
+    u32 carsAfterWarmUp = 0;
+    for (auto _ : state) {
+        for (u32 day = 0; day < WarmUpDays; ++day) run.playDay();
+        carsAfterWarmUp = run.liveCars();
+        dayCosts.clear();
+        for (u32 day = 0; day < TrafficDays; ++day) {
+            const double start = threadSeconds();
+            run.playDay();
+            dayCosts.push_back(threadSeconds() - start);
+        }
+    }
+    for (double cost : dayCosts) timedSeconds += cost;
+    double first = 0, last = 0;
+    for (u32 i = 0; i < GrowthDays; ++i) {
+        first += dayCosts[i];
+        last += dayCosts[TrafficDays - GrowthDays + i];
+    }
+    state.counters["x_real_time"] = TrafficDays * seconds / timedSeconds;
+    state.counters["day_cost_growth"] = last / first;
+    state.counters["cars_after_warm_up"] = carsAfterWarmUp;
+    state.counters["cars_at_end"] = run.liveCars();
+}
+BENCHMARK(BM_TrafficDays)
+    ->ArgName("paths")
+    ->Arg(48)
+    ->Arg(96)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+
 // The live heap once a level has played a day.
 double liveBytesAfterADay(const std::string& folder, bool& ok) {
     const long long before = g_liveBytes.load();
@@ -309,6 +419,16 @@ void BM_HeapPerLot(benchmark::State& state) {
 }
 BENCHMARK(BM_HeapPerLot)->Iterations(1)->Repetitions(1)->Unit(benchmark::kMillisecond);
 
+// The traffic runs' counters by their arguments ("paths:96").
+struct STrafficRuns {
+    // The repetitions one by one, or only their aggregates when those alone are reported.
+    std::vector<double> timesRealTime;
+    std::vector<double> growth;
+    double medianTimesRealTime = 0, spreadTimesRealTime = 0;
+    double medianGrowth = 0, spreadGrowth = 0;
+};
+std::map<std::string, STrafficRuns> g_traffic;
+
 // Collects the repetitions' speeds as they are reported.
 class Collector : public benchmark::ConsoleReporter {
 public:
@@ -317,6 +437,21 @@ public:
             if (run.error_occurred) continue;
             const auto found = run.counters.find("x_real_time");
             if (found == run.counters.end()) continue;
+            if (run.run_name.function_name == "BM_TrafficDays") {
+                STrafficRuns& runs = g_traffic[run.run_name.args];
+                const double growth = run.counters.at("day_cost_growth").value;
+                if (run.run_type == Run::RT_Iteration) {
+                    runs.timesRealTime.push_back(found->second.value);
+                    runs.growth.push_back(growth);
+                } else if (run.aggregate_name == "median") {
+                    runs.medianTimesRealTime = found->second.value;
+                    runs.medianGrowth = growth;
+                } else if (run.aggregate_name == "stddev") {
+                    runs.spreadTimesRealTime = found->second.value;
+                    runs.spreadGrowth = growth;
+                }
+                continue;
+            }
             const int side = run.run_name.args == "lots:" + std::to_string(BenchLots) ? 0 : 1;
             // Rates are already divided by the time in the reported counters. The repetitions
             // come one by one, or only as their aggregates when those alone are reported.
@@ -336,6 +471,16 @@ double median(std::vector<double> values) {
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
+double standardDeviation(const std::vector<double>& values) {
+    if (values.size() < 2) return 0;
+    double mean = 0;
+    for (double v : values) mean += v;
+    mean /= static_cast<double>(values.size());
+    double sum = 0;
+    for (double v : values) sum += (v - mean) * (v - mean);
+    return std::sqrt(sum / static_cast<double>(values.size() - 1));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -345,6 +490,13 @@ int main(int argc, char** argv) {
     if (!mkdtemp(folder)) return 1;
     g_withoutLots = std::string(folder) + "/";
     if (!makeLevelWithoutLots(g_withoutLots)) return 1;
+    const u32 trafficPaths[2] = {48, 96};
+    char trafficFolders[2][32] = {"/tmp/level_bench.XXXXXX", "/tmp/level_bench.XXXXXX"};
+    for (int i = 0; i < 2; ++i) {
+        if (!mkdtemp(trafficFolders[i])) return 1;
+        g_trafficFolder[i] = std::string(trafficFolders[i]) + "/";
+        if (!makeLevelWithCarPaths(g_trafficFolder[i], trafficPaths[i])) return 1;
+    }
     // Only the engine's errors are shown: the runs load the same level many times.
     CLogger::instance().setOutputHook([](const char* text, const char* hint, s32 level) {
         if (level < LogError) return;
@@ -359,6 +511,12 @@ int main(int argc, char** argv) {
          {"Backdrop.jpg", "LevelConfiguration.xml", "LevelPaths.xml", "Level.oscn"})
         std::remove((g_withoutLots + file).c_str());
     rmdir(folder);
+    for (int i = 0; i < 2; ++i) {
+        for (const char* file :
+             {"Backdrop.jpg", "LevelConfiguration.xml", "LevelPaths.xml", "Level.oscn"})
+            std::remove((g_trafficFolder[i] + file).c_str());
+        rmdir(trafficFolders[i]);
+    }
 
     // The summary of what ran (a filter may leave a side out).
     const double withLots =
@@ -376,6 +534,23 @@ int main(int argc, char** argv) {
     if (withLots > 0 && withoutLots > 0)
         std::printf("with the lots at %.1f%% of the speed without them\n",
                     100.0 * withLots / withoutLots);
+    for (const auto& [args, runs] : g_traffic) {
+        double speed = runs.medianTimesRealTime, speedSpread = runs.spreadTimesRealTime;
+        double growth = runs.medianGrowth, growthSpread = runs.spreadGrowth;
+        if (!runs.timesRealTime.empty()) {
+            speed = median(runs.timesRealTime);
+            growth = median(runs.growth);
+            speedSpread = standardDeviation(runs.timesRealTime);
+            growthSpread = standardDeviation(runs.growth);
+        }
+        // The speed's bar holds for the denser level only.
+        const bool barred = args == "paths:96";
+        std::printf("traffic %s: %.1fx real time (median, deviation %.1f%s%s), day cost growth "
+                    "%.3f (deviation %.3f; bar <= %.2f: %s)\n",
+                    args.c_str(), speed, speedSpread, barred ? "; bar >= 200x: " : "",
+                    barred ? (speed >= MinTrafficTimesRealTime ? "met" : "MISSED") : "", growth,
+                    growthSpread, MaxDayCostGrowth, growth <= MaxDayCostGrowth ? "met" : "MISSED");
+    }
     if (g_bytesWithLots > 0) {
         const double perLot = (g_bytesWithLots - g_bytesWithoutLots) / BenchLots;
         std::printf("live heap after a day: %.0f bytes with the lots, %.0f without\n",

@@ -6,6 +6,13 @@
 
 namespace oskel {
 
+namespace {
+
+// How many entries ahead of the one called an update fetches the receivers.
+constexpr u32 PrefetchAhead = 4;
+
+}  // namespace
+
 IUpdateReceiver::~IUpdateReceiver() {
     if (m_source) m_source->removeTimer(this);
 }
@@ -97,6 +104,10 @@ void CTimerScheduler::update(u32 elapsedMs) {
         const u64 now = clockMilliseconds();
         // The active list keeps its size during the calls: changes go to the pending lists.
         for (u32 i = 0; i < m_active.size(); ++i) {
+            // Many receivers (a road of movers) lie apart in memory: the next ones are fetched
+            // ahead of their calls.
+            if (i + PrefetchAhead < m_active.size())
+                __builtin_prefetch(m_active[i + PrefetchAhead].receiver, 0, 3);
             IUpdateReceiver* r = m_active[i].receiver;
             if (r->m_source != this || now < m_active[i].due) continue;
             for (;;) {

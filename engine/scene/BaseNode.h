@@ -281,6 +281,10 @@ private:
     friend class CSceneFile;
 
     void attachChild(BaseNode* node, BaseNode* after, bool atFront);
+    // The absolute transform from the parent's and the node's own: for a node that is only
+    // translated, and for any node.
+    void placeAtPosition();
+    void composeAbsolute();
     void clearBindingInSubtree();
 
     s32 m_nameId = -1;

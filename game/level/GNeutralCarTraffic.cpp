@@ -125,6 +125,96 @@ GPathMovableNode* GNeutralCarTraffic::spawnCar(SSpawner& spawner) {
     return car;
 }
 
+void GNeutralCarTraffic::GiveWayGrid::build(const std::vector<SCar>& cars) {
+    // The grid spans the neutral cars that stand somewhere (a position that is not a number is
+    // near nothing); its cells are at least a give-way box wide and high, so that a box
+    // touches at most two columns and two rows.
+    f32 left = 0.0f, top = 0.0f, right = 0.0f, bottom = 0.0f;
+    bool any = false;
+    for (const SCar& entry : cars) {
+        if (entry.isPriority) continue;
+        const vector3df& n = entry.car->getPosition();
+        if (!std::isfinite(n.X) || !std::isfinite(n.Y)) continue;
+        if (!any) {
+            left = right = n.X;
+            top = bottom = n.Y;
+            any = true;
+        }
+        left = std::min(left, n.X);
+        right = std::max(right, n.X);
+        top = std::min(top, n.Y);
+        bottom = std::max(bottom, n.Y);
+    }
+    originX = left;
+    originY = top;
+    cellWidth = std::max(2.0f * GiveWayHalfWidth, (right - left) / static_cast<f32>(MaxCells));
+    cellHeight = std::max(2.0f * GiveWayHalfHeight, (bottom - top) / static_cast<f32>(MaxCells));
+    columns = any ? cellOf(right, originX, cellWidth, MaxCells) + 1 : 0;
+    rows = any ? cellOf(bottom, originY, cellHeight, MaxCells) + 1 : 0;
+
+    // The cars' indices by cell (a counting sort: the cells' starts, then the indices).
+    starts.assign(columns * rows + 1, 0);
+    cellOfCar.assign(cars.size(), NoCell);
+    for (u32 i = 0; i < cars.size(); ++i) {
+        const SCar& entry = cars[i];
+        if (entry.isPriority) continue;
+        const vector3df& n = entry.car->getPosition();
+        if (!std::isfinite(n.X) || !std::isfinite(n.Y)) continue;
+        const u32 cell = cellOf(n.Y, originY, cellHeight, rows) * columns +
+                         cellOf(n.X, originX, cellWidth, columns);
+        cellOfCar[i] = cell;
+        ++starts[cell + 1];
+    }
+    for (u32 c = 1; c < starts.size(); ++c) starts[c] += starts[c - 1];
+    indices.resize(starts.back());
+    fill.assign(starts.begin(), starts.end() - 1);
+    for (u32 i = 0; i < cars.size(); ++i)
+        if (cellOfCar[i] != NoCell) indices[fill[cellOfCar[i]]++] = i;
+}
+
+u32 GNeutralCarTraffic::GiveWayGrid::cellOf(f32 at, f32 origin, f32 size, u32 count) {
+    const f32 cell = std::floor((at - origin) / size);
+    if (!(cell > 0.0f)) return 0;
+    return cell >= static_cast<f32>(count - 1) ? count - 1 : static_cast<u32>(cell);
+}
+
+void GNeutralCarTraffic::giveWay() {
+    bool anyPriority = false;
+    for (const SCar& entry : m_cars) anyPriority = anyPriority || entry.isPriority;
+    if (!anyPriority) return;
+    // Each priority car against the neutral cars of the cells its box touches only.
+    m_grid.build(m_cars);
+    if (m_grid.columns == 0) return;
+    for (const SCar& priority : m_cars) {
+        if (!priority.isPriority) continue;
+        const vector3df& p = priority.car->getPosition();
+        if (!std::isfinite(p.X) || !std::isfinite(p.Y)) continue;
+        const u32 firstColumn = GiveWayGrid::cellOf(p.X - GiveWayHalfWidth, m_grid.originX,
+                                                    m_grid.cellWidth, m_grid.columns);
+        const u32 lastColumn = GiveWayGrid::cellOf(p.X + GiveWayHalfWidth, m_grid.originX,
+                                                   m_grid.cellWidth, m_grid.columns);
+        const u32 firstRow = GiveWayGrid::cellOf(p.Y - GiveWayHalfHeight, m_grid.originY,
+                                                 m_grid.cellHeight, m_grid.rows);
+        const u32 lastRow = GiveWayGrid::cellOf(p.Y + GiveWayHalfHeight, m_grid.originY,
+                                                m_grid.cellHeight, m_grid.rows);
+        for (u32 row = firstRow; row <= lastRow; ++row) {
+            for (u32 column = firstColumn; column <= lastColumn; ++column) {
+                const u32 cell = row * m_grid.columns + column;
+                for (u32 at = m_grid.starts[cell]; at < m_grid.starts[cell + 1]; ++at) {
+                    SCar& other = m_cars[m_grid.indices[at]];
+                    const vector3df& n = other.car->getPosition();
+                    if (std::fabs(n.X - p.X) < GiveWayHalfWidth &&
+                        std::fabs(n.Y - p.Y) < GiveWayHalfHeight) {
+                        other.state = CarHurried;
+                        other.wait = HurriedMs;
+                        other.car->Velocity = HurriedVelocity;
+                    }
+                }
+            }
+        }
+    }
+}
+
 void GNeutralCarTraffic::update(u32 elapsedMs) {
     CRandom& random = CRandom::instance();
     if (m_startPending) {
@@ -153,20 +243,7 @@ void GNeutralCarTraffic::update(u32 elapsedMs) {
         spawnCar(spawner);
     }
 
-    for (const SCar& priority : m_cars) {
-        if (!priority.isPriority) continue;
-        const vector3df& p = priority.car->getPosition();
-        for (SCar& other : m_cars) {
-            if (other.isPriority) continue;
-            const vector3df& n = other.car->getPosition();
-            if (std::fabs(n.X - p.X) < GiveWayHalfWidth &&
-                std::fabs(n.Y - p.Y) < GiveWayHalfHeight) {
-                other.state = CarHurried;
-                other.wait = HurriedMs;
-                other.car->Velocity = HurriedVelocity;
-            }
-        }
-    }
+    giveWay();
 
     for (SCar& entry : m_cars) {
         entry.position = entry.car->getPosition();

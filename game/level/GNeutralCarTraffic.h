@@ -89,10 +89,34 @@ public:
     oskel::BaseNode* getCarsLayer() const { return m_carsLayer; }
 
 private:
+    // The neutral cars by where they stand, rebuilt for each give-way check: a grid of cells
+    // over the cars, each cell's car indices together.
+    struct GiveWayGrid {
+        static constexpr oskel::u32 MaxCells = 64;
+        static constexpr oskel::u32 NoCell = ~0u;
+        oskel::f32 originX = 0.0f, originY = 0.0f;
+        oskel::f32 cellWidth = 1.0f, cellHeight = 1.0f;
+        oskel::u32 columns = 0, rows = 0;
+        // The cell c holds indices[starts[c]] up to indices[starts[c + 1]] (not included).
+        std::vector<oskel::u32> starts;
+        std::vector<oskel::u32> indices;
+        std::vector<oskel::u32> cellOfCar;
+        std::vector<oskel::u32> fill;
+
+        void build(const std::vector<SCar>& cars);
+        // The column or row of a coordinate, clamped to the grid (never decreasing in it).
+        static oskel::u32 cellOf(oskel::f32 at, oskel::f32 origin, oskel::f32 size,
+                                 oskel::u32 count);
+    };
+
+    // Neutral cars inside a priority car's box hurry off.
+    void giveWay();
+
     bool m_startPending = true;
     oskel::BaseNode* m_carsLayer = nullptr;
     std::vector<SSpawner> m_spawners;
     std::vector<SCar> m_cars;
+    GiveWayGrid m_grid;
 };
 
 }  // namespace brasquel

@@ -103,6 +103,7 @@ void GPathMovableNode::start(const PathPoints& points, s32 stateId, bool keepOrd
     for (size_t i = 1; i < n; ++i) m_loopLength += distanceBetween(m_stored[i - 1], m_stored[i]);
     m_distance = 0.0f;
     m_working = m_stored;
+    m_segmentKnown = false;
     placeAt(m_working.back());
     updateAbsoluteTransform();
     setState(startStateId());
@@ -121,38 +122,41 @@ void GPathMovableNode::update(u32 elapsedMs) {
     // short loop would otherwise take its rounds one segment at a time).
     if (m_loop && m_distance >= m_loopLength) m_distance = std::fmod(m_distance, m_loopLength);
 
-    vector2df a = m_working[m_working.size() - 1];
-    vector2df b = m_working[m_working.size() - 2];
-    f32 length = distanceBetween(a, b);
-    while (length <= m_distance) {
-        m_distance -= length;
+    if (!m_segmentKnown) takeSegment();
+    while (m_segmentLength <= m_distance) {
+        m_distance -= m_segmentLength;
         m_working.pop_back();
+        m_segmentKnown = false;
         if (m_loop && m_working.size() <= 1) {
             m_working = m_stored;
             if (!m_stored.empty()) m_working.push_back(m_stored.front());
         }
         if (m_working.size() >= 2) {
-            a = m_working[m_working.size() - 1];
-            b = m_working[m_working.size() - 2];
-            length = distanceBetween(a, b);
-            onMoveDirectionChanged(b - a);
+            takeSegment();
+            onMoveDirectionChanged(m_segmentVector);
             // The hook may have stopped the walk or begun another one.
             if (m_working.size() < 2) return;
             if (m_loop && !(m_loopLength > 0.0f)) {
                 stop();
                 return;
             }
-            a = m_working[m_working.size() - 1];
-            b = m_working[m_working.size() - 2];
-            length = distanceBetween(a, b);
+            takeSegment();
             continue;
         }
         endWalk();
         return;
     }
-    vector2df step = b - a;
-    step.normalize();
-    placeAt(a + step * m_distance);
+    placeAt(m_segmentStart + m_segmentStep * m_distance);
+}
+
+void GPathMovableNode::takeSegment() {
+    // The walk goes from the last working point towards the one before it.
+    m_segmentStart = m_working[m_working.size() - 1];
+    m_segmentVector = m_working[m_working.size() - 2] - m_segmentStart;
+    m_segmentLength = m_segmentVector.getLength();
+    m_segmentStep = m_segmentVector;
+    m_segmentStep.normalize();
+    m_segmentKnown = true;
 }
 
 void GPathMovableNode::endWalk() {
@@ -168,6 +172,7 @@ void GPathMovableNode::endWalk() {
 void GPathMovableNode::stop() {
     if (m_working.size() < 2) return;
     PathPoints().swap(m_working);
+    m_segmentKnown = false;
     setState(stopStateId());
 }
 

@@ -76,6 +76,8 @@ protected:
 
 private:
     void endWalk();
+    // Takes the segment being walked from the working points into the fields below.
+    void takeSegment();
 
     oskel::CRefPtr<GNeutralCarTraffic> m_traffic;
     oskel::s32 m_reportedStateId = -1;
@@ -86,6 +88,14 @@ private:
     oskel::s32 m_directionState = -1;
     // The length of one round of a looping walk, the way back from the last point included.
     oskel::f32 m_loopLength = 0.0f;
+    // The segment being walked, kept with the node: a step reads neither the working points
+    // nor takes a square root until the segment ends. Known only while the working points
+    // are unchanged.
+    bool m_segmentKnown = false;
+    oskel::vector2df m_segmentStart;
+    oskel::vector2df m_segmentVector;
+    oskel::vector2df m_segmentStep;
+    oskel::f32 m_segmentLength = 0.0f;
 };
 
 // The names of the direction states, interned once.

@@ -109,6 +109,40 @@ TEST(BaseNodeDrawing, ItemsSortByDepthThenKeyWithParentDepths) {
     EXPECT_FLOAT_EQ(list[2].depth, 1.0f);
 }
 
+// Lists of every length (shorter and longer than the distance the walk fetches ahead), whose
+// children have none, one or two children of their own: each node is drawn once, parents
+// before their children, in the order of the lists, at its moved depth.
+TEST(BaseNodeDrawing, LongChildListsDrawEveryNodeOnceInOrder) {
+    for (u32 count : {0u, 1u, 2u, 3u, 4u, 6u, 7u, 13u, 100u}) {
+        SCOPED_TRACE(count);
+        CRefPtr<BaseNode> root = newNode("root");
+        std::vector<const BaseNode*> expected;
+        for (u32 i = 0; i < count; ++i) {
+            auto* node = new HitNode(CCreationContext(), root.get(), nullptr);
+            node->drop();
+            expected.push_back(node);
+            for (u32 j = 0; j < i % 3; ++j) {
+                auto* below = new HitNode(CCreationContext(), node, nullptr);
+                below->drop();
+                below->setPosition(vector3df(0, 0, 1));
+                expected.push_back(below);
+            }
+        }
+        // Drawn once, then moved: the second drawing gives the new depths.
+        DrawList first;
+        root->render(first);
+        for (BaseNode* child : root->getChildren()) child->setPosition(vector3df(0, 0, 10));
+        DrawList list;
+        root->render(list);
+        ASSERT_EQ(list.size(), expected.size());
+        for (size_t i = 0; i < list.size(); ++i) {
+            EXPECT_EQ(list[i].node, expected[i]) << i;
+            const bool top = list[i].node->getParent() == root.get();
+            EXPECT_FLOAT_EQ(list[i].depth, top ? 10.0f : 11.0f) << i;
+        }
+    }
+}
+
 // Keys are pointer-sized: two textures whose addresses differ only above the low 32 bits are
 // two keys, in address order.
 TEST(BaseNodeDrawing, KeysKeepThePointersWhole) {

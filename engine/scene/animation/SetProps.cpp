@@ -18,7 +18,16 @@ const stringw& SetProps::staticTypeName() {
     return name;
 }
 
+CPropertySet* SetProps::getProperties() const {
+    if (m_shared) {
+        if (m_properties->getReferenceCount() > 1) m_properties = m_properties->clone();
+        m_shared = false;
+    }
+    return m_properties.get();
+}
+
 void SetProps::setProperties(CPropertySet* set) {
+    m_shared = false;
     m_properties = set ? CRefPtr<CPropertySet>(set) : makeRef<CPropertySet>();
     buildPropertyMap();
 }
@@ -44,6 +53,7 @@ void SetProps::setTime(u32, bool apply) {
 }
 
 void SetProps::readXml(CXmlReader* reader, IContentManager* contentManager, const stringw& elementName) {
+    m_shared = false;
     m_properties = makeRef<CPropertySet>(contentManager);
     if (reader) m_properties->readXml(reader, true, elementName);
     buildPropertyMap();
@@ -60,7 +70,10 @@ void SetProps::writeXml(CXmlWriter* writer, const stringw& elementName) const {
 Base* SetProps::clone() const {
     auto* copy = new SetProps();
     copy->m_nameId = m_nameId;
-    copy->m_properties = m_properties->clone();
+    // Copies share the set (most are made, drawn and dropped without a change to it).
+    copy->m_properties = m_properties;
+    copy->m_shared = true;
+    m_shared = true;
     return copy;
 }
 

@@ -27,7 +27,9 @@ public:
     void writeXml(CXmlWriter* writer, const stringw& elementName) const override;
     Base* clone() const override;
 
-    CPropertySet* getProperties() const { return m_properties.get(); }
+    // The animation's own set: a copy shares its source's set until either asks for it here,
+    // when the one asking takes a copy of its own.
+    CPropertySet* getProperties() const;
     void setProperties(CPropertySet* set);
     const std::vector<s32>& getPropertyMap() const { return m_propertyMap; }
 
@@ -35,7 +37,9 @@ private:
     void buildPropertyMap();
 
     std::vector<s32> m_propertyMap;
-    CRefPtr<CPropertySet> m_properties;
+    mutable CRefPtr<CPropertySet> m_properties;
+    // The set may be shared with a copy made by clone (or with its source).
+    mutable bool m_shared = false;
 };
 
 // One state to enter: the target itself with its subtree (no children names) or the named

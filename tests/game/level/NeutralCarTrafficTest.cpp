@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -273,6 +274,50 @@ TEST_F(NeutralCarTrafficTest, NeutralCarsGiveWayInsideTheBoxOnly) {
     }
     EXPECT_EQ(traffic->findCar(bus.get())->state, GNeutralCarTraffic::CarDriving);
     EXPECT_EQ(bus->Velocity, 75.0f);
+}
+
+// Many cars over a wide field (the give-way check looks only near each priority car): around
+// buses far apart, on the edges of their boxes and in the corners of the field, the same cars
+// hurry as by the box rule alone; a car whose position is not a number never hurries.
+TEST_F(NeutralCarTrafficTest, AcrossAWideFieldOnlyTheCarsInsideABoxHurry) {
+    auto traffic = trafficOf("");
+    const std::vector<vector2df> buses = {
+        {-4000.0f, -2500.0f}, {0.0f, 0.0f}, {37.0f, 20.0f}, {4500.0f, 3000.0f}, {-4000.0f, 2990.0f}};
+    std::vector<CRefPtr<TestCar>> busCars;
+    for (const vector2df& b : buses) busCars.push_back(carAt(traffic.get(), b.X, b.Y, true));
+    struct Car {
+        CRefPtr<TestCar> car;
+        bool hurried;
+    };
+    std::vector<Car> cars;
+    auto inABox = [&](f32 x, f32 y) {
+        for (const vector2df& b : buses)
+            if (std::fabs(x - b.X) < GNeutralCarTraffic::GiveWayHalfWidth &&
+                std::fabs(y - b.Y) < GNeutralCarTraffic::GiveWayHalfHeight)
+                return true;
+        return false;
+    };
+    const f32 offsets[] = {-35.0f, -34.9f, -16.0f, -15.9f, 0.0f, 15.9f, 16.0f, 34.9f, 35.0f};
+    for (const vector2df& b : buses)
+        for (f32 dx : offsets)
+            for (f32 dy : offsets) {
+                const f32 x = b.X + dx, y = b.Y + dy;
+                cars.push_back(Car{carAt(traffic.get(), x, y, false), inABox(x, y)});
+            }
+    // The field's corners and a line of cars between the buses stretch the grid.
+    for (f32 x = -6000.0f; x <= 6000.0f; x += 250.0f)
+        for (f32 y : {-4000.0f, -2500.0f, 10.0f, 3000.0f, 4000.0f})
+            cars.push_back(Car{carAt(traffic.get(), x, y, false), inABox(x, y)});
+    auto lost = carAt(traffic.get(), std::nanf(""), 0.0f, false);
+    ASSERT_GT(std::count_if(cars.begin(), cars.end(), [](const Car& c) { return c.hurried; }), 20);
+    traffic->update(20);
+    for (size_t i = 0; i < cars.size(); ++i) {
+        const vector3df& at = cars[i].car->getPosition();
+        EXPECT_EQ(traffic->findCar(cars[i].car.get())->state,
+                  cars[i].hurried ? GNeutralCarTraffic::CarHurried : GNeutralCarTraffic::CarDriving)
+            << "car at " << at.X << ", " << at.Y;
+    }
+    EXPECT_EQ(traffic->findCar(lost.get())->state, GNeutralCarTraffic::CarDriving);
 }
 
 TEST_F(NeutralCarTrafficTest, AHurryLastsASecondAfterTheLastMeeting) {

@@ -134,6 +134,37 @@ TEST(PathMovableNode, SeveralSegmentsInOneStep) {
     EXPECT_EQ(w.parent->reports[0].state, -1);
 }
 
+// A walk begun again part-way along a segment (after steps on the old one, after a stop, after
+// the end) follows the new points from their start: nothing of the old segment is kept.
+TEST(PathMovableNode, AWalkBegunAgainFollowsTheNewPointsOnly) {
+    struct Case {
+        const char* what;
+        u32 firstSteps;
+        bool stopFirst;
+    };
+    const Case cases[] = {
+        {"mid-segment", 300, false},
+        {"after a stop", 300, true},
+        {"after the end", 2000, false},
+        {"before any step", 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Walk w;
+        w.mover->start(points({{0, 0}, {100, 0}}), -1, false, false);
+        if (c.firstSteps > 0) w.mover->update(c.firstSteps);
+        if (c.stopFirst) w.mover->stop();
+        w.mover->start(points({{500, 500}, {500, 300}, {200, 300}}), -1, false, false);
+        EXPECT_AT(w.mover, 500.0f, 500.0f);
+        w.mover->update(500);
+        EXPECT_AT(w.mover, 500.0f, 450.0f);
+        w.mover->update(2000);  // 150 + 50 along the second segment
+        EXPECT_AT(w.mover, 450.0f, 300.0f);
+        EXPECT_EQ(w.mover->getDirectionState(), getLeftId());
+        EXPECT_NEAR(w.mover->getSegmentDistance(), 50.0f, 1e-3f);
+    }
+}
+
 TEST(PathMovableNode, KeepOrderWalksFromTheLastPoint) {
     for (bool keepOrder : {false, true}) {
         SCOPED_TRACE(keepOrder);

@@ -376,3 +376,40 @@ TEST(SetPropsXml, RoundTrip) {
 }
 
 }  // namespace
+// A copy shares its source's set until one of them asks for it: then each keeps its own values,
+// whichever side changes and in whichever order, and applies them to its own target.
+TEST(SetPropsCopy, ChangingEitherSideLeavesTheOtherAlone) {
+    struct Case {
+        const char* name;
+        bool changeSource;
+        bool changeCopy;
+    };
+    const Case cases[] = {{"neither", false, false}, {"source", true, false}, {"copy", false, true}, {"both", true, true}};
+    const auto scale = [](f32 k) {
+        auto holder = makeRef<CPropertySet>();
+        holder->addVector3d("Scale", vector3df(k, k, 1));
+        return holder->getProperty("Scale");
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto source = makeRef<animation::SetProps>();
+        auto set = makeRef<CPropertySet>();
+        set->addVector3d("Scale", vector3df(2, 2, 1));
+        source->setProperties(set.get());
+        CRefPtr<animation::Base> made = CRefPtr<animation::Base>::fromRaw(source->clone());
+        auto* copy = static_cast<animation::SetProps*>(made.get());
+        CRefPtr<BaseNode> sourceNode = newNode("s");
+        CRefPtr<BaseNode> copyNode = newNode("c");
+        source->setTarget(sourceNode.get());
+        copy->setTarget(copyNode.get());
+        if (c.changeSource) source->getProperties()->setProperty("Scale", scale(3));
+        if (c.changeCopy) copy->getProperties()->setProperty("Scale", scale(4));
+        source->setTime(0, true);
+        copy->setTime(0, true);
+        EXPECT_EQ(sourceNode->getScale(), c.changeSource ? vector3df(3, 3, 1) : vector3df(2, 2, 1));
+        EXPECT_EQ(copyNode->getScale(), c.changeCopy ? vector3df(4, 4, 1) : vector3df(2, 2, 1));
+        EXPECT_NE(copy->getProperties(), source->getProperties());
+    }
+}
+
+
