@@ -160,18 +160,24 @@ TEST_F(SoundContentTest, StreamedSoundsAreLoadedForEveryRequest) {
         auto* b = dynamic_cast<COpenALStreamedSound*>(second.get());
         ASSERT_TRUE(a && b);
         EXPECT_NE(a, b);
-        EXPECT_NE(a->getDecoder(), b->getDecoder());
         EXPECT_EQ(first->getReferenceCount(), 1);  // only the caller holds it
         EXPECT_EQ(content->getCachedCount(TypeCodeSound), 0u);
         EXPECT_EQ(count(log, "Loaded sound", path), 2u);
         ASSERT_TRUE(first->play());
+        ASSERT_TRUE(second->play());
         EXPECT_TRUE(test::waitFor([&] { return a->getRefillCount() > 0; }, std::chrono::seconds(20)));
+        ASSERT_TRUE(a->getDecoder() && b->getDecoder());
+        EXPECT_NE(a->getDecoder(), b->getDecoder());
+        second->stop();
 
         // A cue instance's copy is another stream of the same content, made without the cache.
         CRefPtr<ISound> copy = CRefPtr<ISound>::fromRaw(first->clone());
         auto* c2 = dynamic_cast<COpenALStreamedSound*>(copy.get());
         ASSERT_NE(c2, nullptr);
+        ASSERT_TRUE(copy->play());
+        ASSERT_NE(c2->getDecoder(), nullptr);
         EXPECT_NE(c2->getDecoder(), a->getDecoder());
+        copy->stop();
         EXPECT_EQ(copy->getName(), first->getName());
         EXPECT_EQ(copy->getContentManager(), content.get());
         EXPECT_EQ(content->getCachedCount(TypeCodeSound), 0u);

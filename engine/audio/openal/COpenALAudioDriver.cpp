@@ -115,12 +115,15 @@ ISound* COpenALAudioDriver::createSound(IReadableFile* file, const CCreationCont
 }
 
 COpenALStreamedSound* COpenALAudioDriver::createStream(CSharedFileData* data, const CCreationContext& context) {
-    if (!data) return nullptr;
-    CRefPtr<IReadableFile> reader = CRefPtr<IReadableFile>::fromRaw(data->createReader());
-    CRefPtr<CSoundDecoder> decoder =
-        CRefPtr<CSoundDecoder>::fromRaw(CSoundLoaderRegistry::instance().load(reader.get(), context));
+    CRefPtr<CSoundDecoder> decoder = CRefPtr<CSoundDecoder>::fromRaw(openStreamDecoder(data, context));
     if (!decoder) return nullptr;
     return new COpenALStreamedSound(this, decoder.get(), data, context);
+}
+
+CSoundDecoder* COpenALAudioDriver::openStreamDecoder(CSharedFileData* data, const CCreationContext& context) {
+    if (!data) return nullptr;
+    CRefPtr<IReadableFile> reader = CRefPtr<IReadableFile>::fromRaw(data->createReader());
+    return CSoundLoaderRegistry::instance().load(reader.get(), context);
 }
 
 void COpenALAudioDriver::queueStream(COpenALStreamedSound* stream) {

@@ -38,6 +38,10 @@ public:
     // A new streamed sound decoding from a copy of a file (the caller holds its creation
     // reference), or none when no decoder opens it.
     [[nodiscard]] COpenALStreamedSound* createStream(CSharedFileData* data, const CCreationContext& context);
+    // A decoder reading the copy from its start (the caller holds its creation reference); none
+    // when the copy does not decode.
+    [[nodiscard]] CSoundDecoder* openStreamDecoder(CSharedFileData* data,
+                                                   const CCreationContext& context);
 
     // Appends a started stream to the pending list; the worker takes it over.
     void queueStream(COpenALStreamedSound* stream);

@@ -22,6 +22,14 @@ COpenALStreamedSound::COpenALStreamedSound(COpenALAudioDriver* driver, CSoundDec
         for (ALuint& buffer : m_buffers) buffer = 0;
     if (decoder) m_alFormat = oskel::getALFormat(decoder->getFormat());
     if (m_alFormat == -1) m_alFormat = 0;
+    releaseDecoder();
+}
+
+void COpenALStreamedSound::releaseDecoder() {
+    if (!m_fileData) return;
+    m_decoder = nullptr;
+    std::vector<u8>().swap(m_decodeBuffer);
+    m_framesHeld = 0;
 }
 
 COpenALStreamedSound::~COpenALStreamedSound() {
@@ -63,12 +71,20 @@ s32 COpenALStreamedSound::getState() {
 }
 
 bool COpenALStreamedSound::play() {
-    if (!m_decoder || m_alFormat == 0 || !m_buffers[0]) {
+    if ((!m_decoder && !m_fileData) || m_alFormat == 0 || !m_buffers[0]) {
         CLogger::instance().log("Failed to play streamed sound", LogError);
         return false;
     }
     CMutexLock lock(m_driver->getActiveLock());
     stop();
+    if (!m_decoder)
+        m_decoder = CRefPtr<CSoundDecoder>::fromRaw(
+            m_driver->openStreamDecoder(m_fileData.get(), getCreationContext()));
+    if (!m_decoder) {
+        CLogger::instance().logHint("Failed to play streamed sound", m_fileData->getName().c_str(),
+                                    LogError);
+        return false;
+    }
     if (!createSource()) return false;
     if (!m_decoder->rewind()) return false;
     m_needsPriming = true;
@@ -83,6 +99,7 @@ bool COpenALStreamedSound::play() {
 
 void COpenALStreamedSound::stop() {
     CMutexLock lock(m_driver->getActiveLock());
+    releaseDecoder();
     if (!m_source) return;
     m_playing = false;
     m_paused = false;

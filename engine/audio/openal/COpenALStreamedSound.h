@@ -15,7 +15,8 @@ class CSharedFileData;
 
 // A sound decoded while it plays into three OpenAL buffers, which the driver's worker refills.
 // It decodes from its own copy of the file and holds a reference to its driver. Never cached:
-// every clone opens a new stream.
+// every clone opens a new stream. A stream made on a file copy holds a decoder (and its decode
+// buffer) only while it plays: it opens one at each play and lets it go when it stops or ends.
 class COpenALStreamedSound : public ISound {
 public:
     static constexpr u32 BufferCount = 3;
@@ -58,6 +59,8 @@ public:
 private:
     [[nodiscard]] bool createSource();
     void fillAndQueue(ALuint buffer, u32 frames);
+    // Lets the decoder and the decode buffer go when the file copy can open them again.
+    void releaseDecoder();
 
     CRefPtr<COpenALAudioDriver> m_driver;
     bool m_queued = false;

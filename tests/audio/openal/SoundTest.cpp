@@ -173,6 +173,50 @@ TEST_F(OpenALTest, PlayStopPlayStartsAgainFromTheBeginning) {
     EXPECT_LT(stream->getPlayPosition(), 600u);
 }
 
+TEST_F(OpenALTest, AStreamHoldsADecoderOnlyWhileItPlays) {
+    // Silent streams hold no decoder; each play opens one, and a stop or the end lets it go.
+    CRefPtr<COpenALStreamedSound> longStream = makeStream(test::toneWav(66150));  // 3 s
+    CRefPtr<COpenALStreamedSound> shortStream = makeStream(test::toneWav(4410));  // 0.2 s
+    CRefPtr<COpenALStreamedSound> looping = makeStream(test::toneWav(2205));      // 0.1 s
+    ASSERT_TRUE(longStream && shortStream && looping);
+    for (COpenALStreamedSound* stream : {longStream.get(), shortStream.get(), looping.get()})
+        EXPECT_EQ(stream->getDecoder(), nullptr);
+
+    longStream->setVolume(0.5f);
+    ASSERT_TRUE(longStream->play());
+    EXPECT_NE(longStream->getDecoder(), nullptr);
+    ASSERT_TRUE(test::waitFor([&] { return longStream->getPlayPosition() >= 300; }, 20s));
+    longStream->stop();
+    EXPECT_EQ(longStream->getDecoder(), nullptr);
+    EXPECT_TRUE(longStream->getDecodeBuffer() == nullptr);
+    // Played again it starts from the beginning with its volume.
+    const u32 refills = longStream->getRefillCount();
+    ASSERT_TRUE(longStream->play());
+    ASSERT_TRUE(test::waitFor([&] { return longStream->getRefillCount() > refills; }, 20s));
+    EXPECT_EQ(longStream->getState(), SoundPlaying);
+    EXPECT_LT(longStream->getPlayPosition(), 600u);
+    ALfloat gain = 0;
+    alGetSourcef(longStream->getSource(), AL_GAIN, &gain);
+    EXPECT_EQ(gain, 0.5f);
+    // A restart while playing opens the stream anew.
+    ASSERT_TRUE(longStream->play());
+    EXPECT_NE(longStream->getDecoder(), nullptr);
+    ASSERT_TRUE(test::waitFor([&] { return longStream->getRefillCount() > refills + 1; }, 20s));
+    EXPECT_EQ(longStream->getState(), SoundPlaying);
+
+    looping->setLooping(true);
+    ASSERT_TRUE(looping->play());
+    ASSERT_TRUE(shortStream->play());
+    ASSERT_TRUE(test::waitFor([&] { return shortStream->getState() == SoundStopped; }, 20s));
+    EXPECT_EQ(shortStream->getDecoder(), nullptr);
+    // Past its end the looping stream still plays from its decoder.
+    ASSERT_TRUE(test::waitFor([&] { return looping->getRefillCount() > 30; }, 20s));
+    EXPECT_EQ(looping->getState(), SoundPlaying);
+    EXPECT_NE(looping->getDecoder(), nullptr);
+    looping->stop();
+    EXPECT_EQ(looping->getDecoder(), nullptr);
+}
+
 TEST_F(OpenALTest, PausedStreamIsNotStartedByTheWorker) {
     CRefPtr<COpenALStreamedSound> stream = makeStream(test::toneWav(66150));
     {
@@ -294,12 +338,14 @@ TEST_F(OpenALTest, StreamCloneIsANewStreamWithTheSameSettings) {
     EXPECT_NE(copy.get(), stream.get());
     auto* copyStream = dynamic_cast<COpenALStreamedSound*>(copy.get());
     ASSERT_NE(copyStream, nullptr);
-    EXPECT_NE(copyStream->getDecoder(), stream->getDecoder());
     EXPECT_EQ(copy->getVolume(), 0.25f);
     EXPECT_TRUE(copy->isLooping());
     EXPECT_EQ(copy->getPosition(), vector3df(1, 2, 3));
     EXPECT_EQ(copy->getName(), stringc("music.wav"));
+    ASSERT_TRUE(stream->play());
     ASSERT_TRUE(copy->play());
+    ASSERT_TRUE(copyStream->getDecoder() && stream->getDecoder());
+    EXPECT_NE(copyStream->getDecoder(), stream->getDecoder());
     EXPECT_TRUE(test::waitFor([&] { return copyStream->getRefillCount() > 0; }, 20s));
 }
 
