@@ -40,6 +40,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchFigures.h"
 #include "bench/GLFrameRecord.h"
 #include "bench/GLFrameRecorder.h"
 #include "engine/device/IDevice.h"
@@ -231,12 +232,7 @@ Run spawn(const std::vector<std::string>& arguments) {
     return run;
 }
 
-double median(std::vector<double> values) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
+using oskel::bench::median;
 
 int intOption(int argc, char** argv, const char* name, int fallback) {
     const size_t length = std::strlen(name);

@@ -32,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchFigures.h"
 #include "bench/BenchMain.h"
 #include "engine/core/CLogger.h"
 #include "engine/core/CTimerScheduler.h"
@@ -464,12 +465,7 @@ public:
     }
 };
 
-double median(std::vector<double> values) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
+using oskel::bench::median;
 
 double standardDeviation(const std::vector<double>& values) {
     if (values.size() < 2) return 0;

@@ -50,6 +50,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchFigures.h"
 #include "engine/core/event/SDeviceParameters.h"
 #include "engine/device/IDevice.h"
 #include "engine/profiles/CProfileManager.h"
@@ -361,12 +362,7 @@ std::string option(int argc, char** argv, const char* name, const std::string& f
     return fallback;
 }
 
-double median(std::vector<double> values) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
+using oskel::bench::median;
 
 // A value's median with its spread over the rounds.
 std::string spread(const std::vector<double>& values, const char* format) {
