@@ -40,7 +40,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/BenchFigures.h"
+#include "bench/BenchProcess.h"
 #include "bench/GLFrameRecord.h"
 #include "bench/GLFrameRecorder.h"
 #include "engine/device/IDevice.h"
@@ -333,15 +333,7 @@ int main(int argc, char** argv) {
         listOption(argc, argv, "--drivers", {"opengl", "d3d8"});
 
     // The game's folders.
-    const fs::path root =
-        fs::temp_directory_path() / ("brasquel-frame-bench-" + std::to_string(getpid()));
-    fs::create_directories(root / "home");
-    fs::create_directories(root / "data");
-    fs::create_directories(root / "common");
-    setenv("HOME", (root / "home").c_str(), 1);
-    setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
-    setenv("OSKEL_COMMON_DATA_DIR", (root / "common").c_str(), 1);
-    setenv("ALSOFT_DRIVERS", "null", 0);
+    const fs::path root = oskel::bench::makeGameFolders("brasquel-frame-bench");
 
     const std::string self = fs::canonical("/proc/self/exe").string();
     const std::string peer = (fs::path(self).parent_path() / "game_frame_peer").string();

@@ -32,7 +32,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/BenchFigures.h"
+#include "bench/BenchProcess.h"
 #include "bench/BenchMain.h"
 #include "engine/core/CLogger.h"
 #include "engine/core/CTimerScheduler.h"

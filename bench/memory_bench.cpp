@@ -50,7 +50,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/BenchFigures.h"
+#include "bench/BenchProcess.h"
 #include "engine/core/event/SDeviceParameters.h"
 #include "engine/device/IDevice.h"
 #include "engine/profiles/CProfileManager.h"
@@ -385,14 +385,7 @@ int main(int argc, char** argv) {
     const std::string level = option(argc, argv, "--level", "level19");
     const std::string driverList = option(argc, argv, "--drivers", "opengl,d3d8");
 
-    const fs::path root = fs::temp_directory_path() / ("brasquel-memory-bench-" + std::to_string(getpid()));
-    fs::create_directories(root / "home");
-    fs::create_directories(root / "data");
-    fs::create_directories(root / "common");
-    setenv("HOME", (root / "home").c_str(), 1);
-    setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
-    setenv("OSKEL_COMMON_DATA_DIR", (root / "common").c_str(), 1);
-    setenv("ALSOFT_DRIVERS", "null", 0);
+    const fs::path root = oskel::bench::makeGameFolders("brasquel-memory-bench");
     const std::string self = fs::canonical("/proc/self/exe").string();
 
     const std::map<std::string, int> drivers{{"opengl", oskel::DriverOpenGL}, {"d3d8", oskel::DriverDirect3D8}};
