@@ -143,6 +143,11 @@ std::vector<std::string> makeTemplates() {
 
 }  // namespace
 
+const GPlayNameIds& playNameIds() {
+    static const GPlayNameIds table;
+    return table;
+}
+
 const std::vector<GPlayScreenNode>& playScreenBoundNodes() {
     static const std::vector<GPlayScreenNode> nodes = makeBoundNodes();
     return nodes;

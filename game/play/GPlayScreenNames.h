@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/CNameTable.h"
 #include "engine/core/OskelTypes.h"
 
 // The names the play screen's code looks up in its scene file ("scenes/GamePlayScene.oscn") and
@@ -136,6 +137,40 @@ struct GPlayScreenList {
     const char* list;
     std::vector<const char*> parts;
 };
+
+// The names of the buttons the screen's parts tell apart and of the templates they switch them to,
+// interned once.
+struct GPlayNameIds {
+    oskel::CNameId SellButton{playnames::SellButton};
+    oskel::CNameId HotelsButton{playnames::HotelsButton};
+    oskel::CNameId JoysButton{playnames::JoysButton};
+    oskel::CNameId FactoriesButton{playnames::FactoriesButton};
+    oskel::CNameId BuyButton{playnames::BuyButton};
+    oskel::CNameId AcceptSellOfferButton{playnames::AcceptSellOfferButton};
+    oskel::CNameId DeclineSellOfferButton{playnames::DeclineSellOfferButton};
+    oskel::CNameId UpgradeButton{playnames::UpgradeButton};
+    oskel::CNameId RepairButton{playnames::RepairButton};
+    oskel::CNameId CleanButton{playnames::CleanButton};
+    oskel::CNameId DestroyButton{playnames::DestroyButton};
+    oskel::CNameId AbortButton{playnames::AbortButton};
+    oskel::CNameId CustomServeButton{playnames::CustomServeButton};
+    oskel::CNameId ActiveFeatureButtons[3] = {oskel::CNameId(playnames::ActiveFeature1Button),
+                                              oskel::CNameId(playnames::ActiveFeature2Button),
+                                              oskel::CNameId(playnames::ActiveFeature3Button)};
+    oskel::CNameId BackToBuildButton{playnames::BackToBuildButton};
+    oskel::CNameId SkipTutorialButton{playnames::SkipTutorialButton};
+    oskel::CNameId HotelsBuildList{playnames::HotelsBuildList};
+    oskel::CNameId JoysBuildList{playnames::JoysBuildList};
+    oskel::CNameId FactoriesBuildList{playnames::FactoriesBuildList};
+    oskel::CNameId GameSellButton{playnames::SellButtonTemplate};
+    oskel::CNameId GameUnSellButton{playnames::UnSellButtonTemplate};
+    oskel::CNameId GameCafeOrderButton{playnames::CafeOrderButtonTemplate};
+    oskel::CNameId GameRestoreButton{playnames::RestoreButtonTemplate};
+    oskel::CNameId GameU{playnames::UpgradeMarkTemplate};
+};
+
+// The one table of interned names, made on first use.
+const GPlayNameIds& playNameIds();
 
 // Every node the code binds, with its kind.
 const std::vector<GPlayScreenNode>& playScreenBoundNodes();

@@ -87,35 +87,6 @@ constexpr u32 NoHighlight = 0xFF000000u;
 // Below this bonus a lot that is not for sale cannot be bought.
 constexpr f32 FullNotForSaleBonus = 1.0f;
 
-// The names the hover handlers compare, interned once.
-struct HintNames {
-    CNameId SellButton{playnames::SellButton};
-    CNameId HotelsButton{playnames::HotelsButton};
-    CNameId JoysButton{playnames::JoysButton};
-    CNameId FactoriesButton{playnames::FactoriesButton};
-    CNameId BuyButton{playnames::BuyButton};
-    CNameId AcceptSellOfferButton{playnames::AcceptSellOfferButton};
-    CNameId DeclineSellOfferButton{playnames::DeclineSellOfferButton};
-    CNameId UpgradeButton{playnames::UpgradeButton};
-    CNameId RepairButton{playnames::RepairButton};
-    CNameId CleanButton{playnames::CleanButton};
-    CNameId DestroyButton{playnames::DestroyButton};
-    CNameId CustomServeButton{playnames::CustomServeButton};
-    CNameId FeatureButtons[2] = {CNameId(playnames::ActiveFeature1Button),
-                                 CNameId(playnames::ActiveFeature2Button)};
-    CNameId BackToBuildButton{playnames::BackToBuildButton};
-    CNameId SkipTutorialButton{playnames::SkipTutorialButton};
-    CNameId HotelsBuildList{playnames::HotelsBuildList};
-    CNameId JoysBuildList{playnames::JoysBuildList};
-    CNameId FactoriesBuildList{playnames::FactoriesBuildList};
-    CNameId GameUnSellButton{playnames::UnSellButtonTemplate};
-};
-
-const HintNames& names() {
-    static const HintNames table;
-    return table;
-}
-
 bool isName(s32 name, const CNameId& id) { return name == id.getId(); }
 bool isEnabled(BaseNode* control) {
     const ControlNode* c = ControlNode::asControlNode(control);
@@ -124,7 +95,7 @@ bool isEnabled(BaseNode* control) {
 // Whether the control is a sell button that takes the lot off the market.
 bool isUnSellButton(BaseNode* control) {
     const ControlNode* c = ControlNode::asControlNode(control);
-    return c && c->getTemplateName() == names().GameUnSellButton.getId();
+    return c && c->getTemplateName() == playNameIds().GameUnSellButton.getId();
 }
 // The hint of an enabled or disabled control.
 const char* byEnabled(BaseNode* control, const char* enabled, const char* disabled) {
@@ -474,7 +445,7 @@ void GPlayInfo::updateBuildingPlaceHint(BaseNode* control) {
     TextNode* hint =
         scenes::textChildOf(page(GGamePlayScene::TabBuildingPlace), playnames::HintText);
     if (!hint || !dictionary()) return;
-    const HintNames& n = names();
+    const GPlayNameIds& n = playNameIds();
     if (!control) {
         hint->setText(L"%Hint_BuildingPlace%");
         return;
@@ -499,7 +470,7 @@ void GPlayInfo::updateBuyTabHint(BaseNode* control) {
         return;
     }
     GBuildingNode* place = levelScene() ? levelScene()->getFocusedBuilding() : nullptr;
-    if (!place || !isName(control->getNameId(), names().BuyButton)) return;
+    if (!place || !isName(control->getNameId(), playNameIds().BuyButton)) return;
     const GLevelConfiguration* config = levelScene()->getLevelConfiguration();
     const f32 bonus = config ? config->Factors.BuyNotForSaleBuildingPriceBonus : 0.0f;
     if (!place->isForSale() && bonus < FullNotForSaleBonus)
@@ -513,7 +484,7 @@ void GPlayInfo::updateBuyTabHint(BaseNode* control) {
 void GPlayInfo::updateBuyRequestTabHint(BaseNode* control) {
     TextNode* hint = scenes::textChildOf(page(GGamePlayScene::TabBuyRequest), playnames::HintText);
     if (!hint || !dictionary()) return;
-    const HintNames& n = names();
+    const GPlayNameIds& n = playNameIds();
     if (!control)
         hint->setText(L"%Hint_BuyRequestTab%");
     else if (isName(control->getNameId(), n.AcceptSellOfferButton))
@@ -529,7 +500,7 @@ void GPlayInfo::updateBuildingTabHint(BaseNode* control) {
     GBuildingNode* place = levelScene() ? levelScene()->getFocusedBuilding() : nullptr;
     GBuildingConfig* type = place ? place->getCurrentType() : nullptr;
     if (!hint || !texts || !type) return;
-    const HintNames& n = names();
+    const GPlayNameIds& n = playNameIds();
     const s32 process = place->getProcessKind();
     if (process != BuildingProcessNone && process != BuildingProcessTimedService) {
         // The work's own hint stays whatever is hovered.
@@ -569,7 +540,7 @@ void GPlayInfo::updateBuildingTabHint(BaseNode* control) {
             if (hints.enabled) text = byEnabled(control, hints.enabled, hints.disabled);
         } else {
             for (s32 index = 0; index < 2; ++index) {
-                if (!isName(name, n.FeatureButtons[index])) continue;
+                if (!isName(name, n.ActiveFeatureButtons[index])) continue;
                 const u32 slot = static_cast<u32>(index);
                 if (!place->isFeatureUnlocked(index) || slot >= type->Features.size())
                     text = "%Hint_BuildingTabFeatureUnavailable%";
@@ -635,7 +606,7 @@ void GPlayInfo::resetBuildTabHints(GBuildingNode* place) {
 // ---- Hover ----
 
 bool GPlayInfo::showButtonTooltip(s32 name, BaseNode* control, GBuildingNode* place) {
-    const HintNames& n = names();
+    const GPlayNameIds& n = playNameIds();
     GBuildingConfig* type = place ? place->getCurrentType() : nullptr;
     const GLevelConfiguration* config =
         levelScene() ? levelScene()->getLevelConfiguration() : nullptr;
@@ -673,11 +644,11 @@ bool GPlayInfo::showButtonTooltip(s32 name, BaseNode* control, GBuildingNode* pl
         if (type) showMoneyTooltip(at, L"%Hint_SaleBuildingTitle%", false, price());
         updateBuildingPlaceHint(control);
         updateBuildingTabHint(control);
-    } else if (isName(name, n.FeatureButtons[0])) {
+    } else if (isName(name, n.ActiveFeatureButtons[0])) {
         updateBuildingTabHint(control);
         if (type && !type->Features.empty() && !type->Features[0].Name.empty())
             showFeatureInfo(at, type->Features[0].Name);
-    } else if (isName(name, n.FeatureButtons[1])) {
+    } else if (isName(name, n.ActiveFeatureButtons[1])) {
         updateBuildingTabHint(control);
         if (type && type->Features.size() >= 2 && place->isFeatureUnlocked(1) &&
             !type->Features[1].Name.empty())
@@ -718,7 +689,7 @@ bool GPlayInfo::hover(BaseNode* node) {
 }
 
 bool GPlayInfo::unhover(BaseNode* node) {
-    const HintNames& n = names();
+    const GPlayNameIds& n = playNameIds();
     const s32 name = node->getNameId();
     if (isName(name, n.HotelsBuildList) || isName(name, n.JoysBuildList) ||
         isName(name, n.FactoriesBuildList)) {
@@ -738,8 +709,8 @@ bool GPlayInfo::unhover(BaseNode* node) {
         updateBuyRequestTabHint(nullptr);
     } else if (isName(name, n.UpgradeButton) || isName(name, n.RepairButton) ||
                isName(name, n.CleanButton) || isName(name, n.DestroyButton) ||
-               isName(name, n.CustomServeButton) || isName(name, n.FeatureButtons[0]) ||
-               isName(name, n.FeatureButtons[1])) {
+               isName(name, n.CustomServeButton) || isName(name, n.ActiveFeatureButtons[0]) ||
+               isName(name, n.ActiveFeatureButtons[1])) {
         updateBuildingTabHint(nullptr);
     } else if (isName(name, n.BackToBuildButton)) {
         resetBuildTabHints(nullptr);

@@ -43,34 +43,6 @@ const vector3df OneFeature(625.0f, 10.0f, 0.0f);
 const char* const FeatureLockFolder = "scenes/images/GameMenu/Buttons/";
 const char* const FeatureLockSuffix = "Feature2ButtonLock.png";
 
-// The names the panels compare and look up, interned once.
-struct PanelNames {
-    CNameId BackToBuildButton{playnames::BackToBuildButton};
-    CNameId DestroyButton{playnames::DestroyButton};
-    CNameId UpgradeButton{playnames::UpgradeButton};
-    CNameId AbortButton{playnames::AbortButton};
-    CNameId RepairButton{playnames::RepairButton};
-    CNameId CleanButton{playnames::CleanButton};
-    CNameId SellButton{playnames::SellButton};
-    CNameId BuyButton{playnames::BuyButton};
-    CNameId AcceptSellOfferButton{playnames::AcceptSellOfferButton};
-    CNameId DeclineSellOfferButton{playnames::DeclineSellOfferButton};
-    CNameId CustomServeButton{playnames::CustomServeButton};
-    CNameId ActiveFeatureButtons[3] = {CNameId(playnames::ActiveFeature1Button),
-                                       CNameId(playnames::ActiveFeature2Button),
-                                       CNameId(playnames::ActiveFeature3Button)};
-    CNameId GameSellButton{playnames::SellButtonTemplate};
-    CNameId GameUnSellButton{playnames::UnSellButtonTemplate};
-    CNameId GameCafeOrderButton{playnames::CafeOrderButtonTemplate};
-    CNameId GameRestoreButton{playnames::RestoreButtonTemplate};
-    CNameId GameU{playnames::UpgradeMarkTemplate};
-};
-
-const PanelNames& names() {
-    static const PanelNames table;
-    return table;
-}
-
 using playinfo::asSprite;
 using playinfo::loadPicture;
 using playinfo::roundedHalfUp;
@@ -117,7 +89,7 @@ void GPlayLotPanels::onLevelChanged() {
 }
 
 bool GPlayLotPanels::press(s32 name, bool& consumed) {
-    if (name == names().BackToBuildButton.getId()) {
+    if (name == playNameIds().BackToBuildButton.getId()) {
         m_context.showPage(GGamePlayScene::TabBuildingPlace);
         refreshBuildingPlaceTab();
         m_context.updatePageHint(GGamePlayScene::TabBuildingPlace, nullptr);
@@ -149,7 +121,7 @@ void GPlayLotPanels::showLotPage(s32 tab) {
 }
 
 bool GPlayLotPanels::pressBuildingButton(s32 name, GBuildingNode* building, bool& consumed) {
-    const PanelNames& n = names();
+    const GPlayNameIds& n = playNameIds();
     // The buttons that act on the focused lot, with the consumed flag of each.
     const struct {
         const CNameId& name;
@@ -261,7 +233,7 @@ void GPlayLotPanels::refreshBuildingButtons(GBuildingNode* building, BaseNode* c
     }
     if (ControlNode* sell = scenes::controlChildOf(container, playnames::SellButton)) {
         setTemplate(sell,
-                    building->isForSale() ? names().GameUnSellButton : names().GameSellButton);
+                    building->isForSale() ? playNameIds().GameUnSellButton : playNameIds().GameSellButton);
         sell->setEnabled(buttons.sell.enabled);
         sell->setVisible(buttons.sell.visible);
     }
@@ -308,7 +280,7 @@ void GPlayLotPanels::refreshFeatureButtons(GBuildingNode* building, BaseNode* co
                     second, isFeatureReady(building, 1) ? -1.0f : building->getFeatureProgress(1));
                 if (badge) badge->setAtlasTexture(nullptr);
             } else {
-                setTemplate(second, names().GameU);
+                setTemplate(second, playNameIds().GameU);
                 if (badge) {
                     stringc path(FeatureLockFolder);
                     path += type->DisplayName;
@@ -344,7 +316,7 @@ void GPlayLotPanels::refreshCustomServeButton(GBuildingNode* building, BaseNode*
     const playoffers::SButton state = playoffers::serveButtonOf(*level, *building);
     // The restore button keeps the visibility the scene file gives it.
     if (building->getProblemState() == BuildingProblemRuin) {
-        setTemplate(button, names().GameRestoreButton);
+        setTemplate(button, playNameIds().GameRestoreButton);
         button->setEnabled(state.enabled);
         return;
     }
@@ -427,7 +399,7 @@ void GPlayLotPanels::refreshBuildingTab() {
             refreshCustomServeButton(place, custom);
         else if (place->getProblemState() == BuildingProblemServiceB)
             setTemplate(scenes::controlChildOf(custom, playnames::CustomServeButton),
-                        names().GameCafeOrderButton);
+                        playNameIds().GameCafeOrderButton);
         shown = custom;
     }
     // While work runs the page's hint line is left empty (the progress panel has its own), or
@@ -472,7 +444,7 @@ void GPlayLotPanels::refreshBuildingPlaceTab() {
     GBuildingNode* place = levelScene()->getFocusedBuilding();
     if (!config || !place || !place->getCurrentType()) return;
     if (ControlNode* sell = scenes::controlChildOf(page, playnames::SellButton)) {
-        setTemplate(sell, place->isForSale() ? names().GameUnSellButton : names().GameSellButton);
+        setTemplate(sell, place->isForSale() ? playNameIds().GameUnSellButton : playNameIds().GameSellButton);
         sell->setEnabled(playoffers::placeSellButtonOf(*levelScene()).enabled);
     }
     m_context.fillBuildingInfo(scenes::childOf(page, playnames::BuildingInfoNode),
