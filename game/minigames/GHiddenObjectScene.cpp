@@ -21,24 +21,37 @@ GHiddenObjectScene::GHiddenObjectScene(const CCreationContext& context, BaseNode
 
 GHiddenObjectScene::~GHiddenObjectScene() = default;
 
+SSceneContract GHiddenObjectScene::sceneContract() {
+    SSceneContract contract = GMiniGameScene::sceneContract();
+    contract.nodes.insert(contract.nodes.end(),
+                          {{BgObjectsPath, NodeTypeBase},
+                           {HintTrailPath, GameNodeTypePathMovableNode},
+                           {FoundNodePath, NodeTypeSpawner},
+                           {HitObjectsPath, NodeTypeBase},
+                           {TimeTargPath, NodeTypeText},
+                           {TimeCurrPath, NodeTypeText},
+                           {ObjCountPath, NodeTypeText},
+                           {HintButtonPath, NodeTypeButton}});
+    contract.states.push_back({FoundNodePath, {FoundEffectState}});
+    return contract;
+}
+
 void GHiddenObjectScene::onLoaded() {
     GMiniGameScene::onLoaded();
-    BaseNode* background = scenes::childOf(sceneChild("Game"), "BgObjects");
-    BaseNode* trail = scenes::childOf(background, "HintTrailNode");
+    BaseNode* trail = nodeAt(HintTrailPath);
     m_hintTrail = trail && trail->isKindOf(GameNodeTypePathMovableNode)
                       ? static_cast<GPathMovableNode*>(trail)
                       : nullptr;
-    BaseNode* found = scenes::childOf(background, "FoundNode");
+    BaseNode* found = nodeAt(FoundNodePath);
     m_foundNode =
         found && found->isKindOf(NodeTypeSpawner) ? static_cast<SpawnerNode*>(found) : nullptr;
-    BaseNode* ui = sceneChild("UI");
-    m_timeTarg = scenes::textChildOf(ui, "TimeTarg");
-    m_timeCurr = scenes::textChildOf(ui, "TimeCurr");
-    m_objCount = scenes::textChildOf(ui, "ObjCount");
+    m_timeTarg = textAt(TimeTargPath);
+    m_timeCurr = textAt(TimeCurrPath);
+    m_objCount = textAt(ObjCountPath);
 }
 
 void GHiddenObjectScene::readCustomConfig(CXmlReader* reader) {
-    if (reader->getNodeName() == stringw(L"HintPaths"))
+    if (reader->getNodeName() == stringw(HintPathsElement))
         static_cast<void>(readHintPaths(reader, *m_hintPaths));
 }
 

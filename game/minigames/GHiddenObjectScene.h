@@ -16,6 +16,21 @@ namespace brasquel {
 // reaches the game before the scene's controls.
 class GHiddenObjectScene : public GMiniGameScene {
 public:
+    // The nodes the hidden-object games bind, by their paths below the root.
+    static constexpr const char* BgObjectsPath = "Scene/Game/BgObjects";
+    static constexpr const char* HintTrailPath = "Scene/Game/BgObjects/HintTrailNode";
+    static constexpr const char* FoundNodePath = "Scene/Game/BgObjects/FoundNode";
+    static constexpr const char* HitObjectsPath = "Scene/Game/HitObjects";
+    static constexpr const char* TimeTargPath = "Scene/UI/TimeTarg";
+    static constexpr const char* TimeCurrPath = "Scene/UI/TimeCurr";
+    static constexpr const char* ObjCountPath = "Scene/UI/ObjCount";
+    static constexpr const char* HintButtonPath = "Scene/UI/HintButton";
+    // The configuration's element that names the hint paths file.
+    static constexpr const char* HintPathsElement = "HintPaths";
+
+    // What every hidden-object game's scene file holds for the code.
+    static oskel::SSceneContract sceneContract();
+
     GHiddenObjectScene(const oskel::CCreationContext& context, oskel::BaseNode* parent = nullptr,
                        oskel::SceneManager* manager = nullptr);
     ~GHiddenObjectScene() override;

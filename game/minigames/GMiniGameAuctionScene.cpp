@@ -1,5 +1,7 @@
 #include "game/minigames/GMiniGameAuctionScene.h"
 
+#include <string>
+
 #include "engine/content/IContentManager.h"
 #include "engine/core/CRandom.h"
 #include "engine/core/ICursorControl.h"
@@ -31,11 +33,8 @@ s32 stateOf(const char* name) { return CNameId(name).getId(); }
 // The banknote picture of the value, normal or under the cursor; none when it does not load.
 CRefPtr<CAtlasTexture> loadBanknote(IContentManager* content, s32 value, bool hovered) {
     if (!content) return nullptr;
-    stringc path(GMiniGameAuctionScene::MoneyFolder);
-    path += decimalText(value);
-    if (hovered) path += "over";
-    path += ".png";
-    CResource* loaded = content->getContentByPath(TypeCodeAtlasTexture, path, true);
+    CResource* loaded = content->getContentByPath(
+        TypeCodeAtlasTexture, GMiniGameAuctionScene::banknotePath(value, hovered), true);
     if (!loaded) return nullptr;
     if (loaded->getTypeCode() != TypeCodeAtlasTexture) {
         loaded->drop();
@@ -69,19 +68,38 @@ GMiniGameAuctionScene::~GMiniGameAuctionScene() = default;
 
 BRASQUEL_DEFINE_NODE_CLASS(GMiniGameAuctionScene, GameNodeTypeMiniGameAuctionScene, GMiniGameScene)
 
+SSceneContract GMiniGameAuctionScene::sceneContract() {
+    SSceneContract contract = GMiniGameScene::sceneContract();
+    static const std::string rootClass = toUtf8(staticClassName());
+    contract.rootClass = rootClass.c_str();
+    for (u32 i = 0; i < ZoneCount; ++i)
+        contract.nodes.insert(contract.nodes.end(), {{ZonePaths[i], NodeTypeControl},
+                                                     {ZoneBanknotePaths[i], NodeTypeSprite}});
+    contract.nodes.insert(contract.nodes.end(), {{TimeLeftPath, NodeTypeText},
+                                                 {LongArrowPath, NodeTypeBase},
+                                                 {EllipsePath, GameNodeTypeEllipseSectorNode},
+                                                 {ScoreTextPath, NodeTypeText}});
+    return contract;
+}
+
+stringc GMiniGameAuctionScene::banknotePath(s32 value, bool hovered) {
+    stringc path(MoneyFolder);
+    path += decimalText(value);
+    if (hovered) path += "over";
+    path += ".png";
+    return path;
+}
+
 void GMiniGameAuctionScene::onLoaded() {
     GMiniGameScene::onLoaded();
-    BaseNode* game = sceneChild("Game");
-    const char* zoneNames[ZoneCount] = {"Zone1", "Zone2", "Zone3"};
-    for (u32 i = 0; i < ZoneCount; ++i) m_zones[i] = scenes::controlChildOf(game, zoneNames[i]);
-    BaseNode* ui = sceneChild("UI");
-    m_timeLeft = scenes::textChildOf(ui, "TimeLeft");
-    m_longArrow = scenes::childOf(ui, "LongArrow");
-    BaseNode* ellipse = scenes::childOf(ui, "Ellipse");
+    for (u32 i = 0; i < ZoneCount; ++i) m_zones[i] = controlAt(ZonePaths[i]);
+    m_timeLeft = textAt(TimeLeftPath);
+    m_longArrow = nodeAt(LongArrowPath);
+    BaseNode* ellipse = nodeAt(EllipsePath);
     m_ellipse = ellipse && ellipse->isKindOf(GameNodeTypeEllipseSectorNode)
                     ? static_cast<GEllipseSectorNode*>(ellipse)
                     : nullptr;
-    m_scoreText = scenes::textChildOf(ui, "ScoreText");
+    m_scoreText = textAt(ScoreTextPath);
 }
 
 void GMiniGameAuctionScene::readCustomConfig(CXmlReader* reader) {
@@ -151,7 +169,7 @@ void GMiniGameAuctionScene::dealTurn() {
 }
 
 void GMiniGameAuctionScene::showZoneValue(ControlNode* zone, s32 value) {
-    BaseNode* obj = scenes::childOf(zone, "Obj");
+    BaseNode* obj = scenes::childOf(zone, leafOf(ZoneBanknotePaths[0]));
     if (!obj || !obj->isKindOf(NodeTypeSprite)) return;
     auto* sprite = static_cast<SpriteNode*>(obj);
     IContentManager* content = getContentManager();
@@ -197,8 +215,8 @@ bool GMiniGameAuctionScene::onUpdate(u32 periodMs) {
 void GMiniGameAuctionScene::sendFlyingPoints() {
     SceneManager* manager = getSceneManager();
     TemplateCollectionNode* templates = manager ? manager->getTemplateCollection() : nullptr;
-    BaseNode* trail = templates ? templates->findTemplate(stateOf("TextTrailStar")) : nullptr;
-    BaseNode* game = sceneChild("Game");
+    BaseNode* trail = templates ? templates->findTemplate(stateOf(FlyingPointsTemplate)) : nullptr;
+    BaseNode* game = nodeAt(GamePath);
     if (!trail || !trail->isKindOf(GameNodeTypeTextTrailNode) || !game) return;
 
     ISceneHost* host = manager->getHost();

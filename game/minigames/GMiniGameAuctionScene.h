@@ -26,6 +26,22 @@ public:
     static constexpr oskel::f32 ScoreTargetX = 860.0f;
     static constexpr oskel::f32 ScoreTargetY = 737.0f;
     static constexpr oskel::u32 ZoneCount = 3;
+    // The banknotes' values a turn deals, each with its picture and its picture under the cursor.
+    static constexpr oskel::s32 LowestBanknote = 1;
+    static constexpr oskel::s32 HighestBanknote = 6;
+
+    // The nodes the auction binds, by their paths below the root: the zones and their banknotes,
+    // the countdown, the dial's arrow and sector, and the score.
+    static constexpr const char* ZonePaths[ZoneCount] = {"Scene/Game/Zone1", "Scene/Game/Zone2",
+                                                         "Scene/Game/Zone3"};
+    static constexpr const char* ZoneBanknotePaths[ZoneCount] = {
+        "Scene/Game/Zone1/Obj", "Scene/Game/Zone2/Obj", "Scene/Game/Zone3/Obj"};
+    static constexpr const char* TimeLeftPath = "Scene/UI/TimeLeft";
+    static constexpr const char* LongArrowPath = "Scene/UI/LongArrow";
+    static constexpr const char* EllipsePath = "Scene/UI/Ellipse";
+    static constexpr const char* ScoreTextPath = "Scene/UI/ScoreText";
+    // The flying points: a template of the menus' collection.
+    static constexpr const char* FlyingPointsTemplate = "TextTrailStar";
 
     // One step of the configured turn sequence.
     struct STurnStep {
@@ -38,6 +54,11 @@ public:
     ~GMiniGameAuctionScene() override;
 
     BRASQUEL_NODE_CLASS()
+    // What the auction's scene file holds for the code.
+    static oskel::SSceneContract sceneContract();
+    // The picture of the banknote of the value, normal or under the cursor.
+    static oskel::stringc banknotePath(oskel::s32 value, bool hovered);
+
     void onLoaded() override;
     bool onNodePressed(oskel::CEvent* event) override;
     void readCustomConfig(oskel::CXmlReader* reader) override;

@@ -1,6 +1,7 @@
 #include "game/minigames/GMiniGameHidden2Scene.h"
 
 #include <cmath>
+#include <string>
 
 #include "engine/content/IContentManager.h"
 #include "engine/core/CLogger.h"
@@ -36,11 +37,27 @@ GMiniGameHidden2Scene::~GMiniGameHidden2Scene() = default;
 
 BRASQUEL_DEFINE_NODE_CLASS(GMiniGameHidden2Scene, GameNodeTypeMiniGameHidden2Scene, GMiniGameScene)
 
+SSceneContract GMiniGameHidden2Scene::sceneContract() {
+    SSceneContract contract = GHiddenObjectScene::sceneContract();
+    static const std::string rootClass = toUtf8(staticClassName());
+    contract.rootClass = rootClass.c_str();
+    contract.nodes.insert(contract.nodes.end(), {{PreviewPath, NodeTypeSprite},
+                                                 {TrailParticlesPath, NodeTypeParticleSystem}});
+    return contract;
+}
+
+stringc GMiniGameHidden2Scene::previewPath(const stringc& file) {
+    stringc path(PreviewFolder);
+    path += file;
+    path += ".png";
+    return path;
+}
+
 void GMiniGameHidden2Scene::onLoaded() {
     GHiddenObjectScene::onLoaded();
     m_currentIndex = 0;
     m_items.clear();
-    if (BaseNode* hitObjects = scenes::childOf(sceneChild("Game"), "HitObjects")) {
+    if (BaseNode* hitObjects = nodeAt(HitObjectsPath)) {
         std::vector<BaseNode*> pool(hitObjects->getChildren());
         while (!pool.empty()) {
             const u32 r = CRandom::instance().nextTwister() % static_cast<u32>(pool.size());
@@ -50,7 +67,7 @@ void GMiniGameHidden2Scene::onLoaded() {
         }
     }
 
-    BaseNode* preview = scenes::childOf(sceneChild("UI"), "PrevewImage");
+    BaseNode* preview = nodeAt(PreviewPath);
     m_preview =
         preview && preview->isKindOf(NodeTypeSprite) ? static_cast<SpriteNode*>(preview) : nullptr;
     if (m_preview) {
@@ -61,7 +78,7 @@ void GMiniGameHidden2Scene::onLoaded() {
 
 void GMiniGameHidden2Scene::readCustomConfig(CXmlReader* reader) {
     const stringw& name = reader->getNodeName();
-    if (name == stringw(L"ItemsToFind"))
+    if (name == stringw(ItemsToFindElement))
         readItemsToFind(reader);
     else if (name == stringw(L"HintTrailVelocity"))
         m_trailVelocity = config::FileValues(reader).floatAttribute(reader, L"Value",
@@ -77,7 +94,8 @@ void GMiniGameHidden2Scene::readItemsToFind(CXmlReader* reader) {
     if (reader->isEmptyElement()) return;
     while (reader->read()) {
         const EXmlNodeType type = reader->getNodeType();
-        if (type == XmlNodeElementEnd && reader->getNodeName() == stringw(L"ItemsToFind")) break;
+        if (type == XmlNodeElementEnd && reader->getNodeName() == stringw(ItemsToFindElement))
+            break;
         if (type != XmlNodeElement || reader->getNodeName() != stringw(L"Item")) continue;
         const stringc name = narrowLowBytes(reader->getAttributeValue(L"Name").c_str());
         m_itemFiles[CNameId(name.c_str()).getId()] =
@@ -108,10 +126,7 @@ void GMiniGameHidden2Scene::showNextItem() {
     }
     scenes::setText(m_objCount, countText(static_cast<u32>(m_items.size()) - m_currentIndex));
     if (m_preview) {
-        const stringc& file = m_itemFiles[m_items[m_currentIndex]->getNameId()];
-        stringc path(PreviewFolder);
-        path += file;
-        path += ".png";
+        const stringc path = previewPath(m_itemFiles[m_items[m_currentIndex]->getNameId()]);
         IContentManager* content = getContentManager();
         CResource* loaded =
             content ? content->getContentByPath(TypeCodeAtlasTexture, path, true) : nullptr;
@@ -136,7 +151,7 @@ bool GMiniGameHidden2Scene::trailIdle() const { return m_hintTrail && !m_hintTra
 void GMiniGameHidden2Scene::startHintTrail(BaseNode* item, u32 repeats) {
     const GPathMovableNode::PathPoints points = hintTrailPoints(item, repeats);
     if (points.empty()) return;
-    BaseNode* particles = scenes::childOf(m_hintTrail, "Particles");
+    BaseNode* particles = nodeAt(TrailParticlesPath);
     if (particles && particles->isKindOf(NodeTypeParticleSystem))
         if (BaseEmitter* emitter = static_cast<ParticleSystemNode*>(particles)->getEmitter()) {
             const f32 rate = static_cast<f32>(m_trailRate);
@@ -184,7 +199,7 @@ bool GMiniGameHidden2Scene::onMouseDown(const vector2df& point) {
 
 bool GMiniGameHidden2Scene::onNodePressed(CEvent* event) {
     if (GMiniGameScene::onNodePressed(event)) return true;
-    if (!scenes::isNamed(scenes::eventNode(event), "HintButton")) return false;
+    if (!scenes::isNamed(scenes::eventNode(event), leafOf(HintButtonPath))) return false;
     scenes::playCue(GSoundCueIds::get().HOHint);
     if (m_currentIndex < m_items.size() && trailIdle())
         startHintTrail(m_items[m_currentIndex], HintButtonPasses);

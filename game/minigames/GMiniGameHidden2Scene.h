@@ -19,6 +19,11 @@ namespace brasquel {
 class GMiniGameHidden2Scene : public GHiddenObjectScene {
 public:
     static constexpr const char* PreviewFolder = "levels/minigame_hidden2/Preview/";
+    // The preview of the wanted item, and the particles of the hint trail.
+    static constexpr const char* PreviewPath = "Scene/UI/PrevewImage";
+    static constexpr const char* TrailParticlesPath = "Scene/Game/BgObjects/HintTrailNode/Particles";
+    // The configuration's list of the items' preview files, by item name.
+    static constexpr const char* ItemsToFindElement = "ItemsToFind";
     static constexpr oskel::f32 DefaultTrailVelocity = 100.0f;
     static constexpr oskel::s32 DefaultTrailRate = 100;
     // The particles per second a configuration file may ask of the trail.
@@ -32,6 +37,11 @@ public:
     ~GMiniGameHidden2Scene() override;
 
     BRASQUEL_NODE_CLASS()
+    // What the ordered game's scene file holds for the code.
+    static oskel::SSceneContract sceneContract();
+    // The picture of an item's preview file (the name its configuration gives).
+    static oskel::stringc previewPath(const oskel::stringc& file);
+
     void onLoaded() override;
     bool onNodePressed(oskel::CEvent* event) override;
     void readCustomConfig(oskel::CXmlReader* reader) override;

@@ -1,6 +1,7 @@
 #include "game/minigames/GMiniGameHiddenScene.h"
 
 #include <cmath>
+#include <string>
 
 #include "engine/core/CRandom.h"
 #include "engine/core/StringUtils.h"
@@ -31,14 +32,22 @@ GMiniGameHiddenScene::~GMiniGameHiddenScene() = default;
 
 BRASQUEL_DEFINE_NODE_CLASS(GMiniGameHiddenScene, GameNodeTypeMiniGameHiddenScene, GMiniGameScene)
 
+SSceneContract GMiniGameHiddenScene::sceneContract() {
+    SSceneContract contract = GHiddenObjectScene::sceneContract();
+    static const std::string rootClass = toUtf8(staticClassName());
+    contract.rootClass = rootClass.c_str();
+    contract.nodes.push_back({HintHighlightPath, GameNodeTypeHOHintParticlesNode});
+    contract.states.push_back({HintHighlightPath, {HintOnState, HintOffState}});
+    return contract;
+}
+
 void GMiniGameHiddenScene::onLoaded() {
     GHiddenObjectScene::onLoaded();
-    BaseNode* game = sceneChild("Game");
-    BaseNode* highlight = scenes::childOf(scenes::childOf(game, "BgObjects"), "HintHighlight");
+    BaseNode* highlight = nodeAt(HintHighlightPath);
     m_hintHighlight = highlight && highlight->isKindOf(GameNodeTypeHOHintParticlesNode)
                           ? static_cast<GHOHintParticlesNode*>(highlight)
                           : nullptr;
-    m_hitObjects = scenes::childOf(game, "HitObjects");
+    m_hitObjects = nodeAt(HitObjectsPath);
 }
 
 void GMiniGameHiddenScene::startVisit() {
@@ -89,7 +98,7 @@ bool GMiniGameHiddenScene::onMouseDown(const vector2df& point) {
 
 bool GMiniGameHiddenScene::onNodePressed(CEvent* event) {
     if (GMiniGameScene::onNodePressed(event)) return true;
-    if (!scenes::isNamed(scenes::eventNode(event), "HintButton")) return false;
+    if (!scenes::isNamed(scenes::eventNode(event), leafOf(HintButtonPath))) return false;
     giveHint();
     return true;
 }
@@ -120,11 +129,11 @@ void GMiniGameHiddenScene::lightHintedItem() {
     m_hintHighlight->EmitRadiusYRange = vector2df(h * 0.5f, h * 0.5f);
     m_hintHighlight->PPS = static_cast<s32>(std::sqrt(std::trunc(w * h)));
     m_hintHighlight->clearParticles();
-    m_hintHighlight->playState(stateOf("HintOn"));
+    m_hintHighlight->playState(stateOf(HintOnState));
 }
 
 void GMiniGameHiddenScene::switchHighlightOff() {
-    if (m_hintHighlight) m_hintHighlight->playState(stateOf("HintOff"));
+    if (m_hintHighlight) m_hintHighlight->playState(stateOf(HintOffState));
 }
 
 }  // namespace brasquel

@@ -15,6 +15,13 @@ class GMiniGameHiddenScene : public GHiddenObjectScene {
 public:
     static constexpr oskel::s32 HintPauseMs = 4000;
     static constexpr oskel::f32 HintTrailVelocity = 275.0f;
+    // The highlight of the hinted item and its states.
+    static constexpr const char* HintHighlightPath = "Scene/Game/BgObjects/HintHighlight";
+    static constexpr const char* HintOnState = "HintOn";
+    static constexpr const char* HintOffState = "HintOff";
+
+    // What the free game's scene file holds for the code.
+    static oskel::SSceneContract sceneContract();
 
     GMiniGameHiddenScene(const oskel::CCreationContext& context, oskel::BaseNode* parent = nullptr,
                          oskel::SceneManager* manager = nullptr);

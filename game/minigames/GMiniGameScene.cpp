@@ -1,6 +1,7 @@
 #include "game/minigames/GMiniGameScene.h"
 
 #include <cmath>
+#include <string>
 
 #include "engine/content/IContentManager.h"
 #include "engine/core/CLogger.h"
@@ -8,6 +9,7 @@
 #include "engine/io/CFileSystem.h"
 #include "engine/io/CXmlReader.h"
 #include "engine/nodes/SpawnerNode.h"
+#include "engine/nodes/TextNode.h"
 #include "engine/profiles/CProfileManager.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/TemplateCollectionNode.h"
@@ -70,11 +72,24 @@ bool GMiniGameScene::isKindOf(s32 typeId) const {
     return typeId == GameNodeTypeMiniGameScene || GBaseSceneNode::isKindOf(typeId);
 }
 
+SSceneContract GMiniGameScene::sceneContract() {
+    return {nullptr,
+            nullptr,
+            {{ScenePath, NodeTypeControl},
+             {UiPath, NodeTypeBase},
+             {LinetPath, NodeTypeBase},
+             {LinetTextPath, NodeTypeBase},
+             {MenuButtonPath, NodeTypeButton},
+             {GamePath, NodeTypeControl}},
+            {{ScenePath, {"NavTo", "NavFrom", "NavBackTo", "NavBackFrom"}},
+             {LinetPath, {DisappearState}},
+             {LinetTextPath, {AppearState, DisappearState}}}};
+}
+
 void GMiniGameScene::onLoaded() {
     GBaseSceneNode::onLoaded();
-    BaseNode* ui = sceneChild("UI");
-    m_linet = scenes::childOf(ui, "Linet");
-    m_linetText = scenes::childOf(ui, "LinetText");
+    m_linet = nodeAt(LinetPath);
+    m_linetText = nodeAt(LinetTextPath);
 }
 
 void GMiniGameScene::copyFrom(const BaseNode* source, SceneManager* manager) {
@@ -94,7 +109,7 @@ bool GMiniGameScene::onSceneChangeStarted(CEvent* event) {
 
 bool GMiniGameScene::onNodePressed(CEvent* event) {
     if (GBaseSceneNode::onNodePressed(event)) return true;
-    if (!scenes::isNamed(scenes::eventNode(event), "MenuButton")) return false;
+    if (!scenes::isNamed(scenes::eventNode(event), leafOf(MenuButtonPath))) return false;
     // Back past the loading screen to the scene the game came from: the map, or for the auction
     // the comic that handed over to it (which goes on where it stopped). A count of 1 goes back
     // two scenes; with no scene there the game stays.
@@ -121,8 +136,26 @@ void GMiniGameScene::finishWithExpertScore() {
     finish();
 }
 
-BaseNode* GMiniGameScene::sceneChild(const char* name) const {
-    return scenes::childOf(scenes::childOf(this, "Scene"), name);
+BaseNode* GMiniGameScene::nodeAt(const char* path) const {
+    const std::string names(path);
+    const BaseNode* parent = this;
+    for (size_t start = 0;;) {
+        const size_t end = names.find('/', start);
+        BaseNode* node = scenes::childOf(parent, names.substr(start, end - start).c_str());
+        if (!node || end == std::string::npos) return node;
+        parent = node;
+        start = end + 1;
+    }
+}
+
+TextNode* GMiniGameScene::textAt(const char* path) const {
+    BaseNode* node = nodeAt(path);
+    return node && node->isKindOf(NodeTypeText) ? static_cast<TextNode*>(node) : nullptr;
+}
+
+ControlNode* GMiniGameScene::controlAt(const char* path) const {
+    BaseNode* node = nodeAt(path);
+    return node && node->isKindOf(NodeTypeControl) ? static_cast<ControlNode*>(node) : nullptr;
 }
 
 bool GMiniGameScene::loadConfiguration(const stringc& folder) {
@@ -197,11 +230,11 @@ void GMiniGameScene::setPhase(MiniGamePhase phase) {
             }
             break;
         case MiniGamePhase::Briefing:
-            if (m_linetText) m_linetText->playState(stateOf("Appear"));
+            if (m_linetText) m_linetText->playState(stateOf(AppearState));
             break;
         case MiniGamePhase::Playing:
-            if (m_linet) m_linet->playState(stateOf("Disappear"));
-            if (m_linetText) m_linetText->playState(stateOf("Disappear"));
+            if (m_linet) m_linet->playState(stateOf(DisappearState));
+            if (m_linetText) m_linetText->playState(stateOf(DisappearState));
             break;
         case MiniGamePhase::None:
             break;
@@ -257,7 +290,7 @@ void GMiniGameScene::playFoundEffect(const BaseNode* item, SpawnerNode* spawner)
     if (!item || !spawner) return;
     SceneManager* manager = getSceneManager();
     TemplateCollectionNode* templates = manager ? manager->getTemplateCollection() : nullptr;
-    BaseNode* found = templates ? templates->findTemplate(stateOf("HOFoundStarNode")) : nullptr;
+    BaseNode* found = templates ? templates->findTemplate(stateOf(FoundStarTemplate)) : nullptr;
     if (!found || !found->isKindOf(GameNodeTypeShieldStarNode)) return;
     auto* star = static_cast<GShieldStarNode*>(found);
 
@@ -277,7 +310,7 @@ void GMiniGameScene::playFoundEffect(const BaseNode* item, SpawnerNode* spawner)
     spawner->setPosition(vector3df(p.X + w * 0.5f, p.Y + h * 0.5f, p.Z + bounds.Z * 0.5f));
     spawner->markTransformDirty();
     spawner->removeAllChildren();
-    spawner->playState(stateOf("On"));
+    spawner->playState(stateOf(FoundEffectState));
 }
 
 GPathMovableNode::PathPoints GMiniGameScene::reversedPathPoints(const GLevelPath& path,

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/CRefPtr.h"
+#include "engine/scene/SceneContract.h"
 #include "game/config/FileValues.h"
 #include "game/config/GNodeClass.h"
 #include "game/level/GPathMovableNode.h"
@@ -10,8 +11,10 @@
 #include "game/scenes/IMiniGame.h"
 
 namespace oskel {
+class ControlNode;
 class CXmlReader;
 class SpawnerNode;
+class TextNode;
 }  // namespace oskel
 
 namespace brasquel {
@@ -40,6 +43,24 @@ public:
     static constexpr oskel::u32 GameUpdatePeriod = 10;
     // The guide's text starts transparent white.
     static constexpr oskel::u32 HiddenTextColor = 0x00FFFFFFu;
+
+    // The nodes every game binds, by their paths below the root, and the states it plays.
+    static constexpr const char* ScenePath = "Scene";
+    static constexpr const char* UiPath = "Scene/UI";
+    static constexpr const char* GamePath = "Scene/Game";
+    static constexpr const char* LinetPath = "Scene/UI/Linet";
+    static constexpr const char* LinetTextPath = "Scene/UI/LinetText";
+    static constexpr const char* MenuButtonPath = "Scene/UI/MenuButton";
+    static constexpr const char* AppearState = "Appear";
+    static constexpr const char* DisappearState = "Disappear";
+    // The stars over a found item: a template of the menus' collection, and the state that lets
+    // their spawner run.
+    static constexpr const char* FoundStarTemplate = "HOFoundStarNode";
+    static constexpr const char* FoundEffectState = "On";
+
+    // What every game's scene file holds for the code above; each game adds its own nodes and
+    // names its root class (the file is its level's).
+    static oskel::SSceneContract sceneContract();
 
     GMiniGameScene(const oskel::CCreationContext& context, oskel::BaseNode* parent = nullptr,
                    oskel::SceneManager* manager = nullptr);
@@ -90,6 +111,10 @@ public:
     oskel::BaseNode* getLinet() const { return m_linet; }
     oskel::BaseNode* getLinetText() const { return m_linetText; }
 
+    // The node at the path below the root ('/' between names, each a direct child of the one
+    // before), or none.
+    oskel::BaseNode* nodeAt(const char* path) const;
+
 protected:
     // The visit starts: the finish of the previous visit is forgotten.
     void beginVisit() { m_finished = false; }
@@ -113,8 +138,9 @@ protected:
     // Reads the hint paths file named by the element's "Value" into the paths; false when no
     // file opens.
     bool readHintPaths(oskel::CXmlReader* reader, GLevelPaths& paths) const;
-    // The node under the scene's "Scene" > name, or none.
-    oskel::BaseNode* sceneChild(const char* name) const;
+    // The same, kept only when it is of the kind.
+    oskel::TextNode* textAt(const char* path) const;
+    oskel::ControlNode* controlAt(const char* path) const;
 
 private:
     MiniGamePhase m_phase = MiniGamePhase::None;
@@ -128,6 +154,14 @@ private:
     oskel::s32 m_expertScore = 0;
     bool m_finished = false;
 };
+
+// The last name of a node path.
+constexpr const char* leafOf(const char* path) {
+    const char* leaf = path;
+    for (const char* at = path; *at; ++at)
+        if (*at == '/') leaf = at + 1;
+    return leaf;
+}
 
 // The node as a mini-game, or none.
 GMiniGameScene* asMiniGameScene(oskel::BaseNode* node);

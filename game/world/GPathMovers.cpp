@@ -20,12 +20,12 @@ s32 flapStateOf(s32 direction) {
 }
 
 s32 startId() {
-    static const s32 id = CNameId("Start").getId();
+    static const s32 id = CNameId(GTextTrailNode::StartState).getId();
     return id;
 }
 
 s32 dieId() {
-    static const s32 id = CNameId("Die").getId();
+    static const s32 id = CNameId(GTextTrailNode::DieState).getId();
     return id;
 }
 
@@ -237,7 +237,7 @@ GTextTrailNode::GTextTrailNode(const CCreationContext& context, BaseNode* parent
 BRASQUEL_DEFINE_NODE_CLASS(GTextTrailNode, GameNodeTypeTextTrailNode, GPathMovableNode)
 
 void GTextTrailNode::setText(const stringw& text) {
-    BaseNode* child = findChildByName("Text", 1);
+    BaseNode* child = findChildByName(TextChild, 1);
     if (child && child->isKindOf(NodeTypeText)) static_cast<TextNode*>(child)->setText(text);
 }
 

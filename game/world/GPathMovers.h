@@ -140,6 +140,10 @@ public:
     static constexpr oskel::f32 TrailDepth = 3000.0f;
     static constexpr oskel::s32 DyingMs = 2000;
     static constexpr oskel::s32 Moving = -1;
+    // The child that shows the text, and the states the trail plays.
+    static constexpr const char* TextChild = "Text";
+    static constexpr const char* StartState = "Start";
+    static constexpr const char* DieState = "Die";
 
     explicit GTextTrailNode(const oskel::CCreationContext& context,
                             oskel::BaseNode* parent = nullptr,

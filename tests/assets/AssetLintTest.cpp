@@ -64,6 +64,7 @@
 #include "game/level/GLevelConfiguration.h"
 #include "game/level/GLevelPaths.h"
 #include "game/level/UpgradesConfiguration.h"
+#include "game/minigames/GMiniGameLevels.h"
 #include "game/play/GBuildingTypeTables.h"
 #include "game/play/GPlayScreenNames.h"
 #include "game/scenes/GAchievementsScene.h"
@@ -1677,52 +1678,17 @@ std::vector<SSceneContract> menuSceneContracts() {
     return contracts;
 }
 
-// The mini-games' level scenes (they run in the menus' scene manager).
+// The mini-games' level scenes (they run in the menus' scene manager), from their code's table.
 std::vector<SSceneContract> miniGameContracts() {
-    const std::vector<std::pair<std::string, s32>> common = {
-        {"Scene", NodeTypeControl},
-        {"Scene/UI", NodeTypeBase},
-        {"Scene/UI/Linet", NodeTypeBase},
-        {"Scene/UI/LinetText", NodeTypeBase},
-        {"Scene/UI/MenuButton", NodeTypeButton},
-        {"Scene/Game", NodeTypeControl}};
-    std::vector<std::pair<std::string, s32>> hidden = common;
-    hidden.insert(hidden.end(),
-                  {{"Scene/Game/BgObjects", NodeTypeBase},
-                   {"Scene/Game/BgObjects/HintTrailNode", brasquel::GameNodeTypePathMovableNode},
-                   {"Scene/Game/BgObjects/FoundNode", NodeTypeSpawner},
-                   {"Scene/Game/HitObjects", NodeTypeBase},
-                   {"Scene/UI/TimeTarg", NodeTypeText},
-                   {"Scene/UI/TimeCurr", NodeTypeText},
-                   {"Scene/UI/ObjCount", NodeTypeText},
-                   {"Scene/UI/HintButton", NodeTypeButton}});
-    std::vector<std::pair<std::string, s32>> highlighted = hidden;
-    highlighted.push_back(
-        {"Scene/Game/BgObjects/HintHighlight", brasquel::GameNodeTypeHOHintParticlesNode});
-    std::vector<std::pair<std::string, s32>> previewed = hidden;
-    previewed.insert(previewed.end(),
-                     {{"Scene/UI/PrevewImage", NodeTypeSprite},
-                      {"Scene/Game/BgObjects/HintTrailNode/Particles", NodeTypeParticleSystem}});
-    std::vector<std::pair<std::string, s32>> auction = common;
-    for (int n = 1; n <= 3; ++n) {
-        const std::string zone = "Scene/Game/Zone" + std::to_string(n);
-        auction.push_back({zone, NodeTypeControl});
-        auction.push_back({zone + "/Obj", NodeTypeSprite});
+    std::vector<SSceneContract> contracts;
+    for (const oskel::SSceneContract& code : brasquel::minigames::miniGameSceneContracts()) {
+        SSceneContract contract{code.file, code.rootClass, {}, {}};
+        for (const SContractNode& node : code.nodes) contract.nodes.push_back({node.path, node.kind});
+        for (const SContractStates& states : code.states)
+            contract.states.push_back({states.path, {states.states.begin(), states.states.end()}});
+        contracts.push_back(std::move(contract));
     }
-    auction.insert(auction.end(), {{"Scene/UI/TimeLeft", NodeTypeText},
-                                   {"Scene/UI/LongArrow", NodeTypeBase},
-                                   {"Scene/UI/Ellipse", brasquel::GameNodeTypeEllipseSectorNode},
-                                   {"Scene/UI/ScoreText", NodeTypeText}});
-    const std::vector<std::pair<std::string, std::vector<std::string>>> states = {
-        {"Scene", NavStates},
-        {"Scene/UI/Linet", {"Disappear"}},
-        {"Scene/UI/LinetText", {"Appear", "Disappear"}},
-        {"Scene/Game/BgObjects/FoundNode", {"On"}},
-        {"Scene/Game/BgObjects/HintHighlight", {"HintOn", "HintOff"}}};
-    return {{"levels/minigame_hidden1/Level.oscn", "GMiniGameHiddenScene", highlighted, states},
-            {"levels/minigame_hidden2/Level.oscn", "GMiniGameHidden2Scene", previewed, states},
-            {"levels/minigame_hidden3/Level.oscn", "GMiniGameHiddenScene", highlighted, states},
-            {"levels/minigame_auction/Level.oscn", "GMiniGameAuctionScene", auction, states}};
+    return contracts;
 }
 
 // What a loaded scene lacks of its contract.
@@ -2346,124 +2312,6 @@ TEST_F(AssetLint, TheTutorialWindowHasItsOkButtonAndTheArrowItsPicture) {
     const std::set<std::string> regions = atlasRegionNames(world());
     EXPECT_TRUE(regions.count("scenes/images/GameMenu/Tutorial/Arrow.png"));
     EXPECT_TRUE(regions.count("scenes/images/GameMenu/Tutorial/Wave.png"));
-}
-
-
-// ---- The mini-games ----
-
-// The click points the mini-games' generator records: folder, item, x, y on the screen.
-struct SClickPoint {
-    std::string folder;
-    std::string item;
-    f32 x = 0.0f;
-    f32 y = 0.0f;
-};
-
-std::vector<SClickPoint> miniGameClickPoints() {
-    std::vector<SClickPoint> points;
-    std::ifstream file(SourceDir / "tests/assets/MiniGameClickPoints.txt");
-    std::string line;
-    while (std::getline(file, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream fields(line);
-        SClickPoint point;
-        if (fields >> point.folder >> point.item >> point.x >> point.y) points.push_back(point);
-    }
-    return points;
-}
-
-void updateTransforms(BaseNode* node) {
-    node->updateAbsoluteTransform();
-    for (BaseNode* child : node->getChildren()) updateTransforms(child);
-}
-
-bool isWithin(const BaseNode* node, const BaseNode* ancestor) {
-    for (; node; node = node->getParent())
-        if (node == ancestor) return true;
-    return false;
-}
-
-// Each hidden item, in the mini-game's scene as the game loads it, is what a click on its
-// recorded point finds, and every item has a point and a hint path of its name that ends there.
-TEST_F(AssetLint, TheMiniGamesItemsAreFoundAtTheirClickPointsAndHaveHintPaths) {
-    const std::vector<SClickPoint> points = miniGameClickPoints();
-    ASSERT_FALSE(points.empty());
-    std::vector<std::string> problems;
-    std::map<std::string, std::set<std::string>> pointed;
-    for (const SClickPoint& point : points) pointed[point.folder].insert(point.item);
-    EXPECT_EQ(pointed.size(), 3u) << "three hidden-object folders have click points";
-    for (const auto& [folder, names] : pointed) {
-        const std::string file = "levels/" + folder + "/Level.oscn";
-        CRefPtr<BaseNode> scene = loadScene<BaseNode>(world(), file.c_str());
-        if (!scene) {
-            problems.push_back(file + ": does not load");
-            continue;
-        }
-        updateTransforms(scene.get());
-        BaseNode* items = nodeAt(scene.get(), "Scene/Game/HitObjects");
-        if (!items) {
-            problems.push_back(file + ": no Scene/Game/HitObjects");
-            continue;
-        }
-        std::set<std::string> children;
-        for (BaseNode* child : items->getChildren()) children.insert(child->getNodeName().c_str());
-        if (children != names) problems.push_back(file + ": items and click points differ");
-
-        auto paths = makeRef<brasquel::GLevelPaths>();
-        const std::string pathsFile = "levels/" + folder + "/HintPaths.xml";
-        CXmlReader* reader = world().files->createXmlReader(stringc(pathsFile.c_str()));
-        if (!reader || !paths->read(reader)) problems.push_back(pathsFile + ": does not read");
-        if (reader) reader->drop();
-
-        for (const SClickPoint& point : points) {
-            if (point.folder != folder) continue;
-            const std::string where = file + ": " + point.item;
-            BaseNode* item = items->findChildByName(CNameId(point.item.c_str()).getId(), 1);
-            BaseNode* found = scene->findNodeAt(vector2df(point.x, point.y));
-            if (!item || !isWithin(found, item))
-                problems.push_back(where + ": a click at its point finds " +
-                                   (found ? std::string(found->getNodeName().c_str()) : "nothing"));
-            const auto route = paths->getCarPaths(CNameId(point.item.c_str()).getId());
-            if (route.size() != 1 || route[0]->Points.size() < 2) {
-                problems.push_back(where + ": no hint path of two points or more");
-            } else {
-                const auto& last = route[0]->Points.back();
-                if (last.x != point.x || last.y != point.y)
-                    problems.push_back(where + ": its hint path does not end on its point");
-            }
-        }
-    }
-    EXPECT_TRUE(problems.empty()) << joined(problems);
-}
-
-// What the mini-games' code loads by name: the previews of the ordered game, the banknotes of
-// the auction and the two templates of the menus' collection.
-TEST_F(AssetLint, TheMiniGamesPreviewsBanknotesAndTemplatesLoad) {
-    std::vector<std::string> problems;
-    auto loads = [&](const std::string& name) {
-        CResource* texture =
-            world().content->getContentByPath(TypeCodeAtlasTexture, stringc(name.c_str()), false);
-        if (!texture || texture->getTypeCode() != TypeCodeAtlasTexture)
-            problems.push_back(name + " does not load as a picture");
-        if (texture) texture->drop();
-    };
-    for (const SClickPoint& point : miniGameClickPoints())
-        if (point.folder == "minigame_hidden2")
-            loads("levels/minigame_hidden2/Preview/" + point.item + ".png");
-    for (int value = 1; value <= 6; ++value) {
-        loads("levels/minigame_auction/Money/" + std::to_string(value) + ".png");
-        loads("levels/minigame_auction/Money/" + std::to_string(value) + "over.png");
-    }
-    for (const auto& [name, type] : {std::pair<const char*, s32>{"HOFoundStarNode",
-                                                                 brasquel::GameNodeTypeShieldStarNode},
-                                     {"TextTrailStar", brasquel::GameNodeTypeTextTrailNode}}) {
-        BaseNode* found = world().menuTemplates
-                              ? world().menuTemplates->findTemplate(CNameId(name).getId())
-                              : nullptr;
-        if (!found || !found->isKindOf(type))
-            problems.push_back(std::string(name) + " is no template of its class");
-    }
-    EXPECT_TRUE(problems.empty()) << joined(problems);
 }
 
 }  // namespace

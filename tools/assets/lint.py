@@ -728,7 +728,7 @@ def lint_level_scores(problems):
         if expert < score:
             problems.append("%s: %s's expert score lies below its score" % (LEVEL_SCORES, name))
         if name.startswith(MINI_GAME_PREFIX):
-            continue  # a mini-game scores by its own rules (lint_minigames)
+            continue  # a mini-game scores by its own rules
         if previous is not None and (score < previous[0] or expert < previous[1]):
             problems.append("%s: %s scores less than the location before it" % (LEVEL_SCORES, name))
         previous = (score, expert)
@@ -879,15 +879,6 @@ def lint_effects(content, problems):
             problems.append("%s: nothing answers Boost" % path)
 
 
-def _collection(path, problems):
-    root = _parse(_asset_path(path), problems)
-    return {_node_name(t): t for t in root.findall("SceneNode")} if root is not None else {}
-
-
-def _children(node):
-    return node.findall("SceneNode") if node is not None else []
-
-
 # ---- The play screen's info panel, tooltips and hints ----
 # The icon pair of every building type (the snow one for the snowy settings) and the catalogue's
 # texts the panel shows (the texts and stars the play screen's code names are the C++ lint's).
@@ -1013,162 +1004,13 @@ def lint_all(contract_path=None):
     lint_level_texts(content, problems)
     # The tutorials' step files.
     lint_tutorials(content, problems)
-    lint_minigames(content, problems)
     lint_transitions(content, _parse, problems)
     lint_panel_depths(content, _parse, problems)
     return ["lint: " + p for p in problems]
 
 
-# --- The mini-games (issue 39) -------------------------------------------------------------
-# Their folders run in the first scene manager, so they take the menus' templates. Each folder:
-# its configuration, the hint paths and click points of its items, the previews and banknotes
-# its code loads, and its LevelScores entry.
+# --- The mini-games ---------------------------------------------------------------------------
+# Their level folders carry this prefix. They run in the first scene manager, so they take the
+# menus' templates, and each scores by its own rules (the C++ mini-games' lint checks their
+# folders against what the games' code relies on).
 MINI_GAME_PREFIX = "minigame_"
-MINI_GAME_CLICK_POINTS = "tests/assets/MiniGameClickPoints.txt"
-# Each folder's game by its root's class (the C++ asset lint checks the root, the nodes its class
-# binds and the states it plays).
-MINI_GAMES = {"minigame_hidden1": "GMiniGameHiddenScene", "minigame_hidden2": "GMiniGameHidden2Scene",
-              "minigame_auction": "GMiniGameAuctionScene", "minigame_hidden3": "GMiniGameHiddenScene"}
-MINI_GAME_TEMPLATES = {"HOFoundStarNode": "GShieldStarNode", "TextTrailStar": "GTextTrailNode",
-                       "ShieldSpark": "GShieldEffectNode"}
-AUCTION_MONEY = "levels/minigame_auction/Money/"
-HIDDEN2_PREVIEWS = "levels/minigame_hidden2/Preview/"
-
-
-def _click_points(problems):
-    points = {}
-    path = os.path.join(REPO, MINI_GAME_CLICK_POINTS)
-    if not os.path.exists(path):
-        problems.append("%s is missing" % MINI_GAME_CLICK_POINTS)
-        return points
-    with open(path, encoding="utf-8") as source:
-        for line in source:
-            parts = line.split()
-            if len(parts) == 4 and not line.startswith("#"):
-                points[(parts[0], parts[1])] = (int(parts[2]), int(parts[3]))
-    return points
-
-
-def _region_alpha(content, name, x, y):
-    """The alpha of a picture's pixel (x, y) in its atlas page; None when it lies outside."""
-    file = content.regions.get(name)
-    root = _parse(_asset_path(file), []) if file else None
-    if root is None:
-        return None
-    pages = [_resolve(os.path.dirname(file), a.get("f", "")) for a in root.iter("a")]
-    for region in root.iter("t"):
-        if region.get("n") != name:
-            continue
-        box = [int(float(v)) for v in region.get("r", "").split(",")]
-        if not (0 <= x < box[2] - box[0] and 0 <= y < box[3] - box[1]):
-            return None
-        with Image.open(_asset_path(pages[int(float(region.get("i", "0")))])) as page:
-            return page.convert("RGBA").getpixel((box[0] + x, box[1] + y))[3]
-    return None
-
-
-def _lint_hint_paths(folder, items, problems):
-    path = "levels/%s/HintPaths.xml" % folder
-    root = _parse(_asset_path(path), problems) if os.path.exists(_asset_path(path)) else None
-    if root is None:
-        problems.append("%s is missing" % path)
-        return {}
-    paths = {}
-    for group in root.findall("CarPaths"):
-        for entry in group.findall("Path"):
-            points = [tuple(float(v) for v in p.get("p", "0;0").split(";")[:2])
-                      for p in entry.findall("p")]
-            paths[entry.get("ID")] = points
-    return paths
-
-
-def lint_minigames(content, problems):
-    scores_root = _parse(_asset_path(LEVEL_SCORES), problems) \
-        if LEVEL_SCORES in content.files else None
-    scores = {e.get("Name"): e for e in scores_root.iter("Level")} \
-        if scores_root is not None else {}
-    clicks = _click_points(problems)
-    menu = _collection(MENU_TEMPLATES, problems)
-    for name, cls in MINI_GAME_TEMPLATES.items():
-        template = menu.get(name)
-        if template is None or (template.get("ClassOverride") or template.get("Type")) != cls:
-            problems.append("%s: no template %s of the class %s" % (MENU_TEMPLATES, name, cls))
-    trail = menu.get("TextTrailStar")
-    if trail is not None:
-        text = _child_path(trail, "Text")
-        if text is None or text.get("Type") != "TextNode":
-            problems.append("%s: TextTrailStar has no TextNode Text" % MENU_TEMPLATES)
-        if not {"Start", "Die"} <= set().union(*[_states(n) for n in trail.iter("SceneNode")]):
-            problems.append("%s: TextTrailStar does not answer Start and Die" % MENU_TEMPLATES)
-    for folder, cls in sorted(MINI_GAMES.items()):
-        scene_path = "levels/%s/Level.oscn" % folder
-        config_path = "levels/%s/MiniGameConfiguration.xml" % folder
-        if scene_path not in content.files or config_path not in content.files:
-            problems.append("levels/%s: no Level.oscn or MiniGameConfiguration.xml" % folder)
-            continue
-        root = _parse(_asset_path(scene_path), problems)
-        config = _parse(_asset_path(config_path), problems)
-        if root is None or config is None:
-            continue
-        briefing = _child_path(root, "Scene/UI/LinetText")
-        if briefing is not None and not any(TEXT_KEY.search(v.get("Value", ""))
-                                            for v in briefing.iter() if v.get("Name") == "Text"):
-            problems.append("%s: LinetText shows no briefing key" % scene_path)
-        values = {e.tag: e.get("Value") for e in config}
-        if config.tag != "MiniGame":
-            problems.append("%s: the root is %s" % (config_path, config.tag))
-        max_time = int(values.get("MaxLevelTime") or 0)
-        expert = int(values.get("ExpertScore") or 0)
-        entry = scores.get(folder)
-        if entry is None:
-            problems.append("%s lacks %s" % (LEVEL_SCORES, folder))
-        else:
-            wanted = (max_time * 15 // 2000, max_time * 15 // 1000, max_time // 1000) \
-                if cls == "GMiniGameAuctionScene" else (expert, expert, max_time // 1000)
-            have = tuple(int(entry.get(k, "0")) for k in ("Score", "ExpertScore", "Time"))
-            if have != wanted:
-                problems.append("%s: %s scores %s, its configuration gives %s"
-                                % (LEVEL_SCORES, folder, have, wanted))
-        if cls == "GMiniGameAuctionScene":
-            if max_time != 60000:
-                problems.append("%s: the auction runs %d ms, not a minute" % (config_path,
-                                                                            max_time))
-            for value in range(1, 7):
-                for suffix in ("", "over"):
-                    picture = "%s%d%s.png" % (AUCTION_MONEY, value, suffix)
-                    if not content.picture_exists(picture):
-                        problems.append("the banknote %s is in no atlas" % picture)
-            continue
-        items = _children(_child_path(root, "Scene/Game/HitObjects"))
-        if not items:
-            problems.append("%s: no hidden items" % scene_path)
-        if values.get("HintPaths") != "levels/%s/HintPaths.xml" % folder:
-            problems.append("%s: HintPaths is not its folder's HintPaths.xml" % config_path)
-        paths = _lint_hint_paths(folder, items, problems)
-        files = {i.get("Name"): i.get("Filename") for e in config.findall("ItemsToFind")
-                 for i in e.findall("Item")}
-        for item in items:
-            name = _node_name(item)
-            where = "%s: %s" % (scene_path, name)
-            x, y = _position(item)[:2]
-            point = clicks.get((folder, name))
-            if point is None:
-                problems.append("%s has no click point" % where)
-            else:
-                picture = _resolve("levels/" + folder, _value_of(item, "AtlasTexture") or "")
-                alpha = _region_alpha(content, picture, point[0] - int(x), point[1] - int(y))
-                if alpha != 255:
-                    problems.append("%s: its click point %s is not an opaque pixel of %s"
-                                    % (where, point, picture))
-            route = paths.get(name)
-            if not route or len(route) < 2:
-                problems.append("%s has no hint path of two points or more" % where)
-            elif point is not None and route[-1] != tuple(float(v) for v in point):
-                problems.append("%s: its hint path ends at %s, not on it" % (where, route[-1]))
-            if cls == "GMiniGameHidden2Scene":
-                preview = HIDDEN2_PREVIEWS + (files.get(name) or "") + ".png"
-                if not files.get(name) or not content.picture_exists(preview):
-                    problems.append("%s has no preview %s" % (where, preview))
-        if [_node_name(i) for i in items].count(None) or \
-                len({_node_name(i) for i in items}) != len(items):
-            problems.append("%s: the items are not uniquely named" % scene_path)

@@ -1,33 +1,15 @@
-"""The mini-games' folders: layout, click points, hint paths, configurations, scores and lint."""
+"""The mini-games' folders: layout, click points, hint paths, configurations and scores (the C++
+mini-games' lint checks the folders against the games' code)."""
 import copy
 import unittest
-from unittest import mock
 
 from PIL import Image, ImageOps
 
-from assets import lint, upgrades
+from assets import upgrades
 from assets.minigames import art, description, scenes
 
 
 class MiniGamesTest(unittest.TestCase):
-    def test_the_lint_passes_on_the_committed_folders(self):
-        problems = []
-        lint.lint_minigames(lint.Content(problems), problems)
-        self.assertEqual(problems, [])
-
-    def test_the_lint_reports_a_click_point_beside_its_item(self):
-        problems = []
-        content = lint.Content(problems)
-        real = lint._click_points([])
-        moved = dict(real)
-        key = ("minigame_hidden1", "Glasses")
-        x, y = moved[key]
-        moved[key] = (x, y - 9)  # above the glasses' rims: clear
-        with mock.patch.object(lint, "_click_points", return_value=moved):
-            lint.lint_minigames(content, problems)
-        self.assertEqual(len(problems), 2, problems)  # not opaque, and the path ends elsewhere
-        self.assertTrue(all("Glasses" in p for p in problems))
-
     def test_a_click_point_lies_inside_a_solid_patch(self):
         image = Image.new("RGBA", (20, 10), (0, 0, 0, 0))
         for px in range(12, 19):
