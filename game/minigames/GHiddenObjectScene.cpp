@@ -23,15 +23,14 @@ GHiddenObjectScene::~GHiddenObjectScene() = default;
 
 SSceneContract GHiddenObjectScene::sceneContract() {
     SSceneContract contract = GMiniGameScene::sceneContract();
-    contract.nodes.insert(contract.nodes.end(),
-                          {{BgObjectsPath, NodeTypeBase},
-                           {HintTrailPath, GameNodeTypePathMovableNode},
-                           {FoundNodePath, NodeTypeSpawner},
-                           {HitObjectsPath, NodeTypeBase},
-                           {TimeTargPath, NodeTypeText},
-                           {TimeCurrPath, NodeTypeText},
-                           {ObjCountPath, NodeTypeText},
-                           {HintButtonPath, NodeTypeButton}});
+    contract.nodes.insert(contract.nodes.end(), {{BgObjectsPath, NodeTypeBase},
+                                                 {HintTrailPath, GameNodeTypePathMovableNode},
+                                                 {FoundNodePath, NodeTypeSpawner},
+                                                 {HitObjectsPath, NodeTypeBase},
+                                                 {TimeTargPath, NodeTypeText},
+                                                 {TimeCurrPath, NodeTypeText},
+                                                 {ObjCountPath, NodeTypeText},
+                                                 {HintButtonPath, NodeTypeButton}});
     contract.states.push_back({FoundNodePath, {FoundEffectState}});
     return contract;
 }

@@ -21,7 +21,8 @@ public:
     static constexpr const char* PreviewFolder = "levels/minigame_hidden2/Preview/";
     // The preview of the wanted item, and the particles of the hint trail.
     static constexpr const char* PreviewPath = "Scene/UI/PrevewImage";
-    static constexpr const char* TrailParticlesPath = "Scene/Game/BgObjects/HintTrailNode/Particles";
+    static constexpr const char* TrailParticlesPath =
+        "Scene/Game/BgObjects/HintTrailNode/Particles";
     // The configuration's list of the items' preview files, by item name.
     static constexpr const char* ItemsToFindElement = "ItemsToFind";
     static constexpr oskel::f32 DefaultTrailVelocity = 100.0f;

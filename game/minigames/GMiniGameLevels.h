@@ -11,7 +11,7 @@
 namespace brasquel::minigames {
 
 struct SMiniGameLevel {
-    const char* name;  // the level's name, its folder below "levels/"
+    const char* name;                          // the level's name, its folder below "levels/"
     oskel::SSceneContract (*sceneContract)();  // the contract of its game's class
 };
 

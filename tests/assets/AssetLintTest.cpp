@@ -1683,7 +1683,8 @@ std::vector<SSceneContract> miniGameContracts() {
     std::vector<SSceneContract> contracts;
     for (const oskel::SSceneContract& code : brasquel::minigames::miniGameSceneContracts()) {
         SSceneContract contract{code.file, code.rootClass, {}, {}};
-        for (const SContractNode& node : code.nodes) contract.nodes.push_back({node.path, node.kind});
+        for (const SContractNode& node : code.nodes)
+            contract.nodes.push_back({node.path, node.kind});
         for (const SContractStates& states : code.states)
             contract.states.push_back({states.path, {states.states.begin(), states.states.end()}});
         contracts.push_back(std::move(contract));

@@ -116,9 +116,8 @@ bool showsTextKey(BaseNode* node) {
         const std::string text = narrow(static_cast<TextNode*>(node)->getText());
         const size_t open = text.find('%');
         const size_t close = open == std::string::npos ? open : text.find('%', open + 1);
-        if (close != std::string::npos &&
-            g_world->services.dictionary->hasKey(
-                stringc(text.substr(open + 1, close - open - 1).c_str())))
+        if (close != std::string::npos && g_world->services.dictionary->hasKey(stringc(
+                                              text.substr(open + 1, close - open - 1).c_str())))
             return true;
     }
     for (BaseNode* child : node->getChildren())
@@ -183,8 +182,8 @@ std::vector<std::string> configurationProblems(const SLevel& level) {
     const s32 time = game->getMaxLevelTime();
     const bool auction = game->isKindOf(GameNodeTypeMiniGameAuctionScene);
     if (auction && time != AuctionMs)
-        problems.push_back(level.configurationFile + ": the auction runs " +
-                           std::to_string(time) + " ms, not a minute");
+        problems.push_back(level.configurationFile + ": the auction runs " + std::to_string(time) +
+                           " ms, not a minute");
     // The auction's expert picks right every second, a pass half as often; a hidden-object
     // game's expert score is the score of a win.
     const s32 perTurn = GMiniGameAuctionScene::PointsPerTurn;
@@ -230,13 +229,13 @@ std::vector<std::string> itemProblems(const SLevel& level, const std::vector<SCl
     std::set<std::string> names;
     for (BaseNode* item : items->getChildren())
         if (!names.insert(item->getNodeName().c_str()).second)
-            problems.push_back(level.file + ": two items are named " +
-                               item->getNodeName().c_str());
+            problems.push_back(level.file + ": two items are named " + item->getNodeName().c_str());
     std::set<std::string> pointed;
     for (const SClickPoint& point : points)
         if (point.folder == level.name) pointed.insert(point.item);
     for (const std::string& name : names)
-        if (!pointed.count(name)) problems.push_back(level.file + ": " + name + " has no click point");
+        if (!pointed.count(name))
+            problems.push_back(level.file + ": " + name + " has no click point");
     auto* ordered = dynamic_cast<GMiniGameHidden2Scene*>(game);
     for (const SClickPoint& point : points) {
         if (point.folder != level.name) continue;
@@ -332,9 +331,8 @@ TEST_F(MiniGameLint, EveryLevelIsAsItsGameTakesIt) {
     for (const SClickPoint& point : points) pointed.insert(point.folder);
     EXPECT_EQ(pointed, hiddenObjectLevels) << "the click points' folders";
     EXPECT_EQ(hiddenObjectLevels.size(), 3u);
-    for (const std::string& problem :
-         missingPictures(banknotes(GMiniGameAuctionScene::LowestBanknote,
-                                   GMiniGameAuctionScene::HighestBanknote)))
+    for (const std::string& problem : missingPictures(banknotes(
+             GMiniGameAuctionScene::LowestBanknote, GMiniGameAuctionScene::HighestBanknote)))
         problems.push_back(problem);
     for (const std::string& problem : templateProblems(minigames::miniGameTemplates()))
         problems.push_back(problem);
@@ -399,10 +397,14 @@ TEST_F(MiniGameLint, TheChecksFindABrokenCopy) {
          },
          "the auction runs 30000 ms, not a minute"},
         {"an item renamed", "minigame_hidden1",
-         [&](SLevel& level, std::vector<SClickPoint>&) { itemOf(level, 0)->setNameId(CNameId("Stranger").getId()); },
+         [&](SLevel& level, std::vector<SClickPoint>&) {
+             itemOf(level, 0)->setNameId(CNameId("Stranger").getId());
+         },
          "Stranger has no click point"},
         {"two items of one name", "minigame_hidden3",
-         [&](SLevel& level, std::vector<SClickPoint>&) { itemOf(level, 1)->setNameId(itemOf(level, 0)->getNameId()); },
+         [&](SLevel& level, std::vector<SClickPoint>&) {
+             itemOf(level, 1)->setNameId(itemOf(level, 0)->getNameId());
+         },
          "two items are named"},
         {"an item moved off its click point", "minigame_hidden2",
          [&](SLevel& level, std::vector<SClickPoint>&) {
@@ -434,9 +436,8 @@ TEST_F(MiniGameLint, TheChecksFindABrokenCopy) {
              ASSERT_NE(reader, nullptr);
              EXPECT_TRUE(game->getHintPaths()->read(reader));
              reader->drop();
-             for (BaseNode* item : gameOf(level)
-                                       ->nodeAt(GHiddenObjectScene::HitObjectsPath)
-                                       ->getChildren())
+             for (BaseNode* item :
+                  gameOf(level)->nodeAt(GHiddenObjectScene::HitObjectsPath)->getChildren())
                  for (const auto& path : game->getHintPaths()->getCarPaths(item->getNameId()))
                      path->Points.back().x += 5.0f;
          },
@@ -476,13 +477,13 @@ TEST_F(MiniGameLint, TheChecksFindABrokenCopy) {
                                         "levels/minigame_auction/Money/7over.png does not load "
                                         "as a picture"}));
     forgiveLog();
-    EXPECT_EQ(templateProblems({{GMiniGameScene::FoundStarTemplate, GameNodeTypeTextTrailNode},
-                                {"NoSuchStar", GameNodeTypeShieldStarNode}}),
-              (std::vector<std::string>{
-                  std::string(GMiniGameScene::FoundStarTemplate) + " is no template of kind " +
-                      std::to_string(GameNodeTypeTextTrailNode),
-                  "NoSuchStar is no template of kind " +
-                      std::to_string(GameNodeTypeShieldStarNode)}));
+    EXPECT_EQ(
+        templateProblems({{GMiniGameScene::FoundStarTemplate, GameNodeTypeTextTrailNode},
+                          {"NoSuchStar", GameNodeTypeShieldStarNode}}),
+        (std::vector<std::string>{
+            std::string(GMiniGameScene::FoundStarTemplate) + " is no template of kind " +
+                std::to_string(GameNodeTypeTextTrailNode),
+            "NoSuchStar is no template of kind " + std::to_string(GameNodeTypeShieldStarNode)}));
 }
 
 }  // namespace
