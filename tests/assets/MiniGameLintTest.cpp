@@ -339,19 +339,32 @@ TEST_F(MiniGameLint, EveryLevelIsAsItsGameTakesIt) {
     EXPECT_TRUE(problems.empty()) << joined(problems);
 }
 
-// The flying points show their number in the trail's text and answer its start and its end; the
-// hint trail's sparks are shield effects.
-TEST_F(MiniGameLint, TheFlyingPointsAndTheHintSparksAreWhatTheirClassesPlay) {
+// What the template lacks of the flying points: the trail's text child and the states it plays.
+std::vector<std::string> flyingPointsProblems(const char* name) {
     TemplateCollectionNode* collection = g_world->menuTemplates();
-    ASSERT_NE(collection, nullptr);
-    EXPECT_TRUE(templateProblems({{HintSparkTemplate, GameNodeTypeShieldEffectNode}}).empty());
-    BaseNode* trail =
-        collection->findTemplate(CNameId(GMiniGameAuctionScene::FlyingPointsTemplate).getId());
-    ASSERT_NE(trail, nullptr);
+    BaseNode* trail = collection ? collection->findTemplate(CNameId(name).getId()) : nullptr;
+    if (!trail) return {std::string(name) + ": no template"};
+    std::vector<std::string> problems;
     BaseNode* text = trail->findChildByName(GTextTrailNode::TextChild, 1);
-    EXPECT_TRUE(text && text->isKindOf(NodeTypeText));
+    if (!text || !text->isKindOf(NodeTypeText))
+        problems.push_back(std::string(name) + ": no text " + GTextTrailNode::TextChild);
     for (const char* state : {GTextTrailNode::StartState, GTextTrailNode::DieState})
-        EXPECT_TRUE(answers(trail, state)) << state;
+        if (!answers(trail, state))
+            problems.push_back(std::string(name) + ": nothing answers " + state);
+    return problems;
+}
+
+// The flying points show their number in the trail's text and answer its start and its end (a
+// template of another class does not); the hint trail's sparks are shield effects.
+TEST_F(MiniGameLint, TheFlyingPointsAndTheHintSparksAreWhatTheirClassesPlay) {
+    EXPECT_EQ(flyingPointsProblems(GMiniGameAuctionScene::FlyingPointsTemplate),
+              std::vector<std::string>());
+    const std::string star = GMiniGameScene::FoundStarTemplate;
+    EXPECT_EQ(flyingPointsProblems(GMiniGameScene::FoundStarTemplate),
+              (std::vector<std::string>{star + ": no text Text", star + ": nothing answers Start",
+                                        star + ": nothing answers Die"}));
+    EXPECT_EQ(templateProblems({{HintSparkTemplate, GameNodeTypeShieldEffectNode}}),
+              std::vector<std::string>());
 }
 
 // A level broken in one way each: the check of that fault finds it.
