@@ -1,7 +1,5 @@
 #include "game/minigames/GMiniGameAuctionScene.h"
 
-#include <string>
-
 #include "engine/content/IContentManager.h"
 #include "engine/core/CRandom.h"
 #include "engine/core/ICursorControl.h"
@@ -70,8 +68,7 @@ BRASQUEL_DEFINE_NODE_CLASS(GMiniGameAuctionScene, GameNodeTypeMiniGameAuctionSce
 
 SSceneContract GMiniGameAuctionScene::sceneContract() {
     SSceneContract contract = GMiniGameScene::sceneContract();
-    static const std::string rootClass = toUtf8(staticClassName());
-    contract.rootClass = rootClass.c_str();
+    contract.rootClass = scenes::contractClass(staticClassName());
     for (u32 i = 0; i < ZoneCount; ++i)
         contract.nodes.insert(contract.nodes.end(), {{ZonePaths[i], NodeTypeControl},
                                                      {ZoneBanknotePaths[i], NodeTypeSprite}});

@@ -1,7 +1,6 @@
 #include "game/minigames/GMiniGameHidden2Scene.h"
 
 #include <cmath>
-#include <string>
 
 #include "engine/content/IContentManager.h"
 #include "engine/core/CLogger.h"
@@ -39,8 +38,7 @@ BRASQUEL_DEFINE_NODE_CLASS(GMiniGameHidden2Scene, GameNodeTypeMiniGameHidden2Sce
 
 SSceneContract GMiniGameHidden2Scene::sceneContract() {
     SSceneContract contract = GHiddenObjectScene::sceneContract();
-    static const std::string rootClass = toUtf8(staticClassName());
-    contract.rootClass = rootClass.c_str();
+    contract.rootClass = scenes::contractClass(staticClassName());
     contract.nodes.insert(contract.nodes.end(), {{PreviewPath, NodeTypeSprite},
                                                  {TrailParticlesPath, NodeTypeParticleSystem}});
     return contract;

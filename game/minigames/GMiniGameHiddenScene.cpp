@@ -1,7 +1,6 @@
 #include "game/minigames/GMiniGameHiddenScene.h"
 
 #include <cmath>
-#include <string>
 
 #include "engine/core/CRandom.h"
 #include "engine/core/StringUtils.h"
@@ -34,8 +33,7 @@ BRASQUEL_DEFINE_NODE_CLASS(GMiniGameHiddenScene, GameNodeTypeMiniGameHiddenScene
 
 SSceneContract GMiniGameHiddenScene::sceneContract() {
     SSceneContract contract = GHiddenObjectScene::sceneContract();
-    static const std::string rootClass = toUtf8(staticClassName());
-    contract.rootClass = rootClass.c_str();
+    contract.rootClass = scenes::contractClass(staticClassName());
     contract.nodes.push_back({HintHighlightPath, GameNodeTypeHOHintParticlesNode});
     contract.states.push_back({HintHighlightPath, {HintOnState, HintOffState}});
     return contract;

@@ -81,7 +81,7 @@ SSceneContract GMiniGameScene::sceneContract() {
              {LinetTextPath, NodeTypeBase},
              {MenuButtonPath, NodeTypeButton},
              {GamePath, NodeTypeControl}},
-            {{ScenePath, {"NavTo", "NavFrom", "NavBackTo", "NavBackFrom"}},
+            {{ScenePath, scenes::navigationStates()},
              {LinetPath, {DisappearState}},
              {LinetTextPath, {AppearState, DisappearState}}}};
 }
