@@ -164,6 +164,18 @@ public:
         }
     }
 
+    size_t keptBytes() {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return m_kept;
+    }
+
+    void releaseAll() {
+        std::lock_guard<std::mutex> lock(m_lock);
+        for (const SBlock& block : m_free) delete[] block.data;
+        m_free.clear();
+        m_kept = 0;
+    }
+
 private:
     static constexpr size_t kGranule = 64u * 1024u;
     static constexpr size_t kMaxKeptBlocks = 4;
@@ -425,6 +437,10 @@ CXmlReader::CXmlReader(IReadableFile* file) {
 }
 
 CXmlReader::~CXmlReader() { bufferPool().give(m_buffer.data, m_buffer.capacity); }
+
+size_t CXmlReader::getKeptTextBytes() { return bufferPool().keptBytes(); }
+
+void CXmlReader::releaseKeptText() { bufferPool().releaseAll(); }
 
 void CXmlReader::loadText(IReadableFile* file) {
     if (!file) {

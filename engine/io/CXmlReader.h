@@ -96,6 +96,12 @@ public:
     // The integer reading of a text as the int getters do it.
     static s32 parseInt(const wchar_t* text);
 
+    // Readers give the memory of their text back to a pool that keeps a few blocks for the next
+    // files. The bytes it keeps, and a release of them all (when a load has ended and no more
+    // files are due soon).
+    static size_t getKeptTextBytes();
+    static void releaseKeptText();
+
 private:
     // A string that the reader fills again node after node, and the room (characters and the
     // zero after them) that the reader knows it to have: never more than it has. A copy of a

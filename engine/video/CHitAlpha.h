@@ -7,10 +7,11 @@
 namespace oskel {
 
 // The alpha of a picture kept for the sprites' hit test once its pixels live only on the card:
-// the answers of the picture's own pixels (CImage::getPixel's alpha) without the colours. Most
-// pixels of a sprite page are fully transparent or fully opaque: those cost two bits (a bit plane
-// of opaque pixels and one of the pixels in between), and only the pixels in between keep their
-// alpha, a byte each. A picture whose pixels are all opaque keeps nothing.
+// the answers of the picture's own pixels (CImage::getPixel's alpha) without the colours. The
+// picture is cut into square tiles; most tiles of a sprite page are wholly transparent or wholly
+// opaque and cost one entry. A tile with both keeps two bits a pixel (a bit plane of opaque pixels
+// and one of the pixels in between), and only the pixels in between keep their alpha, a byte each.
+// A picture whose pixels are all opaque keeps nothing.
 class CHitAlpha {
 public:
     // Takes the alpha of the image's upper-left part of the size; pixels beyond the image read as
@@ -28,18 +29,26 @@ public:
 private:
     using Word = unsigned long long;
     static constexpr u32 kWordBits = 64;
+    static constexpr u32 kTileSide = 16;
+    static constexpr u32 kTileWords = kTileSide * kTileSide / kWordBits;
+    // A tile's entry: one of these, or the number of its mixed tile.
+    static constexpr u32 kTransparentTile = 0xFFFFFFFFu;
+    static constexpr u32 kOpaqueTile = 0xFFFFFFFEu;
 
-    bool bit(const std::vector<Word>& plane, u32 x, u32 y) const {
-        return (plane[static_cast<size_t>(y) * m_wordsPerRow + x / kWordBits] >> (x % kWordBits)) & 1u;
-    }
+    // A tile with pixels of more than one kind: its planes, pixel (x, y) of the tile at bit
+    // y * kTileSide + x, and its first entry in m_betweenAlpha.
+    struct SMixedTile {
+        Word opaque[kTileWords];   // alpha 255
+        Word between[kTileWords];  // alpha 1 to 254
+        u32 alphaStart;
+    };
 
     u32 m_width = 0, m_height = 0;
     bool m_allOpaque = false;
-    u32 m_wordsPerRow = 0;            // each row of a plane starts at a whole word
-    std::vector<Word> m_opaque;       // alpha 255
-    std::vector<Word> m_between;      // alpha 1 to 254
-    std::vector<u8> m_betweenAlpha;   // their alphas, row by row
-    std::vector<u32> m_rowStart;      // a row's first entry in m_betweenAlpha
+    u32 m_tilesPerRow = 0;
+    std::vector<u32> m_tiles;           // row by row
+    std::vector<SMixedTile> m_mixed;
+    std::vector<u8> m_betweenAlpha;     // tile by tile, in bit order
 };
 
 }  // namespace oskel

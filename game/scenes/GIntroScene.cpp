@@ -4,6 +4,7 @@
 #include "engine/content/IContentManager.h"
 #include "engine/core/CLogger.h"
 #include "engine/io/CFileSystem.h"
+#include "engine/io/CXmlReader.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/TemplateCollectionNode.h"
 #include "game/config/ComicsConfiguration.h"
@@ -117,6 +118,8 @@ bool GIntroScene::onUpdate(u32 periodMs) {
                                   transitionStates().NavTo, m_switchFailureLogged)) {
                 m_switched = true;
                 setUpdateSource(nullptr);
+                // The start-up's files are read: the text memory kept for more goes back.
+                CXmlReader::releaseKeptText();
                 return true;
             }
             m_switchFailureLogged = true;

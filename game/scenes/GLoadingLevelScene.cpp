@@ -3,6 +3,7 @@
 #include "engine/audio/CSoundGroupManager.h"
 #include "engine/content/IContentManager.h"
 #include "engine/core/CLogger.h"
+#include "engine/io/CXmlReader.h"
 #include "game/config/GNodeTypeIds.h"
 #include "game/config/IGameServices.h"
 #include "game/level/IGameLevelInfo.h"
@@ -210,6 +211,8 @@ bool GLoadingLevelScene::startLevel() {
                                    transitionStates().NavTo));
     m_levelScene = nullptr;
     m_gamePlayScene = nullptr;
+    // The level's files are read: the text memory kept for more goes back.
+    CXmlReader::releaseKeptText();
     m_targetProgress = 100.0f;
     m_loadStep = LoadIdle;
     return loaded;

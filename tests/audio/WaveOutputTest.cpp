@@ -17,6 +17,7 @@
 #include "engine/audio/CSoundPackProcessor.h"
 #include "engine/audio/CSoundProcessor.h"
 #include "engine/audio/decoders/CWavDecoder.h"
+#include "engine/audio/openal/CSharedFileData.h"
 #include "engine/audio/SoundPack.h"
 #include "engine/content/CContentManager.h"
 #include "engine/io/CFileSystem.h"
@@ -51,8 +52,11 @@ void playToWaveFile(const std::string& folder, const Player& play) {
         std::_Exit(1);
     };
     {
+        // With a file system, as the game makes it: a stream of a file on the disk reads it again
+        // when it plays.
+        CRefPtr<CFileSystem> fileSystem = CRefPtr<CFileSystem>::fromRaw(new CFileSystemLinux());
         CRefPtr<COpenALAudioDriver> driver = CRefPtr<COpenALAudioDriver>::fromRaw(
-            static_cast<COpenALAudioDriver*>(createOpenALAudioDriver(nullptr)));
+            static_cast<COpenALAudioDriver*>(createOpenALAudioDriver(fileSystem.get())));
         if (!driver) fail("no driver");
         if (const char* why = play(driver.get())) fail(why);
         std::this_thread::sleep_for(100ms);  // let the mixer write the tail
@@ -128,8 +132,9 @@ const char* playPackCue(COpenALAudioDriver* driver, const std::string& folder, b
     if (static_cast<SoundPack*>(pack.get())->registerCues(manager.get()) != 1) return "cue not registered";
     SoundCue* instance = manager->playCue("Tone");
     if (!instance) return "cue not played";
-    const bool isStream = dynamic_cast<COpenALStreamedSound*>(instance->getCurrentSound()) != nullptr;
-    if (isStream != streamed) return "wrong kind of sound";
+    const auto* stream = dynamic_cast<COpenALStreamedSound*>(instance->getCurrentSound());
+    if ((stream != nullptr) != streamed) return "wrong kind of sound";
+    if (stream && stream->getFileData()->holdsCopy()) return "the stream keeps a copy of its file";
     const bool released = test::waitFor(
         [&] {
             manager->update(10);

@@ -454,3 +454,25 @@ TEST(XmlReaderDamage, AMarkWithoutTextIsEmpty) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(XmlReaderMemory, TheKeptTextIsReleasedOnRequestAndReadersStillRead) {
+    // A large file's text goes back to the pool when its reader ends; a release empties the pool.
+    std::string big = "<root>";
+    while (big.size() < 1024 * 1024) big += "<item name=\"a value of some length\"/>";
+    big += "</root>";
+    {
+        CRefPtr<CXmlReader> reader = readerOf(big);
+        u32 items = 0;
+        while (reader->read())
+            if (reader->getNodeType() == XmlNodeElement && reader->getNodeName() == L"item") ++items;
+        EXPECT_GT(items, 20000u);
+    }
+    EXPECT_GE(CXmlReader::getKeptTextBytes(), big.size());
+    CXmlReader::releaseKeptText();
+    EXPECT_EQ(CXmlReader::getKeptTextBytes(), 0u);
+    EXPECT_EQ(dumpBytes(encodeUtf8(kDocument, true)), kDocumentNodes);
+}
+
+}  // namespace

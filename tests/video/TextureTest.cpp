@@ -387,8 +387,8 @@ TEST_F(TextureTest, TexturesFromFilesAndData) {
 }
 
 // The alpha kept for the hit test answers as the picture's own pixels do, whatever the mix of
-// alphas, across the words its bit planes are made of, and costs less than a byte a pixel when
-// most pixels are transparent or opaque.
+// alphas, across the words and tiles it is made of, and costs less than a byte a pixel when most
+// pixels are transparent or opaque, far less when they lie in wide clear and solid areas.
 TEST(HitAlpha, AnswersAsThePictureDoesForEveryPixel) {
     const struct {
         const char* name;
@@ -401,6 +401,14 @@ TEST(HitAlpha, AnswersAsThePictureDoesForEveryPixel) {
         {"every alpha", 65, 9, [](s32 x, s32 y) { return static_cast<u32>(x * 4 + y) % 256u; }},
         {"edges between", 200, 6, [](s32 x, s32 y) { return x % 64 == 63 ? 128u + static_cast<u32>(y) : (x < 100 ? 255u : 0u); }},
         {"one pixel", 1, 1, [](s32, s32) { return 77u; }},
+        {"every alpha across tiles", 65, 40, [](s32 x, s32 y) { return static_cast<u32>(x * 5 + y * 3) % 256u; }},
+        {"tiles of each kind", 100, 70,
+         [](s32 x, s32 y) {
+             if (x < 32) return 0u;                               // clear tiles
+             if (x < 64) return y < 48 ? 255u : 0u;               // solid tiles, then clear
+             if (x < 80) return (x + y) % 5 ? 255u : 0u;          // cut out, no alpha between
+             return x == 90 || y == 33 ? 200u - static_cast<u32>(x) : 255u;  // a line between
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -442,6 +450,21 @@ TEST(HitAlpha, AnswersAsThePictureDoesForEveryPixel) {
     CHitAlpha pageHit;
     pageHit.take(*pageImage, pageImage->getDimension());
     EXPECT_LT(pageHit.getByteCount(), 256u * 256u / 2);
+    // A page of clear and solid areas with soft edges keeps its alpha for the edges only.
+    std::vector<u32> areas;
+    for (s32 y = 0; y < 256; ++y)
+        for (s32 x = 0; x < 256; ++x) {
+            const s32 edge = x - 100 - y / 8;  // a slanted soft edge, four pixels wide
+            areas.push_back((edge < 0 ? 0u : edge < 4 ? 60u * static_cast<u32>(edge + 1) : 255u) << 24);
+        }
+    CImage* areasImage = makeImage(256, 256, areas);
+    CHitAlpha areasHit;
+    areasHit.take(*areasImage, areasImage->getDimension());
+    EXPECT_LT(areasHit.getByteCount(), 256u * 256u / 16);
+    for (s32 y = 0; y < 256; y += 3)
+        for (s32 x = 0; x < 256; ++x)
+            ASSERT_EQ(areasHit.alphaAt(static_cast<u32>(x), static_cast<u32>(y)), areasImage->getPixel(x, y) >> 24);
+    areasImage->drop();
     pageImage->fill(0xFF102030u);
     pageHit.take(*pageImage, pageImage->getDimension());
     EXPECT_EQ(pageHit.getByteCount(), 0u);

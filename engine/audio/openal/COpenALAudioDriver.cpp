@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include <AL/al.h>
+#include <AL/efx.h>
 
 #include "engine/audio/openal/COpenALSound.h"
 #include "engine/audio/openal/COpenALStreamedSound.h"
@@ -41,7 +42,10 @@ bool COpenALAudioDriver::init() {
         CLogger::instance().log("Failed to open the OpenAL audio device", LogError);
         return false;
     }
-    m_context = alcCreateContext(m_device, nullptr);
+    // The engine applies no effects, so its sources need no auxiliary sends: the mix is the same,
+    // and each of the voices the context makes up front is smaller.
+    const ALCint attributes[] = {ALC_MAX_AUXILIARY_SENDS, 0, 0};
+    m_context = alcCreateContext(m_device, attributes);
     if (!m_context) {
         alcCloseDevice(m_device);
         m_device = nullptr;
@@ -96,8 +100,10 @@ ISound* COpenALAudioDriver::createSound(IReadableFile* file, const CCreationCont
     if (!decoder || decoder->getSamples() <= 0) return nullptr;
 
     if (decoder->getDecodedSize() > static_cast<std::uint64_t>(getStreamingThreshold())) {
-        // The stream decodes on the worker from a copy of its own.
-        CRefPtr<CSharedFileData> data = CRefPtr<CSharedFileData>::fromRaw(CSharedFileData::readAll(file));
+        // The stream decodes on the worker from a copy of its own, read while it plays when
+        // the file system can open the file again.
+        CRefPtr<CSharedFileData> data =
+            CRefPtr<CSharedFileData>::fromRaw(CSharedFileData::openAgainByName(getFileSystem(), file));
         if (!data) {
             CLogger::instance().logHint("Could not read sound file", file->getFileName().c_str(), LogError);
             return nullptr;

@@ -16,7 +16,8 @@ class CSharedFileData;
 // A sound decoded while it plays into three OpenAL buffers, which the driver's worker refills.
 // It decodes from its own copy of the file and holds a reference to its driver. Never cached:
 // every clone opens a new stream. A stream made on a file copy holds a decoder (and its decode
-// buffer) only while it plays: it opens one at each play and lets it go when it stops or ends.
+// buffer) only while it plays: it opens one at each play and lets it go when it stops or ends;
+// a file the file system reads again by its name is held, copied, only as long as the decoder.
 class COpenALStreamedSound : public ISound {
 public:
     static constexpr u32 BufferCount = 3;
@@ -53,6 +54,7 @@ public:
     bool isPausedFlag() const { return m_paused.load(); }
     u32 getRefillCount() const { return m_refills.load(); }
     CSoundDecoder* getDecoder() const { return m_decoder.get(); }
+    CSharedFileData* getFileData() const { return m_fileData.get(); }
     ALuint getSource() const { return m_source; }
     ALenum getALFormat() const { return m_alFormat; }
 

@@ -3,7 +3,9 @@
 #include <cstring>
 #include <new>
 
+#include "engine/core/CLogger.h"
 #include "engine/core/CRefPtr.h"
+#include "engine/io/CFileSystem.h"
 
 namespace oskel {
 
@@ -55,6 +57,32 @@ CSharedFileData* CSharedFileData::readAll(IReadableFile* file) {
     return new CSharedFileData(std::move(data), done, file->getFileName());
 }
 
-IReadableFile* CSharedFileData::createReader() { return new CSharedFileReader(this); }
+CSharedFileData::CSharedFileData(std::unique_ptr<u8[]> data, s32 size, const stringc& name)
+    : m_data(std::move(data)), m_size(size), m_name(name) {}
+
+CSharedFileData::CSharedFileData(CFileSystem* fileSystem, s32 size, const stringc& name)
+    : m_size(size), m_name(name), m_fileSystem(fileSystem) {}
+
+CSharedFileData::~CSharedFileData() = default;
+
+CSharedFileData* CSharedFileData::openAgainByName(CFileSystem* fileSystem, IReadableFile* file) {
+    if (!file) return nullptr;
+    const s32 size = file->getSize();
+    CRefPtr<IReadableFile> again =
+        CRefPtr<IReadableFile>::fromRaw(fileSystem ? fileSystem->createAndOpenFile(file->getFileName()) : nullptr);
+    if (!again || size <= 0 || again->getSize() != size) return readAll(file);
+    return new CSharedFileData(fileSystem, size, file->getFileName());
+}
+
+IReadableFile* CSharedFileData::createReader() {
+    if (m_data) return new CSharedFileReader(this);
+    CRefPtr<IReadableFile> file = CRefPtr<IReadableFile>::fromRaw(m_fileSystem->createAndOpenFile(m_name));
+    CRefPtr<CSharedFileData> copy = CRefPtr<CSharedFileData>::fromRaw(file ? readAll(file.get()) : nullptr);
+    if (!copy || copy->getSize() != m_size) {
+        CLogger::instance().logHint("Could not read sound file again", m_name.c_str(), LogError);
+        return nullptr;
+    }
+    return copy->createReader();
+}
 
 }  // namespace oskel

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <AL/alc.h>
+#include <AL/efx.h>
 
 #include "engine/audio/CNullAudioDriver.h"
 #include "tests/audio/openal/OpenALTestSupport.h"
@@ -61,6 +62,15 @@ TEST_F(OpenALTest, DescriptionNamesTheDeviceAndTheDeviceList) {
     } else {
         EXPECT_EQ(text, expectedStart);
     }
+}
+
+TEST_F(OpenALTest, TheContextHasNoEffectSends) {
+    // Sends cost memory in every voice and the engine applies no effects.
+    ALCcontext* context = alcGetCurrentContext();
+    ASSERT_NE(context, nullptr);
+    ALCint sends = -1;
+    alcGetIntegerv(alcGetContextsDevice(context), ALC_MAX_AUXILIARY_SENDS, 1, &sends);
+    EXPECT_EQ(sends, 0);
 }
 
 TEST_F(OpenALTest, ThresholdDecidesBufferedOrStreamed) {

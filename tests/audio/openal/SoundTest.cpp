@@ -1,8 +1,12 @@
 // The OpenAL buffered and streamed sounds.
 
+#include <stdlib.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <random>
 #include <thread>
 #include <vector>
@@ -12,6 +16,8 @@
 #include <AL/al.h>
 
 #include "engine/audio/CSoundLoaderRegistry.h"
+#include "engine/audio/openal/CSharedFileData.h"
+#include "engine/io/CFileSystem.h"
 #include "tests/audio/openal/OpenALTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -215,6 +221,70 @@ TEST_F(OpenALTest, AStreamHoldsADecoderOnlyWhileItPlays) {
     EXPECT_NE(looping->getDecoder(), nullptr);
     looping->stop();
     EXPECT_EQ(looping->getDecoder(), nullptr);
+}
+
+TEST_F(OpenALTest, AStreamOfAFileTheFileSystemOpensHoldsItsBytesOnlyWhileItPlays) {
+    char pattern[] = "/tmp/oskel-stream-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string folder = pattern, path = folder + "/tone.wav";
+    const test::Bytes bytes = test::toneWav(66150);  // 3 s
+    auto write = [&](const test::Bytes& content) {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(content.data()), static_cast<std::streamsize>(content.size()));
+    };
+    write(bytes);
+    CRefPtr<CFileSystem> fileSystem = CRefPtr<CFileSystem>::fromRaw(new CFileSystemLinux());
+    driver = nullptr;
+    driver = CRefPtr<COpenALAudioDriver>::fromRaw(
+        static_cast<COpenALAudioDriver*>(createOpenALAudioDriver(fileSystem.get())));
+    ASSERT_TRUE(driver);
+    driver->setStreamingThreshold(0);
+    auto streamOf = [&](IReadableFile* file) {
+        CRefPtr<ISound> sound =
+            CRefPtr<ISound>::fromRaw(driver->createSound(file, CCreationContext(nullptr, "tone.wav")));
+        return CRefPtr<COpenALStreamedSound>(dynamic_cast<COpenALStreamedSound*>(sound.get()));
+    };
+
+    // Made from the file on the disk: no copy while silent, the file's samples while playing.
+    CRefPtr<IReadableFile> file = CRefPtr<IReadableFile>::fromRaw(fileSystem->createAndOpenFile(path.c_str()));
+    ASSERT_TRUE(file);
+    CRefPtr<COpenALStreamedSound> stream = streamOf(file.get());
+    ASSERT_TRUE(stream && stream->getFileData());
+    EXPECT_FALSE(stream->getFileData()->holdsCopy());
+    CRefPtr<COpenALStreamedSound> clone =
+        CRefPtr<COpenALStreamedSound>::fromRaw(dynamic_cast<COpenALStreamedSound*>(stream->clone()));
+    ASSERT_TRUE(clone);
+    EXPECT_EQ(clone->getFileData(), stream->getFileData());
+    ASSERT_TRUE(clone->play());
+    ASSERT_TRUE(clone->getDecoder());
+    EXPECT_EQ(clone->getDecoder()->getSamples(), 66150);
+    ASSERT_TRUE(test::waitFor([&] { return clone->getPlayPosition() >= 300; }, 20s));
+    EXPECT_EQ(clone->getState(), SoundPlaying);
+    clone->stop();
+    EXPECT_FALSE(stream->getFileData()->holdsCopy());
+
+    // A file that is no longer as it was when loaded does not play, and says so.
+    write(test::toneWav(100));
+    {
+        test::LogCapture log;
+        EXPECT_FALSE(stream->play());
+        EXPECT_TRUE(log.contains("Could not read sound file again", LogError));
+        EXPECT_EQ(stream->getState(), SoundStopped);
+    }
+    std::filesystem::remove_all(folder);
+    {
+        test::LogCapture log;
+        EXPECT_FALSE(stream->play());
+        EXPECT_TRUE(log.contains("Could not read sound file again", LogError));
+    }
+
+    // A file the file system cannot open by its name keeps its copy.
+    CRefPtr<IReadableFile> memory = CRefPtr<IReadableFile>::fromRaw(test::openBytes(bytes, "nowhere/tone.wav"));
+    CRefPtr<COpenALStreamedSound> copied = streamOf(memory.get());
+    ASSERT_TRUE(copied && copied->getFileData());
+    EXPECT_TRUE(copied->getFileData()->holdsCopy());
+    ASSERT_TRUE(copied->play());
+    copied->stop();
 }
 
 TEST_F(OpenALTest, PausedStreamIsNotStartedByTheWorker) {

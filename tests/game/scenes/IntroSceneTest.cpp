@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/io/CXmlReader.h"
 #include "engine/scene/CNodeFactory.h"
 #include "engine/scene/TemplateCollectionNode.h"
 #include "game/scenes/GIntroScene.h"
@@ -180,6 +181,7 @@ TEST(Preloader, StepsBarAndOneSwitch) {
     // 24 updates so far; the bar needs 50 to fill: the switch waits for it, and comes at the
     // next step time after the bar is full.
     EXPECT_LT(scene->getShownProgress(), scene->getReachedProgress());
+    EXPECT_GT(CXmlReader::getKeptTextBytes(), 0u);
     int done = 24, fullAt = 0;
     while (world.current() == "IntroScene" && done < 120) {
         world.updates(1);
@@ -188,6 +190,7 @@ TEST(Preloader, StepsBarAndOneSwitch) {
     }
     EXPECT_EQ(world.current(), "MainMenu");
     EXPECT_TRUE(scene->hasSwitched());
+    EXPECT_EQ(CXmlReader::getKeptTextBytes(), 0u);  // the start-up's reads are over
     EXPECT_GE(fullAt, 50);
     EXPECT_FLOAT_EQ(scene->getProgressBar()->getBounds().X, 560.0f);
     EXPECT_GT(done, fullAt);

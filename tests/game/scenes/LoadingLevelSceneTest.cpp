@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/io/CXmlReader.h"
 #include "engine/scene/CNodeFactory.h"
 #include "engine/scene/NodeEvents.h"
 #include "game/config/GNodeTypeIds.h"
@@ -262,6 +263,11 @@ TEST(LoadingLevel, ALevelIsHandedToThePlayScreenStepByStep) {
         EXPECT_FLOAT_EQ(loading->getProgressBar()->getBounds().X,
                         LoadingWorld::BarWidth * expected.target / 100.0f);
         EXPECT_EQ(loading->getProgressBar()->getBounds().Y, 20.0f);
+        // The text memory the reads kept goes back once the level has started.
+        if (expected.step == GLoadingLevelScene::LoadIdle)
+            EXPECT_EQ(CXmlReader::getKeptTextBytes(), 0u);
+        else
+            EXPECT_GT(CXmlReader::getKeptTextBytes(), 0u);
     }
     world.step(1000);
     EXPECT_EQ(world.current(), "PlayScreen");
