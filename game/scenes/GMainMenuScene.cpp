@@ -161,10 +161,8 @@ bool GMainMenuScene::onSceneChangeFinished(CEvent* event) {
     if (entersThis(event, this)) {
         if (!activeProfile()) {
             // The name entry opens over the player selection, both over the menu.
-            const s32 from = stateId("NavFrom");
-            const s32 to = stateId("NavTo");
-            switchToSceneFile(SelectPlayerFile, true, from, to);
-            switchToSceneFile(InputNameFile, true, from, to);
+            openPanel(scenestack::MainMenuSelectPlayerAtStart);
+            openPanel(scenestack::SelectPlayerInputName);
         }
         return true;
     }
@@ -212,17 +210,17 @@ bool GMainMenuScene::onNodePressed(CEvent* event) {
     if (!control) return false;
     const stringc& name = control->getNodeName();
     if (name == "QuitButton") {
-        switchToSceneFile(QuitFile, true, stateId("NoTransTo"), stateId("NavTo"));
+        openPanel(scenestack::MainMenuQuit);
     } else if (name == "ChangePlayerButton") {
-        switchToSceneFile(SelectPlayerFile, true, stateId("NavFromSlide"), stateId("NavTo"));
+        openPanel(scenestack::MainMenuSelectPlayer);
     } else if (name == "NewGameButton") {
         startNewGame();
     } else if (name == "CreditsButton") {
-        switchToSceneFile(CreditsFile, true, stateId("NavFromSlide"), stateId("NavTo"));
+        openPanel(scenestack::MainMenuCredits);
     } else if (name == "OptionsButton") {
-        switchToSceneFile(OptionsFile, true, stateId("NavFromSlide"), stateId("NavToSlide"));
+        openPanel(scenestack::MainMenuOptions);
     } else if (name == "AchievementsButton") {
-        switchToSceneFile(AchievementsFile, true, stateId("NavFromSlide"), stateId("NavTo"));
+        openPanel(scenestack::MainMenuAchievements);
     } else if (name == "Baloon" || name == "Baloon2") {
         // nothing more than the base's press
     } else if (name == "BackButton") {

@@ -1,0 +1,68 @@
+#pragma once
+
+// The scenes the game opens over another that stays on the scene stack below them, in one table:
+// which scene file opens over which, the states the switch plays both ways, and whether the
+// scene below stays in sight (drawn in one sorted list with the one above it). The scenes' code
+// opens and leaves them through its rows; the asset lint checks the scene files against it.
+
+#include "engine/core/OskelTypes.h"
+
+namespace brasquel::scenestack {
+
+// The switch states the game's scenes play besides the engine's defaults.
+constexpr const char* NavFrom = "NavFrom";
+constexpr const char* NavTo = "NavTo";
+constexpr const char* NavBackTo = "NavBackTo";
+constexpr const char* NavFromSlide = "NavFromSlide";
+constexpr const char* NavToSlide = "NavToSlide";
+constexpr const char* NavBackFromSlide = "NavBackFromSlide";
+constexpr const char* NavBackToSlide = "NavBackToSlide";
+constexpr const char* NoTransTo = "NoTransTo";
+constexpr const char* NavFromComics3 = "NavFromComics3";
+constexpr const char* NavToComics3 = "NavToComics3";
+
+// The scene files a row's scene below stands for when it is one of many ("*" any name).
+constexpr const char* MiniGameLevels = "levels/minigame_*/Level.oscn";
+constexpr const char* ComicsScenes = "scenes/ComicsScene*.oscn";
+
+// A scene opened over another. The state names are played on the direct children of the scenes'
+// roots; a null `backFrom` is the engine's default, a null `backTo` says the panel never goes
+// back to the scene below (it goes further).
+struct SPanelOver {
+    const char* below;     // the scene file left on the stack
+    const char* panel;     // the scene file opened over it
+    const char* leave;     // the state the scene below is left with
+    const char* enter;     // the state the panel enters with
+    const char* backFrom;  // the panel's state as it goes back to the scene below
+    const char* backTo;    // the state the scene below comes back with
+    bool inSight;          // the scene below is drawn under the panel
+};
+
+enum EPanelOver : oskel::u32 {
+    MainMenuSelectPlayerAtStart,  // no player yet: the selection, then the name entry over it
+    MainMenuSelectPlayer,
+    SelectPlayerInputName,
+    MainMenuQuit,
+    MainMenuCredits,
+    MainMenuOptions,
+    MainMenuAchievements,
+    InGameMenuOptions,
+    InGameMenuHelp,
+    InGameMenuQuit,
+    PlayInGameMenu,
+    PlayHelp,
+    PlayObjectives,
+    PlayCompleted,
+    PlayAchievementUnlocked,
+    ShopAchievementUnlocked,
+    MiniGameCompleted,
+    ComicsMiniGameLoading,  // a comic opens its mini-game's loading screen and comes back after
+    PanelOverCount
+};
+
+const SPanelOver& panelOver(EPanelOver which);
+
+// The state's id, or -1 (the engine's default) for none.
+oskel::s32 stateOf(const char* name);
+
+}  // namespace brasquel::scenestack
