@@ -21,15 +21,15 @@ constexpr const char* NoTransTo = "NoTransTo";
 constexpr const char* NavFromComics3 = "NavFromComics3";
 constexpr const char* NavToComics3 = "NavToComics3";
 
-// The scene files a row's scene below stands for when it is one of many ("*" any name).
-constexpr const char* MiniGameLevels = "levels/minigame_*/Level.oscn";
-constexpr const char* ComicsScenes = "scenes/ComicsScene*.oscn";
+// A row's scene below that is one of many: the start of their scene files' names.
+constexpr const char* MiniGameLevels = "levels/minigame_";
+constexpr const char* ComicsScenes = "scenes/ComicsScene";
 
 // A scene opened over another. The state names are played on the direct children of the scenes'
 // roots; a null `backFrom` is the engine's default, a null `backTo` says the panel never goes
 // back to the scene below (it goes further).
 struct SPanelOver {
-    const char* below;     // the scene file left on the stack
+    const char* below;     // the scene file left on the stack (or the start of their names)
     const char* panel;     // the scene file opened over it
     const char* leave;     // the state the scene below is left with
     const char* enter;     // the state the panel enters with

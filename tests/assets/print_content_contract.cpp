@@ -98,8 +98,8 @@ std::string buildMenu(const char* name, s32 kind) {
 
 std::string nameOrNull(const char* name) { return name ? quoted(name) : "null"; }
 
-// The scenes opened over others (scene files, "*" any name), the state a scene comes back with
-// by default, and the depth the play screen's tutorial draws up to over it.
+// The scenes opened over others (scene files, or the start of their names), the state a scene
+// comes back with by default, and the depth the play screen's tutorial draws up to over it.
 std::string sceneStack() {
     namespace stack = brasquel::scenestack;
     std::vector<std::string> rows;

@@ -14,7 +14,6 @@ A state's end values: its start values, then the last key of each key-frame anim
 end values. Two key-frame animations of one state on one property end in an order the file does
 not say: that is a fault of its own.
 """
-import fnmatch
 import os
 
 from .common import ASSETS, REPO
@@ -23,7 +22,8 @@ from .render import parse_value
 
 class SceneStack:
     """The scenes the game's code opens over others, from its contract ("sceneStack"): each panel
-    with the scene file it opens over ("*" any name), the state that scene is left with, the one
+    with the scene file it opens over (or the start of the names of the scene files it opens
+    over), the state that scene is left with, the one
     it comes back with (None: the panel goes further back) and whether it stays in sight; the
     state a scene comes back with by default; the play screen, and the depth its tutorial draws
     up to over it."""
@@ -43,7 +43,7 @@ class SceneStack:
         """The states the game comes back to the scene file with."""
         return tuple(dict.fromkeys([self.default_return] + [
             back for below, _, _, back, _ in self.panels
-            if back is not None and fnmatch.fnmatchcase(file, below)]))
+            if back is not None and file.startswith(below)]))
 
     def in_sight(self, files):
         """(scene file, panel file) for every panel drawn over a scene file of `files`: those
@@ -51,7 +51,8 @@ class SceneStack:
         over = {}
         for below, panel, _, _, in_sight in self.panels:
             if in_sight:
-                for file in sorted(f for f in files if fnmatch.fnmatchcase(f, below)):
+                for file in sorted(f for f in files
+                                   if f.endswith(".oscn") and f.startswith(below)):
                     over.setdefault(file, []).append(panel)
 
         def above(file, seen):

@@ -45,7 +45,7 @@ FIXTURE_CONTRACT = {
          "leave": "NoTransTo", "backTo": "NoTransTo", "inSight": True},
         {"below": "scenes/SelectPlayerScene.oscn", "panel": "scenes/OptionsScene.oscn",
          "leave": "NavFrom", "backTo": None, "inSight": True},
-        {"below": "scenes/Comics*.oscn", "panel": "scenes/LoadingLevelScene.oscn",
+        {"below": "scenes/Comics", "panel": "scenes/LoadingLevelScene.oscn",
          "leave": "NavFromComics3", "backTo": "NavBackTo", "inSight": False}],
         "defaultReturn": "NavBackTo", "tutorialScene": "scenes/GamePlayScene.oscn",
         "tutorialDepth": 2000}}
