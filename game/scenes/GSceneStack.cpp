@@ -19,6 +19,19 @@ namespace {
 // The main menu is the scene the intro goes on to.
 constexpr const char* MainMenuFile = GIntroScene::NextSceneFile;
 
+// The switch states: the engine's, the main menu's slides and its cut, the options' slide back,
+// and the comics' hand-over to a mini-game.
+constexpr const char* NavFrom = oskel::SceneNode::NavFromState;
+constexpr const char* NavTo = oskel::SceneNode::NavToState;
+constexpr const char* NavBackTo = oskel::SceneNode::NavBackToState;
+constexpr const char* NavFromSlide = GMainMenuScene::SlideAwayState;
+constexpr const char* NavToSlide = GMainMenuScene::SlideInState;
+constexpr const char* NavBackToSlide = GMainMenuScene::SlideBackState;
+constexpr const char* NoTransTo = GMainMenuScene::NoTransitionState;
+constexpr const char* NavBackFromSlide = "NavBackFromSlide";
+constexpr const char* NavFromComics3 = "NavFromComics3";
+constexpr const char* NavToComics3 = GLoadingLevelScene::FromComicState;
+
 const SPanelOver Panels[PanelOverCount] = {
     {MainMenuFile, GMainMenuScene::SelectPlayerFile, NavFrom, NavTo, nullptr, NavBackToSlide, true},
     {MainMenuFile, GMainMenuScene::SelectPlayerFile, NavFromSlide, NavTo, nullptr, NavBackToSlide,
@@ -29,8 +42,8 @@ const SPanelOver Panels[PanelOverCount] = {
     {MainMenuFile, GMainMenuScene::CreditsFile, NavFromSlide, NavTo, nullptr, NavBackToSlide, true},
     {MainMenuFile, GMainMenuScene::OptionsFile, NavFromSlide, NavToSlide, NavBackFromSlide,
      NavBackToSlide, true},
-    {MainMenuFile, GMainMenuScene::AchievementsFile, NavFromSlide, NavTo, nullptr, NavBackToSlide,
-     true},
+    {MainMenuFile, GMainMenuScene::AchievementsFile, NavFromSlide, NavTo, nullptr,
+     GAchievementsScene::BackEnterState, true},
     {GInGameMenuScene::SceneFile, GInGameMenuScene::OptionsFile, NavFrom, NavTo, nullptr, NavBackTo,
      true},
     {GInGameMenuScene::SceneFile, GInGameMenuScene::HelpFile, NavFrom, NavTo, nullptr, NavBackTo,

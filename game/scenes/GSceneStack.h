@@ -9,18 +9,6 @@
 
 namespace brasquel::scenestack {
 
-// The switch states the game's scenes play besides the engine's defaults.
-constexpr const char* NavFrom = "NavFrom";
-constexpr const char* NavTo = "NavTo";
-constexpr const char* NavBackTo = "NavBackTo";
-constexpr const char* NavFromSlide = "NavFromSlide";
-constexpr const char* NavToSlide = "NavToSlide";
-constexpr const char* NavBackFromSlide = "NavBackFromSlide";
-constexpr const char* NavBackToSlide = "NavBackToSlide";
-constexpr const char* NoTransTo = "NoTransTo";
-constexpr const char* NavFromComics3 = "NavFromComics3";
-constexpr const char* NavToComics3 = "NavToComics3";
-
 // A row's scene below that is one of many: the start of their scene files' names.
 constexpr const char* MiniGameLevels = "levels/minigame_";
 constexpr const char* ComicsScenes = "scenes/ComicsScene";
