@@ -280,8 +280,7 @@ void GMiniGameScene::finish() {
     if (node && node->isKindOf(GameNodeTypeMiniCompletedScene)) {
         auto* completed = static_cast<GMiniCompletedScene*>(node);
         completed->setResults(m_maxLevelTime, static_cast<s32>(m_gameTime), gain);
-        static_cast<void>(
-            switchTo(completed, true, transitionStates().NavFrom, transitionStates().NavTo));
+        static_cast<void>(switchToPanel(completed, scenestack::MiniGameCompleted));
     }
     loaded->drop();
 }

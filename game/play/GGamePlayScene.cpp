@@ -398,8 +398,7 @@ bool GGamePlayScene::runPendingAction() {
             if (objectives) {
                 static_cast<GLevelObjectivesScene*>(objectives.get())
                     ->setLevelScene(m_levelScene.get());
-                static_cast<void>(switchTo(objectives.get(), true, transitionStates().NavFrom,
-                                           transitionStates().NavTo));
+                static_cast<void>(switchToPanel(objectives.get(), scenestack::PlayObjectives));
             }
             m_objectivesShown = true;
             m_pendingAction = PendingNone;
@@ -536,8 +535,7 @@ bool GGamePlayScene::onKeyUp(CEvent* event) {
     if (GBaseSceneNode::onKeyUp(event)) return true;
     const u32 key = scenes::eventKey(event);
     if (key == VirtualKeyEscape) {
-        static_cast<void>(switchToSceneFile(stringc(InGameMenuFile), true,
-                                            transitionStates().NavFrom, transitionStates().NavTo));
+        static_cast<void>(openPanel(scenestack::PlayInGameMenu));
         return true;
     }
     IGameServices* s = services();
@@ -598,12 +596,11 @@ bool GGamePlayScene::onNodePressed(CEvent* event) {
     const s32 name = node->getNameId();
 
     if (name == MenuButton.getId()) {
-        switchToSceneFile("scenes/InGameMenuScene.oscn", true, transitions.NavFrom,
-                          transitions.NavTo);
+        openPanel(scenestack::PlayInGameMenu);
         return true;
     }
     if (name == HelpButton.getId()) {
-        switchToSceneFile("scenes/HelpScene.oscn", true, transitions.NavFrom, transitions.NavTo);
+        openPanel(scenestack::PlayHelp);
         return true;
     }
     bool consumed = false;
@@ -621,14 +618,13 @@ void GGamePlayScene::openObjectives() {
     IContentManager* content = getContentManager();
     if (!content) return;
     CRefPtr<CResource> loaded = CRefPtr<CResource>::fromRaw(content->getContentByPath(
-        TypeCodeSceneNode, stringc("scenes/LevelObjectivesScene.oscn"), true));
+        TypeCodeSceneNode, stringc(GLevelObjectivesScene::SceneFile), true));
     if (!loaded || loaded->getTypeCode() != TypeCodeSceneNode) return;
     auto* node = static_cast<BaseNode*>(loaded.get());
     if (!node->isKindOf(GameNodeTypeLevelObjectivesScene)) return;
     auto* objectives = static_cast<GLevelObjectivesScene*>(node);
     objectives->setLevelScene(m_levelScene.get());
-    const SceneNode::STransitionStates& transitions = SceneNode::transitionStates();
-    switchTo(objectives, true, transitions.NavFrom, transitions.NavTo);
+    switchToPanel(objectives, scenestack::PlayObjectives);
 }
 
 bool GGamePlayScene::onListItemPressed(CEvent* event) {
@@ -742,8 +738,7 @@ bool GGamePlayScene::onWindowActivation(CEvent* event) {
     if (CSoundGroupManager* sounds = groups()) sounds->setGroupPaused(true, LevelSoundGroup);
     SceneManager* manager = getSceneManager();
     if (manager && manager->getCurrentScene() == this && m_entered && m_objectivesShown) {
-        static_cast<void>(switchToSceneFile(stringc(InGameMenuFile), true,
-                                            transitionStates().NavFrom, transitionStates().NavTo));
+        static_cast<void>(openPanel(scenestack::PlayInGameMenu));
         // The window may not be drawn again until it is active: show the menu now.
         if (IGameServices* s = services()) s->renderFrame();
     }

@@ -152,6 +152,8 @@ public:
     oskel::BaseNode* getHintWindow() const { return m_hintWindow.get(); }
     // The running tutorial as the play screen made it, or none.
     GTutorialController* getTutorialController() const;
+    // The level folder's step file.
+    static constexpr const char* TutorialFile = "Tutorial.xml";
 
 protected:
     // ---- Bound nodes (borrowed from the scene tree; null when missing) ----
@@ -175,8 +177,6 @@ protected:
     oskel::s32 m_musicCue = -1;
     oskel::s32 m_pendingAction = PendingNone;
 
-    // The in-game menu's scene file.
-    static constexpr const char* InGameMenuFile = "scenes/InGameMenuScene.oscn";
     // The scene time after which the level's music starts, and the time left at which the
     // clock's alarm sounds (milliseconds).
     static constexpr oskel::u32 MusicDelayMs = 2000;
@@ -194,9 +194,6 @@ protected:
     static constexpr oskel::u32 BuiltCounters[3] = {GAchievementsProgress::FirstBuildsFew,
                                                     GAchievementsProgress::FirstBuildsMore,
                                                     GAchievementsProgress::FirstBuildsMany};
-    // The level folder's step file.
-    static constexpr const char* TutorialFile = "Tutorial.xml";
-
     // The level's clock and alarms for the running level.
     void updateClock();
     // Shows, keeps or closes the hint window after the elapsed time.

@@ -135,9 +135,9 @@ std::vector<std::string> makeTemplates() {
     std::vector<std::string> names = {
         TutorialWindowTemplate,  MoneyStarTemplate,     SellButtonTemplate, UnSellButtonTemplate,
         CafeOrderButtonTemplate, RestoreButtonTemplate, UpgradeMarkTemplate};
-    for (const char* prefix : {MaterialsButtonTemplatePrefix, WorkersButtonTemplatePrefix})
+    for (const SOfferList& offers : OfferLists)
         for (u32 n = 1; n <= OfferTemplateCount; ++n)
-            names.push_back(numbered(prefix, static_cast<s32>(n)));
+            names.push_back(numbered(offers.templatePrefix, static_cast<s32>(n)));
     return names;
 }
 

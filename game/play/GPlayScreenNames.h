@@ -116,6 +116,16 @@ constexpr const char* MaterialsButtonTemplatePrefix = "Game_MaterialsButton";  /
 constexpr const char* WorkersButtonTemplatePrefix = "Game_WorkersButton";      // 1 .. 5
 constexpr oskel::u32 OfferTemplateCount = 5;
 
+// The offer lists, each with the prefix of its entries' templates: the materials', the workers'.
+struct SOfferList {
+    const char* list;
+    const char* templatePrefix;
+};
+inline constexpr SOfferList OfferLists[] = {{BuyMaterialsList, MaterialsButtonTemplatePrefix},
+                                            {TrainWorkersList, WorkersButtonTemplatePrefix}};
+inline constexpr const SOfferList& MaterialsOffers = OfferLists[0];
+inline constexpr const SOfferList& WorkersOffers = OfferLists[1];
+
 // The engine's list parts the lists' element templates must have for what the code writes.
 constexpr const char* ListImagePart = "Image";
 constexpr const char* ListTextPart = "Text";

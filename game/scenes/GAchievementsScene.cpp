@@ -196,8 +196,7 @@ bool GAchievementsScene::onSceneChangeStarted(CEvent* event) {
 
 void GAchievementsScene::goBackOneScene() {
     // The leave state by default, the list sliding back in.
-    static const CNameId enter(BackEnterState);
-    static_cast<void>(goBack(0, -1, enter.getId()));
+    static_cast<void>(goBackFromPanel(scenestack::MainMenuAchievements));
 }
 
 bool GAchievementsScene::onNodePressed(CEvent* event) {

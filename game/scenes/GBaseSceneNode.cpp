@@ -212,6 +212,22 @@ bool GBaseSceneNode::onUpdate(u32 periodMs) {
     return true;
 }
 
+SceneNode* GBaseSceneNode::openPanel(scenestack::EPanelOver which) {
+    const scenestack::SPanelOver& row = scenestack::panelOver(which);
+    return switchToSceneFile(row.panel, true, scenestack::stateOf(row.leave),
+                             scenestack::stateOf(row.enter));
+}
+
+bool GBaseSceneNode::switchToPanel(SceneNode* panel, scenestack::EPanelOver which) {
+    const scenestack::SPanelOver& row = scenestack::panelOver(which);
+    return switchTo(panel, true, scenestack::stateOf(row.leave), scenestack::stateOf(row.enter));
+}
+
+bool GBaseSceneNode::goBackFromPanel(scenestack::EPanelOver which) {
+    const scenestack::SPanelOver& row = scenestack::panelOver(which);
+    return goBack(0, scenestack::stateOf(row.backFrom), scenestack::stateOf(row.backTo));
+}
+
 SceneNode* GBaseSceneNode::switchToSceneFile(const stringc& path, bool keepPrevious, s32 leaveState,
                                              s32 enterState, bool quiet) {
     SceneNode* scene = switchToFile(path, keepPrevious, leaveState, enterState);

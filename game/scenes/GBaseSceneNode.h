@@ -2,6 +2,7 @@
 
 #include "engine/core/CTimerScheduler.h"
 #include "engine/scene/SceneNode.h"
+#include "game/scenes/GSceneStack.h"
 
 namespace brasquel {
 
@@ -63,6 +64,13 @@ public:
     oskel::SceneNode* switchToSceneFile(const oskel::stringc& path, bool keepPrevious = false,
                                         oskel::s32 leaveState = -1, oskel::s32 enterState = -1,
                                         bool quiet = false);
+
+    // Opens the row's panel over the scene with the row's states (see switchToSceneFile), and
+    // goes back from the row's panel to the scene below with its states.
+    oskel::SceneNode* openPanel(scenestack::EPanelOver which);
+    bool goBackFromPanel(scenestack::EPanelOver which);
+    // Switches to the row's panel, loaded already, over the scene.
+    bool switchToPanel(oskel::SceneNode* panel, scenestack::EPanelOver which);
 
     // The scene the switch event names as entered or left, or none for another event.
     static bool entersThis(const oskel::CEvent* event, const oskel::SceneNode* scene);

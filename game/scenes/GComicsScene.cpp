@@ -102,8 +102,7 @@ void GComicsScene::showNextPart() {
     if (!m_miniGameShown && childOf(part, "NavToMini3Marker")) {
         m_miniGameShown = true;
         m_partIndex -= 1;  // the same part again on return
-        SceneNode* loading = switchToSceneFile(LoadingLevelFile, true, stateId("NavFromComics3"),
-                                               stateId(GLoadingLevelScene::FromComicState));
+        SceneNode* loading = openPanel(scenestack::ComicsMiniGameLoading);
         if (GLoadingLevelScene* screen = asLoadingLevelScene(loading))
             screen->setLevelName(MiniGameLevel);
         return;

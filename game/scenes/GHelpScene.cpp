@@ -79,7 +79,7 @@ bool GCreditsScene::onSceneChangeStarted(CEvent* event) {
     return base || entersThis(event, this);
 }
 
-void GCreditsScene::leave() { goBack(0, -1, stateId("NavBackToSlide")); }
+void GCreditsScene::leave() { goBackFromPanel(scenestack::MainMenuCredits); }
 
 bool GCreditsScene::onNodePressed(CEvent* event) {
     if (GBaseSceneNode::onNodePressed(event)) return true;

@@ -31,22 +31,20 @@ bool GInGameMenuScene::onSceneChangeFinished(CEvent* event) {
 bool GInGameMenuScene::onNodePressed(CEvent* event) {
     if (GBaseSceneNode::onNodePressed(event)) return true;
     BaseNode* control = eventNode(event);
-    const s32 from = stateId("NavFrom");
-    const s32 to = stateId("NavTo");
     if (isNamed(control, "ResumeButton")) {
         goBack(0);
     } else if (isNamed(control, "RestartButton")) {
         clearUpperLayer();
         goBack(1);
     } else if (isNamed(control, "OptionsButton")) {
-        switchToSceneFile(OptionsFile, true, from, to);
+        openPanel(scenestack::InGameMenuOptions);
     } else if (isNamed(control, "HelpButton")) {
-        switchToSceneFile(HelpFile, true, from, to);
+        openPanel(scenestack::InGameMenuHelp);
     } else if (isNamed(control, "MainMenuButton")) {
         clearUpperLayer();
         goBackToType(GameNodeTypeMainMenuScene);
     } else if (isNamed(control, "ExitGameButton")) {
-        switchToSceneFile(QuitFile, true, stateId("NoTransTo"), to);
+        openPanel(scenestack::InGameMenuQuit);
     } else {
         return false;
     }
@@ -64,7 +62,12 @@ bool GQuitConfirmationScene::onSceneChangeStarted(CEvent* event) {
     return base || entersThis(event, this);
 }
 
-void GQuitConfirmationScene::stay() { goBack(0, -1, stateId("NoTransTo")); }
+void GQuitConfirmationScene::stay() {
+    const SceneNode* below = getPreviousScene();
+    goBackFromPanel(below && below->isKindOf(GameNodeTypeMainMenuScene)
+                        ? scenestack::MainMenuQuit
+                        : scenestack::InGameMenuQuit);
+}
 
 bool GQuitConfirmationScene::onNodePressed(CEvent* event) {
     if (GBaseSceneNode::onNodePressed(event)) return true;

@@ -9,6 +9,7 @@ namespace brasquel {
 // main menu, or quit. Escape and Return resume.
 class GInGameMenuScene : public GBaseSceneNode {
 public:
+    static constexpr const char* SceneFile = "scenes/InGameMenuScene.oscn";
     static constexpr const char* OptionsFile = "scenes/OptionsScene.oscn";
     static constexpr const char* HelpFile = "scenes/HelpScene.oscn";
     static constexpr const char* QuitFile = "scenes/QuitConfirmationScene.oscn";

@@ -187,10 +187,8 @@ bool GMainMenuScene::onSceneChangeFinished(CEvent* event) {
     if (entersThis(event, this)) {
         if (!activeProfile()) {
             // The name entry opens over the player selection, both over the menu.
-            const s32 from = transitionStates().NavFrom;
-            const s32 to = transitionStates().NavTo;
-            switchToSceneFile(SelectPlayerFile, true, from, to);
-            switchToSceneFile(InputNameFile, true, from, to);
+            openPanel(scenestack::MainMenuSelectPlayerAtStart);
+            openPanel(scenestack::SelectPlayerInputName);
         }
         return true;
     }
@@ -237,19 +235,18 @@ bool GMainMenuScene::onNodePressed(CEvent* event) {
     BaseNode* control = static_cast<CEventNodeOneNode*>(event)->getNode();
     if (!control) return false;
     const stringc& name = control->getNodeName();
-    const s32 to = transitionStates().NavTo;
     if (name == QuitButton) {
-        switchToSceneFile(QuitFile, true, stateId(NoTransitionState), to);
+        openPanel(scenestack::MainMenuQuit);
     } else if (name == ChangePlayerButton) {
-        switchToSceneFile(SelectPlayerFile, true, stateId(SlideAwayState), to);
+        openPanel(scenestack::MainMenuSelectPlayer);
     } else if (name == NewGameButton) {
         startNewGame();
     } else if (name == CreditsButton) {
-        switchToSceneFile(CreditsFile, true, stateId(SlideAwayState), to);
+        openPanel(scenestack::MainMenuCredits);
     } else if (name == OptionsButton) {
-        switchToSceneFile(OptionsFile, true, stateId(SlideAwayState), stateId(SlideInState));
+        openPanel(scenestack::MainMenuOptions);
     } else if (name == AchievementsButton) {
-        switchToSceneFile(AchievementsFile, true, stateId(SlideAwayState), to);
+        openPanel(scenestack::MainMenuAchievements);
     } else if (name == BalloonButton || name == SecondBalloonButton) {
         // nothing more than the base's press
     } else if (name == ScrollBackButton) {

@@ -52,7 +52,6 @@ public:
     static constexpr const char* PathsFile = "scenes/BgTrafficPaths.xml";
     static constexpr const char* WelcomeKey = "MainMenu_WelcomeTxt";
     static constexpr const char* SelectPlayerFile = "scenes/SelectPlayerScene.oscn";
-    static constexpr const char* InputNameFile = "scenes/SelectPlayerInputNameScene.oscn";
     static constexpr const char* QuitFile = "scenes/QuitConfirmationScene.oscn";
     static constexpr const char* LoadingLevelFile = "scenes/LoadingLevelScene.oscn";
     static constexpr const char* MapFile = "scenes/MapScene.oscn";

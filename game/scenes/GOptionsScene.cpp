@@ -188,9 +188,9 @@ void GOptionsScene::applyCursor(bool systemCursor) {
 void GOptionsScene::leave() {
     SceneNode* below = getPreviousScene();
     if (below && below->isKindOf(GameNodeTypeMainMenuScene))
-        goBack(0, stateId("NavBackFromSlide"), stateId("NavBackToSlide"));
+        goBackFromPanel(scenestack::MainMenuOptions);
     else
-        goBack(0);
+        goBackFromPanel(scenestack::InGameMenuOptions);
 }
 
 bool GOptionsScene::onNodePressed(CEvent* event) {

@@ -107,7 +107,7 @@ void GSelectPlayerScene::choosePlayer() {
     if (services) services->applySoundSettings();
     if (GAchievementsProgress* progress = services ? services->getAchievementsProgress() : nullptr)
         progress->load(active->getString(ProfileKeyAchievementsProgress));
-    goBack(0, -1, stateId("NavBackToSlide"));
+    goBackFromPanel(scenestack::MainMenuSelectPlayer);
 }
 
 void GSelectPlayerScene::deleteSelectedPlayer() {
@@ -135,7 +135,7 @@ bool GSelectPlayerScene::onNodePressed(CEvent* event) {
     if (isNamed(control, "OkButton")) {
         choosePlayer();
     } else if (isNamed(control, "NewPlayerButton")) {
-        switchToSceneFile(InputNameFile, true, stateId("NavFrom"), stateId("NavTo"));
+        openPanel(scenestack::SelectPlayerInputName);
     } else if (isNamed(control, "DeletePlayerButton")) {
         // While the screen slides in or out no question can show: the press asks nothing.
         SceneManager* manager = getSceneManager();

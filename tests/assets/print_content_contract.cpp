@@ -1,7 +1,9 @@
 // Prints what the game's code expects of its content, from the code's own tables, as JSON on
-// standard output: every node class the factory knows with the kinds its nodes answer to and
-// the build menus' types with their lock pictures. The Python content lint (tools/make_assets.py
-// --check --contract FILE) reads it instead of keeping copies of these facts.
+// standard output: every node class the factory knows with the kinds its nodes answer to, the
+// scenes opened over others with their switch states, and the build menus' types with their lock
+// pictures. The Python content lint (tools/make_assets.py --check --contract FILE) reads it
+// instead of keeping copies of these facts.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -10,9 +12,13 @@
 #include "engine/nodes/EngineNodes.h"
 #include "engine/scene/BaseNode.h"
 #include "engine/scene/CNodeFactory.h"
+#include "engine/scene/SceneNode.h"
 #include "game/app/GNodeClassRegistration.h"
 #include "game/play/GBuildingTypeTables.h"
 #include "game/play/GGamePlayScene.h"
+#include "game/play/tutorial/GTutorialController.h"
+#include "game/scenes/GLoadingLevelScene.h"
+#include "game/scenes/GSceneStack.h"
 
 namespace {
 
@@ -90,6 +96,31 @@ std::string buildMenu(const char* name, s32 kind) {
     return quoted(name) + ": [\n      " + joined(entries, ",\n      ") + "]";
 }
 
+std::string nameOrNull(const char* name) { return name ? quoted(name) : "null"; }
+
+// The scenes opened over others (scene files, or the start of their names), the state a scene
+// comes back with by default, and the depth the play screen's tutorial draws up to over it.
+std::string sceneStack() {
+    namespace stack = brasquel::scenestack;
+    std::vector<std::string> rows;
+    for (u32 i = 0; i < stack::PanelOverCount; ++i) {
+        const stack::SPanelOver& row = stack::panelOver(static_cast<stack::EPanelOver>(i));
+        rows.push_back("{\"below\": " + quoted(row.below) + ", \"panel\": " + quoted(row.panel) +
+                       ", \"leave\": " + quoted(row.leave) +
+                       ", \"backTo\": " + nameOrNull(row.backTo) +
+                       ", \"inSight\": " + (row.inSight ? "true" : "false") + "}");
+    }
+    using brasquel::GTutorialController;
+    const f32 tutorialDepth =
+        std::max(GTutorialController::ArrowDepth,
+                 GTutorialController::WindowDepth + GTutorialController::TextDepth);
+    const s32 back = SceneNode::transitionStates().NavBackTo;
+    return "{\n    \"panels\": [\n      " + joined(rows, ",\n      ") +
+           "],\n    \"defaultReturn\": " + quoted(CNameId::fromId(back).getName().c_str()) +
+           ",\n    \"tutorialScene\": " + quoted(brasquel::GLoadingLevelScene::GamePlayFile) +
+           ",\n    \"tutorialDepth\": " + std::to_string(static_cast<s32>(tutorialDepth)) + "}";
+}
+
 }  // namespace
 
 int main() {
@@ -103,6 +134,7 @@ int main() {
     if (!nodeClasses(classes)) return 1;
     using brasquel::GGamePlayScene;
     std::printf("{\n  \"nodeClasses\": [\n    %s],\n", joined(classes, ",\n    ").c_str());
+    std::printf("  \"sceneStack\": %s,\n", sceneStack().c_str());
     std::printf("  \"buildMenus\": {\n    %s,\n    %s,\n    %s}\n}\n",
                 buildMenu("hotels", GGamePlayScene::BuildListHotels).c_str(),
                 buildMenu("factories", GGamePlayScene::BuildListFactories).c_str(),

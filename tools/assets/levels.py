@@ -27,7 +27,7 @@ import math
 import os
 import xml.etree.ElementTree as ET
 
-from . import buildings, campaign, leveldecor, movertemplates, tutoriallint, upgrades
+from . import buildings, campaign, leveldecor, movertemplates, tutorialsteps, upgrades
 from .common import ASSETS, PACKAGE, REPO, Output, element, fmt_float
 from .registry import Module
 from .scene import Node, Prop, properties_element, scene_text
@@ -146,9 +146,9 @@ def check_tutorial(made, data=None):
         with open(full, "rb") as source:
             data = source.read()
     root = ET.fromstring(data)
-    level = tutoriallint.Level.of(made["allowed"], {lot["type"] for lot in made["lots"]},
-                                  [lot["name"] for lot in made["lots"]])
-    problems = tutoriallint.level_problems(path, root, level)
+    level = tutorialsteps.Level(made["allowed"], {lot["type"] for lot in made["lots"]},
+                                [lot["name"] for lot in made["lots"]])
+    problems = tutorialsteps.level_problems(path, root, level)
     if problems:
         raise campaign.DescriptionError(
             "%s/level%02d.toml does not give its tutorial what it needs: %s"
@@ -410,8 +410,6 @@ def build():
 
 MODULE = Module("levels", build, __file__,
                 inputs=[DESCRIPTIONS + "/**/*.toml", ASSETS + "/levels/level*/Tutorial.xml"],
-                # the step files' reader, not the whole lint it belongs to
-                code_excludes=[tutoriallint.__file__],
                 outputs=[ASSETS + "/levels/level*/Level.oscn",
                          ASSETS + "/levels/level*/LevelConfiguration.xml",
                          ASSETS + "/levels/level*/LevelPaths.xml",

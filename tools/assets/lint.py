@@ -5,7 +5,8 @@ atlas regions lie on their pages, the sound pack's cues have their sounds, texts
 
 What the code relies on (the nodes, templates, lists and cues it names) is the C++ asset lint's
 (tests/assets/AssetLintTest.cpp). Where a check here needs a fact of the code (the node classes
-and their kinds, the build menus), it reads it from the code's contract: the JSON that the test
+and their kinds, the build menus, the scenes opened over others), it reads it from the code's
+contract: the JSON that the test
 build's print_content_contract prints (tools/make_assets.py --check --contract FILE); without it
 those checks are left out.
 
@@ -24,9 +25,9 @@ from .common import ASSETS, REPO
 from .lintkit import BUILDINGS_TABLE
 from .lintkit import asset_path as _asset_path, node_name as _node_name, parse as _parse
 from .scene import PROPERTY_TYPES, VALUE_TYPES
-from . import tutoriallint
+from . import tutorialsteps
 from .sounds import PACK
-from .transitionlint import lint_panel_depths, lint_transitions
+from .transitionlint import SceneStack, lint_transitions
 from .tutoriallint import lint_tutorials
 
 
@@ -46,6 +47,7 @@ class Contract:
         self.kinds = {c["name"]: set(c["kinds"]) for c in data["nodeClasses"]}
         self.build_menus = {name: [(e["type"], e["lockPicture"]) for e in entries]
                             for name, entries in data["buildMenus"].items()}
+        self.scene_stack = SceneStack(data["sceneStack"]) if "sceneStack" in data else None
 
     @classmethod
     def load(cls, path, problems):
@@ -71,9 +73,6 @@ RESOURCE_TYPES = {"atlasTexture", "font", "sound"}
 MENU_TEMPLATES = "scenes/TemplateCollection.oscn"
 LEVEL_TEMPLATES = "levels/common/TemplateCollection.oscn"
 TEXT_KEY = re.compile(r"%([^%\s]+)%")
-# The play screen (its nodes, templates, lists and build menus are the C++ asset lint's, from the
-# code's tables): the panels opened over it must lie above it.
-PLAY_SCENE = "scenes/GamePlayScene.oscn"
 
 
 # The shop sells the upgrades table (UPGRADES_TABLE): a GShopButton's UpgradeName names an
@@ -425,28 +424,11 @@ def lint_menu_movers(content, problems):
                             % (MENU_PATHS, group or "pedestrian", cls))
 
 
-# The scenes the game opens over another that it keeps in sight. The scenes kept in sight draw in
-# one list sorted by depth with the one above, so all that a panel draws lies above all that the
-# scene below it draws, its hidden pop-ups and hints included (they show while the panel is open
-# when the pointer rested on them). The play screen's tutorial also puts its window and arrows
-# there, at depths up to 2000 (GTutorialController).
-OPENED_OVER = (
-    ("scenes/GamePlayScene.oscn",
-     ("scenes/LevelObjectivesScene.oscn", "scenes/LevelCompletedScene.oscn",
-      "scenes/InGameMenuScene.oscn", "scenes/HelpScene.oscn",
-      "scenes/AchievementUnlockedScene.oscn")),
-    ("scenes/InGameMenuScene.oscn",
-     ("scenes/OptionsScene.oscn", "scenes/HelpScene.oscn", "scenes/QuitConfirmationScene.oscn")),
-    ("scenes/MainMenuScene.oscn",
-     ("scenes/SelectPlayerScene.oscn", "scenes/SelectPlayerInputNameScene.oscn",
-      "scenes/CreditsScene.oscn", "scenes/OptionsScene.oscn", "scenes/AchievementsScene.oscn",
-      "scenes/QuitConfirmationScene.oscn")),
-    ("scenes/SelectPlayerScene.oscn", ("scenes/SelectPlayerInputNameScene.oscn",)),
-    ("scenes/ShopScene.oscn", ("scenes/AchievementUnlockedScene.oscn",)),
-) + tuple(("levels/%s/Level.oscn" % folder, ("scenes/MiniCompletedScene.oscn",))
-          for folder in ("minigame_hidden1", "minigame_hidden2", "minigame_hidden3",
-                         "minigame_auction"))
-PLAY_TUTORIAL_DEPTH = 2000
+# The scenes the game opens over another that it keeps in sight (the code's scene stack, from its
+# contract) draw in one list sorted by depth with the one above, so all that a panel draws lies
+# above all that the scene below it draws, its hidden pop-ups and hints included (they show while
+# the panel is open when the pointer rested on them), and the play screen's tutorial window and
+# arrows.
 # The classes that only hold other nodes and draw nothing of their own.
 HOLDER_CLASSES = {"BaseNode", "ControlNode", "SceneNode", "TabSceneNode"}
 
@@ -467,7 +449,10 @@ def _drawn_depths(root):
     return depths
 
 
-def lint_opened_over(problems, pairs=OPENED_OVER):
+def lint_opened_over(content, problems):
+    stack = content.contract.scene_stack if content.contract is not None else None
+    if stack is None:
+        return
     trees = {}
 
     def depths(path):
@@ -476,16 +461,15 @@ def lint_opened_over(problems, pairs=OPENED_OVER):
             trees[path] = _drawn_depths(root) if root is not None else []
         return trees[path]
 
-    for below, panels in pairs:
+    for below, panel in stack.in_sight(content.files):
         under = depths(below)
         if not under:
             continue
-        top = max(under + ([PLAY_TUTORIAL_DEPTH] if below == PLAY_SCENE else []))
-        for panel in panels:
-            drawn = depths(panel)
-            if drawn and min(drawn) <= top:
-                problems.append("%s: drawn from depth %g, not above %s, which draws up to %g"
-                                % (panel, min(drawn), below, top))
+        top = max(under + ([stack.tutorial_depth] if below == stack.tutorial_scene else []))
+        drawn = depths(panel)
+        if drawn and min(drawn) <= top:
+            problems.append("%s: drawn from depth %g, not above %s, which draws up to %g"
+                            % (panel, min(drawn), below, top))
 
 
 # The level world's movers in the level templates: class, and the states their "Body" carries.
@@ -845,17 +829,17 @@ def lint_play_info(content, problems):
 
 
 def lint_contract_copies(content, problems):
-    """The tutorial lint's copy of the build menus (it checks the step files while the levels are
-    made, without a build) agrees with the code's."""
+    """The tutorial generators' copy of the build menus (the level generator checks the step files
+    while the levels are made, without a build) agrees with the code's."""
     if content.contract is None:
         return
     lists = {"hotels": "HotelsBuildList", "factories": "FactoriesBuildList",
              "joys": "JoysBuildList"}
     for menu, entries in sorted(content.contract.build_menus.items()):
         types = tuple(name for name, _ in entries)
-        copied = tutoriallint.BUILD_LISTS.get(lists.get(menu))
+        copied = tutorialsteps.BUILD_LISTS.get(lists.get(menu))
         if copied != types:
-            problems.append("the tutorial lint's %s is %s, the code's build menu %s"
+            problems.append("the tutorial generators' %s is %s, the code's build menu %s"
                             % (lists.get(menu), copied, types))
 
 
@@ -880,7 +864,7 @@ def lint_all(contract_path=None):
     contract = Contract.load(contract_path, problems) if contract_path else None
     if contract is None and not contract_path:
         print("lint: no contract of the code given (--contract FILE): checked only what needs no "
-              "build, not the node classes and build menus of the code")
+              "build, not the node classes, build menus and scene stack of the code")
     content = Content(problems, contract)
     for file in sorted(f for f in content.files if f.endswith(".oscn")):
         templates = content.templates[LEVEL_TEMPLATES if file.startswith("levels/") and
@@ -896,7 +880,7 @@ def lint_all(contract_path=None):
     lint_fonts(content, problems)
     lint_sound_pack(content, problems)
     lint_menu_movers(content, problems)
-    lint_opened_over(problems)
+    lint_opened_over(content, problems)
     lint_level_movers(problems)
     lint_level_folders(problems)
     lint_campaign_levels(problems)
@@ -910,7 +894,6 @@ def lint_all(contract_path=None):
     # The tutorials' step files.
     lint_tutorials(content, problems)
     lint_transitions(content, _parse, problems)
-    lint_panel_depths(content, _parse, problems)
     return ["lint: " + p for p in problems]
 
 

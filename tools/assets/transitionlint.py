@@ -1,10 +1,11 @@
-"""The scenes' transitions: whichever way a scene is left, coming back to it shows it whole; and
-a panel opened over a scene lies above all of it.
+"""The scenes' transitions: whichever way a scene is left, coming back to it shows it whole.
 
 A scene switch plays a leave state on the direct children of the scene left and an enter state
 on those of the scene entered. A scene that stays on the stack (a menu under a panel opened over
-it) is left forward with one of the leave states below and comes back, when the scene above goes
-back, with one of the return states the game uses for it. Every direct child of a scene root
+it) is left forward with one of the leave states the game's code opens panels with and comes
+back, when the scene above goes back, with one of the return states the code uses for it (the
+engine's default, or the state a panel over it goes back with): both from the code's contract
+(`SceneStack`). Every direct child of a scene root
 must end such a pair as its file gives it, in every property the leave state changed and every
 property the return state sets: the menu faded out by "NavFrom" and brought back by
 "NavBackToSlide" (which only moves it) stayed invisible.
@@ -18,16 +19,51 @@ import os
 from .common import ASSETS, REPO
 from .render import parse_value
 
-# The states a scene that stays on the stack is left with.
-FORWARD_LEAVES = ("NavFrom", "NavFromSlide", "NavFromComics3", "NoTransTo")
-# The states the game comes back to a scene with: the default of going back, and for the main
-# menu the slide back from the player selection, options, credits and achievements and the quit
-# question's "NoTransTo", which the in-game menu gets too.
-RETURNS = {
-    "scenes/MainMenuScene.oscn": ("NavBackTo", "NavBackToSlide", "NoTransTo"),
-    "scenes/InGameMenuScene.oscn": ("NavBackTo", "NoTransTo"),
-}
-DEFAULT_RETURNS = ("NavBackTo",)
+
+class SceneStack:
+    """The scenes the game's code opens over others, from its contract ("sceneStack"): each panel
+    with the scene file it opens over (or the start of the names of the scene files it opens
+    over), the state that scene is left with, the one
+    it comes back with (None: the panel goes further back) and whether it stays in sight; the
+    state a scene comes back with by default; the play screen, and the depth its tutorial draws
+    up to over it."""
+
+    def __init__(self, data):
+        self.panels = [(p["below"], p["panel"], p["leave"], p["backTo"], p["inSight"])
+                       for p in data["panels"]]
+        self.default_return = data["defaultReturn"]
+        self.tutorial_scene = data["tutorialScene"]
+        self.tutorial_depth = data["tutorialDepth"]
+
+    def leaves(self):
+        """The states a scene that stays on the stack is left with, in the table's order."""
+        return tuple(dict.fromkeys(leave for _, _, leave, _, _ in self.panels))
+
+    def returns(self, file):
+        """The states the game comes back to the scene file with."""
+        return tuple(dict.fromkeys([self.default_return] + [
+            back for below, _, _, back, _ in self.panels
+            if back is not None and file.startswith(below)]))
+
+    def in_sight(self, files):
+        """(scene file, panel file) for every panel drawn over a scene file of `files`: those
+        the code opens over it, and those opened over a panel that keeps it in sight."""
+        over = {}
+        for below, panel, _, _, in_sight in self.panels:
+            if in_sight:
+                for file in sorted(f for f in files
+                                   if f.endswith(".oscn") and f.startswith(below)):
+                    over.setdefault(file, []).append(panel)
+
+        def above(file, seen):
+            for panel in over.get(file, ()):
+                if panel not in seen:
+                    seen.append(panel)
+                    above(panel, seen)
+            return seen
+
+        return [(file, panel) for file in sorted(over) for panel in above(file, [])]
+
 # What a property is when the file does not set it.
 DEFAULTS = {"TintColor": 0xFFFFFFFF, "Position": (0.0, 0.0, 0.0), "Scale": (1.0, 1.0, 1.0),
             "Visible": True}
@@ -101,15 +137,15 @@ def state_ends(state, where, problems):
     return ends
 
 
-def lint_node(file, node, returns, problems):
+def lint_node(file, node, leaves, returns, problems):
     states = {s.get("Name"): s for group in node.findall("States")
               for s in group.findall("State")}
     rest = _rest(node)
     name = _name(node)
     ends = {}
-    for state in set(FORWARD_LEAVES + tuple(returns)) & set(states):
+    for state in set(leaves + tuple(returns)) & set(states):
         ends[state] = state_ends(states[state], "%s: %s %s" % (file, name, state), problems)
-    for leave in FORWARD_LEAVES:
+    for leave in leaves:
         if leave not in ends:
             continue
         left = dict(rest, **ends[leave])
@@ -124,64 +160,22 @@ def lint_node(file, node, returns, problems):
                         _text(rest.get(prop))))
 
 
-def lint_scene_file(file, root, problems):
+def lint_scene_file(file, root, stack, problems):
     """Every direct child of a scene's root, against the returns the game uses for the file."""
     if root.get("Type") != "SceneNode":
         return
-    returns = RETURNS.get(file, DEFAULT_RETURNS)
     for child in root.findall("SceneNode"):
-        lint_node(file, child, returns, problems)
+        lint_node(file, child, stack.leaves(), stack.returns(file), problems)
 
 
 def lint_transitions(content, parse, problems):
+    """Every scene file, with the code's scene stack (without its contract, not checked)."""
+    stack = content.contract.scene_stack if content.contract is not None else None
+    if stack is None:
+        return
     for file in sorted(f for f in content.files if f.endswith(".oscn")):
         if file.endswith("TemplateCollection.oscn"):
             continue
         root = parse(os.path.join(REPO, ASSETS, file), problems)
         if root is not None:
-            lint_scene_file(file, root, problems)
-
-
-# --- Panels over a scene ---------------------------------------------------------------------
-# A scene kept in sight below a panel draws in one sorted list with it: the panel must lie above
-# every node of it (the play screen's hint line lay over the objectives' OK button).
-PANELS_OVER = {
-    "scenes/GamePlayScene.oscn": ("scenes/LevelObjectivesScene.oscn",
-                                  "scenes/LevelCompletedScene.oscn",
-                                  "scenes/InGameMenuScene.oscn", "scenes/HelpScene.oscn"),
-    "scenes/InGameMenuScene.oscn": ("scenes/OptionsScene.oscn", "scenes/HelpScene.oscn",
-                                    "scenes/QuitConfirmationScene.oscn"),
-    "scenes/MainMenuScene.oscn": ("scenes/SelectPlayerScene.oscn", "scenes/OptionsScene.oscn",
-                                  "scenes/CreditsScene.oscn", "scenes/QuitConfirmationScene.oscn"),
-    "scenes/SelectPlayerScene.oscn": ("scenes/SelectPlayerInputNameScene.oscn",),
-    **{"levels/minigame_%s/Level.oscn" % game: ("scenes/MiniCompletedScene.oscn",)
-       for game in ("hidden1", "hidden2", "hidden3", "auction")},
-}
-
-
-def _depths(element, above=0.0):
-    """The absolute depths of a node and all below it."""
-    z = above
-    for props in element.findall("Properties"):
-        for value in props:
-            if value.get("Name") == "Position":
-                z += parse_value(value.tag, value.get("Value", ""))[2]
-    yield z
-    for child in element.findall("SceneNode"):
-        yield from _depths(child, z)
-
-
-def lint_panel_depths(content, parse, problems):
-    for base, panels in sorted(PANELS_OVER.items()):
-        root = parse(os.path.join(REPO, ASSETS, base), problems)
-        if root is None:
-            continue
-        deepest = max(_depths(root))
-        for panel in panels:
-            over = parse(os.path.join(REPO, ASSETS, panel), problems)
-            if over is None:
-                continue
-            lowest = min(_depths(over))
-            if lowest <= deepest:
-                problems.append("%s lies at %g, not above %s, which reaches %g" % (
-                    panel, lowest, base, deepest))
+            lint_scene_file(file, root, stack, problems)

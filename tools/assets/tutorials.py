@@ -25,6 +25,7 @@ from .art import shop as shopart
 from .common import PACKAGE, Output, asset, escape, xml_document
 from .fonts import DESCRIPTION as FONT_DESCRIPTION
 from .registry import Module
+from .tutorialsteps import ACTIONS, BUILD_LISTS
 
 PLAY_HOST = "InternalGamePlayScene"
 SCENE_HOST = "Scene"
@@ -59,28 +60,8 @@ HOVER_TOOLTIPS = {"UpgradeButton": "MaterialsWorkersTooltipNode",
                   "ActiveFeature2Button": "FeatureInfoNode"}
 ENTRY_TOOLTIP = "MaterialsWorkersTooltipNode"
 ENTRY_CARD = "BuildingInfoNode"
-BUILD_LISTS = ("HotelsBuildList", "JoysBuildList", "FactoriesBuildList")
 ARROW_GAP = 4  # the tip reaches this far into the target
 ARROW_LENGTH = playscene.TUTORIAL_ARROW[1] + playscene.TUTORIAL_ARROW_BOB
-
-# The step file's vocabulary (the lint checks the files against it).
-ELEMENTS = {"Tutorial": set(), "Hint": {"Tip", "MessageBox", "Linnet"},
-            "Position": {"Value"}, "TextBgType": {"Value"}, "TextPosition": {"Value"},
-            "Text": {"Value"}, "ImageFilename": {"Value"}, "Actions": set(), "Arrows": set(),
-            "Action": {"Type"}, "Arrow": {"Position", "Rotation"}}
-ACTIONS = {
-    "Timed": {"Time"}, "MouseClick": set(), "BuildingPress": {"BuildingTypes"},
-    "ControlPress": {"Controls"}, "ListItemPress": {"List", "Indices"},
-    "ListItemHovered": {"List", "Indices"}, "BuildingCompleted": {"Buildings"},
-    "BuildingCompletedOrExist": {"BuildingTypes"}, "WaitDirty": set(), "WaitLetter": set(),
-    "GenerateSellBuildingRequest": {"BuildingTypes", "PlaceNames"},
-    "GenerateBrokenBuildingRequest": {"BuildingTypes", "PlaceNames"},
-    "GenerateDirtyBuildingRequest": {"BuildingTypes", "PlaceNames"},
-    "GenerateLetterRequest": {"BuildingTypes", "PlaceNames"},
-    "GeneratePauseRequest": set()}
-GENERATORS = {"GenerateSellBuildingRequest", "GenerateBrokenBuildingRequest",
-              "GenerateDirtyBuildingRequest", "GenerateLetterRequest"}
-
 
 # --- What a step says -------------------------------------------------------------------------
 
@@ -516,6 +497,4 @@ def build():
 MODULE = Module("tutorials", build, __file__,
                 inputs=[FONT_DESCRIPTION, levels.DESCRIPTIONS + "/campaign/*.toml",
                         levels.DESCRIPTIONS + "/layouts/*.toml"],
-                # the level generator reads step files with the lint's reader, not the whole lint
-                code_excludes=[levels.tutoriallint.__file__],
                 outputs=[asset(path) for path in FILES])

@@ -49,13 +49,18 @@ struct OfferTabNames {
     const char* cantBuyHint;
     const char* progressHint;
 };
-const OfferTabNames MaterialsTab{
-    playnames::BuyMaterialsList, playnames::MaterialsButtonTemplatePrefix,
-    "Hint_MaterialsTab",         "Hint_MaterialsBuy",
-    "Hint_MaterialsCantBuy",     "%InProgress_MaterialsHint%"};
-const OfferTabNames WorkersTab{playnames::TrainWorkersList, playnames::WorkersButtonTemplatePrefix,
-                               "Hint_WorkersTab",           "Hint_WorkersBuy",
-                               "Hint_WorkersCantBuy",       "%InProgress_WorkersHint%"};
+const OfferTabNames MaterialsTab{playnames::MaterialsOffers.list,
+                                 playnames::MaterialsOffers.templatePrefix,
+                                 "Hint_MaterialsTab",
+                                 "Hint_MaterialsBuy",
+                                 "Hint_MaterialsCantBuy",
+                                 "%InProgress_MaterialsHint%"};
+const OfferTabNames WorkersTab{playnames::WorkersOffers.list,
+                               playnames::WorkersOffers.templatePrefix,
+                               "Hint_WorkersTab",
+                               "Hint_WorkersBuy",
+                               "Hint_WorkersCantBuy",
+                               "%InProgress_WorkersHint%"};
 const OfferTabNames& offerTab(bool workers) { return workers ? WorkersTab : MaterialsTab; }
 
 }  // namespace

@@ -39,33 +39,39 @@ s32 buildingTypeOf(const BaseNode* node) {
 
 BaseNode* pressedNode(CEvent* event) { return static_cast<CEventNodeOneNode*>(event)->getNode(); }
 
-// The kinds by their "Type" text.
-struct SActionKind {
-    const wchar_t* type;
-    GTutorialAction* (*make)();
-};
-
 template <class T>
 GTutorialAction* makeAction() {
     return new T();
 }
 
-const SActionKind ActionKinds[] = {
-    {L"Timed", makeAction<GTimedAction>},
-    {L"MouseClick", makeAction<GMouseClickAction>},
-    {L"BuildingPress", makeAction<GBuildingPressAction>},
-    {L"ControlPress", makeAction<GControlPressAction>},
-    {L"ListItemPress", makeAction<GListItemPressAction>},
-    {L"ListItemHovered", makeAction<GListItemHoveredAction>},
-    {L"BuildingCompleted", makeAction<GBuildingCompletedAction>},
-    {L"BuildingCompletedOrExist", makeAction<GBuildingCompletedOrExistAction>},
-    {L"WaitDirty", makeAction<GWaitDirtyAction>},
-    {L"WaitLetter", makeAction<GWaitLetterAction>},
-    {L"GenerateSellBuildingRequest", makeAction<GGenerateSellBuildingRequestAction>},
-    {L"GenerateBrokenBuildingRequest", makeAction<GGenerateBrokenBuildingRequestAction>},
-    {L"GenerateDirtyBuildingRequest", makeAction<GGenerateDirtyBuildingRequestAction>},
-    {L"GenerateLetterRequest", makeAction<GGenerateLetterRequestAction>},
-    {L"GeneratePauseRequest", makeAction<GGeneratePauseRequestAction>},
+namespace attr = tutorialattr;
+
+const STutorialActionKind ActionKinds[] = {
+    {L"Timed", {attr::Time}, makeAction<GTimedAction>},
+    {L"MouseClick", {}, makeAction<GMouseClickAction>},
+    {L"BuildingPress", {attr::BuildingTypes}, makeAction<GBuildingPressAction>},
+    {L"ControlPress", {attr::Controls}, makeAction<GControlPressAction>},
+    {L"ListItemPress", {attr::List, attr::Indices}, makeAction<GListItemPressAction>},
+    {L"ListItemHovered", {attr::List, attr::Indices}, makeAction<GListItemHoveredAction>},
+    {L"BuildingCompleted", {attr::Buildings}, makeAction<GBuildingCompletedAction>},
+    {L"BuildingCompletedOrExist",
+     {attr::BuildingTypes},
+     makeAction<GBuildingCompletedOrExistAction>},
+    {L"WaitDirty", {}, makeAction<GWaitDirtyAction>},
+    {L"WaitLetter", {}, makeAction<GWaitLetterAction>},
+    {L"GenerateSellBuildingRequest",
+     {attr::BuildingTypes, attr::PlaceNames},
+     makeAction<GGenerateSellBuildingRequestAction>},
+    {L"GenerateBrokenBuildingRequest",
+     {attr::BuildingTypes, attr::PlaceNames},
+     makeAction<GGenerateBrokenBuildingRequestAction>},
+    {L"GenerateDirtyBuildingRequest",
+     {attr::BuildingTypes, attr::PlaceNames},
+     makeAction<GGenerateDirtyBuildingRequestAction>},
+    {L"GenerateLetterRequest",
+     {attr::BuildingTypes, attr::PlaceNames},
+     makeAction<GGenerateLetterRequestAction>},
+    {L"GeneratePauseRequest", {}, makeAction<GGeneratePauseRequestAction>},
 };
 
 // Refuses the press: the miss sound, and the press goes no further.
@@ -90,10 +96,15 @@ void GTutorialAction::playMissed() {
     if (sounds) sounds->playCue(GSoundCueIds::get().ButtonMissed, false, 0);
 }
 
-GTutorialAction* createTutorialAction(const stringw& type) {
-    for (const SActionKind& kind : ActionKinds)
-        if (type == stringw(kind.type)) return kind.make();
+const STutorialActionKind* findTutorialActionKind(const stringw& type) {
+    for (const STutorialActionKind& kind : ActionKinds)
+        if (type == stringw(kind.type)) return &kind;
     return nullptr;
+}
+
+GTutorialAction* createTutorialAction(const stringw& type) {
+    const STutorialActionKind* kind = findTutorialActionKind(type);
+    return kind ? kind->make() : nullptr;
 }
 
 bool readTutorialActions(CXmlReader* reader, array<CRefPtr<GTutorialAction>>& actions) {
@@ -123,7 +134,7 @@ void GTimedAction::update(u32 elapsedMs) {
 }
 
 void GTimedAction::readXml(CXmlReader* reader) {
-    m_remainingMs = readTruncatedInt(reader, L"Time", config::MillisecondBounds);
+    m_remainingMs = readTruncatedInt(reader, attr::Time, config::MillisecondBounds);
 }
 
 // ---- Press filters ----
@@ -149,7 +160,7 @@ OSKEL_EVENT_HANDLER(EventNodeListItemPressed, onListItemPressed)
 OSKEL_END_EVENT_MAP()
 
 void GBuildingPressAction::readXml(CXmlReader* reader) {
-    m_types = nameList(reader, L"BuildingTypes");
+    m_types = nameList(reader, attr::BuildingTypes);
 }
 
 bool GBuildingPressAction::onNodePressed(CEvent* event) {
@@ -169,7 +180,7 @@ OSKEL_EVENT_HANDLER(EventNodeListItemPressed, onListItemPressed)
 OSKEL_END_EVENT_MAP()
 
 void GControlPressAction::readXml(CXmlReader* reader) {
-    m_controls = nameList(reader, L"Controls");
+    m_controls = nameList(reader, attr::Controls);
 }
 
 bool GControlPressAction::onNodePressed(CEvent* event) {
@@ -184,8 +195,8 @@ bool GControlPressAction::onNodePressed(CEvent* event) {
 bool GControlPressAction::onListItemPressed(CEvent*) { return true; }
 
 void GListItemAction::readXml(CXmlReader* reader) {
-    m_list = CNameId(config::narrowAttribute(reader, L"List")).getId();
-    m_indices = parseIntList(reader->getAttributeValue(L"Indices"));
+    m_list = CNameId(config::narrowAttribute(reader, attr::List)).getId();
+    m_indices = parseIntList(reader->getAttributeValue(attr::Indices));
 }
 
 bool GListItemAction::matches(CEvent* event) const {
@@ -267,8 +278,8 @@ OSKEL_END_EVENT_MAP()
 // ---- Generators ----
 
 void GGenerateRequestAction::readXml(CXmlReader* reader) {
-    m_types = nameList(reader, L"BuildingTypes");
-    m_places = nameList(reader, L"PlaceNames");
+    m_types = nameList(reader, attr::BuildingTypes);
+    m_places = nameList(reader, attr::PlaceNames);
 }
 
 void GGenerateRequestAction::update(u32) {

@@ -40,6 +40,29 @@ public:
     static void playMissed();
 };
 
+// The attributes an "Action" element may carry, by kind.
+namespace tutorialattr {
+constexpr const wchar_t* Time = L"Time";
+constexpr const wchar_t* BuildingTypes = L"BuildingTypes";
+constexpr const wchar_t* Buildings = L"Buildings";
+constexpr const wchar_t* Controls = L"Controls";
+constexpr const wchar_t* List = L"List";
+constexpr const wchar_t* Indices = L"Indices";
+constexpr const wchar_t* PlaceNames = L"PlaceNames";
+}  // namespace tutorialattr
+
+// One kind of action as a step file names it: its "Type" text, the attributes its reader reads
+// and its maker.
+struct STutorialActionKind {
+    static constexpr oskel::u32 MaxAttributes = 2;
+    const wchar_t* type;
+    const wchar_t* attributes[MaxAttributes];
+    GTutorialAction* (*make)();
+};
+
+// The kind the "Type" text names, or none.
+const STutorialActionKind* findTutorialActionKind(const oskel::stringw& type);
+
 // A new action of the kind the "Type" text names; none for a text that names no kind. The
 // caller holds the one reference.
 GTutorialAction* createTutorialAction(const oskel::stringw& type);
@@ -166,14 +189,14 @@ private:
 class GBuildingCompletedAction : public GBuildingBuiltAction {
     OSKEL_DECLARE_EVENT_MAP()
 public:
-    GBuildingCompletedAction() : GBuildingBuiltAction(L"Buildings") {}
+    GBuildingCompletedAction() : GBuildingBuiltAction(tutorialattr::Buildings) {}
     bool onNodePressed(oskel::CEvent* event);
 };
 
 // Done when a building of one of the types is completed or the player already owns one.
 class GBuildingCompletedOrExistAction : public GBuildingBuiltAction {
 public:
-    GBuildingCompletedOrExistAction() : GBuildingBuiltAction(L"BuildingTypes") {}
+    GBuildingCompletedOrExistAction() : GBuildingBuiltAction(tutorialattr::BuildingTypes) {}
     void setReceiver(oskel::CEventReceiver* receiver) override { m_receiver = receiver; }
     void update(oskel::u32 elapsedMs) override;
 

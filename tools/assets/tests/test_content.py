@@ -8,7 +8,7 @@ import xml.etree.ElementTree as ET
 
 import numpy as np
 
-from assets import lint, sounds, tutoriallint
+from assets import lint, sounds, tutorialsteps
 from assets.common import ASSETS, BOM, REPO
 from assets.scene import Key, KeyFrame, Node, Prop, scene_file, transitions
 from assets.synth import RATE, decode_ogg
@@ -33,7 +33,22 @@ FIXTURE_CONTRACT = {
         ("ButtonNode", ["control", "button"]), ("SpriteNode", ["sprite"]),
         ("TextNode", ["text"]))],
     "buildMenus": {"joys": [{"type": "Cafe",
-                             "lockPicture": "scenes/images/GameMenu/Buttons/CafeButtonLock.png"}]}}
+                             "lockPicture": "scenes/images/GameMenu/Buttons/CafeButtonLock.png"}]},
+    # The main menu with a panel it slides out for, one it is covered by without a transition,
+    # and one opened over the first of them; the play screen with its tutorial.
+    "sceneStack": {"panels": [
+        {"below": "scenes/MainMenuScene.oscn", "panel": "scenes/SelectPlayerScene.oscn",
+         "leave": "NavFrom", "backTo": "NavBackToSlide", "inSight": True},
+        {"below": "scenes/MainMenuScene.oscn", "panel": "scenes/OptionsScene.oscn",
+         "leave": "NavFromSlide", "backTo": "NavBackToSlide", "inSight": True},
+        {"below": "scenes/MainMenuScene.oscn", "panel": "scenes/QuitConfirmationScene.oscn",
+         "leave": "NoTransTo", "backTo": "NoTransTo", "inSight": True},
+        {"below": "scenes/SelectPlayerScene.oscn", "panel": "scenes/OptionsScene.oscn",
+         "leave": "NavFrom", "backTo": None, "inSight": True},
+        {"below": "scenes/Comics", "panel": "scenes/LoadingLevelScene.oscn",
+         "leave": "NavFromComics3", "backTo": "NavBackTo", "inSight": False}],
+        "defaultReturn": "NavBackTo", "tutorialScene": "scenes/GamePlayScene.oscn",
+        "tutorialDepth": 2000}}
 
 
 class LintTest(unittest.TestCase):
@@ -85,7 +100,8 @@ class LintTest(unittest.TestCase):
             root = Node("SceneNode", "Menu")
             make(root.add(Node("ControlNode", "Scene", Position=(0, 0, 1000))))
             found = []
-            lint_scene_file("scenes/MainMenuScene.oscn", ET.fromstring(scene_file(root)), found)
+            lint_scene_file("scenes/MainMenuScene.oscn", ET.fromstring(scene_file(root)),
+                            lint.Contract(FIXTURE_CONTRACT).scene_stack, found)
             return found
 
         def apart(node):  # the two families side by side, as the menu had them
@@ -108,6 +124,25 @@ class LintTest(unittest.TestCase):
             "which it has not, with Position (-1024, 0, 1000), not (0, 0, 1000)"])
         self.assertIn("scenes/MainMenuScene.oscn: Scene NavFrom: two key-frame animations move "
                       "TintColor", problems_of(doubled))
+
+    def test_the_scene_stack_gives_leaves_returns_and_the_panels_in_sight(self):
+        stack = lint.Contract(FIXTURE_CONTRACT).scene_stack
+        self.assertEqual(stack.leaves(), ("NavFrom", "NavFromSlide", "NoTransTo", "NavFromComics3"))
+        self.assertEqual(stack.returns("scenes/MainMenuScene.oscn"),
+                         ("NavBackTo", "NavBackToSlide", "NoTransTo"))
+        self.assertEqual(stack.returns("scenes/ComicsScene2.oscn"), ("NavBackTo",))
+        self.assertEqual(stack.returns("scenes/OptionsScene.oscn"), ("NavBackTo",))
+        files = {"scenes/MainMenuScene.oscn", "scenes/ComicsScene1.oscn",
+                 "scenes/SelectPlayerScene.oscn"}
+        # a panel over a panel lies over the scene under both; a scene out of sight has none
+        self.assertEqual(stack.in_sight(files), [
+            ("scenes/MainMenuScene.oscn", "scenes/SelectPlayerScene.oscn"),
+            ("scenes/MainMenuScene.oscn", "scenes/OptionsScene.oscn"),
+            ("scenes/MainMenuScene.oscn", "scenes/QuitConfirmationScene.oscn"),
+            ("scenes/SelectPlayerScene.oscn", "scenes/OptionsScene.oscn")])
+        # a contract without the stack leaves its checks out
+        self.assertIsNone(lint.Contract({k: v for k, v in FIXTURE_CONTRACT.items()
+                                         if k != "sceneStack"}).scene_stack)
 
     def test_menu_movers_find_wrong_depths_moved_ancestors_missing_states_and_short_paths(self):
         root = Node("SceneNode", "Menu", class_override="GMainMenuScene")
@@ -170,7 +205,13 @@ class LintTest(unittest.TestCase):
             try:
                 problems = []
                 name = "scenes/" + os.path.basename(out.name)
-                lint.lint_opened_over(problems, ((lint.PLAY_SCENE, (name,)),))
+                stack = {"panels": [{"below": "scenes/GamePlayScene.oscn", "panel": name,
+                                     "leave": "NavFrom", "backTo": "NavBackTo",
+                                     "inSight": True}],
+                         "defaultReturn": "NavBackTo",
+                         "tutorialScene": "scenes/GamePlayScene.oscn", "tutorialDepth": 2000}
+                contract = lint.Contract(dict(FIXTURE_CONTRACT, sceneStack=stack))
+                lint.lint_opened_over(lint.Content([], contract), problems)
             finally:
                 os.remove(out.name)
             results.append("\n".join(problems))
@@ -182,12 +223,12 @@ class LintTest(unittest.TestCase):
         problems = []
         lint.lint_contract_copies(lint.Content(problems, lint.Contract(FIXTURE_CONTRACT)), problems)
         self.assertEqual(problems, [
-            "the tutorial lint's JoysBuildList is ('Cafe', 'CityMall', 'AquaPark', 'Statue', "
+            "the tutorial generators' JoysBuildList is ('Cafe', 'CityMall', 'AquaPark', 'Statue', "
             "'Garden', 'Memorial'), the code's build menu ('Cafe',)"])
         menus = {name: [{"type": t, "lockPicture": ""} for t in types] for name, types in (
-            ("hotels", tutoriallint.BUILD_LISTS["HotelsBuildList"]),
-            ("factories", tutoriallint.BUILD_LISTS["FactoriesBuildList"]),
-            ("joys", tutoriallint.BUILD_LISTS["JoysBuildList"]))}
+            ("hotels", tutorialsteps.BUILD_LISTS["HotelsBuildList"]),
+            ("factories", tutorialsteps.BUILD_LISTS["FactoriesBuildList"]),
+            ("joys", tutorialsteps.BUILD_LISTS["JoysBuildList"]))}
         problems = []
         lint.lint_contract_copies(
             lint.Content(problems, lint.Contract(dict(FIXTURE_CONTRACT, buildMenus=menus))),

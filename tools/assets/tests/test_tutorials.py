@@ -1,10 +1,14 @@
 """The tutorials' step files: the generator's geometry (arrows on their targets, the window clear
-of them) and the lint, which must flag each kind of broken file."""
+of them), the lint, which must flag each kind of broken file, and what a level's file asks of
+its level."""
 import unittest
 
-from assets import playscene, tutorials
+import xml.etree.ElementTree as ET
+
+from assets import playscene, tutorials, tutorialsteps
 from assets.common import BOM
-from assets.tutoriallint import Level, lint_tutorial
+from assets.tutoriallint import lint_tutorial
+from assets.tutorialsteps import Level, level_problems
 
 GOOD_STEP = ('<Hint MessageBox="true"><Position Value="352;300;0" />'
              '<TextBgType Value="1" /><TextPosition Value="28;14;0" />'
@@ -15,16 +19,18 @@ GOOD_STEP = ('<Hint MessageBox="true"><Position Value="352;300;0" />'
 class FakeContent:
     texts = {"Known"}
     files = set()
-    templates = {"scenes/TemplateCollection.oscn": {"Game_MaterialsButton%d" % n
-                                                     for n in range(1, 6)}}
 
 
-def lint(body, level=None, path="levels/level1/Tutorial.xml"):
+def lint(body, path="levels/level1/Tutorial.xml"):
     data = BOM + ('<?xml version="1.0" encoding="utf-8"?>\n' + body).encode("utf-8")
     problems = []
     lint_tutorial(path, FakeContent(), {"Camping1", "Camping2", "BuildingPlace", "Cafe",
-                                        "Statue"}, problems, data=data, level=level)
+                                        "Statue"}, problems, data=data)
     return problems
+
+
+def asks_of(level, body):
+    return level_problems("levels/level1/Tutorial.xml", ET.fromstring(body), level)
 
 
 def steps(*bodies):
@@ -43,7 +49,6 @@ class TutorialLintTest(unittest.TestCase):
         self.assertEqual(lint(steps(step('<Action Type="GeneratePauseRequest" />'))), [])
 
     def test_each_fault_is_named(self):
-        level = Level.of(allowed={"Camping1", "Camping2"}, lots={"BuildingPlace", "Camping1"})
         cases = [
             ("self-closing Hint", "<Tutorial><Hint /></Tutorial>", "self-closing Hint"),
             ("self-closing Actions", steps(GOOD_STEP.replace("<Actions>{actions}</Actions>",
@@ -55,7 +60,6 @@ class TutorialLintTest(unittest.TestCase):
              "unknown element Bow"),
             ("unknown attribute", steps(step().replace('Rotation="0"', 'Rotation="0" Colour="1"')),
              "unknown attribute Colour"),
-            ("unknown type", steps(step('<Action Type="Jump" />')), "unknown action type Jump"),
             ("flag not true", steps(step().replace('MessageBox="true"', 'MessageBox="True"')),
              "not \"true\""),
             ("real number", steps(step().replace("352;300;0", "352.5;300;0")),
@@ -64,13 +68,6 @@ class TutorialLintTest(unittest.TestCase):
                                                                 'TextBgType Value="0"')),
              "TextBgType 0 with MessageBox true"),
             ("missing key", steps(step().replace("%Known%", "%Unknown%")), "%Unknown%"),
-            ("missing control", steps(step('<Action Type="ControlPress" Controls="NoSuchButton" />')),
-             "no control NoSuchButton"),
-            ("missing list", steps(step('<Action Type="ListItemPress" List="NoList" Indices="0" />')),
-             "no list NoList"),
-            ("index past the list", steps(step('<Action Type="ListItemPress" '
-                                               'List="BuyMaterialsList" Indices="5" />')),
-             "has no entry 5"),
             ("unknown type", steps(step('<Action Type="BuildingPress" BuildingTypes="Castle" />')),
              "Castle is not a building type"),
             ("off screen arrow", steps(step().replace("100;200;0", "1100;200;0")),
@@ -89,17 +86,18 @@ class TutorialLintTest(unittest.TestCase):
              '<Action Type="GenerateDirtyBuildingRequest" BuildingTypes="Cafe" />',
              "no Cafe stands on a lot"),
         ]
+        level = Level(allowed={"Camping1", "Camping2"}, lots={"BuildingPlace", "Camping1"})
         for label, actions, expected in level_cases:
             with self.subTest(label):
-                problems = lint(steps(step(actions)), level=level)
+                problems = asks_of(level, steps(step(actions)))
                 self.assertTrue(any(expected in p for p in problems), problems)
 
     def test_a_type_built_by_an_earlier_step_may_be_pressed(self):
-        level = Level.of(allowed={"Camping1"}, lots={"BuildingPlace"})
+        level = Level(allowed={"Camping1"}, lots={"BuildingPlace"})
         press = '<Action Type="BuildingPress" BuildingTypes="Camping1" />'
         build = '<Action Type="ListItemPress" List="HotelsBuildList" Indices="0" />'
-        self.assertEqual(lint(steps(step(build), step(press)), level=level), [])
-        self.assertTrue(lint(steps(step(press), step(build)), level=level))
+        self.assertEqual(asks_of(level, steps(step(build), step(press))), [])
+        self.assertTrue(asks_of(level, steps(step(press), step(build))))
 
     def test_the_committed_files_pass(self):
         from assets import lint as whole
@@ -163,7 +161,7 @@ class TutorialGeneratorTest(unittest.TestCase):
             for step in steps_of():
                 if not step.key:
                     kinds = {kind for kind, _ in step.actions}
-                    self.assertTrue(kinds & tutorials.GENERATORS, kinds)
+                    self.assertTrue(kinds & tutorialsteps.GENERATORS, kinds)
 
 
 if __name__ == "__main__":

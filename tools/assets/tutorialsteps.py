@@ -1,0 +1,91 @@
+"""The tutorials' step files as the generators write them: their elements, the action kinds with
+the attributes each carries, and what a play screen step file asks of its level, which the level
+generator refuses a description for lacking (`level_problems`). The asset lint checks the written
+files against the game's own tables.
+"""
+import re
+
+ELEMENTS = {"Tutorial": set(), "Hint": {"Tip", "MessageBox", "Linnet"}, "Position": {"Value"},
+            "TextBgType": {"Value"}, "TextPosition": {"Value"}, "Text": {"Value"},
+            "ImageFilename": {"Value"}, "Actions": set(), "Arrows": set(), "Action": {"Type"},
+            "Arrow": {"Position", "Rotation"}}
+_REQUEST = {"BuildingTypes", "PlaceNames"}
+ACTIONS = {"Timed": {"Time"}, "MouseClick": set(), "BuildingPress": {"BuildingTypes"},
+           "ControlPress": {"Controls"}, "ListItemPress": {"List", "Indices"},
+           "ListItemHovered": {"List", "Indices"}, "BuildingCompleted": {"Buildings"},
+           "BuildingCompletedOrExist": {"BuildingTypes"}, "WaitDirty": set(),
+           "WaitLetter": set(), "GenerateSellBuildingRequest": _REQUEST,
+           "GenerateBrokenBuildingRequest": _REQUEST, "GenerateDirtyBuildingRequest": _REQUEST,
+           "GenerateLetterRequest": _REQUEST, "GeneratePauseRequest": set()}
+# The kinds that make the level post a request about a lot of their building types.
+GENERATORS = {"GenerateSellBuildingRequest", "GenerateBrokenBuildingRequest",
+              "GenerateDirtyBuildingRequest", "GenerateLetterRequest"}
+# The play screen's build lists, entry by entry, as its code fills them (the lint compares them
+# with the code's build menus).
+BUILD_LISTS = {"HotelsBuildList": ("Camping1", "Hostel1", "GuestHouse1", "BusinessHotel1",
+                                   "HotelN51", "HotelN61"),
+               "JoysBuildList": ("Cafe", "CityMall", "AquaPark", "Statue", "Garden", "Memorial"),
+               "FactoriesBuildList": ("TruckStation", "REAgency", "PRAgency")}
+WHOLE = re.compile(r"^-?\d+$")
+
+
+def names(text):
+    return [piece.strip() for piece in (text or "").split(";") if piece.strip()]
+
+
+def numbers(text):
+    return [piece for piece in re.split(r"[;,\s]+", text or "") if piece]
+
+
+class Level:
+    """What a level offers: the types on offer, the types standing on its lots and the lots'
+    names (None: not known, not checked)."""
+
+    def __init__(self, allowed, lots, places=None):
+        self.allowed, self.lots = set(allowed), set(lots)
+        self.places = None if places is None else set(places)
+
+
+def _named_types(act):
+    return [n for a in ("BuildingTypes", "Buildings") for n in names(act.get(a))]
+
+
+def level_problems(path, root, level):
+    """What a play screen step file asks of its level and the level lacks: a build list entry
+    it does not offer, a completed type it can never have, a pressed or generated type that
+    stands on no lot and was not built by an earlier step, a lot name it does not have (when
+    the level's lot names are known). `root` is the file's parsed "Tutorial"."""
+    problems = []
+    built = set()
+    for number, hint in enumerate(root.iter("Hint"), 1):
+        where = "%s: step %d" % (path, number)
+        step_built = set()
+        for act in hint.iter("Action"):
+            kind = act.get("Type")
+            list_name = act.get("List")
+            for index in (int(n) for n in numbers(act.get("Indices")) if WHOLE.match(n)):
+                if list_name in BUILD_LISTS and 0 <= index < len(BUILD_LISTS[list_name]):
+                    entry = BUILD_LISTS[list_name][index]
+                    if entry not in level.allowed:
+                        problems.append("%s: %s %d is %s, which the level does not offer"
+                                        % (where, list_name, index, entry))
+                    if kind == "ListItemPress":
+                        step_built.add(entry)
+            named = _named_types(act)
+            if kind == "BuildingCompleted":
+                step_built.update(named)
+                for type_name in named:
+                    if type_name not in level.allowed | level.lots:
+                        problems.append("%s: %s can never be completed in the level"
+                                        % (where, type_name))
+            if kind == "BuildingPress" or kind in GENERATORS:
+                for type_name in named:
+                    if type_name not in level.lots | built:
+                        problems.append("%s: no %s stands on a lot or was built before"
+                                        % (where, type_name))
+            if level.places is not None:
+                for place in names(act.get("PlaceNames")):
+                    if place not in level.places:
+                        problems.append("%s: the level has no lot %s" % (where, place))
+        built |= step_built
+    return problems
