@@ -31,8 +31,8 @@ f32 distanceBetween(const vector2df& a, const vector2df& b) { return (b - a).get
 
 namespace {
 
-const char* const DirectionNames[PathDirectionCount] = {
-    "Right", "RightUp", "Up", "LeftUp", "Left", "LeftDown", "Down", "RightDown"};
+const char* const DirectionNames[PathDirectionCount] = {"Right", "RightUp",  "Up",   "LeftUp",
+                                                        "Left",  "LeftDown", "Down", "RightDown"};
 constexpr const char* FlapSuffix = "_Flap";
 
 }  // namespace

@@ -176,11 +176,14 @@ void GMainMenuBikeNode::onLoaded() {
 }
 
 const char* const GMainMenuBikeNode::DirectionStates[DirectionCount] = {
-    "Right",     "RightRightRightUp", "RightRightUp",   "RightUp",        "RightUpUp",
-    "RightUpUpUp", "Up",              "LeftUpUpUp",     "LeftUpUp",       "LeftUp",
-    "LeftLeftUp", "LeftLeftLeftUp",   "Left",           "LeftLeftDown",   "LeftLeftLeftDown",
-    "LeftDown",  "LeftDownDown",      "LeftDownDownDown", "Down",         "RightDownDownDown",
-    "RightDownDown", "RightDown",     "RightRightDown", "RightRightRightDown"};
+    "Right",     "RightRightRightUp", "RightRightUp",
+    "RightUp",   "RightUpUp",         "RightUpUpUp",
+    "Up",        "LeftUpUpUp",        "LeftUpUp",
+    "LeftUp",    "LeftLeftUp",        "LeftLeftLeftUp",
+    "Left",      "LeftLeftDown",      "LeftLeftLeftDown",
+    "LeftDown",  "LeftDownDown",      "LeftDownDownDown",
+    "Down",      "RightDownDownDown", "RightDownDown",
+    "RightDown", "RightRightDown",    "RightRightRightDown"};
 
 s32 GMainMenuBikeNode::directionStateId(const vector2df& direction) {
     static const f32 bounds[] = {7.5f,   22.5f,  37.5f,  52.5f,  67.5f,  82.5f,  97.5f,
@@ -339,19 +342,25 @@ void GMainMenuPedestrianNode::lookUpdate() {
 // ---- The street's table ----
 
 const std::vector<SMainMenuMoverRow>& getMainMenuMoverRows() {
+    // How many parent links below the menu the figures sit: the bike's layer is a level higher.
+    constexpr u32 BikeMenuDepth = 4;
+    constexpr u32 StreetMenuDepth = 5;
     static const std::vector<SMainMenuMoverRow> rows = [] {
         std::vector<SMainMenuMoverRow> table(MainMenuMoverCount);
-        table[MainMenuBike] = {&GMainMenuBikeNode::staticClassName, 4, "Bike",
-                               {std::begin(GMainMenuBikeNode::DirectionStates),
-                                std::end(GMainMenuBikeNode::DirectionStates)}};
-        table[MainMenuCar] = {&GMainMenuCarNode::staticClassName, 5, "Path", {}};
+        table[MainMenuBike] = {&GMainMenuBikeNode::staticClassName, BikeMenuDepth, "Bike", {}};
+        table[MainMenuBike].bodyStates.assign(std::begin(GMainMenuBikeNode::DirectionStates),
+                                              std::end(GMainMenuBikeNode::DirectionStates));
+        table[MainMenuCar] = {&GMainMenuCarNode::staticClassName, StreetMenuDepth, "Path", {}};
         for (const bool down : {true, false})
             for (s32 step = 1; step <= GMainMenuCarNode::SizeSteps; ++step)
                 table[MainMenuCar].bodyStates.push_back(
                     GMainMenuCarNode::lookStateName(down, step).c_str());
-        table[MainMenuCloud] = {&GMainMenuCloudNode::staticClassName, 5, "Clouds", {}};
-        table[MainMenuPedestrian] = {&GMainMenuPedestrianNode::staticClassName, 5, nullptr,
-                                     {pathDirectionName(PathDown), pathDirectionName(PathUp)}};
+        table[MainMenuCloud] = {
+            &GMainMenuCloudNode::staticClassName, StreetMenuDepth, "Clouds", {}};
+        table[MainMenuPedestrian] = {
+            &GMainMenuPedestrianNode::staticClassName, StreetMenuDepth, nullptr, {}};
+        table[MainMenuPedestrian].bodyStates = {pathDirectionName(PathDown),
+                                                pathDirectionName(PathUp)};
         return table;
     }();
     return rows;

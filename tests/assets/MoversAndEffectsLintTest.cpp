@@ -87,22 +87,6 @@ void checkBody(const BaseNode* figure, const std::vector<std::string>& states,
         problems.push_back(where + ": its " + MoverBodyName + " lacks the states" + missing);
 }
 
-// The names of a list of template names ("A; B;C").
-std::vector<std::string> splitNames(const std::string& list) {
-    std::vector<std::string> names;
-    size_t at = 0;
-    while (at <= list.size()) {
-        size_t end = list.find(';', at);
-        if (end == std::string::npos) end = list.size();
-        std::string name = list.substr(at, end - at);
-        name.erase(0, name.find_first_not_of(" \t"));
-        name.erase(name.find_last_not_of(" \t") + 1);
-        if (!name.empty()) names.push_back(name);
-        at = end + 1;
-    }
-    return names;
-}
-
 // ---- The main menu's street ----
 
 size_t longestPath(const GLevelPaths::PathList& list) {
@@ -138,11 +122,12 @@ std::vector<std::string> streetProblems(GMainMenuScene& menu, const GLevelPaths&
         const SMainMenuMoverRow& row = getMainMenuMoverRows()[i];
         const std::string cls = narrow(row.className());
         if (!seen[i]) problems.push_back("no " + cls + " on the street");
-        const size_t points =
-            row.pathGroup ? longestPath(paths.getCarPaths(CNameId(row.pathGroup).getId()))
-                          : longestPath(paths.getPedestrianPaths());
+        const size_t points = row.pathGroup
+                                  ? longestPath(paths.getCarPaths(CNameId(row.pathGroup).getId()))
+                                  : longestPath(paths.getPedestrianPaths());
         if (points < 2)
-            problems.push_back(std::string("the ") + (row.pathGroup ? row.pathGroup : "pedestrian") +
+            problems.push_back(std::string("the ") +
+                               (row.pathGroup ? row.pathGroup : "pedestrian") +
                                " paths have no path of two points for " + cls);
     }
     return problems;
@@ -213,21 +198,20 @@ std::vector<std::string> levelMoverProblems(TemplateCollectionNode& templates) {
 }
 
 // The templates the spawners of the tree name (its once spawners' and circling birds' too).
-std::vector<std::string> spawnedTemplates(BaseNode* root) {
-    std::vector<std::string> names;
+std::vector<s32> spawnedTemplates(BaseNode* root) {
+    std::vector<s32> ids;
     for (BaseNode* node : treeOf(root)) {
-        std::string list;
+        stringc list;
         if (node->isKindOf(NodeTypeSpawner))
-            list = static_cast<SpawnerNode*>(node)->getObjTemplate().c_str();
+            list = static_cast<SpawnerNode*>(node)->getObjTemplate();
         else if (node->isKindOf(GameNodeTypeOnceSpawnerNode))
-            list = static_cast<OnceSpawnerNode*>(node)->getObjTemplateIDs().c_str();
+            list = static_cast<OnceSpawnerNode*>(node)->getObjTemplateIDs();
         else if (node->isKindOf(GameNodeTypeCircularBirdNode))
-            list = CNameTable::instance()
-                       .getName(static_cast<GCircularBirdNode*>(node)->getBirdTemplate())
-                       .c_str();
-        for (const std::string& name : splitNames(list)) names.push_back(name);
+            ids.push_back(static_cast<GCircularBirdNode*>(node)->getBirdTemplate());
+        const array<CNameId> names = parseNameIdList(list);
+        for (u32 i = 0; i < names.size(); ++i) ids.push_back(names[i].getId());
     }
-    return names;
+    return ids;
 }
 
 // Every template a spawner of the files or of the collection's templates names is in the
@@ -236,9 +220,10 @@ std::vector<std::string> spawnedTemplateProblems(const std::vector<std::string>&
                                                  TemplateCollectionNode& templates) {
     std::vector<std::string> problems;
     auto check = [&](BaseNode* root, const std::string& where) {
-        for (const std::string& name : spawnedTemplates(root))
-            if (!templates.findTemplate(CNameId(name.c_str()).getId()))
-                problems.push_back(where + ": a spawner names the template " + name +
+        for (const s32 id : spawnedTemplates(root))
+            if (!templates.findTemplate(id))
+                problems.push_back(where + ": a spawner names the template " +
+                                   CNameTable::instance().getName(id).c_str() +
                                    ", which the level collection lacks");
     };
     for (const std::string& file : files) {
@@ -256,8 +241,7 @@ std::vector<std::string> spawnedTemplateProblems(const std::vector<std::string>&
 // The campaign's level scene files (the mini-games' take the menus' collection).
 std::vector<std::string> campaignLevelFiles() {
     std::vector<std::string> files;
-    for (const auto& entry :
-         std::filesystem::directory_iterator(g_world->assets / LevelsFolder)) {
+    for (const auto& entry : std::filesystem::directory_iterator(g_world->assets / LevelsFolder)) {
         const std::string folder = entry.path().filename().string();
         if (folder.rfind(CampaignLevelPrefix, 0) != 0) continue;
         const std::string file =
@@ -320,7 +304,8 @@ std::vector<std::string> fireworkProblems(const std::vector<std::string>& files,
             problems.push_back(file + ": nothing in it answers " +
                                CNameTable::instance().getName(getFireworkBoostId()).c_str());
         if (!templates.findTemplate(root->getNameId()))
-            problems.push_back(file + ": the level collection has no template " + nameOf(root.get()));
+            problems.push_back(file + ": the level collection has no template " +
+                               nameOf(root.get()));
     }
     return problems;
 }
@@ -472,17 +457,16 @@ TEST_F(MoversAndEffectsLint, TheWeatherAndTheFireworksAreThere) {
 TEST_F(MoversAndEffectsLint, TheWeatherAndFireworksChecksFindABrokenCopy) {
     const SLevelWeatherFiles rain = getAllLevelWeatherFiles()[0];
     const std::string otherRoot = world().copyFile(
-        rain.configuration, "levels/common/Effects/LintOtherRoot.xml",
-        [](std::string& bytes) {
+        rain.configuration, "levels/common/Effects/LintOtherRoot.xml", [](std::string& bytes) {
             replaceFirst(bytes, "<WeatherParticle", "<HintParticle");
             const size_t end = bytes.rfind("</WeatherParticle>");
             ASSERT_NE(end, std::string::npos);
             bytes.replace(end, 18, "</HintParticle>");
         });
-    std::vector<std::string> problems = weatherProblems(
-        {{otherRoot.c_str(), rain.atlas},
-         {"levels/common/Effects/NoSuchWeather.xml", rain.atlas},
-         {rain.configuration, "particles/NoSuchDrop.png"}});
+    std::vector<std::string> problems =
+        weatherProblems({{otherRoot.c_str(), rain.atlas},
+                         {"levels/common/Effects/NoSuchWeather.xml", rain.atlas},
+                         {rain.configuration, "particles/NoSuchDrop.png"}});
     EXPECT_EQ(problems.size(), 3u) << joined(problems);
     EXPECT_TRUE(mentions(problems, "LintOtherRoot.xml: Particle settings file has another root"))
         << joined(problems);
@@ -495,14 +479,15 @@ TEST_F(MoversAndEffectsLint, TheWeatherAndFireworksChecksFindABrokenCopy) {
         first, "levels/common/Fireworks/LintNotRocket.oscn", [](std::string& bytes) {
             replaceFirst(bytes, "Type=\"GFireworkNode\"", "Type=\"BaseNode\"");
         });
-    const std::string noBoost = world().copyFile(
-        first, "levels/common/Fireworks/LintNoBoost.oscn", [](std::string& bytes) {
+    const std::string noBoost =
+        world().copyFile(first, "levels/common/Fireworks/LintNoBoost.oscn", [](std::string& bytes) {
             replaceFirst(bytes, "<State Name=\"Boost\"", "<State Name=\"Lost\"");
             replaceFirst(bytes, "Value=\"Firework1\"", "Value=\"NoSuchFirework\"");
         });
     problems = fireworkProblems({notRocket, noBoost}, *world().levelTemplates());
     EXPECT_EQ(problems.size(), 3u) << joined(problems);
-    EXPECT_TRUE(mentions(problems, "LintNotRocket.oscn: its root is a BaseNode")) << joined(problems);
+    EXPECT_TRUE(mentions(problems, "LintNotRocket.oscn: its root is a BaseNode"))
+        << joined(problems);
     EXPECT_TRUE(mentions(problems, "LintNoBoost.oscn: nothing in it answers Boost"))
         << joined(problems);
     EXPECT_TRUE(mentions(problems, "no template NoSuchFirework")) << joined(problems);
