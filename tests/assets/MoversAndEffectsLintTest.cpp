@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,7 @@
 #include "game/scenes/GMainMenuScene.h"
 #include "game/world/GCircularBirdNode.h"
 #include "game/world/GFireworkNode.h"
+#include "game/world/GMeshParticlesNode.h"
 #include "game/world/GPathMovers.h"
 #include "game/world/GWeatherParticlesNode.h"
 #include "game/world/OnceSpawnerNode.h"
@@ -41,6 +44,7 @@ CampaignWorld* g_world = nullptr;
 constexpr const char* MenuFile = "scenes/MainMenuScene.oscn";
 constexpr const char* LevelsFolder = "levels";
 constexpr const char* CampaignLevelPrefix = "level";
+constexpr const char* MiniGamePrefix = "minigame_";
 
 std::string narrow(const stringw& text) { return toUtf8(text.c_str()); }
 std::string nameOf(const BaseNode* node) { return node->getNodeName().c_str(); }
@@ -238,12 +242,13 @@ std::vector<std::string> spawnedTemplateProblems(const std::vector<std::string>&
     return problems;
 }
 
-// The campaign's level scene files (the mini-games' take the menus' collection).
-std::vector<std::string> campaignLevelFiles() {
+// The level scene files of the folders whose names begin with the prefix: the campaign's levels
+// (their templates come from the level collection), or the mini-games.
+std::vector<std::string> levelFiles(const std::string& prefix) {
     std::vector<std::string> files;
     for (const auto& entry : std::filesystem::directory_iterator(g_world->assets / LevelsFolder)) {
         const std::string folder = entry.path().filename().string();
-        if (folder.rfind(CampaignLevelPrefix, 0) != 0) continue;
+        if (folder.rfind(prefix, 0) != 0) continue;
         const std::string file =
             std::string(LevelsFolder) + "/" + folder + "/" + GLoadingLevelScene::LevelSceneFile;
         if (std::filesystem::is_regular_file(g_world->assets / file)) files.push_back(file);
@@ -254,31 +259,58 @@ std::vector<std::string> campaignLevelFiles() {
 
 // ---- The weather and the fireworks ----
 
-// Each weather's settings file is there and reads as the weather node reads it (a file of
-// another root logs a warning), and its picture is an atlas frame.
+// The node's settings file is there and reads as the node reads it (a file of another root logs
+// a warning).
+void checkSettings(GMeshParticlesNode& node, const std::string& file, const std::string& where,
+                   std::vector<std::string>& problems) {
+    if (!g_world->files->existFile(stringc(file.c_str()))) {
+        problems.push_back(where + ": its settings file " + file + " is missing");
+        return;
+    }
+    const size_t firstLine = g_world->log.lines().size();
+    node.setConfigurationFilename(stringc(file.c_str()));
+    for (size_t i = firstLine; i < g_world->log.lines().size(); ++i)
+        if (g_world->log.lines()[i].level >= LogWarning)
+            problems.push_back(where + ": " + g_world->log.lines()[i].text);
+}
+
+// Each weather's settings read as the weather node reads them, and its picture is an atlas frame.
 std::vector<std::string> weatherProblems(const std::vector<SLevelWeatherFiles>& weathers) {
     std::vector<std::string> problems;
     for (const SLevelWeatherFiles& weather : weathers) {
         const std::string file = weather.configuration;
-        if (!g_world->files->existFile(stringc(file.c_str()))) {
-            problems.push_back(file + " is missing");
-            continue;
-        }
-        const size_t firstLine = g_world->log.lines().size();
         CRefPtr<BaseNode> node = CRefPtr<BaseNode>::fromRaw(CNodeFactory::instance().createNode(
             GWeatherParticlesNode::staticClassName(),
             CCreationContext(g_world->content.get(), file.c_str())));
         if (auto* particles = dynamic_cast<GWeatherParticlesNode*>(node.get()))
-            particles->setConfigurationFilename(stringc(file.c_str()));
+            checkSettings(*particles, file, "the weather", problems);
         else
             problems.push_back("no weather node is made");
-        for (size_t i = firstLine; i < g_world->log.lines().size(); ++i)
-            if (g_world->log.lines()[i].level >= LogWarning)
-                problems.push_back(file + ": " + g_world->log.lines()[i].text);
         CRefPtr<CResource> atlas = CRefPtr<CResource>::fromRaw(
             g_world->content->getContentByPath(TypeCodeAtlasTexture, weather.atlas, false));
         if (!atlas || atlas->getTypeCode() != TypeCodeAtlasTexture)
             problems.push_back(file + ": its picture " + weather.atlas + " is no atlas frame");
+    }
+    return problems;
+}
+
+// Every particle node of the scene files reads its settings file and draws an atlas frame.
+std::vector<std::string> particleNodeProblems(const std::vector<std::string>& files) {
+    std::vector<std::string> problems;
+    for (const std::string& file : files) {
+        CRefPtr<BaseNode> root = g_world->loadScene(file);
+        if (!root) {
+            problems.push_back(file + ": does not load");
+            continue;
+        }
+        for (BaseNode* node : treeOf(root.get())) {
+            auto* particles = dynamic_cast<GMeshParticlesNode*>(node);
+            if (!particles) continue;
+            const std::string where = file + ": " + nameOf(node);
+            checkSettings(*particles, particles->getConfigurationFilename().c_str(), where,
+                          problems);
+            if (!particles->getAtlasTexture()) problems.push_back(where + " has no picture");
+        }
     }
     return problems;
 }
@@ -352,24 +384,25 @@ TEST_F(MoversAndEffectsLint, TheStreetsCheckFindsABrokenCopy) {
 
     // Found in memory on the broken copy (a resource of its own): a walker moved one link
     // deeper, the bike's parent moved off the origin, every cloud gone.
-    std::vector<GMainMenuMover*> movers;
+    std::vector<CRefPtr<GMainMenuMover>> movers;  // held while they leave their parents
     for (BaseNode* node : treeOf(menu.get()))
-        if (auto* mover = dynamic_cast<GMainMenuMover*>(node)) movers.push_back(mover);
-    for (GMainMenuMover* mover : movers) {
+        if (auto* mover = dynamic_cast<GMainMenuMover*>(node)) movers.emplace_back(mover);
+    for (const CRefPtr<GMainMenuMover>& mover : movers) {
         const SMainMenuMoverRow& row = mover->getRow();
         BaseNode* parent = mover->getParent();
         if (&row == &getMainMenuMoverRows()[MainMenuCloud]) {
-            parent->removeChild(mover);
+            parent->removeChild(mover.get());
         } else if (&row == &getMainMenuMoverRows()[MainMenuBike]) {
             parent->setPosition(vector3df(12.0f, 0.0f, parent->getPosition().Z));
         }
     }
-    const auto walker = std::find_if(movers.begin(), movers.end(), [](GMainMenuMover* mover) {
-        return &mover->getRow() == &getMainMenuMoverRows()[MainMenuPedestrian];
-    });
+    const auto walker =
+        std::find_if(movers.begin(), movers.end(), [](const CRefPtr<GMainMenuMover>& mover) {
+            return &mover->getRow() == &getMainMenuMoverRows()[MainMenuPedestrian];
+        });
     ASSERT_NE(walker, movers.end());
     {
-        CRefPtr<GMainMenuMover> keep(*walker);
+        const CRefPtr<GMainMenuMover>& keep = *walker;
         BaseNode* parent = keep->getParent();
         auto extra = makeRef<BaseNode>(CCreationContext(world().content.get(), ""));
         extra->setNameId(CNameId("Extra").getId());
@@ -398,7 +431,7 @@ TEST_F(MoversAndEffectsLint, TheStreetsCheckFindsABrokenCopy) {
 TEST_F(MoversAndEffectsLint, TheLevelsMoversPlayTheirStatesAndEverySpawnedTemplateIsThere) {
     std::vector<std::string> problems = levelMoverProblems(*world().levelTemplates());
     EXPECT_TRUE(problems.empty()) << joined(problems);
-    const std::vector<std::string> files = campaignLevelFiles();
+    const std::vector<std::string> files = levelFiles(CampaignLevelPrefix);
     ASSERT_GE(files.size(), static_cast<size_t>(CampaignLevelCount));
     problems = spawnedTemplateProblems(files, *world().levelTemplates());
     EXPECT_TRUE(problems.empty()) << joined(problems);
@@ -450,6 +483,10 @@ TEST_F(MoversAndEffectsLint, TheWeatherAndTheFireworksAreThere) {
     problems = fireworkProblems(fireworkFiles(), *world().levelTemplates());
     EXPECT_TRUE(problems.empty()) << joined(problems);
     EXPECT_FALSE(fireworkFiles().empty());
+    const std::vector<std::string> games = levelFiles(MiniGamePrefix);
+    ASSERT_FALSE(games.empty());
+    problems = particleNodeProblems(games);
+    EXPECT_TRUE(problems.empty()) << joined(problems);
 }
 
 // A weather file of another root, one missing, a picture in no atlas; a firework that is no
@@ -468,11 +505,32 @@ TEST_F(MoversAndEffectsLint, TheWeatherAndFireworksChecksFindABrokenCopy) {
                          {"levels/common/Effects/NoSuchWeather.xml", rain.atlas},
                          {rain.configuration, "particles/NoSuchDrop.png"}});
     EXPECT_EQ(problems.size(), 3u) << joined(problems);
-    EXPECT_TRUE(mentions(problems, "LintOtherRoot.xml: Particle settings file has another root"))
+    EXPECT_TRUE(mentions(problems, "another root than WeatherParticle: " + otherRoot))
         << joined(problems);
     EXPECT_TRUE(mentions(problems, "NoSuchWeather.xml is missing")) << joined(problems);
     EXPECT_TRUE(mentions(problems, "particles/NoSuchDrop.png is no atlas frame"))
         << joined(problems);
+
+    // A hint ring whose settings file is gone.
+    const std::string key = "Name=\"ConfigurationFilename\" Value=\"";
+    std::string game;
+    for (const std::string& file : levelFiles(MiniGamePrefix)) {
+        std::ifstream in(world().assets / file, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)),
+                                std::istreambuf_iterator<char>());
+        if (bytes.find(key) != std::string::npos) game = file;
+    }
+    ASSERT_FALSE(game.empty()) << "no mini-game with a particle node";
+    std::string settings;
+    const std::string noRing = world().copyFile(
+        game, game.substr(0, game.rfind('/')) + "/LintNoRing.oscn", [&](std::string& bytes) {
+            const size_t at = bytes.find(key) + key.size();
+            settings = bytes.substr(at, bytes.find('"', at) - at);
+            bytes.insert(at, "NoSuch");
+        });
+    problems = particleNodeProblems({noRing});
+    ASSERT_EQ(problems.size(), 1u) << joined(problems);
+    EXPECT_TRUE(mentions(problems, "NoSuch" + settings + " is missing")) << problems[0];
 
     const std::string first = fireworkFiles()[0];
     const std::string notRocket = world().copyFile(
@@ -481,7 +539,10 @@ TEST_F(MoversAndEffectsLint, TheWeatherAndFireworksChecksFindABrokenCopy) {
         });
     const std::string noBoost =
         world().copyFile(first, "levels/common/Fireworks/LintNoBoost.oscn", [](std::string& bytes) {
-            replaceFirst(bytes, "<State Name=\"Boost\"", "<State Name=\"Lost\"");
+            // Every state of the name, wherever it stands.
+            const std::string boost = "<State Name=\"Boost\"";
+            for (size_t at = bytes.find(boost); at != std::string::npos; at = bytes.find(boost))
+                bytes.replace(at, boost.size(), "<State Name=\"Lost\"");
             replaceFirst(bytes, "Value=\"Firework1\"", "Value=\"NoSuchFirework\"");
         });
     problems = fireworkProblems({notRocket, noBoost}, *world().levelTemplates());
