@@ -75,6 +75,18 @@ std::vector<BaseNode*> treeOf(BaseNode* root) {
     return nodes;
 }
 
+// Each file loaded as the game loads it, handed to the check; one that does not load is a problem.
+void forEachScene(const std::vector<std::string>& files, std::vector<std::string>& problems,
+                  const std::function<void(const std::string&, BaseNode*)>& check) {
+    for (const std::string& file : files) {
+        CRefPtr<BaseNode> root = g_world->loadScene(file);
+        if (root)
+            check(file, root.get());
+        else
+            problems.push_back(file + " does not load");
+    }
+}
+
 // The states of the list that the node's body (its MoverBodyName child) lacks, as one problem.
 void checkBody(const BaseNode* figure, const std::vector<std::string>& states,
                const std::string& where, std::vector<std::string>& problems) {
@@ -230,13 +242,8 @@ std::vector<std::string> spawnedTemplateProblems(const std::vector<std::string>&
                                    CNameTable::instance().getName(id).c_str() +
                                    ", which the level collection lacks");
     };
-    for (const std::string& file : files) {
-        CRefPtr<BaseNode> root = g_world->loadScene(file);
-        if (!root)
-            problems.push_back(file + ": does not load");
-        else
-            check(root.get(), file);
-    }
+    forEachScene(files, problems,
+                 [&](const std::string& file, BaseNode* root) { check(root, file); });
     for (BaseNode* figure : templates.getChildren())
         check(figure, "the template " + nameOf(figure));
     return problems;
@@ -297,13 +304,8 @@ std::vector<std::string> weatherProblems(const std::vector<SLevelWeatherFiles>& 
 // Every particle node of the scene files reads its settings file and draws an atlas frame.
 std::vector<std::string> particleNodeProblems(const std::vector<std::string>& files) {
     std::vector<std::string> problems;
-    for (const std::string& file : files) {
-        CRefPtr<BaseNode> root = g_world->loadScene(file);
-        if (!root) {
-            problems.push_back(file + ": does not load");
-            continue;
-        }
-        for (BaseNode* node : treeOf(root.get())) {
+    forEachScene(files, problems, [&](const std::string& file, BaseNode* root) {
+        for (BaseNode* node : treeOf(root)) {
             auto* particles = dynamic_cast<GMeshParticlesNode*>(node);
             if (!particles) continue;
             const std::string where = file + ": " + nameOf(node);
@@ -311,7 +313,7 @@ std::vector<std::string> particleNodeProblems(const std::vector<std::string>& fi
                           problems);
             if (!particles->getAtlasTexture()) problems.push_back(where + " has no picture");
         }
-    }
+    });
     return problems;
 }
 
@@ -320,25 +322,19 @@ std::vector<std::string> particleNodeProblems(const std::vector<std::string>& fi
 std::vector<std::string> fireworkProblems(const std::vector<std::string>& files,
                                           TemplateCollectionNode& templates) {
     std::vector<std::string> problems;
-    for (const std::string& file : files) {
-        CRefPtr<BaseNode> root = g_world->loadScene(file);
-        if (!root) {
-            problems.push_back(file + " does not load");
-            continue;
-        }
+    forEachScene(files, problems, [&](const std::string& file, BaseNode* root) {
         if (!root->isKindOf(GameNodeTypeFireworkNode))
             problems.push_back(file + ": its root is a " + narrow(root->getClassName()) +
                                ", not a " + narrow(GFireworkNode::staticClassName()));
-        const std::vector<BaseNode*> nodes = treeOf(root.get());
+        const std::vector<BaseNode*> nodes = treeOf(root);
         if (std::none_of(nodes.begin(), nodes.end(), [](const BaseNode* node) {
                 return node->findState(getFireworkBoostId()) != nullptr;
             }))
             problems.push_back(file + ": nothing in it answers " +
                                CNameTable::instance().getName(getFireworkBoostId()).c_str());
         if (!templates.findTemplate(root->getNameId()))
-            problems.push_back(file + ": the level collection has no template " +
-                               nameOf(root.get()));
-    }
+            problems.push_back(file + ": the level collection has no template " + nameOf(root));
+    });
     return problems;
 }
 
