@@ -6,8 +6,9 @@
 namespace oskel {
 
 const SceneNode::STransitionStates& SceneNode::transitionStates() {
-    static const STransitionStates states{CNameId("NavTo").getId(), CNameId("NavFrom").getId(),
-                                          CNameId("NavBackTo").getId(), CNameId("NavBackFrom").getId()};
+    static const STransitionStates states{
+        CNameId(NavToState).getId(), CNameId(NavFromState).getId(),
+        CNameId(NavBackToState).getId(), CNameId(NavBackFromState).getId()};
     return states;
 }
 

@@ -48,7 +48,11 @@ public:
     // the state at the state's end.
     void stopChildrenState(s32 state);
 
-    // The transition state names.
+    // The transition states' names, and their ids.
+    static constexpr const char* NavToState = "NavTo";
+    static constexpr const char* NavFromState = "NavFrom";
+    static constexpr const char* NavBackToState = "NavBackTo";
+    static constexpr const char* NavBackFromState = "NavBackFrom";
     struct STransitionStates {
         s32 NavTo, NavFrom, NavBackTo, NavBackFrom;
     };

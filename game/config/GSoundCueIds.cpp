@@ -66,6 +66,10 @@ GSoundCueIds::GSoundCueIds()
       ComicsText(kCueNames[40]),
       Rain(kCueNames[41]) {}
 
+bool GSoundCueIds::isPlayed(const CNameId& cue) {
+    return cue.getId() != get().FeatureCommercial.getId();
+}
+
 const GSoundCueIds& GSoundCueIds::get() {
     static const GSoundCueIds ids;
     return ids;

@@ -63,6 +63,8 @@ struct GSoundCueIds {
     // Every cue name in declaration order (the forty, then "ComicsText" and "Rain").
     static constexpr oskel::u32 Count = 42;
     static const char* const* names();
+    // Whether the game plays the cue (the cues declared only are not played).
+    static bool isPlayed(const oskel::CNameId& cue);
 
 private:
     GSoundCueIds();

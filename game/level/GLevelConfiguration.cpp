@@ -160,7 +160,7 @@ s32 GLevelConfiguration::getRatingThreshold(u32 index) const {
 }
 
 stringc GLevelConfiguration::getScoresKey() const {
-    stringc key("level");
+    stringc key(ScoresKeyPrefix);
     key += stringc(toUtf8(Name.c_str()).c_str());
     return key;
 }

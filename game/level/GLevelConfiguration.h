@@ -65,7 +65,9 @@ public:
 
     // Threshold index, or the last one past the end (every index from 1 on gives 50).
     oskel::s32 getRatingThreshold(oskel::u32 index) const;
-    // The key of this level in the level scores table: "level" followed by the name.
+    // The key of this level in the level scores table: the prefix followed by the name (a
+    // campaign level's name is its number).
+    static constexpr const char* ScoresKeyPrefix = "level";
     oskel::stringc getScoresKey() const;
     // Writes the table's entry of this level into Score, ExpertScore and LevelTime; a table
     // without the entry gives 0, 0 and 360 s. Nothing is added to the table.

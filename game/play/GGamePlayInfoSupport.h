@@ -18,6 +18,7 @@
 #include "game/config/IGameServices.h"
 #include "game/level/GBuildingsConfiguration.h"
 #include "game/level/GGameLevelScene.h"
+#include "game/play/GPlayTexts.h"
 #include "game/scenes/GSceneSupport.h"
 
 namespace brasquel::playinfo {
@@ -48,10 +49,10 @@ inline oskel::stringw keyText(const oskel::CTextDictionary* texts, const char* k
 }
 // "MoneyDollar" and "GuestsSign" around a number text.
 inline oskel::stringw moneyText(const oskel::CTextDictionary* texts, const oskel::stringw& n) {
-    return keyText(texts, "MoneyDollar", n);
+    return keyText(texts, playtexts::MoneyDollar, n);
 }
 inline oskel::stringw guestsText(const oskel::CTextDictionary* texts, const oskel::stringw& n) {
-    return keyText(texts, "GuestsSign", n);
+    return keyText(texts, playtexts::GuestsSign, n);
 }
 
 inline void setText(oskel::TextNode* node, const oskel::stringw& text) {

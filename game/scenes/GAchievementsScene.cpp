@@ -36,7 +36,7 @@ CTextDictionary* dictionary() {
 }
 
 ListNode* listOf(const BaseNode* page) {
-    BaseNode* node = childOf(page, "AchievementsList");
+    BaseNode* node = childOf(page, GAchievementsScene::AchievementsListNode);
     return node && node->isKindOf(NodeTypeList) ? static_cast<ListNode*>(node) : nullptr;
 }
 
@@ -89,14 +89,38 @@ GAchievementsScene::GAchievementsScene(const CCreationContext& context, BaseNode
 
 BRASQUEL_DEFINE_NODE_CLASS(GAchievementsScene, GameNodeTypeAchievementsScene, GBaseSceneNode)
 
+const SSceneContract& GAchievementsScene::contract() {
+    static const SSceneContract contract = [] {
+        using scenes::contractPath;
+        SSceneContract made = {SceneFile,
+                               scenes::contractClass(staticClassName()),
+                               {{BodyNode, NodeTypeBase},
+                                {contractPath({BodyNode, TabSceneNode}), NodeTypeTabScene},
+                                {contractPath({BodyNode, EarnedTextNode}), NodeTypeText},
+                                {contractPath({BodyNode, BackButton}), NodeTypeButton}},
+                               {{BodyNode, scenes::navigationStates()}}};
+        for (u32 n = 0; n < TabCount; ++n) {
+            made.nodes.push_back(
+                {contractPath({BodyNode, TabSceneNode, TabPages[n], AchievementsListNode}),
+                 NodeTypeList});
+            made.nodes.push_back(
+                {contractPath({BodyNode, TabSceneNode, TabButtons[n]}), NodeTypeButton});
+            made.states.push_back(
+                {contractPath({BodyNode, TabSceneNode, TabPages[n]}), {TabShownState}});
+        }
+        return made;
+    }();
+    return contract;
+}
+
 void GAchievementsScene::onLoaded() {
     GBaseSceneNode::onLoaded();
-    BaseNode* scene = childOf(this, "Scene");
-    BaseNode* tabs = childOf(scene, "TabScene");
-    m_allList = listOf(childOf(tabs, "Tab1"));
-    m_earnedList = listOf(childOf(tabs, "Tab2"));
-    m_toEarnList = listOf(childOf(tabs, "Tab3"));
-    m_earnedText = asTextNode(childOf(scene, "EarnedText"));
+    BaseNode* scene = childOf(this, BodyNode);
+    BaseNode* tabs = childOf(scene, TabSceneNode);
+    m_allList = listOf(childOf(tabs, TabPages[0]));
+    m_earnedList = listOf(childOf(tabs, TabPages[1]));
+    m_toEarnList = listOf(childOf(tabs, TabPages[2]));
+    m_earnedText = asTextNode(childOf(scene, EarnedTextNode));
 }
 
 stringw GAchievementsScene::progressText(const GAchievementsProgress& progress, u32 index) {
@@ -172,13 +196,13 @@ bool GAchievementsScene::onSceneChangeStarted(CEvent* event) {
 
 void GAchievementsScene::goBackOneScene() {
     // The leave state by default, the list sliding back in.
-    static const CNameId enter("NavBackToSlide");
+    static const CNameId enter(BackEnterState);
     static_cast<void>(goBack(0, -1, enter.getId()));
 }
 
 bool GAchievementsScene::onNodePressed(CEvent* event) {
     if (GBaseSceneNode::onNodePressed(event)) return true;
-    if (pressedName(event) != "BackButton") return false;
+    if (pressedName(event) != BackButton) return false;
     goBackOneScene();
     return true;
 }
@@ -202,13 +226,28 @@ GAchievementUnlockedScene::GAchievementUnlockedScene(const CCreationContext& con
 BRASQUEL_DEFINE_NODE_CLASS(GAchievementUnlockedScene, GameNodeTypeAchievementUnlockedScene,
                            GBaseSceneNode)
 
+const SSceneContract& GAchievementUnlockedScene::contract() {
+    static const SSceneContract contract = [] {
+        using scenes::contractPath;
+        return SSceneContract{SceneFile,
+                              scenes::contractClass(staticClassName()),
+                              {{BodyNode, NodeTypeBase},
+                               {contractPath({BodyNode, ImageNode}), NodeTypeSprite},
+                               {contractPath({BodyNode, NameTextNode}), NodeTypeText},
+                               {contractPath({BodyNode, DescriptionTextNode}), NodeTypeText},
+                               {contractPath({BodyNode, OkButton}), NodeTypeButton}},
+                              {{BodyNode, {NavToState, NavBackFromState}}}};
+    }();
+    return contract;
+}
+
 void GAchievementUnlockedScene::onLoaded() {
     GBaseSceneNode::onLoaded();
-    BaseNode* scene = childOf(this, "Scene");
-    BaseNode* image = childOf(scene, "AchImage");
+    BaseNode* scene = childOf(this, BodyNode);
+    BaseNode* image = childOf(scene, ImageNode);
     m_image = image && image->isKindOf(NodeTypeSprite) ? static_cast<SpriteNode*>(image) : nullptr;
-    m_name = asTextNode(childOf(scene, "AchName"));
-    m_description = asTextNode(childOf(scene, "AchDesc"));
+    m_name = asTextNode(childOf(scene, NameTextNode));
+    m_description = asTextNode(childOf(scene, DescriptionTextNode));
 }
 
 void GAchievementUnlockedScene::setAchievement(u32 index) {
@@ -230,7 +269,7 @@ bool GAchievementUnlockedScene::onSceneChangeStarted(CEvent* event) {
 
 bool GAchievementUnlockedScene::onNodePressed(CEvent* event) {
     if (GBaseSceneNode::onNodePressed(event)) return true;
-    if (pressedName(event) != "OkButton") return false;
+    if (pressedName(event) != OkButton) return false;
     const STransitionStates& states = transitionStates();
     static_cast<void>(goBack(0, states.NavBackFrom, states.NavBackTo));
     return true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/scene/SceneContract.h"
 #include "game/config/GNodeClass.h"
 #include "game/config/GNodeTypeIds.h"
 #include "game/scenes/GBaseSceneNode.h"
@@ -21,6 +22,23 @@ class GAchievementsScene : public GBaseSceneNode {
 public:
     // The line of an earned achievement in place of its progress.
     static constexpr const wchar_t* AlreadyEarnedText = L"%Achievements_AlreadyEarned%";
+    static constexpr const char* SceneFile = "scenes/AchievementsScene.oscn";
+    // The nodes the code binds below the root: the body with the tab scene, whose three pages
+    // (all, earned, to earn) each hold a list and have a button, the earned count and the back
+    // button; the tab scene shows a page with "Default".
+    static constexpr const char* BodyNode = "Scene";
+    static constexpr const char* TabSceneNode = "TabScene";
+    static constexpr oskel::u32 TabCount = 3;
+    static constexpr const char* TabPages[TabCount] = {"Tab1", "Tab2", "Tab3"};
+    static constexpr const char* TabButtons[TabCount] = {"Tab1Button", "Tab2Button", "Tab3Button"};
+    static constexpr const char* TabShownState = "Default";
+    static constexpr const char* AchievementsListNode = "AchievementsList";
+    static constexpr const char* EarnedTextNode = "EarnedText";
+    static constexpr const char* BackButton = "BackButton";
+    // The entry of the scene below on the way back: the list slides back in.
+    static constexpr const char* BackEnterState = "NavBackToSlide";
+    // What the code relies on in its scene file.
+    static const oskel::SSceneContract& contract();
 
     GAchievementsScene(const oskel::CCreationContext& context, oskel::BaseNode* parent = nullptr,
                        oskel::SceneManager* manager = nullptr);
@@ -59,6 +77,14 @@ private:
 class GAchievementUnlockedScene : public GBaseSceneNode {
 public:
     static constexpr const char* SceneFile = "scenes/AchievementUnlockedScene.oscn";
+    // The nodes the code binds below the root.
+    static constexpr const char* BodyNode = "Scene";
+    static constexpr const char* ImageNode = "AchImage";
+    static constexpr const char* NameTextNode = "AchName";
+    static constexpr const char* DescriptionTextNode = "AchDesc";
+    static constexpr const char* OkButton = "OkButton";
+    // What the code relies on in its scene file.
+    static const oskel::SSceneContract& contract();
 
     GAchievementUnlockedScene(const oskel::CCreationContext& context,
                               oskel::BaseNode* parent = nullptr,

@@ -103,7 +103,7 @@ void GComicsScene::showNextPart() {
         m_miniGameShown = true;
         m_partIndex -= 1;  // the same part again on return
         SceneNode* loading = switchToSceneFile(LoadingLevelFile, true, stateId("NavFromComics3"),
-                                               stateId("NavToComics3"));
+                                               stateId(GLoadingLevelScene::FromComicState));
         if (GLoadingLevelScene* screen = asLoadingLevelScene(loading))
             screen->setLevelName(MiniGameLevel);
         return;

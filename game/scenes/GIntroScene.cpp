@@ -15,6 +15,7 @@
 #include "game/config/LevelScores.h"
 #include "game/level/UpgradesConfiguration.h"
 #include "game/level/GBuildingsConfiguration.h"
+#include "game/scenes/GSceneSupport.h"
 
 namespace brasquel {
 
@@ -60,11 +61,21 @@ GIntroScene::~GIntroScene() = default;
 
 BRASQUEL_DEFINE_NODE_CLASS(GIntroScene, GameNodeTypeIntroScene, GBaseSceneNode)
 
+const SSceneContract& GIntroScene::contract() {
+    static const SSceneContract contract = {
+        SceneFile,
+        scenes::contractClass(staticClassName()),
+        {{scenes::contractPath({BodyNode, ProgressBackgroundNode}), NodeTypeBase},
+         {scenes::contractPath({BodyNode, ProgressBarNode}), NodeTypeBase}},
+        {{"", {NavToState, NavFromState}}}};
+    return contract;
+}
+
 void GIntroScene::onLoaded() {
     GBaseSceneNode::onLoaded();
-    BaseNode* body = findChildByName("Scene", 1);
-    m_progressBackground = body ? body->findChildByName("ProgressBg", 1) : nullptr;
-    m_progressBar = body ? body->findChildByName("Progress", 1) : nullptr;
+    BaseNode* body = findChildByName(BodyNode, 1);
+    m_progressBackground = body ? body->findChildByName(ProgressBackgroundNode, 1) : nullptr;
+    m_progressBar = body ? body->findChildByName(ProgressBarNode, 1) : nullptr;
     m_totalWeight = 0.0f;
     for (u32 i = 0; i < StepCount; ++i) m_totalWeight += kLoadSteps[i].weight;
 }

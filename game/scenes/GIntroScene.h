@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/CRefPtr.h"
+#include "engine/scene/SceneContract.h"
 #include "game/config/GNodeClass.h"
 #include "game/scenes/GBaseSceneNode.h"
 
@@ -20,6 +21,13 @@ class IConfigurationTable;
 // switches to the main menu, once (logging "Loading finished" first).
 class GIntroScene : public GBaseSceneNode {
 public:
+    static constexpr const char* SceneFile = "scenes/IntroScene.oscn";
+    // The nodes the code binds below the root.
+    static constexpr const char* BodyNode = "Scene";
+    static constexpr const char* ProgressBackgroundNode = "ProgressBg";
+    static constexpr const char* ProgressBarNode = "Progress";
+    // What the code relies on in its scene file.
+    static const oskel::SSceneContract& contract();
     static constexpr const char* NextSceneFile = "scenes/MainMenuScene.oscn";
     // A step runs when more than this much time has passed since the last one.
     static constexpr oskel::s32 StepInterval = 50;

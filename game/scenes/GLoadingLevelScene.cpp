@@ -6,6 +6,7 @@
 #include "game/config/GNodeTypeIds.h"
 #include "game/config/IGameServices.h"
 #include "game/level/IGameLevelInfo.h"
+#include "game/scenes/GSceneSupport.h"
 #include "game/scenes/IGamePlayScreen.h"
 #include "game/scenes/IMiniGame.h"
 
@@ -45,11 +46,22 @@ GLoadingLevelScene::~GLoadingLevelScene() {
 
 BRASQUEL_DEFINE_NODE_CLASS(GLoadingLevelScene, GameNodeTypeLoadingLevelScene, GBaseSceneNode)
 
+const SSceneContract& GLoadingLevelScene::contract() {
+    static const SSceneContract contract = {
+        SceneFile,
+        scenes::contractClass(staticClassName()),
+        {{BodyNode, NodeTypeBase},
+         {scenes::contractPath({BodyNode, ProgressBackgroundNode}), NodeTypeBase},
+         {scenes::contractPath({BodyNode, ProgressBarNode}), NodeTypeBase}},
+        {{BodyNode, scenes::navigationStates({FromComicState})}}};
+    return contract;
+}
+
 void GLoadingLevelScene::onLoaded() {
     GBaseSceneNode::onLoaded();
-    BaseNode* body = findChildByName("Scene", 1);
-    m_progressBg = body ? body->findChildByName("ProgressBg", 1) : nullptr;
-    m_progressBar = body ? body->findChildByName("Progress", 1) : nullptr;
+    BaseNode* body = findChildByName(BodyNode, 1);
+    m_progressBg = body ? body->findChildByName(ProgressBackgroundNode, 1) : nullptr;
+    m_progressBar = body ? body->findChildByName(ProgressBarNode, 1) : nullptr;
 }
 
 stringc GLoadingLevelScene::getLevelFolder() const {

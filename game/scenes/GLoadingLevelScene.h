@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/CRefPtr.h"
+#include "engine/scene/SceneContract.h"
 #include "game/config/GNodeClass.h"
 #include "game/scenes/GBaseSceneNode.h"
 
@@ -13,6 +14,15 @@ namespace brasquel {
 // that opened this one.
 class GLoadingLevelScene : public GBaseSceneNode {
 public:
+    static constexpr const char* SceneFile = "scenes/LoadingLevelScene.oscn";
+    // The nodes the code binds below the root.
+    static constexpr const char* BodyNode = "Scene";
+    static constexpr const char* ProgressBackgroundNode = "ProgressBg";
+    static constexpr const char* ProgressBarNode = "Progress";
+    // The entry from the last page of a comic.
+    static constexpr const char* FromComicState = "NavToComics3";
+    // What the code relies on in its scene file.
+    static const oskel::SSceneContract& contract();
     static constexpr const char* LevelsFolder = "levels/";
     static constexpr const char* LevelSceneFile = "Level.oscn";
     static constexpr const char* GamePlayFile = "scenes/GamePlayScene.oscn";

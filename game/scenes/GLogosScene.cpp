@@ -9,6 +9,7 @@
 #include "game/config/GLogosConfiguration.h"
 #include "game/config/GNodeTypeIds.h"
 #include "game/config/IGameServices.h"
+#include "game/scenes/GSceneSupport.h"
 
 namespace brasquel {
 
@@ -30,11 +31,25 @@ GLogosScene::GLogosScene(const CCreationContext& context, BaseNode* parent, Scen
 
 BRASQUEL_DEFINE_NODE_CLASS(GLogosScene, GameNodeTypeLogosScene, GBaseSceneNode)
 
+const SSceneContract& GLogosScene::contract() {
+    static const SSceneContract contract = [] {
+        const char* previous = scenes::contractPath({BodyNode, PreviousLogoNode});
+        const char* current = scenes::contractPath({BodyNode, CurrentLogoNode});
+        return SSceneContract{SceneFile,
+                              scenes::contractClass(staticClassName()),
+                              {{previous, NodeTypeSprite}, {current, NodeTypeSprite}},
+                              {{"", {NavToState, NavFromState}},
+                               {previous, {SwapState}},
+                               {current, {SwapState, FirstSwapState}}}};
+    }();
+    return contract;
+}
+
 void GLogosScene::onLoaded() {
     GBaseSceneNode::onLoaded();
-    BaseNode* body = findChildByName("Scene", 1);
-    m_previousLogo = spriteChild(body, "Logo1");
-    m_currentLogo = spriteChild(body, "Logo2");
+    BaseNode* body = findChildByName(BodyNode, 1);
+    m_previousLogo = spriteChild(body, PreviousLogoNode);
+    m_currentLogo = spriteChild(body, CurrentLogoNode);
 }
 
 bool GLogosScene::onSceneChangeStarted(CEvent* event) {
@@ -69,7 +84,7 @@ bool GLogosScene::logosLeft() const {
 void GLogosScene::showNextLogo() {
     IGameServices* services = IGameServices::get();
     GLogosConfiguration* logos = services ? services->getLogosConfiguration() : nullptr;
-    const s32 swap = stateId("Swap");
+    const s32 swap = stateId(SwapState);
     GLogoEntry logo;
     if (logos && logos->takeFirstLogo(logo)) {
         IContentManager* content = getContentManager();
@@ -87,7 +102,7 @@ void GLogosScene::showNextLogo() {
                 m_previousLogo->playState(swap);
                 m_previousLogo->setAtlasTexture(m_currentLogo->getAtlasTexture());
             }
-            m_currentLogo->playState(first ? stateId("Swap0") : swap);
+            m_currentLogo->playState(first ? stateId(FirstSwapState) : swap);
             m_currentLogo->setAtlasTexture(image);
         }
         if (loaded) loaded->drop();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/scene/SceneContract.h"
 #include "game/config/GNodeClass.h"
 #include "game/scenes/GBaseSceneNode.h"
 
@@ -15,12 +16,22 @@ namespace brasquel {
 // has faded out the preloader follows.
 class GLogosScene : public GBaseSceneNode {
 public:
+    static constexpr const char* SceneFile = "scenes/LogosScene.oscn";
+    // The nodes the code binds below the root, and the states it plays on the logos.
+    static constexpr const char* BodyNode = "Scene";
+    static constexpr const char* PreviousLogoNode = "Logo1";
+    static constexpr const char* CurrentLogoNode = "Logo2";
+    static constexpr const char* SwapState = "Swap";
+    static constexpr const char* FirstSwapState = "Swap0";
     static constexpr const char* DictionaryFile = "strings/Dictionary.xml";
     static constexpr const char* TitleKey = "TitleName";
     static constexpr const wchar_t* DefaultTitle = L"Brasquel";
     static constexpr const char* NextSceneFile = "scenes/IntroScene.oscn";
     // How long the last logo fades out before the preloader follows.
     static constexpr oskel::s32 FadeOutTime = 1000;
+
+    // What the code relies on in its scene file.
+    static const oskel::SSceneContract& contract();
 
     GLogosScene(const oskel::CCreationContext& context, oskel::BaseNode* parent = nullptr,
                 oskel::SceneManager* manager = nullptr);

@@ -68,17 +68,43 @@ void GMainMenuScene::readPaths() {
 
 BRASQUEL_DEFINE_NODE_CLASS(GMainMenuScene, GameNodeTypeMainMenuScene, GBaseSceneNode)
 
+const SSceneContract& GMainMenuScene::contract() {
+    static const SSceneContract contract = [] {
+        using scenes::contractPath;
+        const char* back = contractPath({BackgroundNode, ActiveBackgroundNode, ScrollBackButton});
+        const char* clip = contractPath({BackgroundNode, ActiveBackgroundNode, ClipNode});
+        SSceneContract made = {
+            SceneFile,
+            scenes::contractClass(staticClassName()),
+            {{BodyNode, NodeTypeBase},
+             {contractPath({BodyNode, WelcomeTextNode}), NodeTypeText},
+             {back, NodeTypeButton},
+             {clip, NodeTypeBase}},
+            {{BackgroundNode,
+              scenes::navigationStates({SlideAwayState, SlideBackState, NoTransitionState})},
+             {BodyNode, scenes::navigationStates({SlideAwayState, SlideBackState})},
+             {back, {AppearState, DisappearState}},
+             {clip, {ScrollingState}}}};
+        for (const char* button :
+             {NewGameButton, ChangePlayerButton, OptionsButton, AchievementsButton, CreditsButton,
+              QuitButton, BalloonButton, SecondBalloonButton})
+            made.nodes.push_back({contractPath({BodyNode, button}), NodeTypeButton});
+        return made;
+    }();
+    return contract;
+}
+
 void GMainMenuScene::onLoaded() {
     GBaseSceneNode::onLoaded();
     if (m_clipNode) m_clipNode->removePreReceiver(this);
-    m_sceneNode = childOf(this, "Scene");
-    BaseNode* text = childOf(m_sceneNode, "WelcomeText");
+    m_sceneNode = childOf(this, BodyNode);
+    BaseNode* text = childOf(m_sceneNode, WelcomeTextNode);
     m_welcomeText = text && text->isKindOf(NodeTypeText) ? static_cast<TextNode*>(text) : nullptr;
-    BaseNode* active = childOf(childOf(this, "BgScene"), "ActiveBg");
-    BaseNode* back = childOf(active, "BackButton");
+    BaseNode* active = childOf(childOf(this, BackgroundNode), ActiveBackgroundNode);
+    BaseNode* back = childOf(active, ScrollBackButton);
     m_backButton =
         back && back->isKindOf(NodeTypeControl) ? static_cast<ControlNode*>(back) : nullptr;
-    m_clipNode = childOf(active, "ClipNode");
+    m_clipNode = childOf(active, ClipNode);
 }
 
 void GMainMenuScene::stopMenuCues() {
@@ -132,12 +158,12 @@ bool GMainMenuScene::onSceneChangeStarted(CEvent* event) {
                 m_clipNode->removePreReceiver(this);  // heard once
                 m_clipNode->addPreReceiver(this);
                 m_clipNode->setVisible(true);
-                m_clipNode->setState(stateId("Scrolling"));
+                m_clipNode->setState(stateId(ScrollingState));
             }
             if (m_backButton) {
                 m_backButton->setEnabled(true);
                 m_backButton->setVisible(true);
-                m_backButton->playState(stateId("Appear"));
+                m_backButton->playState(stateId(AppearState));
             }
         } else {
             if (m_clipNode) m_clipNode->setVisible(false);
@@ -161,8 +187,8 @@ bool GMainMenuScene::onSceneChangeFinished(CEvent* event) {
     if (entersThis(event, this)) {
         if (!activeProfile()) {
             // The name entry opens over the player selection, both over the menu.
-            const s32 from = stateId("NavFrom");
-            const s32 to = stateId("NavTo");
+            const s32 from = transitionStates().NavFrom;
+            const s32 to = transitionStates().NavTo;
             switchToSceneFile(SelectPlayerFile, true, from, to);
             switchToSceneFile(InputNameFile, true, from, to);
         }
@@ -178,7 +204,7 @@ bool GMainMenuScene::onSceneChangeFinished(CEvent* event) {
 bool GMainMenuScene::onStateFinished(CEvent* event) {
     auto* finished = static_cast<CEventNodeStateFinished*>(event);
     if (m_clipNode && finished->getNode() == m_clipNode &&
-        finished->getStateId() == stateId("Scrolling")) {
+        finished->getStateId() == stateId(ScrollingState)) {
         closeScroll(false);
         return true;
     }
@@ -194,8 +220,8 @@ void GMainMenuScene::startNewGame() {
     const s32 maxUnlocked =
         index < 0 ? -1
                   : unboxPropertyInt(profile->getProperty(ProfileKeyMaxUnlockedLevelIndex).get());
-    const s32 from = stateId("NavFrom");
-    const s32 to = stateId("NavTo");
+    const s32 from = transitionStates().NavFrom;
+    const s32 to = transitionStates().NavTo;
     if (maxUnlocked == -1) {
         profile->setInt(ProfileKeyLevelIndex, 0);
         SceneNode* loading = switchToSceneFile(LoadingLevelFile, false, from, to);
@@ -211,21 +237,22 @@ bool GMainMenuScene::onNodePressed(CEvent* event) {
     BaseNode* control = static_cast<CEventNodeOneNode*>(event)->getNode();
     if (!control) return false;
     const stringc& name = control->getNodeName();
-    if (name == "QuitButton") {
-        switchToSceneFile(QuitFile, true, stateId("NoTransTo"), stateId("NavTo"));
-    } else if (name == "ChangePlayerButton") {
-        switchToSceneFile(SelectPlayerFile, true, stateId("NavFromSlide"), stateId("NavTo"));
-    } else if (name == "NewGameButton") {
+    const s32 to = transitionStates().NavTo;
+    if (name == QuitButton) {
+        switchToSceneFile(QuitFile, true, stateId(NoTransitionState), to);
+    } else if (name == ChangePlayerButton) {
+        switchToSceneFile(SelectPlayerFile, true, stateId(SlideAwayState), to);
+    } else if (name == NewGameButton) {
         startNewGame();
-    } else if (name == "CreditsButton") {
-        switchToSceneFile(CreditsFile, true, stateId("NavFromSlide"), stateId("NavTo"));
-    } else if (name == "OptionsButton") {
-        switchToSceneFile(OptionsFile, true, stateId("NavFromSlide"), stateId("NavToSlide"));
-    } else if (name == "AchievementsButton") {
-        switchToSceneFile(AchievementsFile, true, stateId("NavFromSlide"), stateId("NavTo"));
-    } else if (name == "Baloon" || name == "Baloon2") {
+    } else if (name == CreditsButton) {
+        switchToSceneFile(CreditsFile, true, stateId(SlideAwayState), to);
+    } else if (name == OptionsButton) {
+        switchToSceneFile(OptionsFile, true, stateId(SlideAwayState), stateId(SlideInState));
+    } else if (name == AchievementsButton) {
+        switchToSceneFile(AchievementsFile, true, stateId(SlideAwayState), to);
+    } else if (name == BalloonButton || name == SecondBalloonButton) {
         // nothing more than the base's press
-    } else if (name == "BackButton") {
+    } else if (name == ScrollBackButton) {
         closeScroll(false);
     } else {
         return false;
@@ -237,12 +264,12 @@ void GMainMenuScene::closeScroll(bool immediately) {
     CRefPtr<BaseNode> self(this);
     if (m_sceneNode) {
         m_sceneNode->setVisible(true);
-        m_sceneNode->playState(stateId("NavBackToSlide"), nullptr, -1);
+        m_sceneNode->playState(stateId(SlideBackState), nullptr, -1);
         if (immediately) {
             m_sceneNode->stopAllStates(true);
             // Every state stopped to its end leaves its last values, in the order the states
             // are kept: the slide back in, once more, has the last word on where the part stands.
-            m_sceneNode->stopState(stateId("NavBackToSlide"), true);
+            m_sceneNode->stopState(stateId(SlideBackState), true);
         }
     }
     if (m_clipNode) {
@@ -254,7 +281,7 @@ void GMainMenuScene::closeScroll(bool immediately) {
     }
     if (m_backButton) {
         m_backButton->setEnabled(false);
-        m_backButton->playState(stateId("Disappear"));
+        m_backButton->playState(stateId(DisappearState));
         if (immediately) m_backButton->stopAllStates(true);
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/CRefPtr.h"
+#include "engine/scene/SceneContract.h"
 #include "game/config/GNodeClass.h"
 #include "game/scenes/GBaseSceneNode.h"
 
@@ -19,6 +20,35 @@ class GLevelPaths;
 // from the level-completed screen it first rolls the final credits behind a back button.
 class GMainMenuScene : public GBaseSceneNode {
 public:
+    static constexpr const char* SceneFile = "scenes/MainMenuScene.oscn";
+    // The nodes the code binds below the root: the menu's body with its greeting and buttons, and
+    // the background's part that rolls the credits behind a back button.
+    static constexpr const char* BodyNode = "Scene";
+    static constexpr const char* WelcomeTextNode = "WelcomeText";
+    static constexpr const char* BackgroundNode = "BgScene";
+    static constexpr const char* ActiveBackgroundNode = "ActiveBg";
+    static constexpr const char* ScrollBackButton = "BackButton";
+    static constexpr const char* ClipNode = "ClipNode";
+    static constexpr const char* NewGameButton = "NewGameButton";
+    static constexpr const char* ChangePlayerButton = "ChangePlayerButton";
+    static constexpr const char* OptionsButton = "OptionsButton";
+    static constexpr const char* AchievementsButton = "AchievementsButton";
+    static constexpr const char* CreditsButton = "CreditsButton";
+    static constexpr const char* QuitButton = "QuitButton";
+    static constexpr const char* BalloonButton = "Baloon";
+    static constexpr const char* SecondBalloonButton = "Baloon2";
+    // The states the code plays: the slides to and from the screens over the menu, the entry
+    // without a transition, the credits' roll and the back button's coming and going.
+    static constexpr const char* SlideAwayState = "NavFromSlide";
+    static constexpr const char* SlideInState = "NavToSlide";
+    static constexpr const char* SlideBackState = "NavBackToSlide";
+    static constexpr const char* NoTransitionState = "NoTransTo";
+    static constexpr const char* ScrollingState = "Scrolling";
+    static constexpr const char* AppearState = "Appear";
+    static constexpr const char* DisappearState = "Disappear";
+    // What the code relies on in its scene file.
+    static const oskel::SSceneContract& contract();
+
     static constexpr const char* PathsFile = "scenes/BgTrafficPaths.xml";
     static constexpr const char* WelcomeKey = "MainMenu_WelcomeTxt";
     static constexpr const char* SelectPlayerFile = "scenes/SelectPlayerScene.oscn";

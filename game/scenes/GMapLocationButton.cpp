@@ -8,6 +8,8 @@
 #include "engine/scene/animation/Animator.h"
 #include "engine/video/render2d/CAtlasTexture.h"
 #include "game/config/GNodeTypeIds.h"
+#include "game/scenes/GIntroScene.h"
+#include "game/scenes/GSceneSupport.h"
 
 namespace brasquel {
 
@@ -46,6 +48,21 @@ const CPropertyTable& GMapLocationButton::getPropertyTable() const {
 
 BRASQUEL_DEFINE_NODE_CLASS(GMapLocationButton, GameNodeTypeMapLocationButton, ButtonNode)
 
+const SSceneContract& GMapLocationButton::templateContract() {
+    static const SSceneContract contract = [] {
+        const char* star = scenes::contractPath({StarGroupNode, StarNode});
+        const char* platform = scenes::contractPath({StarGroupNode, PlatformNode});
+        return SSceneContract{GIntroScene::MenuTemplatesFile,
+                              nullptr,  // any class
+                              {{SelectorNode, NodeTypeBase},
+                               {StarGroupNode, NodeTypeBase},
+                               {star, NodeTypeSprite},
+                               {platform, NodeTypeSprite}},
+                              {{StarGroupNode, {WaveState}}}};
+    }();
+    return contract;
+}
+
 void GMapLocationButton::copyFrom(const BaseNode* source, SceneManager* manager) {
     ButtonNode::copyFrom(source, manager);
     // The copy's own template instance holds its own parts.
@@ -66,10 +83,10 @@ void GMapLocationButton::findParts() {
     m_platformSprite = nullptr;
     ControlNode* instance = getTemplateInstance();
     if (!instance) return;
-    m_selector = instance->findChildByName("Selector", 1);
-    m_starGroup = instance->findChildByName("Star", 1);
-    m_starSprite = spriteChild(m_starGroup, "Star");
-    m_platformSprite = spriteChild(m_starGroup, "Platform");
+    m_selector = instance->findChildByName(SelectorNode, 1);
+    m_starGroup = instance->findChildByName(StarGroupNode, 1);
+    m_starSprite = spriteChild(m_starGroup, StarNode);
+    m_platformSprite = spriteChild(m_starGroup, PlatformNode);
 }
 
 void GMapLocationButton::saveProperties(CPropertySet* set) const {
@@ -131,7 +148,7 @@ void GMapLocationButton::setSelected(bool selected) {
 
 void GMapLocationButton::startWave(f32 phase) {
     if (!m_starGroup) return;
-    const s32 wave = CNameId("Wave").getId();
+    const s32 wave = CNameId(WaveState).getId();
     m_starGroup->playState(wave);
     Animator* animator = m_starGroup->findState(wave);
     if (!animator || animator->getAnimationCount() == 0) return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/nodes/ButtonNode.h"
+#include "engine/scene/SceneContract.h"
 #include "game/config/GNodeClass.h"
 
 namespace oskel {
@@ -22,6 +23,15 @@ public:
     static constexpr const char* GreenPlatformImage = "scenes/images/Map/Platform(Green).png";
     static constexpr const char* SilverStarImage = "scenes/images/Map/SilverStar.png";
     static constexpr const char* GoldStarImage = "scenes/images/Map/GoldStar.png";
+    // The menus' template the location buttons are made of, and the parts the code finds in it.
+    static constexpr const char* TemplateName = "MapLocationButton";
+    static constexpr const char* SelectorNode = "Selector";
+    static constexpr const char* StarGroupNode = "Star";
+    static constexpr const char* StarNode = "Star";
+    static constexpr const char* PlatformNode = "Platform";
+    static constexpr const char* WaveState = "Wave";
+    // What the code relies on in its template (the collection it lies in, its class).
+    static const oskel::SSceneContract& templateContract();
 
     // The ranks a location can be completed with.
     enum ERank : oskel::s32 { RankNone = 0, RankGamer = 1, RankExpert = 2 };

@@ -84,6 +84,48 @@ GMapScene::~GMapScene() { removeTutorial(); }
 
 BRASQUEL_DEFINE_NODE_CLASS(GMapScene, GameNodeTypeMapScene, GBaseSceneNode)
 
+std::string GMapScene::hintNodeName(u32 n) {
+    return HintPrefix + std::to_string(n + 1) + HintSuffix;
+}
+
+stringc GMapScene::upgradeIconPath(const CNameId& upgrade) {
+    stringc path(IconFolder);
+    path += upgrade.getName();
+    path += IconExtension;
+    return path;
+}
+
+const SSceneContract& GMapScene::contract() {
+    static const SSceneContract contract = [] {
+        using scenes::contractPath;
+        SSceneContract made = {SceneFile,
+                               scenes::contractClass(staticClassName()),
+                               {{BodyNode, NodeTypeBase},
+                                {contractPath({BodyNode, LocationButtonsNode}), NodeTypeBase},
+                                {contractPath({BodyNode, PlayButton}), NodeTypeButton},
+                                {contractPath({BodyNode, ShopButton}), NodeTypeButton},
+                                {contractPath({BodyNode, BackButton}), NodeTypeButton}},
+                               {{BodyNode, scenes::navigationStates()}}};
+        for (u32 n = 0; n < HintCount; ++n) {
+            const std::string hint = hintNodeName(n);
+            std::vector<const char*> texts = {LevelTextNode, TimeTextNode, RankTextNode};
+            std::vector<const char*> sprites = {ArrowNode, LeftArrowNode, RightArrowNode};
+            for (u32 place = 0; place < 2; ++place) {
+                texts.push_back(PlaceTextNodes[place]);
+                sprites.push_back(PlaceSignNodes[place]);
+                sprites.push_back(IconNodes[place]);
+            }
+            for (const char* text : texts)
+                made.nodes.push_back({contractPath({BodyNode, hint.c_str(), text}), NodeTypeText});
+            for (const char* sprite : sprites)
+                made.nodes.push_back(
+                    {contractPath({BodyNode, hint.c_str(), sprite}), NodeTypeSprite});
+        }
+        return made;
+    }();
+    return contract;
+}
+
 s32 GMapScene::locationOfLevel(s32 level) { return (level - 1) + (level - 1) / LevelsPerStretch; }
 
 bool GMapScene::isMiniGameLocation(u32 index) {
@@ -96,19 +138,17 @@ void GMapScene::onLoaded() {
     m_selected = nullptr;
     m_playButton = nullptr;
     for (BaseNode*& hint : m_hints) hint = nullptr;
-    m_sceneNode = findChildByName("Scene", 1);
+    m_sceneNode = findChildByName(BodyNode, 1);
     if (!m_sceneNode) return;
-    if (BaseNode* buttons = m_sceneNode->findChildByName("LocationButtons", 1))
+    if (BaseNode* buttons = m_sceneNode->findChildByName(LocationButtonsNode, 1))
         for (BaseNode* child : buttons->getChildren())
             if (GMapLocationButton* location = asMapLocationButton(child))
                 m_locations.push_back(location);
-    BaseNode* play = m_sceneNode->findChildByName("PlayButton", 1);
+    BaseNode* play = m_sceneNode->findChildByName(PlayButton, 1);
     m_playButton =
         play && play->isKindOf(NodeTypeControl) ? static_cast<ControlNode*>(play) : nullptr;
-    for (u32 i = 0; i < HintCount; ++i) {
-        const std::string name = "LevelHint" + std::to_string(i + 1) + "Node";
-        m_hints[i] = m_sceneNode->findChildByName(name.c_str(), 1);
-    }
+    for (u32 i = 0; i < HintCount; ++i)
+        m_hints[i] = m_sceneNode->findChildByName(hintNodeName(i).c_str(), 1);
 }
 
 s32 GMapScene::indexOf(const GMapLocationButton* location) const {
@@ -292,61 +332,55 @@ void GMapScene::showLevelHint(GMapLocationButton* location) {
 void GMapScene::fillHint(BaseNode* hint, u32 index, GMapLocationButton* location) {
     const GMapLocationInfo& info = m_infos[index];
     CTextDictionary* texts = dictionary();
-    if (TextNode* level = scenes::textChildOf(hint, "LevelText"))
+    if (TextNode* level = scenes::textChildOf(hint, LevelTextNode))
         level->setText(location->getText());
-    if (TextNode* time = scenes::textChildOf(hint, "TimeText")) {
+    if (TextNode* time = scenes::textChildOf(hint, TimeTextNode)) {
         const stringw clock = formatMinutesSeconds(static_cast<u32>(info.Time < 0 ? 0 : info.Time));
         // Labelled either way: a held-back location (completed, an upgrade now missing) showed a
         // bare time that read as its expert time.
         time->setText(texts->getTextWithParams(info.Completed ? YourTimeKey : ExpertTimeKey, clock,
                                                stringw(), stringw(), stringw()));
     }
-    if (TextNode* rank = scenes::textChildOf(hint, "RankText"))
+    if (TextNode* rank = scenes::textChildOf(hint, RankTextNode))
         rank->setText(
             wide(info.Rank == GMapLocationButton::RankExpert ? RankExpertText : RankGamerText));
     IContentManager* content = getContentManager();
     for (u32 n = 0; n < 2; ++n) {
-        const std::string place = "Place" + std::to_string(n + 1);
         const bool has = n < info.ObligatoryUpgrades.size();
         const UpgradeRecord* upgrade = has ? info.ObligatoryUpgrades[n].get() : nullptr;
-        if (TextNode* text = scenes::textChildOf(hint, (place + "Text").c_str()); text && upgrade)
+        if (TextNode* text = scenes::textChildOf(hint, PlaceTextNodes[n]); text && upgrade)
             text->setText(texts->getText(upgrade->Name.getName()));
-        if (SpriteNode* sign = spriteChild(hint, (place + "Sign").c_str()); sign && upgrade)
+        if (SpriteNode* sign = spriteChild(hint, PlaceSignNodes[n]); sign && upgrade)
             showPicture(content, sign,
                         stringc(info.ObligatoryBought[n] ? OwnedSignImage : MissingSignImage));
-        const std::string icon = "Icon" + std::to_string(n + 1);
-        if (SpriteNode* sprite = spriteChild(hint, icon.c_str()); sprite && upgrade) {
-            stringc path(IconFolder);
-            path += upgrade->Name.getName();
-            path += ".png";
-            showPicture(content, sprite, path);
-        }
+        if (SpriteNode* sprite = spriteChild(hint, IconNodes[n]); sprite && upgrade)
+            showPicture(content, sprite, upgradeIconPath(upgrade->Name));
     }
 }
 
 void GMapScene::placeLevelHint(BaseNode* hint, f32 x, f32 y) {
     if (!hint) return;
     const bool small = hint == m_hints[0] || hint == m_hints[1];
-    const char* arrow = "Arrow";
+    const char* arrow = ArrowNode;
     vector2df pivot;
     if (small) {
         if (x < EdgeMargin) {
-            arrow = "ArrowL";
+            arrow = LeftArrowNode;
             pivot = vector2df(-52.0f, 43.0f);
         } else if (x > ScreenWidth - EdgeMargin) {
-            arrow = "ArrowR";
+            arrow = RightArrowNode;
             pivot = vector2df(238.0f, 43.0f);
         } else {
             pivot = vector2df(92.0f, 133.0f);
         }
     } else if (y < TopBand) {
-        arrow = x < ScreenWidth / 2.0f ? "ArrowL" : "ArrowR";
+        arrow = x < ScreenWidth / 2.0f ? LeftArrowNode : RightArrowNode;
         pivot = vector2df(x < ScreenWidth / 2.0f ? -52.0f : 238.0f, 81.0f);
     } else if (x < EdgeMargin) {
-        arrow = "ArrowL";
+        arrow = LeftArrowNode;
         pivot = vector2df(-52.0f, 81.0f);
     } else if (x > ScreenWidth - EdgeMargin) {
-        arrow = "ArrowR";
+        arrow = RightArrowNode;
         pivot = vector2df(238.0f, 81.0f);
     } else {
         pivot = vector2df(92.0f, 219.0f);
@@ -359,7 +393,7 @@ void GMapScene::placeLevelHint(BaseNode* hint, f32 x, f32 y) {
 void GMapScene::showHintArrow(BaseNode* hint, const char* arrow) {
     for (BaseNode* child : hint->getChildren()) {
         const stringc& name = child->getNodeName();
-        if (name == "Arrow" || name == "ArrowL" || name == "ArrowR")
+        if (name == ArrowNode || name == LeftArrowNode || name == RightArrowNode)
             child->setVisible(name == arrow);
     }
 }
@@ -418,20 +452,20 @@ bool GMapScene::onNodePressed(CEvent* event) {
     if (!control) return false;
     CRefPtr<BaseNode> self(this);
     const stringc& name = control->getNodeName();
-    if (name == "BackButton") {
+    if (name == BackButton) {
         static_cast<void>(goBack(0, transitionStates().NavBackFrom, transitionStates().NavBackTo));
         return true;
     }
-    if (name == "ShopButton") {
+    if (name == ShopButton) {
         switchToSceneFile(ShopFile, false, transitionStates().NavFrom, transitionStates().NavTo);
         return true;
     }
-    if (name == "PlayButton") {
+    if (name == PlayButton) {
         if (m_selected && !m_selected->getAssociatedLevelName().empty())
             openLoadingLevel(m_selected->getAssociatedLevelName());
         return true;
     }
-    if (name == "SkipTutorialButton") {
+    if (name == SkipTutorialButton) {
         scenes::skipTutorial(m_tutorial.get());
         return false;
     }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "engine/core/CNameTable.h"
 #include "engine/core/CRefPtr.h"
+#include "engine/scene/SceneContract.h"
 #include "game/config/GNodeClass.h"
 #include "game/level/UpgradesConfiguration.h"
 #include "game/scenes/GBaseSceneNode.h"
@@ -39,6 +41,7 @@ struct GMapLocationInfo {
 // the level loading screen. It hosts the two map tutorials and two developer keys.
 class GMapScene : public GBaseSceneNode {
 public:
+    static constexpr const char* SceneFile = "scenes/MapScene.oscn";
     static constexpr const char* ShopFile = "scenes/ShopScene.oscn";
     static constexpr const char* LoadingLevelFile = "scenes/LoadingLevelScene.oscn";
     static constexpr const char* Tutorial1File = "scenes/MapTutorial1.xml";
@@ -47,6 +50,7 @@ public:
     static constexpr const char* OwnedSignImage = "scenes/images/Map/O.png";
     static constexpr const char* MissingSignImage = "scenes/images/Map/N.png";
     static constexpr const char* IconFolder = "scenes/images/Map/Icons/";
+    static constexpr const char* IconExtension = ".png";
     static constexpr const char* ExpertTimeKey = "Map_ExpertTime";
     // A completed location's time is the player's best, labelled so.
     static constexpr const char* YourTimeKey = "Map_YourTime";
@@ -54,6 +58,33 @@ public:
     static constexpr const char* RankGamerText = "%Map_RankGamer%";
     // The number of level hint nodes ("LevelHint1Node" to "LevelHint6Node").
     static constexpr oskel::u32 HintCount = 6;
+    // The nodes the code binds below the root: the map's body with the location buttons' layer,
+    // its buttons and the level hints, and each hint's parts.
+    static constexpr const char* BodyNode = "Scene";
+    static constexpr const char* LocationButtonsNode = "LocationButtons";
+    static constexpr const char* PlayButton = "PlayButton";
+    static constexpr const char* ShopButton = "ShopButton";
+    static constexpr const char* BackButton = "BackButton";
+    static constexpr const char* SkipTutorialButton = "SkipTutorialButton";
+    static constexpr const char* HintPrefix = "LevelHint";  // LevelHint1Node ..
+    static constexpr const char* HintSuffix = "Node";
+    static constexpr const char* LevelTextNode = "LevelText";
+    static constexpr const char* TimeTextNode = "TimeText";
+    static constexpr const char* RankTextNode = "RankText";
+    // A hint's two upgrade places: the upgrade's name, its owned or missing sign and its icon.
+    static constexpr const char* PlaceTextNodes[2] = {"Place1Text", "Place2Text"};
+    static constexpr const char* PlaceSignNodes[2] = {"Place1Sign", "Place2Sign"};
+    static constexpr const char* IconNodes[2] = {"Icon1", "Icon2"};
+    // The hint's arrows: down, and to the left and the right.
+    static constexpr const char* ArrowNode = "Arrow";
+    static constexpr const char* LeftArrowNode = "ArrowL";
+    static constexpr const char* RightArrowNode = "ArrowR";
+    // What the code relies on in its scene file.
+    static const oskel::SSceneContract& contract();
+    // The name of hint node n (from 0).
+    static std::string hintNodeName(oskel::u32 n);
+    // The map's icon of an upgrade.
+    static oskel::stringc upgradeIconPath(const oskel::CNameId& upgrade);
     // Every eighth location holds a mini-game.
     static constexpr oskel::u32 MiniGameEvery = 8;
     // The hint's depth in front of the map.

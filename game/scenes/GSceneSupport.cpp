@@ -1,7 +1,11 @@
 #include "game/scenes/GSceneSupport.h"
 
+#include <set>
+#include <string>
+
 #include "engine/audio/CSoundGroupManager.h"
 #include "engine/core/CTimerScheduler.h"
+#include "engine/core/StringUtils.h"
 #include "engine/core/event/DeviceEvents.h"
 #include "engine/io/CFileSystem.h"
 #include "engine/io/CTextDictionary.h"
@@ -12,6 +16,7 @@
 #include "engine/scene/ControlNode.h"
 #include "engine/scene/NodeEvents.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/scene/SceneNode.h"
 #include "game/config/GProfileKeys.h"
 #include "game/config/IGameServices.h"
 #include "game/scenes/ITutorial.h"
@@ -29,6 +34,28 @@ BaseNode* childOf(const BaseNode* parent, const char* name) {
 TextNode* textChildOf(const BaseNode* parent, const char* name) {
     BaseNode* node = childOf(parent, name);
     return node && node->isKindOf(NodeTypeText) ? static_cast<TextNode*>(node) : nullptr;
+}
+
+const char* contractPath(std::initializer_list<const char*> names) {
+    static std::set<std::string> kept;
+    std::string path;
+    for (const char* name : names) {
+        if (!path.empty()) path += '/';
+        path += name;
+    }
+    return kept.insert(path).first->c_str();
+}
+
+const char* contractClass(const wchar_t* className) {
+    static std::set<std::string> kept;
+    return kept.insert(toUtf8(className)).first->c_str();
+}
+
+std::vector<const char*> navigationStates(std::initializer_list<const char*> more) {
+    std::vector<const char*> states = {SceneNode::NavToState, SceneNode::NavFromState,
+                                       SceneNode::NavBackToState, SceneNode::NavBackFromState};
+    states.insert(states.end(), more.begin(), more.end());
+    return states;
 }
 
 ButtonNode* buttonChildOf(const BaseNode* parent, const char* name) {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <initializer_list>
+#include <vector>
+
 #include "engine/core/CNameTable.h"
 #include "engine/core/CRefPtr.h"
 #include "engine/core/OskelTypes.h"
@@ -40,6 +43,13 @@ oskel::BaseNode* childOf(const oskel::BaseNode* parent, const char* name);
 oskel::TextNode* textChildOf(const oskel::BaseNode* parent, const char* name);
 oskel::ButtonNode* buttonChildOf(const oskel::BaseNode* parent, const char* name);
 oskel::ControlNode* controlChildOf(const oskel::BaseNode* parent, const char* name);
+
+// A node path of a scene's contract: the names joined by '/', kept for the program's life.
+const char* contractPath(std::initializer_list<const char*> names);
+// The class name of a scene contract's root, kept for the program's life.
+const char* contractClass(const wchar_t* className);
+// The four navigation states ("NavTo", "NavFrom", "NavBackTo", "NavBackFrom") and the more.
+std::vector<const char*> navigationStates(std::initializer_list<const char*> more = {});
 
 // The node a one-node notice is about, and the virtual key of a key event.
 oskel::BaseNode* eventNode(oskel::CEvent* event);

@@ -85,25 +85,45 @@ GShopScene::~GShopScene() { removeTutorial(); }
 
 BRASQUEL_DEFINE_NODE_CLASS(GShopScene, GameNodeTypeShopScene, GBaseSceneNode)
 
+const SSceneContract& GShopScene::contract() {
+    static const SSceneContract contract = [] {
+        using scenes::contractPath;
+        return SSceneContract{SceneFile,
+                              scenes::contractClass(staticClassName()),
+                              {{BodyNode, NodeTypeBase},
+                               {contractPath({BodyNode, ShopButtonsNode}), NodeTypeControl},
+                               {contractPath({BodyNode, ScoreTextNode}), NodeTypeText},
+                               {contractPath({BodyNode, HintNode}), NodeTypeBase},
+                               {contractPath({BodyNode, HintNode, HintTitleNode}), NodeTypeText},
+                               {contractPath({BodyNode, HintNode, HintInfoNode}), NodeTypeText},
+                               {contractPath({BodyNode, HighlightNode}), NodeTypeBase},
+                               {contractPath({BodyNode, BackButton}), NodeTypeButton}},
+                              {{BodyNode, scenes::navigationStates()},
+                               {contractPath({BodyNode, HighlightNode, HighlightGlowNode}),
+                                {HighlightOnState, HighlightOffState}}}};
+    }();
+    return contract;
+}
+
 void GShopScene::onLoaded() {
     GBaseSceneNode::onLoaded();
-    m_sceneNode = childOf(this, "Scene");
-    m_buttonsNode = childOf(m_sceneNode, "ShopButtons");
+    m_sceneNode = childOf(this, BodyNode);
+    m_buttonsNode = childOf(m_sceneNode, ShopButtonsNode);
     m_buttons.clear();
     m_pairs.clear();
     if (m_buttonsNode) {
         for (BaseNode* child : m_buttonsNode->getChildren())
             if (GShopButton* button = asShopButton(child)) m_buttons.push_back(button);
-        for (const char* first : {"AquaPark", "TruckStation", "REAgency"}) {
-            const stringc second = stringc(first) + "Feature2";
+        for (const char* first : PairedUpgrades) {
+            const stringc second = stringc(first) + SecondStageSuffix;
             SPair pair{asShopButton(childOf(m_buttonsNode, first)),
                        asShopButton(childOf(m_buttonsNode, second.c_str()))};
             m_pairs.push_back(pair);
         }
     }
-    m_scoreText = asTextNode(childOf(m_sceneNode, "ScoreText"));
-    m_hintNode = childOf(m_sceneNode, "Hint1Node");
-    m_highlightTemplate = childOf(m_sceneNode, "ShopButtonHLNode");
+    m_scoreText = asTextNode(childOf(m_sceneNode, ScoreTextNode));
+    m_hintNode = childOf(m_sceneNode, HintNode);
+    m_highlightTemplate = childOf(m_sceneNode, HighlightNode);
 }
 
 UpgradeRecord* GShopScene::findUpgrade(const GShopButton* button) const {
@@ -217,10 +237,10 @@ void GShopScene::updateHighlights() {
     CRefPtr<BaseNode> self(this);
     const s32 location = profile->getInt(ProfileKeyLevelIndex);
     const std::vector<s32> owned = getOwnedUpgrades();
-    const s32 on = stateId("On");
-    const s32 off = stateId("Off");
+    const s32 on = stateId(HighlightOnState);
+    const s32 off = stateId(HighlightOffState);
     for (GShopButton* button : m_buttons) {
-        BaseNode* highlight = childOf(button, "ShopButtonHLNode");
+        BaseNode* highlight = childOf(button, HighlightNode);
         UpgradeRecord* upgrade = findUpgrade(button);
         if (upgrade && isOffered(*upgrade, location)) {
             if (!highlight) highlight = m_highlightTemplate->clone(button, getSceneManager());
@@ -245,10 +265,11 @@ void GShopScene::showUpgradeHint(GShopButton* button) {
     const vector3df& at = button->getPosition();
     m_hintNode->setPosition(vector3df(at.X + button->getBounds().X / 2.0f, at.Y, 1000.0f));
     m_hintNode->setVisible(true);
-    if (TextNode* title = asTextNode(childOf(m_hintNode, "Title")))
+    if (TextNode* title = asTextNode(childOf(m_hintNode, HintTitleNode)))
         title->setText(texts->getTextWithParams(CostKey, groupDigits(upgrade->Price, L','),
                                                 stringw(), stringw(), stringw()));
-    if (TextNode* info = asTextNode(childOf(m_hintNode, "Info"))) info->setText(upgrade->Info);
+    if (TextNode* info = asTextNode(childOf(m_hintNode, HintInfoNode)))
+        info->setText(upgrade->Info);
 }
 
 void GShopScene::showAchievementUnlocked(u32 index) {
@@ -339,11 +360,11 @@ bool GShopScene::onNodePressed(CEvent* event) {
     if (!node) return false;
     CRefPtr<BaseNode> self(this);
     const stringc& name = node->getNodeName();
-    if (name == "BackButton") {
+    if (name == BackButton) {
         goBackOneScene();
         return true;
     }
-    if (name == "SkipTutorialButton") {
+    if (name == SkipTutorialButton) {
         scenes::skipTutorial(m_tutorial.get());
         return false;
     }

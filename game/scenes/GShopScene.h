@@ -4,6 +4,7 @@
 
 #include "engine/core/CNameTable.h"
 #include "engine/core/CRefPtr.h"
+#include "engine/scene/SceneContract.h"
 #include "game/config/GNodeClass.h"
 #include "game/config/GNodeTypeIds.h"
 #include "game/scenes/GBaseSceneNode.h"
@@ -26,6 +27,28 @@ class UpgradesConfiguration;
 // once when a group is completed. The shop also hosts its two tutorials.
 class GShopScene : public GBaseSceneNode {
 public:
+    static constexpr const char* SceneFile = "scenes/ShopScene.oscn";
+    // The nodes the code binds below the root: the shop's body with the buttons' layer, the
+    // points, the hint with its title and info, the highlight cloned onto the buttons on offer
+    // (its glow answers "On" and "Off") and the back button.
+    static constexpr const char* BodyNode = "Scene";
+    static constexpr const char* ShopButtonsNode = "ShopButtons";
+    static constexpr const char* ScoreTextNode = "ScoreText";
+    static constexpr const char* HintNode = "Hint1Node";
+    static constexpr const char* HintTitleNode = "Title";
+    static constexpr const char* HintInfoNode = "Info";
+    static constexpr const char* HighlightNode = "ShopButtonHLNode";
+    static constexpr const char* HighlightGlowNode = "Glow";
+    static constexpr const char* HighlightOnState = "On";
+    static constexpr const char* HighlightOffState = "Off";
+    static constexpr const char* BackButton = "BackButton";
+    static constexpr const char* SkipTutorialButton = "SkipTutorialButton";
+    // The upgrades sold in two stages: each first stage's button and its second's (the name and
+    // this suffix) make a pair.
+    static constexpr const char* PairedUpgrades[] = {"AquaPark", "TruckStation", "REAgency"};
+    static constexpr const char* SecondStageSuffix = "Feature2";
+    // What the code relies on in its scene file.
+    static const oskel::SSceneContract& contract();
     static constexpr const char* ScoreKey = "Shop_ScoreTxt";
     static constexpr const char* CostKey = "Shop_Cost";
     static constexpr const char* Tutorial1File = "scenes/ShopTutorial1.xml";

@@ -43,6 +43,7 @@
 #include "engine/properties/CPropertyTypeRegistry.h"
 #include "engine/scene/BaseNode.h"
 #include "engine/scene/CNodeFactory.h"
+#include "engine/scene/SceneContract.h"
 #include "engine/scene/TemplateCollectionNode.h"
 #include "engine/scene/animation/Animator.h"
 #include "engine/scene/animation/KeyFrame.h"
@@ -58,7 +59,6 @@
 #include "game/config/GLogosConfiguration.h"
 #include "game/config/GNodeTypeIds.h"
 #include "game/config/GSoundCueIds.h"
-#include "game/config/LevelScores.h"
 #include "game/level/GBuildingNode.h"
 #include "game/level/GBuildingsConfiguration.h"
 #include "game/level/GLevelConfiguration.h"
@@ -67,11 +67,15 @@
 #include "game/play/GBuildingTypeTables.h"
 #include "game/play/GPlayScreenNames.h"
 #include "game/scenes/GAchievementsScene.h"
+#include "game/scenes/GIntroScene.h"
+#include "game/scenes/GLoadingLevelScene.h"
+#include "game/scenes/GLogosScene.h"
 #include "game/scenes/GMainMenuScene.h"
-#include "game/scenes/GMapLocationButton.h"
 #include "game/scenes/GMapScene.h"
+#include "game/scenes/GSceneSupport.h"
 #include "game/scenes/GShopButton.h"
 #include "game/scenes/GShopScene.h"
+#include "tests/assets/AssetLintWorld.h"
 #include "tests/assets/ReachedContent.h"
 #include "tests/assets/SourceLiterals.h"
 #include "tests/support/FakeSound.h"
@@ -97,8 +101,6 @@ constexpr const char* LevelTemplatesFile = "levels/common/TemplateCollection.osc
 // mini-games' folders: they run in the first scene manager, with the menus' collection.
 constexpr const char* LevelFolder = "levels/";
 constexpr const char* MiniGameFolder = "levels/minigame_";
-// Declared with the cue names, played by nothing.
-constexpr const char* UnplayedCue = "FeatureCommercial";
 // A sound's peak must reach this share of full scale.
 constexpr double MinimumPeak = 0.01;
 
@@ -532,8 +534,8 @@ TEST_F(AssetLint, EverySceneFileLoadsWithItsRootClassAndEveryNameInItResolves) {
     EXPECT_TRUE(problems.empty()) << joined(problems);
 }
 
-// The main menu as the game loads it: the parts its code looks up are there with their kinds
-// (its street is checked by the movers' lint).
+// The main menu as the game loads it binds the parts its code keeps (their names and kinds are
+// its scene contract's; the movers' lint checks its street).
 TEST_F(AssetLint, TheMainMenusParts) {
     CRefPtr<brasquel::GMainMenuScene> menu;
     {
@@ -548,13 +550,6 @@ TEST_F(AssetLint, TheMainMenusParts) {
     EXPECT_NE(menu->getWelcomeText(), nullptr);
     EXPECT_NE(menu->getScrollBackButton(), nullptr);
     EXPECT_NE(menu->getClipNode(), nullptr);
-    for (const char* button :
-         {"NewGameButton", "ChangePlayerButton", "OptionsButton", "AchievementsButton",
-          "CreditsButton", "QuitButton", "Baloon", "Baloon2"}) {
-        BaseNode* node =
-            menu->getSceneNode() ? menu->getSceneNode()->findChildByName(button, 1) : nullptr;
-        EXPECT_TRUE(node && node->isKindOf(NodeTypeButton)) << button;
-    }
 }
 
 // The scene file loaded as the game loads it, as its root class (none otherwise).
@@ -690,69 +685,6 @@ TEST_F(AssetLint, TheAchievementsScreensAndIcons) {
     EXPECT_TRUE(problems.empty()) << joined(problems);
 }
 
-// The map as the game loads it: its 39 locations in order, each leading to a level of the level
-// scores table, the parts its code looks up with their kinds, and the location template's parts.
-TEST_F(AssetLint, TheMapsLocationsAndParts) {
-    CRefPtr<brasquel::GMapScene> map;
-    {
-        CResource* loaded = world().content->getContentByPath(
-            TypeCodeSceneNode, stringc("scenes/MapScene.oscn"), false);
-        ASSERT_NE(loaded, nullptr);
-        CRefPtr<CResource> held = CRefPtr<CResource>::fromRaw(loaded);
-        map = CRefPtr<brasquel::GMapScene>(dynamic_cast<brasquel::GMapScene*>(loaded));
-    }
-    ASSERT_TRUE(map) << "the map's root is not a GMapScene";
-    std::vector<std::string> problems;
-    const auto& locations = map->getLocationButtons();
-    EXPECT_EQ(locations.size(), 39u);
-    brasquel::LevelScores* scores = world().application->getLevelScores();
-    ASSERT_NE(scores, nullptr);
-    for (u32 i = 0; i < locations.size(); ++i) {
-        const std::string name = locations[i]->getNodeName().c_str();
-        if (name != "Location" + std::to_string(i)) problems.push_back(name + " out of order");
-        const stringc& level = locations[i]->getAssociatedLevelName();
-        if (level.empty() || !scores->find(level))
-            problems.push_back(name + " leads to \"" + level.c_str() +
-                               "\", which the level scores lack");
-    }
-    EXPECT_NE(map->getPlayButton(), nullptr);
-    for (u32 i = 0; i < brasquel::GMapScene::HintCount; ++i) {
-        BaseNode* hint = map->getLevelHint(i);
-        if (!hint) {
-            problems.push_back("no hint " + std::to_string(i + 1));
-            continue;
-        }
-        for (const char* text : {"LevelText", "TimeText", "RankText", "Place1Text", "Place2Text"}) {
-            BaseNode* child = hint->findChildByName(text, 1);
-            if (!child || !child->isKindOf(NodeTypeText))
-                problems.push_back(std::string(hint->getNodeName().c_str()) + "/" + text);
-        }
-        for (const char* sprite :
-             {"Place1Sign", "Place2Sign", "Icon1", "Icon2", "Arrow", "ArrowL", "ArrowR"}) {
-            BaseNode* child = hint->findChildByName(sprite, 1);
-            if (!child || !child->isKindOf(NodeTypeSprite))
-                problems.push_back(std::string(hint->getNodeName().c_str()) + "/" + sprite);
-        }
-    }
-    for (const char* button : {"BackButton", "ShopButton"}) {
-        BaseNode* node =
-            map->getSceneNode() ? map->getSceneNode()->findChildByName(button, 1) : nullptr;
-        if (!node || !node->isKindOf(NodeTypeButton)) problems.push_back(button);
-    }
-    BaseNode* location = world().menuTemplates->findTemplate(CNameId("MapLocationButton").getId());
-    ASSERT_NE(location, nullptr);
-    BaseNode* group = location->findChildByName("Star", 1);
-    ASSERT_NE(group, nullptr);
-    EXPECT_NE(location->findChildByName("Selector", 1), nullptr);
-    EXPECT_NE(group->findState(CNameId("Wave").getId()), nullptr);
-    for (const char* sprite : {"Star", "Platform"}) {
-        BaseNode* child = group->findChildByName(sprite, 1);
-        if (!child || !child->isKindOf(NodeTypeSprite))
-            problems.push_back(std::string("MapLocationButton/Star/") + sprite);
-    }
-    EXPECT_TRUE(problems.empty()) << joined(problems);
-}
-
 // The name entry's field: what it takes (digits, letters, spaces) and how much.
 TEST_F(AssetLint, TheNameEntryTakesAShortNameOfLettersDigitsAndSpaces) {
     CResource* loaded = world().content->getContentByPath(
@@ -877,7 +809,7 @@ std::vector<std::string> cueProblems(const std::function<SoundCue*(const CNameId
     std::vector<std::string> problems;
     for (u32 i = 0; i < brasquel::GSoundCueIds::Count; ++i) {
         const std::string name = names[i];
-        if (name == UnplayedCue) continue;
+        if (!brasquel::GSoundCueIds::isPlayed(CNameId(names[i]))) continue;
         SoundCue* cue = find(CNameId(names[i]));
         if (!cue)
             problems.push_back(name + ": not in the sound pack");
@@ -1535,116 +1467,27 @@ BaseNode* nodeAt(BaseNode* node, const std::string& path) {
 // must be of (NodeTypeBase: any node).
 // ---- The nodes and states the scenes' code looks up ----
 
-// A scene file as its code relies on it: the root's class, the nodes the code looks up by path
-// below the root with the kind it takes them as (NodeTypeBase: any node), the states it plays
-// on them ("" the root; checked where the node is there).
-struct SSceneContract {
-    std::string file;
-    std::string rootClass;
-    std::vector<std::pair<std::string, s32>> nodes;
-    std::vector<std::pair<std::string, std::vector<std::string>>> states;
-};
-
-const std::vector<std::string> NavStates = {"NavTo", "NavFrom", "NavBackTo", "NavBackFrom"};
-
-std::vector<std::string> withStates(std::vector<std::string> states,
-                                    std::initializer_list<const char*> more) {
-    states.insert(states.end(), more.begin(), more.end());
-    return states;
-}
-
+// The menus' scenes: each scene class's own contract.
 std::vector<SSceneContract> menuSceneContracts() {
-    std::vector<SSceneContract> contracts = {
-        {"scenes/LogosScene.oscn",
-         "GLogosScene",
-         {{"Scene/Logo1", NodeTypeSprite}, {"Scene/Logo2", NodeTypeSprite}},
-         {{"", {"NavTo", "NavFrom"}},
-          {"Scene/Logo1", {"Swap"}},
-          {"Scene/Logo2", {"Swap", "Swap0"}}}},
-        {"scenes/IntroScene.oscn",
-         "GIntroScene",
-         {{"Scene/ProgressBg", NodeTypeBase}, {"Scene/Progress", NodeTypeBase}},
-         {{"", {"NavTo", "NavFrom"}}}},
-        {"scenes/MainMenuScene.oscn",
-         "GMainMenuScene",
-         {{"Scene", NodeTypeBase},
-          {"Scene/WelcomeText", NodeTypeText},
-          {"BgScene/ActiveBg/BackButton", NodeTypeButton},
-          {"BgScene/ActiveBg/ClipNode", NodeTypeBase}},
-         {{"BgScene", withStates(NavStates, {"NavFromSlide", "NavBackToSlide", "NoTransTo"})},
-          {"Scene", withStates(NavStates, {"NavFromSlide", "NavBackToSlide"})},
-          {"BgScene/ActiveBg/BackButton", {"Appear", "Disappear"}},
-          {"BgScene/ActiveBg/ClipNode", {"Scrolling"}}}},
-        {"scenes/MapScene.oscn",
-         "GMapScene",
-         {{"Scene", NodeTypeBase},
-          {"Scene/LocationButtons", NodeTypeBase},
-          {"Scene/PlayButton", NodeTypeButton},
-          {"Scene/ShopButton", NodeTypeButton},
-          {"Scene/BackButton", NodeTypeButton}},
-         {{"Scene", NavStates}}},
-        {"scenes/LoadingLevelScene.oscn",
-         "GLoadingLevelScene",
-         {{"Scene", NodeTypeBase},
-          {"Scene/ProgressBg", NodeTypeBase},
-          {"Scene/Progress", NodeTypeBase}},
-         {{"Scene", withStates(NavStates, {"NavToComics3"})}}},
-        {"scenes/ShopScene.oscn",
-         "GShopScene",
-         {{"Scene", NodeTypeBase},
-          {"Scene/ShopButtons", NodeTypeControl},
-          {"Scene/ScoreText", NodeTypeText},
-          {"Scene/Hint1Node", NodeTypeBase},
-          {"Scene/Hint1Node/Title", NodeTypeText},
-          {"Scene/Hint1Node/Info", NodeTypeText},
-          {"Scene/ShopButtonHLNode", NodeTypeBase},
-          {"Scene/BackButton", NodeTypeButton}},
-         {{"Scene", NavStates}, {"Scene/ShopButtonHLNode/Glow", {"On", "Off"}}}},
-        {"scenes/AchievementsScene.oscn",
-         "GAchievementsScene",
-         {{"Scene", NodeTypeBase},
-          {"Scene/TabScene", NodeTypeTabScene},
-          {"Scene/EarnedText", NodeTypeText},
-          {"Scene/BackButton", NodeTypeButton}},
-         {{"Scene", NavStates}}},
-        {"scenes/AchievementUnlockedScene.oscn",
-         "GAchievementUnlockedScene",
-         {{"Scene", NodeTypeBase},
-          {"Scene/AchImage", NodeTypeSprite},
-          {"Scene/AchName", NodeTypeText},
-          {"Scene/AchDesc", NodeTypeText},
-          {"Scene/OkButton", NodeTypeButton}},
-         {{"Scene", {"NavTo", "NavBackFrom"}}}},
-    };
-    SSceneContract& map = contracts[3];
-    for (int n = 1; n <= 6; ++n) {
-        const std::string hint = "Scene/LevelHint" + std::to_string(n) + "Node/";
-        for (const char* text : {"LevelText", "TimeText", "RankText", "Place1Text", "Place2Text"})
-            map.nodes.push_back({hint + text, NodeTypeText});
-        for (const char* sprite :
-             {"Place1Sign", "Place2Sign", "Icon1", "Icon2", "Arrow", "ArrowL", "ArrowR"})
-            map.nodes.push_back({hint + sprite, NodeTypeSprite});
-    }
-    SSceneContract& achievements = contracts[6];
-    for (int n = 1; n <= 3; ++n) {
-        const std::string tab = "Scene/TabScene/Tab" + std::to_string(n);
-        achievements.nodes.push_back({tab + "/AchievementsList", NodeTypeList});
-        achievements.nodes.push_back({tab + "Button", NodeTypeButton});
-        achievements.states.push_back({tab, {"Default"}});
-    }
+    std::vector<SSceneContract> contracts;
+    for (const SSceneContract& (*contract)() :
+         {&brasquel::GLogosScene::contract, &brasquel::GIntroScene::contract,
+          &brasquel::GMainMenuScene::contract, &brasquel::GMapScene::contract,
+          &brasquel::GLoadingLevelScene::contract, &brasquel::GShopScene::contract,
+          &brasquel::GAchievementsScene::contract, &brasquel::GAchievementUnlockedScene::contract})
+        contracts.push_back(contract());
     return contracts;
 }
 
 // The mini-games' level scenes (they run in the menus' scene manager).
 std::vector<SSceneContract> miniGameContracts() {
-    const std::vector<std::pair<std::string, s32>> common = {
-        {"Scene", NodeTypeControl},
-        {"Scene/UI", NodeTypeBase},
-        {"Scene/UI/Linet", NodeTypeBase},
-        {"Scene/UI/LinetText", NodeTypeBase},
-        {"Scene/UI/MenuButton", NodeTypeButton},
-        {"Scene/Game", NodeTypeControl}};
-    std::vector<std::pair<std::string, s32>> hidden = common;
+    const std::vector<SContractNode> common = {{"Scene", NodeTypeControl},
+                                               {"Scene/UI", NodeTypeBase},
+                                               {"Scene/UI/Linet", NodeTypeBase},
+                                               {"Scene/UI/LinetText", NodeTypeBase},
+                                               {"Scene/UI/MenuButton", NodeTypeButton},
+                                               {"Scene/Game", NodeTypeControl}};
+    std::vector<SContractNode> hidden = common;
     hidden.insert(hidden.end(),
                   {{"Scene/Game/BgObjects", NodeTypeBase},
                    {"Scene/Game/BgObjects/HintTrailNode", brasquel::GameNodeTypePathMovableNode},
@@ -1654,25 +1497,25 @@ std::vector<SSceneContract> miniGameContracts() {
                    {"Scene/UI/TimeCurr", NodeTypeText},
                    {"Scene/UI/ObjCount", NodeTypeText},
                    {"Scene/UI/HintButton", NodeTypeButton}});
-    std::vector<std::pair<std::string, s32>> highlighted = hidden;
+    std::vector<SContractNode> highlighted = hidden;
     highlighted.push_back(
         {"Scene/Game/BgObjects/HintHighlight", brasquel::GameNodeTypeHOHintParticlesNode});
-    std::vector<std::pair<std::string, s32>> previewed = hidden;
+    std::vector<SContractNode> previewed = hidden;
     previewed.insert(previewed.end(),
                      {{"Scene/UI/PrevewImage", NodeTypeSprite},
                       {"Scene/Game/BgObjects/HintTrailNode/Particles", NodeTypeParticleSystem}});
-    std::vector<std::pair<std::string, s32>> auction = common;
+    std::vector<SContractNode> auction = common;
     for (int n = 1; n <= 3; ++n) {
         const std::string zone = "Scene/Game/Zone" + std::to_string(n);
-        auction.push_back({zone, NodeTypeControl});
-        auction.push_back({zone + "/Obj", NodeTypeSprite});
+        auction.push_back({brasquel::scenes::contractPath({zone.c_str()}), NodeTypeControl});
+        auction.push_back({brasquel::scenes::contractPath({zone.c_str(), "Obj"}), NodeTypeSprite});
     }
     auction.insert(auction.end(), {{"Scene/UI/TimeLeft", NodeTypeText},
                                    {"Scene/UI/LongArrow", NodeTypeBase},
                                    {"Scene/UI/Ellipse", brasquel::GameNodeTypeEllipseSectorNode},
                                    {"Scene/UI/ScoreText", NodeTypeText}});
-    const std::vector<std::pair<std::string, std::vector<std::string>>> states = {
-        {"Scene", NavStates},
+    const std::vector<SContractStates> states = {
+        {"Scene", brasquel::scenes::navigationStates()},
         {"Scene/UI/Linet", {"Disappear"}},
         {"Scene/UI/LinetText", {"Appear", "Disappear"}},
         {"Scene/Game/BgObjects/FoundNode", {"On"}},
@@ -1686,9 +1529,9 @@ std::vector<SSceneContract> miniGameContracts() {
 // What a loaded scene lacks of its contract.
 std::vector<std::string> contractProblems(BaseNode* root, const SSceneContract& contract) {
     std::vector<std::string> problems;
-    const std::string& file = contract.file;
+    const std::string file = contract.file;
     if (!root) return {file + ": does not load"};
-    if (narrow(root->getClassName()) != contract.rootClass)
+    if (contract.rootClass && narrow(root->getClassName()) != contract.rootClass)
         problems.push_back(file + ": the root is a " + narrow(root->getClassName()) + ", not a " +
                            contract.rootClass);
     for (const auto& [path, kind] : contract.nodes) {
@@ -1700,12 +1543,12 @@ std::vector<std::string> contractProblems(BaseNode* root, const SSceneContract& 
                                ", not of kind " + std::to_string(kind));
     }
     for (const auto& [path, states] : contract.states) {
-        BaseNode* node = path.empty() ? root : nodeAt(root, path);
+        const std::string where = *path ? path : "the root";
+        BaseNode* node = *path ? nodeAt(root, path) : root;
         if (!node) continue;
-        for (const std::string& state : states)
-            if (!hasState(node, state.c_str()))
-                problems.push_back(file + ": " + (path.empty() ? "the root" : path) +
-                                   " has no state " + state);
+        for (const char* state : states)
+            if (!hasState(node, state))
+                problems.push_back(file + ": " + where + " has no state " + state);
     }
     return problems;
 }
@@ -1715,7 +1558,7 @@ TEST_F(AssetLint, EveryScenesNodesAndStatesAreThereAsItsCodeTakesThem) {
     for (SSceneContract& contract : miniGameContracts()) contracts.push_back(std::move(contract));
     std::vector<std::string> problems;
     for (const SSceneContract& contract : contracts) {
-        CRefPtr<BaseNode> root = loadScene<BaseNode>(world(), contract.file.c_str());
+        CRefPtr<BaseNode> root = loadScene<BaseNode>(world(), contract.file);
         for (const std::string& problem : contractProblems(root.get(), contract))
             problems.push_back(problem);
     }
@@ -1967,196 +1810,6 @@ TEST_F(AssetLint, ThePlayScreensChecksFindABrokenCopy) {
                                                                                   : find(name);
                       }),
                       std::string(brasquel::playnames::UpgradeMarkTemplate) + ": no template"));
-}
-
-// ---- The play screen's info panel, tooltips and hints ----
-
-namespace {
-
-constexpr const char* TypeIconFolder = "scenes/images/GameMenu/Icons/";
-constexpr const char* SnowIconSuffix = "_snow";
-constexpr const char* InfoPanelStars[] = {"levels/common/Stars/FilledStar.png",
-                                          "levels/common/Stars/EmptyStar.png"};
-// The texts of the panel's figures, the tooltips' titles and the running processes' lines.
-constexpr const char* InfoPanelKeys[] = {"MoneyDollar",
-                                         "GuestsSign",
-                                         "GamePlay_Income",
-                                         "GamePlay_Guests",
-                                         "GamePlay_ServedGuests",
-                                         "Hint_UpgradeBuildingTitle",
-                                         "Hint_RepairBuildingTitle",
-                                         "Hint_CleanBuildingTitle",
-                                         "Hint_DestroyBuildingTitle",
-                                         "Hint_BuyBuildingTitle",
-                                         "Hint_SaleBuildingTitle",
-                                         "Hint_ActivateFeatureTitle",
-                                         "Hint_BuildingTabRestore",
-                                         "Hint_BuildingTabBuild",
-                                         "Hint_BuildingTabExcavate",
-                                         "InProgress_Upgrade",
-                                         "InProgress_UpgradeHint",
-                                         "InProgress_Building",
-                                         "InProgress_BuildingHint",
-                                         "InProgress_Destroy",
-                                         "InProgress_DestroyHint",
-                                         "FishingCenterInProgress",
-                                         "FishingCenterInProgressHint",
-                                         "PyramidInProgress",
-                                         "PyramidInProgressHint",
-                                         "InProgress_Repare",
-                                         "InProgress_RepareHint",
-                                         "PyramidConfInProgress",
-                                         "PyramidConfInProgressHint",
-                                         "InProgress_Feature",
-                                         "InProgress_FeatureHint"};
-// The hint lines of the place pages and of the build tabs.
-constexpr const char* PlayHintKeys[] = {"Hint_BuildingPlace",
-                                        "Hint_BuildingPlaceUnSellButton",
-                                        "Hint_BuildingPlaceSellButton",
-                                        "Hint_BuildingPlaceHotels",
-                                        "Hint_BuildingPlaceJoys",
-                                        "Hint_BuildingPlaceFactories",
-                                        "Hint_BuyTab",
-                                        "Hint_CantBuyNotForSaleButton",
-                                        "Hint_BuyButton",
-                                        "Hint_CantBuyButton",
-                                        "Hint_BuyRequestTab",
-                                        "Hint_BuyRequestAcceptButton",
-                                        "Hint_BuyRequestDeclineButton",
-                                        "Hint_BuildingTab",
-                                        "Hint_BuildingUnSellButton",
-                                        "Hint_BuildingSellButton",
-                                        "Hint_BuildingTabUpgrade",
-                                        "Hint_BuildingTabCantUpgrade",
-                                        "Hint_BuildingTabNoUpgrade",
-                                        "Hint_BuildingTabRepare",
-                                        "Hint_BuildingTabCantRepare",
-                                        "Hint_BuildingTabNoRepare",
-                                        "Hint_BuildingTabClean",
-                                        "Hint_BuildingTabCantClean",
-                                        "Hint_BuildingTabNoClean",
-                                        "Hint_BuildingTabDestroy",
-                                        "Hint_BuildingTabCantDestroy",
-                                        "Hint_BuildingTabRestoreFishingCenter",
-                                        "Hint_BuildingTabCantRestoreFishingCenter",
-                                        "Hint_BuildingTabObservationBuild",
-                                        "Hint_BuildingTabObservationCantBuild",
-                                        "Hint_BuildingTabPyramidClean",
-                                        "Hint_BuildingTabCantPyramidClean",
-                                        "Hint_BuildingTabPyramidShow",
-                                        "Hint_BuildingTabCantPyramidShow",
-                                        "Hint_BuildingTabStationBuild",
-                                        "Hint_BuildingTabStationCantBuild",
-                                        "Hint_BuildingTabHQBuild",
-                                        "Hint_BuildingTabHQCantBuild",
-                                        "Hint_BuildingTabFeatureUnavailable",
-                                        "Hint_BuildingTabFeatureRecharging",
-                                        "Hint_BuildingTabFeatureActive",
-                                        "Hint_BuildTab_Hotels",
-                                        "Hint_BuildTab_Factories",
-                                        "Hint_BuildTab_Joys",
-                                        "Hint_BuildTabJoys",
-                                        "Hint_BuildTabJoysTip",
-                                        "Hint_BuildTabBack",
-                                        "Hint_BuildTabJoys2",
-                                        "Hint_BuildTabJoys2Tip",
-                                        "Hint_BuildTabJoys1",
-                                        "Hint_BuildTabJoys1Tip",
-                                        "Hint_BuildTabBuild"};
-
-// The dictionary keys a catalogue text names: each "%Key%" in it, or the whole text when it has
-// no marker (a display name is a bare key).
-std::vector<std::string> catalogueTextKeys(const std::string& text) {
-    std::vector<std::string> keys;
-    size_t at = 0;
-    while ((at = text.find('%', at)) != std::string::npos) {
-        const size_t end = text.find('%', at + 1);
-        if (end == std::string::npos) break;
-        keys.push_back(text.substr(at + 1, end - at - 1));
-        at = end + 1;
-    }
-    if (keys.empty()) keys.push_back(text);
-    return keys;
-}
-
-}  // namespace
-
-// Every type of the catalogue, the empty building place included, has its icon and its snow
-// icon in an atlas, and every text the info panel shows of it is in the dictionary: the display
-// name, a built type's two descriptions and each feature's name, info and button texts.
-TEST_F(AssetLint, EveryTypeHasItsInfoPanelIconsAndTexts) {
-    brasquel::GBuildingsConfiguration* types = world().application->getBuildingsConfiguration();
-    ASSERT_TRUE(types && types->size() > 0);
-    ASSERT_TRUE(world().dictionary);
-    const CTextDictionary& dictionary = *world().dictionary;
-    const std::set<std::string> regions = atlasRegionNames(world());
-    std::vector<std::string> problems;
-    bool sawPlace = false;
-    auto needText = [&](const std::string& label, const char* field, const std::string& text) {
-        if (text.empty()) {
-            problems.push_back(label + ": no " + field);
-            return;
-        }
-        for (const std::string& key : catalogueTextKeys(text))
-            if (!dictionary.hasKey(stringc(key.c_str())))
-                problems.push_back(label + ": its " + field + " " + key +
-                                   " is not in the dictionary");
-    };
-    for (const auto& [name, type] : types->getTypes()) {
-        const std::string label = name.getName().c_str();
-        sawPlace = sawPlace || type->Level <= 0;
-        for (const std::string& icon :
-             {TypeIconFolder + label + ".png", TypeIconFolder + label + SnowIconSuffix + ".png"})
-            if (!regions.count(icon)) problems.push_back(label + ": no icon " + icon);
-        needText(label, "DisplayName", type->DisplayName.c_str());
-        if (type->Level > 0) {
-            needText(label, "Description", narrow(type->Description));
-            needText(label, "FullDescription", narrow(type->FullDescription));
-        }
-        for (u32 f = 0; f < type->Features.size(); ++f) {
-            const std::string feature = label + " feature " + std::to_string(f + 1);
-            needText(feature, "Name", narrow(type->Features[f].Name));
-            needText(feature, "InfoText", narrow(type->Features[f].InfoText));
-            needText(feature, "ButtonInfoText", narrow(type->Features[f].ButtonInfoText));
-        }
-    }
-    EXPECT_TRUE(sawPlace) << "the catalogue has no empty building place";
-    EXPECT_TRUE(problems.empty()) << joined(problems);
-}
-
-// The stars below the panel's icon are atlas regions, and the texts of the panel's figures, of
-// the tooltips, of the running processes and of every page's hint line are in the dictionary.
-std::vector<std::string> infoPanelProblems(const std::set<std::string>& regions,
-                                           const std::function<bool(const char*)>& hasKey) {
-    std::vector<std::string> problems;
-    for (const char* star : InfoPanelStars)
-        if (!regions.count(star)) problems.push_back(std::string(star) + ": no such picture");
-    std::vector<const char*> keys(std::begin(InfoPanelKeys), std::end(InfoPanelKeys));
-    keys.insert(keys.end(), std::begin(PlayHintKeys), std::end(PlayHintKeys));
-    for (const char* key : keys)
-        if (!hasKey(key)) problems.push_back(std::string(key) + ": not in the dictionary");
-    return problems;
-}
-
-TEST_F(AssetLint, TheInfoPanelsStarsAndTheHintAndTooltipTextsAreThere) {
-    ASSERT_TRUE(world().dictionary);
-    const std::set<std::string> regions = atlasRegionNames(world());
-    auto hasKey = [&](const char* key) { return world().dictionary->hasKey(stringc(key)); };
-    const std::vector<std::string> problems = infoPanelProblems(regions, hasKey);
-    EXPECT_TRUE(problems.empty()) << joined(problems);
-    // Each missing star or text alone fails: a hint, a process's text, a tooltip's title, a
-    // figure's line, a star.
-    for (const char* missing : {"Hint_BuildingTabNoUpgrade", "PyramidConfInProgressHint",
-                                "Hint_SaleBuildingTitle", "GamePlay_ServedGuests"})
-        EXPECT_EQ(infoPanelProblems(regions,
-                                    [&](const char* key) {
-                                        return std::strcmp(key, missing) != 0 && hasKey(key);
-                                    }),
-                  std::vector<std::string>{std::string(missing) + ": not in the dictionary"});
-    std::set<std::string> withoutStar = regions;
-    withoutStar.erase("levels/common/Stars/EmptyStar.png");
-    EXPECT_EQ(infoPanelProblems(withoutStar, hasKey),
-              std::vector<std::string>{"levels/common/Stars/EmptyStar.png: no such picture"});
 }
 
 // ---- The tutorials ----
@@ -2425,4 +2078,33 @@ TEST_F(AssetLint, TheMiniGamesPreviewsBanknotesAndTemplatesLoad) {
 }
 
 }  // namespace
+
+// ---- What the lint's other sources share ----
+
+const SAssetLintWorld& assetLintWorld() {
+    static SAssetLintWorld shared;
+    shared.content = g_world->content;
+    shared.files = g_world->files;
+    shared.application = g_world->application.get();
+    shared.dictionary = g_world->dictionary.get();
+    shared.menuTemplates = g_world->menuTemplates.get();
+    if (shared.regions.empty()) shared.regions = atlasRegionNames(*g_world);
+    return shared;
+}
+
+size_t assetLintLogLength() { return g_world->log.lines().size(); }
+
+std::vector<std::string> assetLintWarningsSince(size_t first) {
+    std::vector<std::string> warnings;
+    const auto& lines = g_world->log.lines();
+    for (size_t i = first; i < lines.size(); ++i)
+        if (lines[i].level >= LogWarning)
+            warnings.push_back(lines[i].text + " [" + lines[i].hint + "]");
+    return warnings;
+}
+
+std::vector<std::string> sceneContractProblems(BaseNode* root, const SSceneContract& contract) {
+    return contractProblems(root, contract);
+}
+
 }  // namespace oskel::test

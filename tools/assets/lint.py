@@ -28,7 +28,6 @@ from . import tutoriallint
 from .sounds import PACK
 from .transitionlint import lint_panel_depths, lint_transitions
 from .tutoriallint import lint_tutorials
-from .upgrades import location_names
 
 
 
@@ -72,15 +71,6 @@ RESOURCE_TYPES = {"atlasTexture", "font", "sound"}
 MENU_TEMPLATES = "scenes/TemplateCollection.oscn"
 LEVEL_TEMPLATES = "levels/common/TemplateCollection.oscn"
 TEXT_KEY = re.compile(r"%([^%\s]+)%")
-SPRITE_CLASSES = {"SpriteNode"}
-# The map: its location buttons (how many, their template's parts and states), the level score
-# of every level they lead to, and the icon of every upgrade a location requires.
-MAP_SCENE = "scenes/MapScene.oscn"
-MAP_LOCATIONS = 39
-LOCATION_TEMPLATE = "MapLocationButton"
-LOCATION_PARTS = {"Selector": None, "Star": None, "Star/Star": SPRITE_CLASSES,
-                  "Star/Platform": SPRITE_CLASSES}
-MAP_ICONS = "scenes/images/Map/Icons/"
 # The play screen (its nodes, templates, lists and build menus are the C++ asset lint's, from the
 # code's tables): the panels opened over it must lie above it.
 PLAY_SCENE = "scenes/GamePlayScene.oscn"
@@ -89,16 +79,6 @@ PLAY_SCENE = "scenes/GamePlayScene.oscn"
 # The shop sells the upgrades table (UPGRADES_TABLE): a GShopButton's UpgradeName names an
 # upgrade of it.
 SHOP_SCENE = "scenes/ShopScene.oscn"
-# A picture name's digits before the extension are its frame number: frames are named Name0001.
-FRAME_DIGITS = re.compile(r"(\d+)\.[^./]*$")
-# Pictures whose numbered names the game's code fixes (no frames of a sequence): the icons of
-# the achievements, Icon1.png to Icon12.png, the play screen's five material and five worker
-# offers, the map's upgrade icons, named after the upgrades, and the feature faces, named after
-# the feature buttons of the buildings catalogue (both names may end in a digit).
-NUMBERED_PICTURES = re.compile(r"^scenes/images/Achievements/Icon\d+\.png$"
-                               r"|^scenes/images/GameMenu/Buttons/(Materials|Workers)[1-5]\.png$")
-NAMED_BY_TABLE = ("scenes/images/Map/Icons/", "scenes/images/GameMenu/Features/",
-                  "scenes/images/GameMenu/Icons/", "levels/minigame_auction/Money/")
 
 
 def _resolve(file_folder, name):
@@ -160,11 +140,6 @@ class Content:
                 if name in self.regions:
                     self.problems.append("%s: region %s is also in %s" % (file, name,
                                                                           self.regions[name]))
-                digits = FRAME_DIGITS.search(name)
-                if digits and len(digits.group(1)) != 4 and not NUMBERED_PICTURES.match(name) \
-                        and not name.startswith(NAMED_BY_TABLE):
-                    self.problems.append("%s: %s ends in a number that is not a four-digit frame "
-                                         "number" % (file, name))
                 self.regions[name] = file
                 if not 0 <= index < len(pages) or pages[index] is None:
                     self.problems.append("%s: %s lies on no page" % (file, name))
@@ -638,63 +613,6 @@ def _value_of(element, name):
     return None
 
 
-def lint_map(content, problems):
-    if MAP_SCENE not in content.files:
-        return  # the scene contracts report it
-    root = _parse(_asset_path(MAP_SCENE), problems)
-    layer = _child_path(root, "Scene/LocationButtons") if root is not None else None
-    if layer is None:
-        return
-    buttons = [c for c in layer.findall("SceneNode")
-               if (c.get("ClassOverride") or c.get("Type")) == "GMapLocationButton"]
-    if len(buttons) != MAP_LOCATIONS:
-        problems.append("%s: %d location buttons, not %d" % (MAP_SCENE, len(buttons),
-                                                             MAP_LOCATIONS))
-    scores_root = _parse(_asset_path(LEVEL_SCORES), problems) \
-        if LEVEL_SCORES in content.files else None
-    scored = {e.get("Name") for e in scores_root.iter("Level")} if scores_root is not None else set()
-    names = location_names()
-    for index, button in enumerate(buttons):
-        level = _value_of(button, "AssociatedLevelName")
-        if index < len(names) and level != names[index]:
-            problems.append("%s: location %d leads to %s, not to %s"
-                            % (MAP_SCENE, index, level, names[index]))
-        if not level:
-            problems.append("%s: %s leads to no level" % (MAP_SCENE, _node_name(button)))
-        elif level not in scored:
-            problems.append("%s: %s leads to %s, which %s lacks"
-                            % (MAP_SCENE, _node_name(button), level, LEVEL_SCORES))
-        if _value_of(button, "TemplateName") != LOCATION_TEMPLATE:
-            problems.append("%s: %s does not use the template %s"
-                            % (MAP_SCENE, _node_name(button), LOCATION_TEMPLATE))
-    collection = _parse(_asset_path(MENU_TEMPLATES), problems)
-    template = next((t for t in collection.findall("SceneNode") if _node_name(t) == LOCATION_TEMPLATE),
-                    None) if collection is not None else None
-    if template is None:
-        problems.append("%s: no template %s" % (MENU_TEMPLATES, LOCATION_TEMPLATE))
-    else:
-        for path, classes in sorted(LOCATION_PARTS.items()):
-            node = _child_path(template, path)
-            if node is None:
-                problems.append("%s: %s has no %s" % (MENU_TEMPLATES, LOCATION_TEMPLATE, path))
-            elif classes and (node.get("ClassOverride") or node.get("Type")) not in classes:
-                problems.append("%s: %s/%s is not a sprite" % (MENU_TEMPLATES, LOCATION_TEMPLATE,
-                                                               path))
-        star = _child_path(template, "Star")
-        if star is not None and "Wave" not in {st.get("Name") for g in star.findall("States")
-                                               for st in g.findall("State")}:
-            problems.append("%s: %s/Star has no state Wave" % (MENU_TEMPLATES, LOCATION_TEMPLATE))
-    upgrades_root = _parse(_asset_path(UPGRADES_TABLE), problems) \
-        if UPGRADES_TABLE in content.files else None
-    for upgrade in upgrades_root.iter("Upgrade") if upgrades_root is not None else ():
-        name = upgrade.find("Name")
-        level = upgrade.find("ObligatoryLevel")
-        if name is None or level is None or int(level.get("Value", "0") or 0) < 1:
-            continue
-        icon = MAP_ICONS + name.get("Value", "") + ".png"
-        if icon not in content.regions:
-            problems.append("the obligatory upgrade %s has no map icon %s"
-                            % (name.get("Value"), icon))
 
 
 def _states(element):
@@ -711,17 +629,11 @@ def _children(node):
 
 
 # ---- The play screen's info panel, tooltips and hints ----
-# The icon pair of every building type (the snow one for the snowy settings) and the catalogue's
-# texts the panel shows (the texts and stars the play screen's code names are the C++ lint's).
-TYPE_ICONS = "scenes/images/GameMenu/Icons/"
-TYPE_ICON_SNOW = "_snow"
+# The catalogue's texts the panel shows (its icons, and the texts and stars the play screen's code
+# names, are the C++ lint's).
 # A text the panel shows as it stands in the catalogue: "%Key%" is looked up, a bare name too.
 TYPE_TEXTS = ("DisplayName", "Description", "FullDescription")
 FEATURE_TEXTS = ("Name", "InfoText", "ButtonInfoText")
-
-
-def type_icon(type_name, snow=False):
-    return TYPE_ICONS + type_name + (TYPE_ICON_SNOW if snow else "") + ".png"
 
 
 def _text_keys_of(value):
@@ -740,10 +652,6 @@ def lint_play_info(content, problems):
         group = building.find("Properties")
         props = {p.get("Name"): p.get("Value") for p in group} if group is not None else {}
         type_name = props.get("Name", "(unnamed)")
-        for snow in (False, True):
-            if type_icon(type_name, snow) not in content.regions:
-                problems.append("the type %s has no icon %s" % (type_name,
-                                                                type_icon(type_name, snow)))
         wanted = ["DisplayName"]
         if int(props.get("Level", "0") or 0) > 0:
             wanted += ["Description", "FullDescription"]
@@ -823,7 +731,6 @@ def lint_all(contract_path=None):
     lint_opened_over(problems)
     lint_level_folders(problems)
     lint_campaign_levels(problems)
-    lint_map(content, problems)
     lint_shop_upgrades(content, problems)
     lint_contract_copies(content, problems)
     lint_upgrades(content, problems)

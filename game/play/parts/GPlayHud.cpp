@@ -141,7 +141,7 @@ void GPlayHud::refreshRating() {
     const s32 next = reached < std::numeric_limits<s32>::max()
                          ? config->getRatingThreshold(static_cast<u32>(reached) + 1u)
                          : 0;
-    setText(m_ratingText, keyText("GuestsSign", grouped(level->Guests)));
+    setText(m_ratingText, keyText(playtexts::GuestsSign, grouped(level->Guests)));
     if (m_ratingBar) {
         if (next > 0) {
             m_ratingBar->setMaxValue(static_cast<f32>(next));

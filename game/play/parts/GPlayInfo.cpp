@@ -22,6 +22,7 @@
 #include "game/play/GGamePlayInfoSupport.h"
 #include "game/play/GGamePlayScene.h"
 #include "game/play/GPlayScreenNames.h"
+#include "game/play/GPlayTexts.h"
 #include "game/play/parts/GPlayBinding.h"
 
 namespace brasquel {
@@ -31,11 +32,6 @@ using namespace playinfo;
 
 namespace {
 
-const char* const IconFolder = "scenes/images/GameMenu/Icons/";
-const char* const SnowIconSuffix = "_snow";
-const char* const IconExtension = ".png";
-const char* const FilledStarPicture = "levels/common/Stars/FilledStar.png";
-const char* const EmptyStarPicture = "levels/common/Stars/EmptyStar.png";
 // The level setting whose icons wear snow.
 constexpr s32 SnowSetting = 4;
 // The vertical alignment that puts a text's first line at the node's top.
@@ -64,14 +60,11 @@ void setValueLine(BaseNode* tooltip, const char* name, const stringw& value, boo
 
 // The keys naming the work running on a lot of the type; none for work without a name.
 const GKindWorkKeys* processKeys(s32 process, const GBuildingConfig& type) {
-    static const GKindWorkKeys Upgrade{"InProgress_Upgrade", "InProgress_UpgradeHint"};
-    static const GKindWorkKeys Building{"InProgress_Building", "InProgress_BuildingHint"};
-    static const GKindWorkKeys Destroy{"InProgress_Destroy", "InProgress_DestroyHint"};
     switch (process) {
         case BuildingProcessConstruction:
-            return type.Level > 1 ? &Upgrade : &Building;
+            return type.Level > 1 ? &playtexts::UpgradeWork : &playtexts::BuildingWork;
         case BuildingProcessDemolition:
-            return &Destroy;
+            return &playtexts::DestroyWork;
         case BuildingProcessMaintenance:
             return &traitsOf(type.Type).maintenanceWork;
         case BuildingProcessFeature:
@@ -116,6 +109,14 @@ const BuildPage BuildPages[] = {
 }  // namespace
 
 // ---- Binding, refresh and the requests of the other parts ----
+
+stringc GPlayInfo::typeIconPath(const CNameId& type, bool snow) {
+    stringc path(TypeIconFolder);
+    path += type.getName();
+    if (snow) path += SnowIconSuffix;
+    path += IconExtension;
+    return path;
+}
 
 void GPlayInfo::bind(BaseNode* menu) {
     if (BaseNode* page = this->page(GGamePlayScene::TabBuilding))
@@ -228,7 +229,7 @@ void GPlayInfo::fillBuildingInfo(BaseNode* panel, const GBuildingConfig* type, G
             if (income != 0 || boost != 0) {
                 stringw value = grouped(income);
                 if (boost > 0) value += stringw(L" + ") + moneyText(texts, grouped(boost));
-                addLine("GamePlay_Income", value);
+                addLine(playtexts::Income, value);
             }
             const s32 baseGuests = type->getGuestsCount(nullptr);
             const s32 levelGuests = type->getGuestsCount(config);
@@ -236,10 +237,10 @@ void GPlayInfo::fillBuildingInfo(BaseNode* panel, const GBuildingConfig* type, G
                 stringw value = guestsText(texts, grouped(baseGuests));
                 if (levelGuests != baseGuests)
                     value += stringw(L" + ") + guestsText(texts, grouped(levelGuests - baseGuests));
-                addLine("GamePlay_Guests", value);
+                addLine(playtexts::Guests, value);
             }
             if (type->ServeIncome > 0.0f)
-                addLine("GamePlay_ServedGuests",
+                addLine(playtexts::ServedGuests,
                         guestsText(texts, grouped(place->countServedGuests(type))));
             statsText->setText(stats);
         }
@@ -279,12 +280,12 @@ void GPlayInfo::fillBuildingInfo(BaseNode* panel, const GBuildingConfig* type, G
                     setText(
                         scenes::textChildOf(scenes::childOf(afterUpgrade, playnames::IncomeNode),
                                             playnames::Text),
-                        keyText(texts, "GamePlay_Income",
+                        keyText(texts, playtexts::Income,
                                 grouped(roundedHalfUp(place->getIncome(next)))));
                     setText(
                         scenes::textChildOf(scenes::childOf(afterUpgrade, playnames::GuestsNode),
                                             playnames::Text),
-                        keyText(texts, "GamePlay_Guests", plain(next->getGuestsCount(config))));
+                        keyText(texts, playtexts::Guests, plain(next->getGuestsCount(config))));
                     afterUpgrade->setVisible(true);
                 }
             } else if (place->getProblemState() == BuildingProblemBroken) {
@@ -295,10 +296,7 @@ void GPlayInfo::fillBuildingInfo(BaseNode* panel, const GBuildingConfig* type, G
 
     SpriteNode* icon = asSprite(preview);
     if (!icon) return;
-    stringc path(IconFolder);
-    path += type->Name.getName();
-    if (config && config->SettingIndex == SnowSetting) path += SnowIconSuffix;
-    path += IconExtension;
+    const stringc path = typeIconPath(type->Name, config && config->SettingIndex == SnowSetting);
     IContentManager* content = getContentManager();
     icon->setAtlasTexture(loadPicture(content, path).get());
     // A lodging of level L shows L - 1 filled stars; other kinds show none.
@@ -447,26 +445,26 @@ void GPlayInfo::updateBuildingPlaceHint(BaseNode* control) {
     if (!hint || !dictionary()) return;
     const GPlayNameIds& n = playNameIds();
     if (!control) {
-        hint->setText(L"%Hint_BuildingPlace%");
+        hint->setText(stringw(playtexts::HintBuildingPlace));
         return;
     }
     const s32 name = control->getNameId();
     if (isName(name, n.SellButton))
-        hint->setText(isUnSellButton(control) ? L"%Hint_BuildingPlaceUnSellButton%"
-                                              : L"%Hint_BuildingPlaceSellButton%");
+        hint->setText(isUnSellButton(control) ? stringw(playtexts::HintBuildingPlaceUnSellButton)
+                                              : stringw(playtexts::HintBuildingPlaceSellButton));
     else if (isName(name, n.HotelsButton))
-        hint->setText(L"%Hint_BuildingPlaceHotels%");
+        hint->setText(stringw(playtexts::HintBuildingPlaceHotels));
     else if (isName(name, n.JoysButton))
-        hint->setText(L"%Hint_BuildingPlaceJoys%");
+        hint->setText(stringw(playtexts::HintBuildingPlaceJoys));
     else if (isName(name, n.FactoriesButton))
-        hint->setText(L"%Hint_BuildingPlaceFactories%");
+        hint->setText(stringw(playtexts::HintBuildingPlaceFactories));
 }
 
 void GPlayInfo::updateBuyTabHint(BaseNode* control) {
     TextNode* hint = scenes::textChildOf(page(GGamePlayScene::TabBuy), playnames::HintText);
     if (!hint || !dictionary()) return;
     if (!control) {
-        hint->setText(L"%Hint_BuyTab%");
+        hint->setText(stringw(playtexts::HintBuyTab));
         return;
     }
     GBuildingNode* place = levelScene() ? levelScene()->getFocusedBuilding() : nullptr;
@@ -474,11 +472,11 @@ void GPlayInfo::updateBuyTabHint(BaseNode* control) {
     const GLevelConfiguration* config = levelScene()->getLevelConfiguration();
     const f32 bonus = config ? config->Factors.BuyNotForSaleBuildingPriceBonus : 0.0f;
     if (!place->isForSale() && bonus < FullNotForSaleBonus)
-        hint->setText(L"%Hint_CantBuyNotForSaleButton%");
+        hint->setText(stringw(playtexts::HintCantBuyNotForSaleButton));
     else if (place->getPrice(nullptr) <= levelScene()->Money)
-        hint->setText(L"%Hint_BuyButton%");
+        hint->setText(stringw(playtexts::HintBuyButton));
     else
-        hint->setText(L"%Hint_CantBuyButton%");
+        hint->setText(stringw(playtexts::HintCantBuyButton));
 }
 
 void GPlayInfo::updateBuyRequestTabHint(BaseNode* control) {
@@ -486,11 +484,11 @@ void GPlayInfo::updateBuyRequestTabHint(BaseNode* control) {
     if (!hint || !dictionary()) return;
     const GPlayNameIds& n = playNameIds();
     if (!control)
-        hint->setText(L"%Hint_BuyRequestTab%");
+        hint->setText(stringw(playtexts::HintBuyRequestTab));
     else if (isName(control->getNameId(), n.AcceptSellOfferButton))
-        hint->setText(L"%Hint_BuyRequestAcceptButton%");
+        hint->setText(stringw(playtexts::HintBuyRequestAcceptButton));
     else if (isName(control->getNameId(), n.DeclineSellOfferButton))
-        hint->setText(L"%Hint_BuyRequestDeclineButton%");
+        hint->setText(stringw(playtexts::HintBuyRequestDeclineButton));
 }
 
 void GPlayInfo::updateBuildingTabHint(BaseNode* control) {
@@ -511,28 +509,32 @@ void GPlayInfo::updateBuildingTabHint(BaseNode* control) {
     } else if (!control) {
         const bool quiet =
             traitsOf(type->Type).startsAsRuin && place->isWorking() && type->Features.empty();
-        hint->setText(quiet ? stringw() : stringw(L"%Hint_BuildingTab%"));
+        hint->setText(quiet ? stringw() : stringw(playtexts::HintBuildingTab));
     } else {
         const s32 name = control->getNameId();
         const s32 problem = place->getProblemState();
         const char* text = nullptr;
         if (isName(name, n.SellButton)) {
-            text = isUnSellButton(control) ? "%Hint_BuildingUnSellButton%"
-                                           : "%Hint_BuildingSellButton%";
+            text = isUnSellButton(control) ? playtexts::HintBuildingUnSellButton
+                                           : playtexts::HintBuildingSellButton;
         } else if (isName(name, n.UpgradeButton)) {
-            text = nextTypeOf(levelScene(), type) ? byEnabled(control, "%Hint_BuildingTabUpgrade%",
-                                                              "%Hint_BuildingTabCantUpgrade%")
-                                                  : "%Hint_BuildingTabNoUpgrade%";
+            text = nextTypeOf(levelScene(), type)
+                       ? byEnabled(control, playtexts::HintBuildingTabUpgrade,
+                                   playtexts::HintBuildingTabCantUpgrade)
+                       : playtexts::HintBuildingTabNoUpgrade;
         } else if (isName(name, n.RepairButton)) {
-            text = problem == BuildingProblemBroken ? byEnabled(control, "%Hint_BuildingTabRepare%",
-                                                                "%Hint_BuildingTabCantRepare%")
-                                                    : "%Hint_BuildingTabNoRepare%";
+            text = problem == BuildingProblemBroken
+                       ? byEnabled(control, playtexts::HintBuildingTabRepare,
+                                   playtexts::HintBuildingTabCantRepare)
+                       : playtexts::HintBuildingTabNoRepare;
         } else if (isName(name, n.CleanButton)) {
-            text = problem == BuildingProblemDirty ? byEnabled(control, "%Hint_BuildingTabClean%",
-                                                               "%Hint_BuildingTabCantClean%")
-                                                   : "%Hint_BuildingTabNoClean%";
+            text = problem == BuildingProblemDirty
+                       ? byEnabled(control, playtexts::HintBuildingTabClean,
+                                   playtexts::HintBuildingTabCantClean)
+                       : playtexts::HintBuildingTabNoClean;
         } else if (isName(name, n.DestroyButton)) {
-            text = byEnabled(control, "%Hint_BuildingTabDestroy%", "%Hint_BuildingTabCantDestroy%");
+            text = byEnabled(control, playtexts::HintBuildingTabDestroy,
+                             playtexts::HintBuildingTabCantDestroy);
         } else if (isName(name, n.CustomServeButton)) {
             const GBuildingKindTraits& kind = traitsOf(type->Type);
             const GKindHint& hints =
@@ -543,11 +545,11 @@ void GPlayInfo::updateBuildingTabHint(BaseNode* control) {
                 if (!isName(name, n.ActiveFeatureButtons[index])) continue;
                 const u32 slot = static_cast<u32>(index);
                 if (!place->isFeatureUnlocked(index) || slot >= type->Features.size())
-                    text = "%Hint_BuildingTabFeatureUnavailable%";
+                    text = playtexts::HintBuildingTabFeatureUnavailable;
                 else if (place->getFeatureState(index) == GBuildingFeatureState::Recharging)
-                    text = "%Hint_BuildingTabFeatureRecharging%";
+                    text = playtexts::HintBuildingTabFeatureRecharging;
                 else if (place->getFeatureState(index) == GBuildingFeatureState::Active)
-                    text = "%Hint_BuildingTabFeatureActive%";
+                    text = playtexts::HintBuildingTabFeatureActive;
                 else
                     hint->setText(type->Features[slot].ButtonInfoText);
                 m_describedFeature = index;
@@ -573,29 +575,31 @@ void GPlayInfo::updateBuildTabHint(s32 kind, BaseNode* page, GBuildingConfig* ty
     if (!hint || !label || !labelText || !info || !texts) return;
     if (!place) {
         if (kind == GGamePlayScene::BuildListHotels) {
-            hint->setText(L"%Hint_BuildTab_Hotels%");
+            hint->setText(stringw(playtexts::HintBuildListHotels));
         } else if (kind == GGamePlayScene::BuildListFactories) {
-            hint->setText(L"%Hint_BuildTab_Factories%");
+            hint->setText(stringw(playtexts::HintBuildListFactories));
         } else if (kind == GGamePlayScene::BuildListJoys) {
-            hint->setText(L"%Hint_BuildTab_Joys%");
-            label->setText(L"%Hint_BuildTabJoys%");
-            labelText->setText(L"%Hint_BuildTabJoysTip%");
+            hint->setText(stringw(playtexts::HintBuildListJoys));
+            label->setText(stringw(playtexts::HintBuildTabJoys));
+            labelText->setText(stringw(playtexts::HintBuildTabJoysTip));
         }
         return;
     }
     if (!type) {
-        hint->setText(L"%Hint_BuildTabBack%");
+        hint->setText(stringw(playtexts::HintBuildTabBack));
         return;
     }
     if (kind == GGamePlayScene::BuildListJoys) {
         const bool bonus = type->ServeAreaIncomeBonus > 0.0f;
-        label->setText(bonus ? L"%Hint_BuildTabJoys2%" : L"%Hint_BuildTabJoys1%");
-        labelText->setText(bonus ? L"%Hint_BuildTabJoys2Tip%" : L"%Hint_BuildTabJoys1Tip%");
+        label->setText(bonus ? stringw(playtexts::HintBuildTabJoys2)
+                             : stringw(playtexts::HintBuildTabJoys1));
+        labelText->setText(bonus ? stringw(playtexts::HintBuildTabJoys2Tip)
+                                 : stringw(playtexts::HintBuildTabJoys1Tip));
     }
     labelText->setVisible(false);
     info->setVisible(true);
     fillBuildingInfo(info, type, place, false);
-    hint->setText(keyText(texts, "Hint_BuildTabBuild", texts->getText(type->DisplayName)));
+    hint->setText(keyText(texts, playtexts::HintBuildTabBuild, texts->getText(type->DisplayName)));
 }
 
 void GPlayInfo::resetBuildTabHints(GBuildingNode* place) {
@@ -616,32 +620,32 @@ bool GPlayInfo::showButtonTooltip(s32 name, BaseNode* control, GBuildingNode* pl
     if (isName(name, n.UpgradeButton)) {
         updateBuildingTabHint(control);
         if (GBuildingConfig* next = type ? nextTypeOf(levelScene(), type) : nullptr)
-            showCostTooltip(at, L"%Hint_UpgradeBuildingTitle%",
+            showCostTooltip(at, stringw(playtexts::HintUpgradeBuildingTitle),
                             truncated(next->getBuildMaterialsCost(config)),
                             next->getBuildWorkersCost(config));
     } else if (isName(name, n.RepairButton)) {
         updateBuildingTabHint(control);
         if (type)
-            showCostTooltip(at, L"%Hint_RepairBuildingTitle%",
+            showCostTooltip(at, stringw(playtexts::HintRepairBuildingTitle),
                             truncated(type->getRepairMaterialsCost(config)),
                             type->getRepairWorkersCost(config));
     } else if (isName(name, n.CleanButton)) {
         updateBuildingTabHint(control);
         if (type)
-            showWorkersTooltip(at, L"%Hint_CleanBuildingTitle%",
+            showWorkersTooltip(at, stringw(playtexts::HintCleanBuildingTitle),
                                type->getRepairWorkersCost(config));
     } else if (isName(name, n.DestroyButton)) {
         updateBuildingTabHint(control);
         if (type)
-            showWorkersTooltip(at, L"%Hint_DestroyBuildingTitle%",
+            showWorkersTooltip(at, stringw(playtexts::HintDestroyBuildingTitle),
                                type->getDestroyWorkersCost(config));
     } else if (isName(name, n.BuyButton)) {
-        if (type) showMoneyTooltip(at, L"%Hint_BuyBuildingTitle%", true, price());
+        if (type) showMoneyTooltip(at, stringw(playtexts::HintBuyBuildingTitle), true, price());
         updateBuyTabHint(control);
     } else if (isName(name, n.AcceptSellOfferButton) || isName(name, n.DeclineSellOfferButton)) {
         updateBuyRequestTabHint(control);
     } else if (isName(name, n.SellButton)) {
-        if (type) showMoneyTooltip(at, L"%Hint_SaleBuildingTitle%", false, price());
+        if (type) showMoneyTooltip(at, stringw(playtexts::HintSaleBuildingTitle), false, price());
         updateBuildingPlaceHint(control);
         updateBuildingTabHint(control);
     } else if (isName(name, n.ActiveFeatureButtons[0])) {
@@ -658,7 +662,7 @@ bool GPlayInfo::showButtonTooltip(s32 name, BaseNode* control, GBuildingNode* pl
         if (!type) return true;
         if (traitsOf(type->Type).serviceRunsFeature &&
             place->getProblemState() != BuildingProblemRuin && !type->Features.empty())
-            showMoneyTooltip(at, L"%Hint_ActivateFeatureTitle%", true,
+            showMoneyTooltip(at, stringw(playtexts::HintActivateFeatureTitle), true,
                              truncated(type->Features[0].MoneyCost));
         else
             showCostTooltip(at, stringw(traitsOf(type->Type).serviceCostTitle),

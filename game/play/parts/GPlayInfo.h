@@ -28,6 +28,14 @@ public:
     static constexpr oskel::f32 IncomeInfoMinX = 38.0f;
     static constexpr oskel::f32 IncomeInfoMaxX = 846.0f;
     static constexpr oskel::f32 IncomeInfoZ = 100.0f;
+    // The panel's pictures: a type's icon (its snow icon in the snowy setting) and the stars
+    // below a lodging's icon.
+    static constexpr const char* TypeIconFolder = "scenes/images/GameMenu/Icons/";
+    static constexpr const char* SnowIconSuffix = "_snow";
+    static constexpr const char* IconExtension = ".png";
+    static constexpr const char* FilledStarPicture = "levels/common/Stars/FilledStar.png";
+    static constexpr const char* EmptyStarPicture = "levels/common/Stars/EmptyStar.png";
+    static oskel::stringc typeIconPath(const oskel::CNameId& type, bool snow);
 
     void bind(oskel::BaseNode* menu) override;
     // The income box, the preview and the visible tooltip shown again for the level.

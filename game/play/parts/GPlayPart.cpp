@@ -18,7 +18,7 @@ stringw GPlayPart::keyText(const CTextDictionary* texts, const char* key,
 }
 
 stringw GPlayPart::moneyText(s32 amount) const {
-    return keyText("MoneyDollar", playinfo::grouped(amount));
+    return keyText(playtexts::MoneyDollar, playinfo::grouped(amount));
 }
 
 stringw GPlayPart::moneyText(const CTextDictionary* texts, const stringw& n) {

@@ -1,7 +1,7 @@
 """The building types' icons of the play screen's info panel: a pair per type of the catalogue,
 the size of the panel's icon sprite, drawn from the lots' pictures (the snow one under white
-roofs), packed into the GameMenu atlas; and the lint of the info panel, its tooltips and hints,
-which finds a missing icon, text, star or hint label."""
+roofs), packed into the GameMenu atlas; and the lint of the catalogue's texts the info panel
+shows, which finds a missing text (the icons are the C++ asset lint's)."""
 import os
 import unittest
 import xml.etree.ElementTree as ET
@@ -35,7 +35,7 @@ class TypeIconsTest(unittest.TestCase):
     def test_a_pair_for_every_type_of_the_catalogue_and_nothing_else(self):
         types = [t["Name"] for t in buildings.catalogue()]
         self.assertIn("BuildingPlace", types)
-        wanted = {lint.type_icon(t, snow) for t in types for snow in (False, True)}
+        wanted = {typeicons.icon_name(t, snow) for t in types for snow in (False, True)}
         self.assertEqual(set(self.pictures), wanted)
         self.assertEqual(len(self.pictures), 2 * len(types))
         self.assertIn("scenes/images/GameMenu/Icons/Cafe_snow.png", self.pictures)
@@ -101,10 +101,6 @@ class PlayInfoLintTest(unittest.TestCase):
 
     def test_each_missing_part_is_reported(self):
         cases = [
-            ("a snow icon", lambda c: c.regions.pop(lint.type_icon("Cafe", True)),
-             "Cafe_snow.png"),
-            ("the building place's icon", lambda c: c.regions.pop(lint.type_icon("BuildingPlace")),
-             "BuildingPlace.png"),
             ("a display name", lambda c: c.texts.discard("Camping2"), "Camping2"),
             ("a description", lambda c: c.texts.discard("Bld_Cafe_Desc"), "Bld_Cafe_Desc"),
             ("a full description", lambda c: c.texts.discard("Bld_AquaPark_FullDesc"),

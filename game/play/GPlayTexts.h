@@ -1,0 +1,83 @@
+#pragma once
+
+#include <vector>
+
+#include "game/level/GBuildingKindTraits.h"
+
+// The dictionary texts the play screen's info panel, tooltips and hint lines show, as its code
+// names them: the one place they are spelt. "%Key%" is a marked text (a text node shows the
+// key's dictionary text); a bare key is looked up with a parameter. The asset lint checks the
+// dictionary against these tables and the building kinds' traits.
+namespace brasquel::playtexts {
+
+// The figures of the info panel and the income box (bare keys, around a number).
+constexpr const char* MoneyDollar = "MoneyDollar";
+constexpr const char* GuestsSign = "GuestsSign";
+constexpr const char* Income = "GamePlay_Income";
+constexpr const char* Guests = "GamePlay_Guests";
+constexpr const char* ServedGuests = "GamePlay_ServedGuests";
+// The build tab's hint line over a type (a bare key around the type's name).
+constexpr const char* HintBuildTabBuild = "Hint_BuildTabBuild";
+
+// The works of a lot that every kind names alike: an upgrade, a first building, a demolition.
+constexpr GKindWorkKeys UpgradeWork{"InProgress_Upgrade", "InProgress_UpgradeHint"};
+constexpr GKindWorkKeys BuildingWork{"InProgress_Building", "InProgress_BuildingHint"};
+constexpr GKindWorkKeys DestroyWork{"InProgress_Destroy", "InProgress_DestroyHint"};
+
+// The tooltips' titles.
+constexpr const char* HintUpgradeBuildingTitle = "%Hint_UpgradeBuildingTitle%";
+constexpr const char* HintRepairBuildingTitle = "%Hint_RepairBuildingTitle%";
+constexpr const char* HintCleanBuildingTitle = "%Hint_CleanBuildingTitle%";
+constexpr const char* HintDestroyBuildingTitle = "%Hint_DestroyBuildingTitle%";
+constexpr const char* HintBuyBuildingTitle = "%Hint_BuyBuildingTitle%";
+constexpr const char* HintSaleBuildingTitle = "%Hint_SaleBuildingTitle%";
+constexpr const char* HintActivateFeatureTitle = "%Hint_ActivateFeatureTitle%";
+
+// The hint lines of the pages: the building place, the buy and buy request tabs, the building
+// tab and the build tabs (a build list's own line, the joys' label and tip, over a type).
+constexpr const char* HintBuildingPlace = "%Hint_BuildingPlace%";
+constexpr const char* HintBuildingPlaceUnSellButton = "%Hint_BuildingPlaceUnSellButton%";
+constexpr const char* HintBuildingPlaceSellButton = "%Hint_BuildingPlaceSellButton%";
+constexpr const char* HintBuildingPlaceHotels = "%Hint_BuildingPlaceHotels%";
+constexpr const char* HintBuildingPlaceJoys = "%Hint_BuildingPlaceJoys%";
+constexpr const char* HintBuildingPlaceFactories = "%Hint_BuildingPlaceFactories%";
+constexpr const char* HintBuyTab = "%Hint_BuyTab%";
+constexpr const char* HintCantBuyNotForSaleButton = "%Hint_CantBuyNotForSaleButton%";
+constexpr const char* HintBuyButton = "%Hint_BuyButton%";
+constexpr const char* HintCantBuyButton = "%Hint_CantBuyButton%";
+constexpr const char* HintBuyRequestTab = "%Hint_BuyRequestTab%";
+constexpr const char* HintBuyRequestAcceptButton = "%Hint_BuyRequestAcceptButton%";
+constexpr const char* HintBuyRequestDeclineButton = "%Hint_BuyRequestDeclineButton%";
+constexpr const char* HintBuildingTab = "%Hint_BuildingTab%";
+constexpr const char* HintBuildingUnSellButton = "%Hint_BuildingUnSellButton%";
+constexpr const char* HintBuildingSellButton = "%Hint_BuildingSellButton%";
+constexpr const char* HintBuildingTabUpgrade = "%Hint_BuildingTabUpgrade%";
+constexpr const char* HintBuildingTabCantUpgrade = "%Hint_BuildingTabCantUpgrade%";
+constexpr const char* HintBuildingTabNoUpgrade = "%Hint_BuildingTabNoUpgrade%";
+constexpr const char* HintBuildingTabRepare = "%Hint_BuildingTabRepare%";
+constexpr const char* HintBuildingTabCantRepare = "%Hint_BuildingTabCantRepare%";
+constexpr const char* HintBuildingTabNoRepare = "%Hint_BuildingTabNoRepare%";
+constexpr const char* HintBuildingTabClean = "%Hint_BuildingTabClean%";
+constexpr const char* HintBuildingTabCantClean = "%Hint_BuildingTabCantClean%";
+constexpr const char* HintBuildingTabNoClean = "%Hint_BuildingTabNoClean%";
+constexpr const char* HintBuildingTabDestroy = "%Hint_BuildingTabDestroy%";
+constexpr const char* HintBuildingTabCantDestroy = "%Hint_BuildingTabCantDestroy%";
+constexpr const char* HintBuildingTabFeatureUnavailable = "%Hint_BuildingTabFeatureUnavailable%";
+constexpr const char* HintBuildingTabFeatureRecharging = "%Hint_BuildingTabFeatureRecharging%";
+constexpr const char* HintBuildingTabFeatureActive = "%Hint_BuildingTabFeatureActive%";
+constexpr const char* HintBuildListHotels = "%Hint_BuildTab_Hotels%";
+constexpr const char* HintBuildListFactories = "%Hint_BuildTab_Factories%";
+constexpr const char* HintBuildListJoys = "%Hint_BuildTab_Joys%";
+constexpr const char* HintBuildTabJoys = "%Hint_BuildTabJoys%";
+constexpr const char* HintBuildTabJoysTip = "%Hint_BuildTabJoysTip%";
+constexpr const char* HintBuildTabBack = "%Hint_BuildTabBack%";
+constexpr const char* HintBuildTabJoys2 = "%Hint_BuildTabJoys2%";
+constexpr const char* HintBuildTabJoys2Tip = "%Hint_BuildTabJoys2Tip%";
+constexpr const char* HintBuildTabJoys1 = "%Hint_BuildTabJoys1%";
+constexpr const char* HintBuildTabJoys1Tip = "%Hint_BuildTabJoys1Tip%";
+
+// Every text above that the panel, the income box and the tooltips show, and every hint line.
+const std::vector<const char*>& infoTexts();
+const std::vector<const char*>& hintTexts();
+
+}  // namespace brasquel::playtexts
