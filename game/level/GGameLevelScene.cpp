@@ -33,6 +33,7 @@
 #include "game/level/GLevelObjective.h"
 #include "game/level/GLevelPaths.h"
 #include "game/level/GLevelUpgrades.h"
+#include "game/level/GLevelWeatherFiles.h"
 #include "game/level/GMaintenanceProcess.h"
 #include "game/level/GNeutralCarTraffic.h"
 #include "game/level/GRandomEventRequest.h"
@@ -64,8 +65,6 @@ constexpr s32 LetterPauseMs = 5000;
 constexpr s32 MaintenanceGraceMs = 10000;
 // Where the weather node stands: over the whole world.
 constexpr f32 WeatherDepth = 5000.0f;
-// The winter scenery snows instead of raining.
-constexpr s32 WinterSettingIndex = 4;
 
 s32 nameOf(const char* name) { return CNameId(name).getId(); }
 
@@ -658,10 +657,9 @@ void GGameLevelScene::clearOrphanServiceRequests() {
 // ---- Entering and leaving ----
 
 void GGameLevelScene::makeWeatherNode() {
-    const bool winter = m_configuration->SettingIndex == WinterSettingIndex;
-    const char* file =
-        winter ? "levels/common/Effects/Snow.xml" : "levels/common/Effects/Rain.xml";
-    const char* atlas = winter ? "particles/Snow.png" : "particles/Rain.png";
+    const SLevelWeatherFiles weather = getLevelWeatherFiles(m_configuration->SettingIndex);
+    const char* file = weather.configuration;
+    const char* atlas = weather.atlas;
     CNodeFactory& factory = m_nodeFactory ? *m_nodeFactory : CNodeFactory::instance();
     BaseNode* made = factory.createNode(
         L"GWeatherParticlesNode", CCreationContext(getContentManager(), file));

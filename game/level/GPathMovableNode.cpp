@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/CNameTable.h"
 #include "engine/core/CRandom.h"
 #include "game/config/GNodeTypeIds.h"
 #include "game/level/GLevelPaths.h"
@@ -28,38 +29,50 @@ f32 distanceBetween(const vector2df& a, const vector2df& b) { return (b - a).get
 
 }  // namespace
 
-s32 getDownId() {
-    static const s32 id = CNameId("Down").getId();
-    return id;
+namespace {
+
+const char* const DirectionNames[PathDirectionCount] = {"Right", "RightUp",  "Up",   "LeftUp",
+                                                        "Left",  "LeftDown", "Down", "RightDown"};
+constexpr const char* FlapSuffix = "_Flap";
+
+}  // namespace
+
+const char* pathDirectionName(EPathDirection direction) {
+    return direction < PathDirectionCount ? DirectionNames[direction] : "";
 }
-s32 getUpId() {
-    static const s32 id = CNameId("Up").getId();
-    return id;
+
+s32 pathDirectionId(EPathDirection direction) {
+    static const std::vector<s32> ids = [] {
+        std::vector<s32> interned;
+        for (const char* name : DirectionNames) interned.push_back(CNameId(name).getId());
+        return interned;
+    }();
+    return direction < PathDirectionCount ? ids[direction] : -1;
 }
-s32 getLeftId() {
-    static const s32 id = CNameId("Left").getId();
-    return id;
+
+s32 flapStateOf(s32 directionId) {
+    stringc name = CNameTable::instance().getName(directionId);
+    name += FlapSuffix;
+    return CNameId(name.c_str()).getId();
 }
-s32 getRightId() {
-    static const s32 id = CNameId("Right").getId();
-    return id;
+
+std::vector<std::string> pathDirectionStates(bool withFlaps) {
+    std::vector<std::string> states;
+    for (const char* name : DirectionNames) {
+        states.push_back(name);
+        if (withFlaps) states.push_back(std::string(name) + FlapSuffix);
+    }
+    return states;
 }
-s32 getLeftUpId() {
-    static const s32 id = CNameId("LeftUp").getId();
-    return id;
-}
-s32 getLeftDownId() {
-    static const s32 id = CNameId("LeftDown").getId();
-    return id;
-}
-s32 getRightUpId() {
-    static const s32 id = CNameId("RightUp").getId();
-    return id;
-}
-s32 getRightDownId() {
-    static const s32 id = CNameId("RightDown").getId();
-    return id;
-}
+
+s32 getDownId() { return pathDirectionId(PathDown); }
+s32 getUpId() { return pathDirectionId(PathUp); }
+s32 getLeftId() { return pathDirectionId(PathLeft); }
+s32 getRightId() { return pathDirectionId(PathRight); }
+s32 getLeftUpId() { return pathDirectionId(PathLeftUp); }
+s32 getLeftDownId() { return pathDirectionId(PathLeftDown); }
+s32 getRightUpId() { return pathDirectionId(PathRightUp); }
+s32 getRightDownId() { return pathDirectionId(PathRightDown); }
 
 GPathMovableNode::GPathMovableNode(const CCreationContext& context, BaseNode* parent,
                                    SceneManager* manager)
@@ -189,11 +202,10 @@ s32 GPathMovableNode::getDirectionStateId(const vector2df& direction) {
     angle = std::clamp(angle * DegreesPerRadian, 0.0f, 360.0f);
     static const f32 bounds[] = {15.0f,  75.0f,  105.0f, 165.0f, 195.0f,
                                  255.0f, 285.0f, 345.0f, 360.0f};
-    static const s32 states[] = {getRightId(),  getRightUpId(),   getUpId(),
-                                 getLeftUpId(), getLeftId(),      getLeftDownId(),
-                                 getDownId(),   getRightDownId(), getRightId()};
+    // The last bound closes the circle back at the right.
     for (u32 i = 0; i < sizeof(bounds) / sizeof(bounds[0]); ++i)
-        if (angle < bounds[i]) return states[i];
+        if (angle < bounds[i])
+            return pathDirectionId(static_cast<EPathDirection>(i % PathDirectionCount));
     return -1;
 }
 

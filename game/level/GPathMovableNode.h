@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "engine/core/CRefPtr.h"
@@ -97,6 +98,30 @@ private:
     oskel::vector2df m_segmentStep;
     oskel::f32 m_segmentLength = 0.0f;
 };
+
+// The direction states a walker enters, in compass order counter-clockwise from the right, and
+// the "_Flap" twin of each that a bird's "Body" plays every few seconds. The figures' templates
+// carry them on the child named MoverBodyName (the asset checks read this table).
+enum EPathDirection : oskel::u32 {
+    PathRight,
+    PathRightUp,
+    PathUp,
+    PathLeftUp,
+    PathLeft,
+    PathLeftDown,
+    PathDown,
+    PathRightDown,
+    PathDirectionCount
+};
+const char* pathDirectionName(EPathDirection direction);
+// The interned name of the direction state.
+oskel::s32 pathDirectionId(EPathDirection direction);
+// The "_Flap" twin of an interned direction state.
+oskel::s32 flapStateOf(oskel::s32 directionId);
+// The names of the direction states, each followed by its "_Flap" twin when asked.
+std::vector<std::string> pathDirectionStates(bool withFlaps);
+// The child of a moving figure that shows it and plays its states.
+inline constexpr const char* MoverBodyName = "Body";
 
 // The names of the direction states, interned once.
 oskel::s32 getDownId();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "engine/audio/CSoundGroupManager.h"
 #include "engine/core/CRandom.h"
@@ -43,11 +44,6 @@ vector2df turnedOnScreen(const vector2df& v, f32 degrees) {
     return vector2df(mx * c - my * s, -(mx * s + my * c));
 }
 
-GLevelPath* carPath(GMainMenuScene* menu, const char* group) {
-    GLevelPaths* paths = menu->getBackgroundPaths();
-    return paths ? paths->getRandomCarPath(nameId(group)) : nullptr;
-}
-
 bool playCue(const CNameId& cue) { return playGameCue(cue); }
 
 // Plays the cue unless an instance of it still plays.
@@ -64,9 +60,11 @@ u32 GMainMenuMover::s_cloudsSpread = 0;
 u32 GMainMenuMover::s_pedestriansSpread = 0;
 
 GMainMenuMover::GMainMenuMover(const CCreationContext& context, BaseNode* parent,
-                               SceneManager* manager, const vector2df& velocityRange)
+                               SceneManager* manager, EMainMenuMover kind,
+                               const vector2df& velocityRange)
     : GPathMovableNode(context, parent, manager),
       IUpdateReceiver(UpdatePeriod),
+      m_kind(kind),
       m_velocityRange(velocityRange) {}
 
 GMainMenuMover::~GMainMenuMover() { setUpdateSource(nullptr); }
@@ -110,10 +108,17 @@ void GMainMenuMover::loadProperties(const CPropertySet* set) {
 
 GMainMenuScene* GMainMenuMover::findMenu() const {
     BaseNode* node = getParent();
-    for (u32 link = 1; node && link < menuDepth(); ++link) node = node->getParent();
+    for (u32 link = 1; node && link < getRow().menuDepth; ++link) node = node->getParent();
     if (!node || !node->isKindOf(GameNodeTypeMainMenuScene)) return nullptr;
     auto* menu = static_cast<GMainMenuScene*>(node);
     return menu->getBackgroundPaths() ? menu : nullptr;
+}
+
+GLevelPath* GMainMenuMover::choosePath(GMainMenuScene* menu) const {
+    GLevelPaths* paths = menu->getBackgroundPaths();
+    if (!paths) return nullptr;
+    const char* group = getRow().pathGroup;
+    return group ? paths->getRandomCarPath(nameId(group)) : paths->getRandomPedestrianPath();
 }
 
 void GMainMenuMover::spreadBy(s32 minMs, s32 maxMs) {
@@ -161,37 +166,35 @@ bool GMainMenuMover::update(u32 elapsedMs) {
 
 GMainMenuBikeNode::GMainMenuBikeNode(const CCreationContext& context, BaseNode* parent,
                                      SceneManager* manager)
-    : GMainMenuMover(context, parent, manager, vector2df(50.0f, 50.0f)) {}
+    : GMainMenuMover(context, parent, manager, MainMenuBike, vector2df(50.0f, 50.0f)) {}
 
 BRASQUEL_DEFINE_NODE_CLASS(GMainMenuBikeNode, GameNodeTypeMainMenuBikeNode, GPathMovableNode)
 
 void GMainMenuBikeNode::onLoaded() {
     GMainMenuMover::onLoaded();
-    m_body = CRefPtr<BaseNode>(findChildByName("Body", 1));
+    m_body = CRefPtr<BaseNode>(findChildByName(MoverBodyName, 1));
 }
 
-GLevelPath* GMainMenuBikeNode::choosePath(GMainMenuScene* menu) const {
-    return carPath(menu, "Bike");
-}
+const char* const GMainMenuBikeNode::DirectionStates[DirectionCount] = {
+    "Right",     "RightRightRightUp", "RightRightUp",
+    "RightUp",   "RightUpUp",         "RightUpUpUp",
+    "Up",        "LeftUpUpUp",        "LeftUpUp",
+    "LeftUp",    "LeftLeftUp",        "LeftLeftLeftUp",
+    "Left",      "LeftLeftDown",      "LeftLeftLeftDown",
+    "LeftDown",  "LeftDownDown",      "LeftDownDownDown",
+    "Down",      "RightDownDownDown", "RightDownDown",
+    "RightDown", "RightRightDown",    "RightRightRightDown"};
 
 s32 GMainMenuBikeNode::directionStateId(const vector2df& direction) {
     static const f32 bounds[] = {7.5f,   22.5f,  37.5f,  52.5f,  67.5f,  82.5f,  97.5f,
                                  112.5f, 127.5f, 142.5f, 157.5f, 172.5f, 187.5f, 202.5f,
                                  217.5f, 232.5f, 247.5f, 262.5f, 277.5f, 292.5f, 307.5f,
                                  322.5f, 337.5f, 352.5f, 360.0f};
-    static const char* const names[] = {"Right",     "RightRightRightUp", "RightRightUp",
-                                        "RightUp",   "RightUpUp",         "RightUpUpUp",
-                                        "Up",        "LeftUpUpUp",        "LeftUpUp",
-                                        "LeftUp",    "LeftLeftUp",        "LeftLeftLeftUp",
-                                        "Left",      "LeftLeftDown",      "LeftLeftLeftDown",
-                                        "LeftDown",  "LeftDownDown",      "LeftDownDownDown",
-                                        "Down",      "RightDownDownDown", "RightDownDown",
-                                        "RightDown", "RightRightDown",    "RightRightRightDown",
-                                        "Right"};
-    static_assert(sizeof(bounds) / sizeof(bounds[0]) == sizeof(names) / sizeof(names[0]));
+    static_assert(sizeof(bounds) / sizeof(bounds[0]) == DirectionCount + 1);
     const f32 angle = screenAngle(direction);
+    // The last bound closes the circle back at the right.
     for (u32 row = 0; row < sizeof(bounds) / sizeof(bounds[0]); ++row)
-        if (angle < bounds[row]) return nameId(names[row]);
+        if (angle < bounds[row]) return nameId(DirectionStates[row % DirectionCount]);
     return -1;
 }
 
@@ -232,17 +235,13 @@ void GMainMenuBikeNode::lookUpdate() {
 
 GMainMenuCarNode::GMainMenuCarNode(const CCreationContext& context, BaseNode* parent,
                                    SceneManager* manager)
-    : GMainMenuMover(context, parent, manager, vector2df(80.0f, 82.0f)) {}
+    : GMainMenuMover(context, parent, manager, MainMenuCar, vector2df(80.0f, 82.0f)) {}
 
 BRASQUEL_DEFINE_NODE_CLASS(GMainMenuCarNode, GameNodeTypeMainMenuCarNode, GPathMovableNode)
 
 void GMainMenuCarNode::onLoaded() {
     GMainMenuMover::onLoaded();
-    m_body = CRefPtr<BaseNode>(findChildByName("Body", 1));
-}
-
-GLevelPath* GMainMenuCarNode::choosePath(GMainMenuScene* menu) const {
-    return carPath(menu, "Path");
+    m_body = CRefPtr<BaseNode>(findChildByName(MoverBodyName, 1));
 }
 
 void GMainMenuCarNode::onMoveDirectionChanged(const vector2df& direction) {
@@ -258,7 +257,12 @@ void GMainMenuCarNode::spread() {
 }
 
 s32 GMainMenuCarNode::sizeStep(f32 scale) {
-    return std::clamp(6 - static_cast<s32>(6.0f * scale), 1, 6);
+    return std::clamp(SizeSteps - static_cast<s32>(static_cast<f32>(SizeSteps) * scale), 1,
+                      SizeSteps);
+}
+
+stringc GMainMenuCarNode::lookStateName(bool down, s32 step) {
+    return stringc(pathDirectionName(down ? PathDown : PathUp)) + stringc(step);
 }
 
 void GMainMenuCarNode::lookUpdate() {
@@ -267,8 +271,7 @@ void GMainMenuCarNode::lookUpdate() {
     setScale(vector3df(s, s, 1.0f));
     Velocity = std::max(1.0f, std::pow(s, 1.6f) * m_baseVelocity);
     const bool down = m_direction == getDownId();
-    const stringc name = stringc(down ? "Down" : "Up") + stringc(sizeStep(s));
-    const s32 state = nameId(name.c_str());
+    const s32 state = nameId(lookStateName(down, sizeStep(s)).c_str());
     if (state != m_lookState) {
         m_lookState = state;
         setState(state);
@@ -290,13 +293,9 @@ void GMainMenuCarNode::lookUpdate() {
 
 GMainMenuCloudNode::GMainMenuCloudNode(const CCreationContext& context, BaseNode* parent,
                                        SceneManager* manager)
-    : GMainMenuMover(context, parent, manager, vector2df(5.0f, 5.0f)) {}
+    : GMainMenuMover(context, parent, manager, MainMenuCloud, vector2df(5.0f, 5.0f)) {}
 
 BRASQUEL_DEFINE_NODE_CLASS(GMainMenuCloudNode, GameNodeTypeMainMenuCloudNode, GPathMovableNode)
-
-GLevelPath* GMainMenuCloudNode::choosePath(GMainMenuScene* menu) const {
-    return carPath(menu, "Clouds");
-}
 
 void GMainMenuCloudNode::setStartVelocity() {
     const f32 factor = std::clamp((450.0f - verticalPosition()) / 120.0f + 1.0f, 1.0f, 10.0f);
@@ -313,19 +312,14 @@ void GMainMenuCloudNode::spread() {
 
 GMainMenuPedestrianNode::GMainMenuPedestrianNode(const CCreationContext& context, BaseNode* parent,
                                                  SceneManager* manager)
-    : GMainMenuMover(context, parent, manager, vector2df(2.0f, 3.0f)) {}
+    : GMainMenuMover(context, parent, manager, MainMenuPedestrian, vector2df(2.0f, 3.0f)) {}
 
 BRASQUEL_DEFINE_NODE_CLASS(GMainMenuPedestrianNode, GameNodeTypeMainMenuPedestrianNode,
                            GPathMovableNode)
 
 void GMainMenuPedestrianNode::onLoaded() {
     GMainMenuMover::onLoaded();
-    m_body = CRefPtr<BaseNode>(findChildByName("Body", 1));
-}
-
-GLevelPath* GMainMenuPedestrianNode::choosePath(GMainMenuScene* menu) const {
-    GLevelPaths* paths = menu->getBackgroundPaths();
-    return paths ? paths->getRandomPedestrianPath() : nullptr;
+    m_body = CRefPtr<BaseNode>(findChildByName(MoverBodyName, 1));
 }
 
 void GMainMenuPedestrianNode::onMoveDirectionChanged(const vector2df& direction) {
@@ -343,6 +337,33 @@ void GMainMenuPedestrianNode::lookUpdate() {
     setScale(vector3df(s, s, 1.0f));
     Velocity = std::max(1.0f, s * m_baseVelocity);
     updateAbsoluteTransform();
+}
+
+// ---- The street's table ----
+
+const std::vector<SMainMenuMoverRow>& getMainMenuMoverRows() {
+    // How many parent links below the menu the figures sit: the bike's layer is a level higher.
+    constexpr u32 BikeMenuDepth = 4;
+    constexpr u32 StreetMenuDepth = 5;
+    static const std::vector<SMainMenuMoverRow> rows = [] {
+        std::vector<SMainMenuMoverRow> table(MainMenuMoverCount);
+        table[MainMenuBike] = {&GMainMenuBikeNode::staticClassName, BikeMenuDepth, "Bike", {}};
+        table[MainMenuBike].bodyStates.assign(std::begin(GMainMenuBikeNode::DirectionStates),
+                                              std::end(GMainMenuBikeNode::DirectionStates));
+        table[MainMenuCar] = {&GMainMenuCarNode::staticClassName, StreetMenuDepth, "Path", {}};
+        for (const bool down : {true, false})
+            for (s32 step = 1; step <= GMainMenuCarNode::SizeSteps; ++step)
+                table[MainMenuCar].bodyStates.push_back(
+                    GMainMenuCarNode::lookStateName(down, step).c_str());
+        table[MainMenuCloud] = {
+            &GMainMenuCloudNode::staticClassName, StreetMenuDepth, "Clouds", {}};
+        table[MainMenuPedestrian] = {
+            &GMainMenuPedestrianNode::staticClassName, StreetMenuDepth, nullptr, {}};
+        table[MainMenuPedestrian].bodyStates = {pathDirectionName(PathDown),
+                                                pathDirectionName(PathUp)};
+        return table;
+    }();
+    return rows;
 }
 
 }  // namespace brasquel

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "engine/core/CRefPtr.h"
 #include "engine/core/CTimerScheduler.h"
 #include "game/config/GNodeClass.h"
@@ -9,6 +12,25 @@ namespace brasquel {
 
 class GLevelPath;
 class GMainMenuScene;
+
+// The main menu's street figures as their code knows them, one row a class: how many parent
+// links up the menu is, the group of the menu's car paths a figure takes one of (none: the
+// pedestrian paths) and the states its MoverBodyName child plays. The asset checks read this
+// table.
+struct SMainMenuMoverRow {
+    const wchar_t* (*className)();
+    oskel::u32 menuDepth;
+    const char* pathGroup;
+    std::vector<std::string> bodyStates;
+};
+enum EMainMenuMover : oskel::u32 {
+    MainMenuBike,
+    MainMenuCar,
+    MainMenuCloud,
+    MainMenuPedestrian,
+    MainMenuMoverCount
+};
+const std::vector<SMainMenuMoverRow>& getMainMenuMoverRows();
 
 // What the main menu's street figures share: each starts by itself the first time it is drawn
 // inside the main menu (it finds the menu a fixed number of parent links up and takes a path of
@@ -21,7 +43,8 @@ public:
     static constexpr oskel::f32 UnwrittenRange = 15.0f;
 
     GMainMenuMover(const oskel::CCreationContext& context, oskel::BaseNode* parent,
-                   oskel::SceneManager* manager, const oskel::vector2df& velocityRange);
+                   oskel::SceneManager* manager, EMainMenuMover kind,
+                   const oskel::vector2df& velocityRange);
     ~GMainMenuMover() override;
 
     void render(oskel::DrawList& list) override;
@@ -39,15 +62,15 @@ public:
     void startStep();
     // The main menu the mover belongs to: the ancestor at the class's depth, when it is one.
     GMainMenuScene* findMenu() const;
+    // The class's row of the street's table.
+    const SMainMenuMoverRow& getRow() const { return getMainMenuMoverRows()[m_kind]; }
 
     // Every spread counter back to zero (tests only: the counters live for the whole run).
     static void resetSpreadCounters();
 
 protected:
-    // How many parent links up the main menu is.
-    virtual oskel::u32 menuDepth() const = 0;
     // A path of the mover's group, or none.
-    virtual GLevelPath* choosePath(GMainMenuScene* menu) const = 0;
+    GLevelPath* choosePath(GMainMenuScene* menu) const;
     // Cars and pedestrians may take a both-ways path backwards.
     virtual bool mayReverse() const { return false; }
     virtual bool loops() const { return false; }
@@ -68,6 +91,7 @@ protected:
     void spreadBy(oskel::s32 minMs, oskel::s32 maxMs);
     oskel::f32 verticalPosition() const { return getPosition().Y; }
 
+    EMainMenuMover m_kind;
     oskel::vector2df m_velocityRange;
     oskel::f32 m_baseVelocity = 0.0f;
     static oskel::u32 s_carsSpread;
@@ -90,12 +114,14 @@ public:
     const oskel::vector2df& getTargetDirection() const { return m_target; }
     const oskel::vector2df& getShownDirection() const { return m_shown; }
 
+    // The fine direction states, counter-clockwise from the right, 15 degrees apart.
+    static constexpr oskel::u32 DirectionCount = 24;
+    static const char* const DirectionStates[DirectionCount];
+
     // The fine direction state of a vector on the screen, in 24 sectors (-1: none).
     static oskel::s32 directionStateId(const oskel::vector2df& direction);
 
 protected:
-    oskel::u32 menuDepth() const override { return 4; }
-    GLevelPath* choosePath(GMainMenuScene* menu) const override;
     bool loops() const override { return true; }
     void setStartVelocity() override { Velocity = m_baseVelocity; }
     void spread() override { spreadBy(1000, 5000); }
@@ -126,12 +152,14 @@ public:
     // The name of the state last entered by the look ("Down3"), or -1.
     oskel::s32 getLookState() const { return m_lookState; }
     bool hasPlayedArrivalCue() const { return m_arrivalCuePlayed; }
-    // The size step of a scale: 6 far away, 1 close up.
+    // The size steps of the look: 6 far away, 1 close up.
+    static constexpr oskel::s32 SizeSteps = 6;
+    // The size step of a scale.
     static oskel::s32 sizeStep(oskel::f32 scale);
+    // The look's state of a heading and a size step: "Down3", "Up1".
+    static oskel::stringc lookStateName(bool down, oskel::s32 step);
 
 protected:
-    oskel::u32 menuDepth() const override { return 5; }
-    GLevelPath* choosePath(GMainMenuScene* menu) const override;
     bool mayReverse() const override { return true; }
     void spread() override;
     void afterStart() override { lookUpdate(); }
@@ -157,8 +185,6 @@ public:
     void onMoveDirectionChanged(const oskel::vector2df&) override {}
 
 protected:
-    oskel::u32 menuDepth() const override { return 5; }
-    GLevelPath* choosePath(GMainMenuScene* menu) const override;
     void setStartVelocity() override;
     void spread() override;
 };
@@ -175,8 +201,6 @@ public:
     void onMoveDirectionChanged(const oskel::vector2df& direction) override;
 
 protected:
-    oskel::u32 menuDepth() const override { return 5; }
-    GLevelPath* choosePath(GMainMenuScene* menu) const override;
     bool mayReverse() const override { return true; }
     void setStartVelocity() override { Velocity = WalkingVelocity; }
     void spread() override;

@@ -22,12 +22,6 @@ namespace {
 constexpr f32 DegreesToRadians = 0.017453292f;
 const vector2df FullCircle(0.0f, 360.0f);
 
-s32 flapStateOf(s32 direction) {
-    stringc name = CNameTable::instance().getName(direction);
-    name += "_Flap";
-    return CNameId(name.c_str()).getId();
-}
-
 }  // namespace
 
 GCircularBirdNode::GCircularBirdNode(const CCreationContext& context, BaseNode* parent,
@@ -106,7 +100,7 @@ void GCircularBirdNode::setBirdTemplate(s32 templateId) {
     TemplateCollectionNode* templates = manager ? manager->getTemplateCollection() : nullptr;
     if (templates && templateId != -1) {
         if (BaseNode* found = templates->findTemplate(templateId))
-            m_body.assign(found->findChildByName("Body", 1));
+            m_body.assign(found->findChildByName(MoverBodyName, 1));
     }
     setUpdateSource(nullptr);
 }

@@ -9,12 +9,6 @@ namespace brasquel {
 
 using namespace oskel;
 
-SLevelWeatherFiles getLevelWeatherFiles(s32 settingIndex) {
-    if (settingIndex == WinterSettingIndex)
-        return {"levels/common/Effects/Snow.xml", "particles/Snow.png"};
-    return {"levels/common/Effects/Rain.xml", "particles/Rain.png"};
-}
-
 void setUpLevelWeather(GWeatherParticlesNode& node, s32 settingIndex, IContentManager* content) {
     const SLevelWeatherFiles files = getLevelWeatherFiles(settingIndex);
     node.setPosition(vector3df(0.0f, 0.0f, LevelWeatherDepth));

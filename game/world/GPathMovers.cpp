@@ -13,12 +13,6 @@ using namespace oskel;
 
 namespace {
 
-s32 flapStateOf(s32 direction) {
-    stringc name = CNameTable::instance().getName(direction);
-    name += "_Flap";
-    return CNameId(name.c_str()).getId();
-}
-
 s32 startId() {
     static const s32 id = CNameId(GTextTrailNode::StartState).getId();
     return id;
@@ -31,9 +25,7 @@ s32 dieId() {
 
 // The pedestrian's turns, in compass order from the right.
 s32 lookDirection(u32 index) {
-    const s32 directions[] = {getRightId(), getRightUpId(),  getUpId(),   getLeftUpId(),
-                              getLeftId(),  getLeftDownId(), getDownId(), getRightDownId()};
-    return directions[index & 7u];
+    return pathDirectionId(static_cast<EPathDirection>(index % PathDirectionCount));
 }
 
 }  // namespace
@@ -92,7 +84,7 @@ void GBirdNode::copyFrom(const BaseNode* source, SceneManager* manager) {
     GPathMovableNode::copyFrom(source, manager);
 }
 
-void GBirdNode::onLoaded() { m_body.assign(findChildByName("Body", 1)); }
+void GBirdNode::onLoaded() { m_body.assign(findChildByName(MoverBodyName, 1)); }
 
 vector2df GBirdNode::edgePoint(u32 edge) {
     CRandom& random = CRandom::instance();
@@ -165,7 +157,7 @@ void GPedestrianNode::copyFrom(const BaseNode* source, SceneManager* manager) {
     LookTime = other->LookTime;
 }
 
-void GPedestrianNode::onLoaded() { m_body.assign(findChildByName("Body", 1)); }
+void GPedestrianNode::onLoaded() { m_body.assign(findChildByName(MoverBodyName, 1)); }
 
 s32 GPedestrianNode::drawTime(const vector2df& range) {
     return static_cast<s32>(CRandom::instance().nextFloatRange(range.X, range.Y));
@@ -264,6 +256,17 @@ bool GTextTrailNode::update(u32 elapsedMs) {
         if (m_endCountdown <= 0) return leave();
     }
     return true;
+}
+
+// ---- What the movers show ----
+
+const std::vector<SWorldMoverRow>& getWorldMoverRows() {
+    static const std::vector<SWorldMoverRow> rows = {
+        {&GCarNode::staticClassName, GameNodeTypeCarNode, false},
+        {&GPedestrianNode::staticClassName, GameNodeTypePedestrianNode, false},
+        {&GBirdNode::staticClassName, GameNodeTypeBirdNode, true},
+    };
+    return rows;
 }
 
 }  // namespace brasquel

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "engine/core/CRefPtr.h"
 #include "engine/core/CTimerScheduler.h"
 #include "game/config/GNodeClass.h"
@@ -164,5 +166,15 @@ protected:
 private:
     oskel::s32 m_endCountdown = Moving;
 };
+
+// The level world's movers that show themselves through their MoverBodyName child, with the
+// states they play on it: the direction states (pathDirectionStates), and their "_Flap" twins
+// for a mover that flaps. The asset checks read this table.
+struct SWorldMoverRow {
+    const wchar_t* (*className)();
+    oskel::s32 typeId;
+    bool flaps;
+};
+const std::vector<SWorldMoverRow>& getWorldMoverRows();
 
 }  // namespace brasquel

@@ -71,7 +71,6 @@
 #include "game/scenes/GIntroScene.h"
 #include "game/scenes/GLoadingLevelScene.h"
 #include "game/scenes/GLogosScene.h"
-#include "game/scenes/GMainMenuMovers.h"
 #include "game/scenes/GMainMenuScene.h"
 #include "game/scenes/GMapScene.h"
 #include "game/scenes/GSceneSupport.h"
@@ -536,10 +535,9 @@ TEST_F(AssetLint, EverySceneFileLoadsWithItsRootClassAndEveryNameInItResolves) {
     EXPECT_TRUE(problems.empty()) << joined(problems);
 }
 
-// The main menu as the game loads it: the parts its code looks up are there with their kinds,
-// every mover of the street finds the menu at its depth, and the street's paths give each
-// mover's group a path to walk.
-TEST_F(AssetLint, TheMainMenusPartsAndItsStreet) {
+// The main menu as the game loads it binds the parts its code keeps (their names and kinds are
+// its scene contract's; the movers' lint checks its street).
+TEST_F(AssetLint, TheMainMenusParts) {
     CRefPtr<brasquel::GMainMenuScene> menu;
     {
         CResource* loaded = world().content->getContentByPath(
@@ -553,46 +551,6 @@ TEST_F(AssetLint, TheMainMenusPartsAndItsStreet) {
     EXPECT_NE(menu->getWelcomeText(), nullptr);
     EXPECT_NE(menu->getScrollBackButton(), nullptr);
     EXPECT_NE(menu->getClipNode(), nullptr);
-
-    auto paths = makeRef<brasquel::GLevelPaths>();
-    CXmlReader* reader =
-        world().files->createXmlReader(stringc(brasquel::GMainMenuScene::PathsFile));
-    ASSERT_NE(reader, nullptr);
-    EXPECT_TRUE(paths->read(reader));
-    reader->drop();
-    auto longest = [](const brasquel::GLevelPaths::PathList& list) {
-        size_t points = 0;
-        for (const auto& path : list) points = std::max(points, path->Points.size());
-        return points;
-    };
-    std::map<std::string, int> movers;
-    std::vector<std::string> problems;
-    std::vector<BaseNode*> pending{menu.get()};
-    while (!pending.empty()) {
-        BaseNode* node = pending.back();
-        pending.pop_back();
-        for (BaseNode* child : node->getChildren()) pending.push_back(child);
-        auto* mover = dynamic_cast<brasquel::GMainMenuMover*>(node);
-        if (!mover) continue;
-        const std::string cls = narrow(mover->getClassName());
-        ++movers[cls];
-        if (mover->findMenu() != menu.get())
-            problems.push_back(std::string(node->getNodeName().c_str()) + " (" + cls +
-                               ") does not find the menu at its depth");
-        size_t points = 0;
-        if (cls == "GMainMenuPedestrianNode")
-            points = longest(paths->getPedestrianPaths());
-        else
-            points = longest(paths->getCarPaths(CNameId(cls == "GMainMenuBikeNode"  ? "Bike"
-                                                        : cls == "GMainMenuCarNode" ? "Path"
-                                                                                    : "Clouds")
-                                                    .getId()));
-        if (points < 2) problems.push_back(cls + ": its path group has no path to walk");
-    }
-    EXPECT_TRUE(problems.empty()) << joined(problems);
-    for (const char* cls :
-         {"GMainMenuBikeNode", "GMainMenuCarNode", "GMainMenuCloudNode", "GMainMenuPedestrianNode"})
-        EXPECT_GT(movers[cls], 0) << cls;
 }
 
 // The scene file loaded as the game loads it, as its root class (none otherwise).

@@ -78,23 +78,6 @@ TEXT_KEY = re.compile(r"%([^%\s]+)%")
 # The shop sells the upgrades table (UPGRADES_TABLE): a GShopButton's UpgradeName names an
 # upgrade of it.
 SHOP_SCENE = "scenes/ShopScene.oscn"
-# The main menu's street: each mover class, how many parent links below the menu it must sit
-# (it looks for the menu exactly there), the path group it takes from the street's paths (None:
-# the pedestrian paths) and the states its "Body" must carry.
-MENU_SCENE = "scenes/MainMenuScene.oscn"
-MENU_PATHS = "scenes/BgTrafficPaths.xml"
-BIKE_STATES = ("Right", "RightRightRightUp", "RightRightUp", "RightUp", "RightUpUp", "RightUpUpUp",
-               "Up", "LeftUpUpUp", "LeftUpUp", "LeftUp", "LeftLeftUp", "LeftLeftLeftUp", "Left",
-               "LeftLeftDown", "LeftLeftLeftDown", "LeftDown", "LeftDownDown", "LeftDownDownDown",
-               "Down", "RightDownDownDown", "RightDownDown", "RightDown", "RightRightDown",
-               "RightRightRightDown")
-MENU_MOVERS = {
-    "GMainMenuBikeNode": (4, "Bike", BIKE_STATES),
-    "GMainMenuCarNode": (5, "Path", tuple("%s%d" % (d, n) for d in ("Down", "Up")
-                                          for n in range(1, 7))),
-    "GMainMenuCloudNode": (5, "Clouds", ()),
-    "GMainMenuPedestrianNode": (5, None, ("Down", "Up")),
-}
 
 
 def _resolve(file_folder, name):
@@ -366,64 +349,6 @@ def _position(node):
     return (0.0, 0.0, 0.0)
 
 
-def _path_groups(problems):
-    """The street's paths: the longest path of each car group by name, and of the walkers'."""
-    root = _parse(_asset_path(MENU_PATHS), problems)
-    longest = {}
-    if root is None:
-        return longest
-    for group, key in (("CarPaths", "ID"), ("PedestrianPaths", None)):
-        for paths in root.findall(group):
-            for path in paths.findall("Path"):
-                name = path.get(key) if key else None
-                points = len(path.findall("p"))
-                longest[name] = max(longest.get(name, 0), points)
-    return longest
-
-
-def lint_menu_movers(content, problems):
-    if MENU_SCENE not in content.files:
-        return
-    root = _parse(_asset_path(MENU_SCENE), problems)
-    if root is None:
-        return
-    groups = _path_groups(problems)
-    found = set()
-
-    def walk(node, ancestors):
-        cls = node.get("ClassOverride") or node.get("Type")
-        name = _node_name(node)
-        if cls in MENU_MOVERS:
-            found.add(cls)
-            depth, group, states = MENU_MOVERS[cls]
-            where = "%s: %s (%s)" % (MENU_SCENE, name, cls)
-            if len(ancestors) != depth:
-                problems.append("%s sits %d links below the menu, not %d"
-                                % (where, len(ancestors), depth))
-            for ancestor in ancestors[1:]:
-                if any(_position(ancestor)[:2]):
-                    problems.append("%s: its ancestor %s is not at the origin"
-                                    % (where, _node_name(ancestor)))
-            body = _child_path(node, "Body")
-            if states and body is None:
-                problems.append("%s has no Body" % where)
-            elif states:
-                have = {state.get("Name") for group_ in body.findall("States")
-                        for state in group_.findall("State")}
-                missing = [state for state in states if state not in have]
-                if missing:
-                    problems.append("%s: its Body lacks the states %s" % (where, ", ".join(missing)))
-        for child in node.findall("SceneNode"):
-            walk(child, ancestors + [node])
-
-    walk(root, [])
-    for cls in sorted(found):
-        group = MENU_MOVERS[cls][1]
-        if groups.get(group, 0) < 2:
-            problems.append("%s: the %s group has no path of two points or more, for %s"
-                            % (MENU_PATHS, group or "pedestrian", cls))
-
-
 # The scenes the game opens over another that it keeps in sight (the code's scene stack, from its
 # contract) draw in one list sorted by depth with the one above, so all that a panel draws lies
 # above all that the scene below it draws, its hidden pop-ups and hints included (they show while
@@ -472,15 +397,6 @@ def lint_opened_over(content, problems):
                             % (panel, min(drawn), below, top))
 
 
-# The level world's movers in the level templates: class, and the states their "Body" carries.
-LEVEL_DIRECTIONS = ("Right", "RightUp", "Up", "LeftUp", "Left", "LeftDown", "Down", "RightDown")
-LEVEL_MOVERS = dict(
-    [("Car%d" % i, ("GCarNode", LEVEL_DIRECTIONS)) for i in range(1, 5)] +
-    [("Walker%d" % i, ("GPedestrianNode", LEVEL_DIRECTIONS)) for i in range(1, 4)] +
-    [("FlyingBird", ("GBirdNode", LEVEL_DIRECTIONS +
-                     tuple(d + "_Flap" for d in LEVEL_DIRECTIONS)))])
-
-
 def _level_template_classes(problems):
     """The level templates by name, with their classes."""
     root = _parse(_asset_path(LEVEL_TEMPLATES), problems)
@@ -488,27 +404,6 @@ def _level_template_classes(problems):
     for node in root.findall("SceneNode") if root is not None else ():
         found[_node_name(node)] = node
     return found
-
-
-def lint_level_movers(problems):
-    templates = _level_template_classes(problems)
-    for name, (cls, states) in sorted(LEVEL_MOVERS.items()):
-        node = templates.get(name)
-        where = "%s: %s" % (LEVEL_TEMPLATES, name)
-        if node is None:
-            problems.append("%s is missing" % where)
-            continue
-        if (node.get("ClassOverride") or node.get("Type")) != cls:
-            problems.append("%s is not a %s" % (where, cls))
-        body = _child_path(node, "Body")
-        if body is None:
-            problems.append("%s has no Body" % where)
-            continue
-        have = {state.get("Name") for group in body.findall("States")
-                for state in group.findall("State")}
-        missing = [state for state in states if state not in have]
-        if missing:
-            problems.append("%s: its Body lacks the states %s" % (where, ", ".join(missing)))
 
 
 def lint_level_paths(path, car_classes, problems):
@@ -702,81 +597,12 @@ def _value_of(element, name):
     return None
 
 
-# The world's effects: each settings file with its root and the atlas frame its node draws, the
-# effect templates of the level collection with their classes, the firework rockets.
-EFFECT_SETTINGS = {"levels/common/Effects/Rain.xml": ("WeatherParticle", "particles/Rain.png"),
-                   "levels/common/Effects/Snow.xml": ("WeatherParticle", "particles/Snow.png"),
-                   "levels/common/Effects/HintRing.xml": ("HintParticle", "particles/HintSpark.png")}
-EFFECT_TEMPLATES = dict({"Balloon%d" % n: "GBaloonNode" for n in (1, 2, 3)},
-                        RisingHeart="GPicEffectNode", RisingNote="GPicEffectNode",
-                        RisingCoin="GPicEffectNode", SpiralLeaf="GSpiralMovableNode",
-                        SpiralFlake="GSpiralMovableNode",
-                        CircularBird="GCircularBirdNode", LakeWave="GLakeWaveNode")
-FIREWORK_FILES = {"levels/common/Fireworks/%d/f.oscn" % n: "Firework%d" % n for n in (1, 2, 3, 4)}
-BIRD_DIRECTIONS = ("Right", "RightUp", "Up", "LeftUp", "Left", "LeftDown", "Down", "RightDown")
-
-
-def _property(element, name):
-    for props in element.findall("Properties"):
-        for value in props:
-            if value.get("Name") == name:
-                return value.get("Value")
-    return None
 
 
 def _states(element):
     return {s.get("Name") for states in element.findall("States") for s in states.findall("State")}
 
 
-def lint_effects(content, problems):
-    for path, (root_name, frame) in EFFECT_SETTINGS.items():
-        if path not in content.files:
-            problems.append("%s is missing" % path)
-            continue
-        root = _parse(_asset_path(path), problems)
-        if root is not None and root.tag != root_name:
-            problems.append("%s: the root is %s, not %s" % (path, root.tag, root_name))
-        if frame not in content.regions:
-            problems.append("%s: its picture %s is in no atlas" % (path, frame))
-    collection = _parse(_asset_path(LEVEL_TEMPLATES), problems) \
-        if LEVEL_TEMPLATES in content.files else None
-    templates = {_node_name(t): t for t in collection.findall("SceneNode")} \
-        if collection is not None else {}
-    for name, cls in EFFECT_TEMPLATES.items():
-        template = templates.get(name)
-        if template is None:
-            problems.append("%s: no template %s" % (LEVEL_TEMPLATES, name))
-        elif template.get("Type") != cls:
-            problems.append("%s: %s is a %s, not a %s" % (LEVEL_TEMPLATES, name,
-                                                        template.get("Type"), cls))
-    bird = templates.get("CircularBird")
-    body_of = _property(bird, "BirdTemplateID") if bird is not None else None
-    if bird is not None:
-        body = None
-        for child in templates.get(body_of).findall("SceneNode") if body_of in templates else ():
-            if _node_name(child) == "Body":
-                body = child
-        if body is None:
-            problems.append("%s: CircularBird's template %s has no Body" % (LEVEL_TEMPLATES,
-                                                                            body_of))
-        else:
-            missing = [s for d in BIRD_DIRECTIONS for s in (d, d + "_Flap")
-                       if s not in _states(body)]
-            if missing:
-                problems.append("%s: the Body of %s lacks the states %s"
-                                % (LEVEL_TEMPLATES, body_of, ", ".join(missing)))
-    for path, name in FIREWORK_FILES.items():
-        if path not in content.files:
-            problems.append("%s is missing" % path)
-            continue
-        root = _parse(_asset_path(path), problems)
-        if root is None:
-            continue
-        if root.get("Type") != "GFireworkNode" or _node_name(root) != name:
-            problems.append("%s: the root is %s %s, not GFireworkNode %s"
-                            % (path, root.get("Type"), _node_name(root), name))
-        if not any("Boost" in _states(n) for n in root.iter("SceneNode")):
-            problems.append("%s: nothing answers Boost" % path)
 
 
 # ---- The play screen's info panel, tooltips and hints ----
@@ -879,12 +705,9 @@ def lint_all(contract_path=None):
                            content.templates[MENU_TEMPLATES])
     lint_fonts(content, problems)
     lint_sound_pack(content, problems)
-    lint_menu_movers(content, problems)
     lint_opened_over(content, problems)
-    lint_level_movers(problems)
     lint_level_folders(problems)
     lint_campaign_levels(problems)
-    lint_effects(content, problems)
     lint_shop_upgrades(content, problems)
     lint_contract_copies(content, problems)
     lint_upgrades(content, problems)

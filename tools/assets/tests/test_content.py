@@ -144,51 +144,6 @@ class LintTest(unittest.TestCase):
         self.assertIsNone(lint.Contract({k: v for k, v in FIXTURE_CONTRACT.items()
                                          if k != "sceneStack"}).scene_stack)
 
-    def test_menu_movers_find_wrong_depths_moved_ancestors_missing_states_and_short_paths(self):
-        root = Node("SceneNode", "Menu", class_override="GMainMenuScene")
-        street = root.add(Node("BaseNode", "Bg")).add(Node("BaseNode", "Active"))
-        moved = street.add(Node("BaseNode", "Moved", Position=(5, 0, 0)))
-        lane = moved.add(Node("BaseNode", "Lane"))
-        bike = lane.add(Node("GPathMovableNode", "DeepBike", class_override="GMainMenuBikeNode"))
-        bike.add(Node("SpriteNode", "Body")).state("Right")
-        car = lane.add(Node("BaseNode", "Cars")).add(
-            Node("GPathMovableNode", "Car", class_override="GMainMenuCarNode"))
-        body = car.add(Node("SpriteNode", "Body"))
-        for state in lint.MENU_MOVERS["GMainMenuCarNode"][2]:
-            body.state(state)
-        lane.add(Node("BaseNode", "Sky")).add(
-            Node("GPathMovableNode", "Cloud", class_override="GMainMenuCloudNode"))
-        paths = ("<LevelPaths><CarPaths><Path ID=\"Bike\"><p p=\"1;2\"/><p p=\"3;4\"/></Path>"
-                 "<Path ID=\"Path\"><p p=\"1;2\"/><p p=\"3;4\"/></Path>"
-                 "<Path ID=\"Clouds\"><p p=\"1;2\"/></Path></CarPaths></LevelPaths>")
-        folder = asset_path("scenes")
-        with tempfile.NamedTemporaryFile(suffix=".oscn", dir=folder, delete=False) as scene, \
-                tempfile.NamedTemporaryFile(suffix=".xml", dir=folder, delete=False) as xml:
-            scene.write(scene_file(root))
-            xml.write(BOM + paths.encode("utf-8"))
-        saved = lint.MENU_SCENE, lint.MENU_PATHS
-        lint.MENU_SCENE = "scenes/" + os.path.basename(scene.name)
-        lint.MENU_PATHS = "scenes/" + os.path.basename(xml.name)
-        try:
-            content = lint.Content([])
-            content.files.add(lint.MENU_SCENE)
-            problems = []
-            lint.lint_menu_movers(content, problems)
-        finally:
-            lint.MENU_SCENE, lint.MENU_PATHS = saved
-            os.remove(scene.name)
-            os.remove(xml.name)
-        text = "\n".join(problems)
-        self.assertIn("DeepBike (GMainMenuBikeNode) sits 5 links below the menu, not 4", text)
-        self.assertIn("DeepBike (GMainMenuBikeNode): its Body lacks the states RightRightRightUp",
-                      text)
-        self.assertIn("Car (GMainMenuCarNode) sits 6 links below the menu, not 5", text)
-        self.assertIn("Car (GMainMenuCarNode): its ancestor Moved is not at the origin", text)
-        self.assertNotIn("Car (GMainMenuCarNode): its Body", text)
-        self.assertIn("the Clouds group has no path of two points or more", text)
-        self.assertNotIn("the Bike group", text)
-        self.assertEqual(len(problems), 8, text)
-
     def test_a_panel_opened_over_a_screen_must_lie_above_all_it_draws(self):
         # The results panel at the depth the panels had: under the play screen's hint line and
         # pop-ups, and no higher than its tutorial's arrows.

@@ -1,11 +1,11 @@
 """The world's effects as committed: the particle settings with their roots and values, the
-effect templates of the level collection, the firework rockets, and the lint's check of them."""
+effect templates of the level collection and the firework rockets."""
 import os
 import unittest
 import xml.etree.ElementTree as ET
 
 from assets import buildings as catalogue
-from assets import effects, lint
+from assets import effects
 from assets.art import effects as art
 from assets.common import ASSETS, BOM, REPO
 from assets.render import load_scene
@@ -51,13 +51,14 @@ class TemplatesTest(unittest.TestCase):
         self.templates = {t.name: t for t in tree.children}
 
     def test_every_effect_template_with_its_class_and_life(self):
-        for name, cls in lint.EFFECT_TEMPLATES.items():
-            self.assertEqual(self.templates[name].cls, cls, name)
+        for made in effects.templates({effects.BIRD}):  # the movers make the bird
+            self.assertEqual(self.templates[made.name].cls, made.class_override or made.type,
+                             made.name)
         for name in ("Balloon1", "RisingCoin", "SpiralLeaf", "LakeWave"):
             self.assertGreater(int(self.templates[name].props["LifeTime"]), 0, name)
 
     def test_every_active_feature_sends_up_a_rising_picture(self):
-        rising = {name for name, cls in lint.EFFECT_TEMPLATES.items() if cls == "GPicEffectNode"}
+        rising = {t.name for t in effects.templates() if t.type == "GPicEffectNode"}
         seen = set()
         for t in catalogue.catalogue():
             children = {c.name: c for c in self.templates[t["Name"]].children}
@@ -112,20 +113,6 @@ class FireworksTest(unittest.TestCase):
                 value = part.split('"', 1)[0]
                 if value.endswith(".png"):
                     self.assertIn(os.path.normpath(os.path.join(folder, value)), drawn)
-
-
-class LintTest(unittest.TestCase):
-    def test_a_missing_frame_or_file_is_found(self):
-        content = lint.Content([])
-        problems = []
-        lint.lint_effects(content, problems)
-        self.assertEqual(problems, [])
-        del content.regions["particles/Snow.png"]
-        content.files.discard("levels/common/Fireworks/3/f.oscn")
-        lint.lint_effects(content, problems)
-        self.assertEqual(sorted(problems), [
-            "levels/common/Effects/Snow.xml: its picture particles/Snow.png is in no atlas",
-            "levels/common/Fireworks/3/f.oscn is missing"])
 
 
 if __name__ == "__main__":
