@@ -10,6 +10,7 @@
 #include "engine/io/CXmlWriter.h"
 #include "engine/scene/animation/Animator.h"
 #include "engine/scene/CNodeFactory.h"
+#include "engine/scene/RenderChildren.h"
 #include "engine/properties/CPropertyData.h"
 #include "engine/properties/CPropertySet.h"
 #include "engine/properties/PropertyTableBuilder.h"
@@ -384,8 +385,6 @@ bool BaseNode::hitTest(const vector2df&) const { return false; }
 
 // ---- Drawing ----
 
-namespace {
-
 // Draws the children in their order. A layer of many movers draws children that lie apart in
 // memory, each with a child of its own (a car and its body): each is fetched a few children
 // ahead - a child, then its list of children, then the first of them - so that drawing one
@@ -416,8 +415,6 @@ void renderChildren(const std::vector<BaseNode*>& children, DrawList& list) {
         children[i]->render(list);
     }
 }
-
-}  // namespace
 
 void BaseNode::render(DrawList& list) {
     if (!m_visible) return;

@@ -10,6 +10,7 @@
 #include "engine/properties/CPropertyData.h"
 #include "engine/properties/CPropertySet.h"
 #include "engine/properties/PropertyTableBuilder.h"
+#include "engine/scene/RenderChildren.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/TemplateCollectionNode.h"
 
@@ -479,7 +480,7 @@ void ControlNode::render(DrawList& list) {
     if (isTransformDirty()) updateAbsoluteTransform();
     if (isColorDirty()) updateAbsoluteColor();
     if (m_templateInstance) m_templateInstance->render(list);
-    for (BaseNode* child : getChildren()) child->render(list);
+    renderChildren(getChildren(), list);
 }
 
 void ControlNode::updateAbsoluteTransform() {

@@ -73,7 +73,6 @@ void GNeutralCarTraffic::addCar(GPathMovableNode* car, bool isPriority) {
     entry.state = CarDriving;
     entry.wait = 0.0f;
     entry.cueDone = isPriority ? true : (CRandom::instance().next() & 1u) != 0;
-    entry.position = car->getPosition();
     entry.car = car;
     m_cars.push_back(entry);
 }
@@ -119,8 +118,12 @@ GPathMovableNode* GNeutralCarTraffic::spawnCar(SSpawner& spawner) {
     const f32 velocity = static_cast<f32>(CarBaseVelocity + random.next() % CarVelocitySpread);
     car->Velocity = velocity;
     // The car joined before its speed was drawn: its own speed is the one a hurry gives back.
-    for (SCar& entry : m_cars)
-        if (entry.car == car) entry.baseVelocity = velocity;
+    // It joined last: its entry is found from the end.
+    for (auto entry = m_cars.rbegin(); entry != m_cars.rend(); ++entry) {
+        if (entry->car != car) continue;
+        entry->baseVelocity = velocity;
+        break;
+    }
     car->start(points, -1, false, false);
     return car;
 }
@@ -245,8 +248,9 @@ void GNeutralCarTraffic::update(u32 elapsedMs) {
 
     giveWay();
 
+    // A car's own memory is read only when it is hurried or its cue is still to come: most
+    // cars need nothing of a step here.
     for (SCar& entry : m_cars) {
-        entry.position = entry.car->getPosition();
         if (entry.state == CarHurried) {
             entry.wait -= static_cast<f32>(elapsedMs);
             if (entry.wait < 0.0f) {
@@ -255,7 +259,9 @@ void GNeutralCarTraffic::update(u32 elapsedMs) {
                 entry.car->Velocity = entry.baseVelocity;
             }
         }
-        if (!entry.cueDone && entry.position.X >= CueLeft && entry.position.X <= CueRight) {
+        if (entry.cueDone) continue;
+        const f32 x = entry.car->getPosition().X;
+        if (x >= CueLeft && x <= CueRight) {
             entry.cueDone = true;
             IGameServices* services = IGameServices::get();
             if (CSoundGroupManager* groups = services ? services->getSoundGroupManager() : nullptr)

@@ -56,8 +56,6 @@ public:
         oskel::f32 wait = 0.0f;
         // The passing cue is not, or no longer, to be played.
         bool cueDone = true;
-        // Where the car stood at the last update.
-        oskel::vector3df position;
         // Not counted: a car leaves the list when it is destroyed or given another controller.
         GPathMovableNode* car = nullptr;
     };

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/event/SDeviceParameters.h"
+#include "engine/scene/ControlNode.h"
 #include "engine/video/CNullDriver.h"
 #include "tests/scene/NodeTestSupport.h"
 #include "tests/support/TestSupport.h"
@@ -110,12 +111,22 @@ TEST(BaseNodeDrawing, ItemsSortByDepthThenKeyWithParentDepths) {
 }
 
 // Lists of every length (shorter and longer than the distance the walk fetches ahead), whose
-// children have none, one or two children of their own: each node is drawn once, parents
-// before their children, in the order of the lists, at its moved depth.
+// children have none, one or two children of their own, under a plain node and under a control:
+// each node is drawn once, parents before their children, in the order of the lists, at its
+// moved depth.
 TEST(BaseNodeDrawing, LongChildListsDrawEveryNodeOnceInOrder) {
-    for (u32 count : {0u, 1u, 2u, 3u, 4u, 6u, 7u, 13u, 100u}) {
-        SCOPED_TRACE(count);
-        CRefPtr<BaseNode> root = newNode("root");
+    const std::vector<std::pair<bool, u32>> cases = [] {
+        std::vector<std::pair<bool, u32>> all;
+        for (bool control : {false, true})
+            for (u32 count : {0u, 1u, 2u, 3u, 4u, 6u, 7u, 13u, 100u})
+                all.emplace_back(control, count);
+        return all;
+    }();
+    for (const auto& [control, count] : cases) {
+        SCOPED_TRACE(testing::Message() << (control ? "control, " : "node, ") << count);
+        CRefPtr<BaseNode> root =
+            control ? CRefPtr<BaseNode>::fromRaw(new ControlNode(CCreationContext()))
+                    : newNode("root");
         std::vector<const BaseNode*> expected;
         for (u32 i = 0; i < count; ++i) {
             auto* node = new HitNode(CCreationContext(), root.get(), nullptr);
