@@ -480,13 +480,18 @@ HRESULT CCoreDevice::createSwapChain(SPresentSetup& setup) {
             forgetTextureBinding();
             return texture;
         };
-        // A single-sample back buffer of the window's size is drawn straight into the window,
-        // with the window's depth-stencil as its automatic one when that has the bits asked for:
-        // nothing to bring to the window on presenting, and no storage of the layer's own.
+        // A windowed single-sample back buffer of the window's size is drawn straight into the
+        // window, with the window's depth-stencil as its automatic one when that has the bits
+        // asked for: nothing to bring to the window on presenting, and no storage of the layer's
+        // own. OpenGL then counts the window's rows from the top, as the layer's own frame
+        // buffers have them, so that the rasteriser keeps the same pixels of an edge through
+        // pixel centres. (A full-screen window may not have its new size yet when the first frame
+        // is drawn: its back buffer stays the layer's own.)
         const SFormatInfo* depthInfo = m_autoDepth ? formatInfo(setup.depthStencilFormat) : nullptr;
         int32_t cw = 0, ch = 0;
         if (m_window) m_window->getClientSize(cw, ch);
-        bool toWindow = glSamples < 2 && setup.backBufferCount == 1 &&
+        bool toWindow = m_limits.clipControl && m_gl.ClipControl && setup.windowed &&
+                        glSamples < 2 && setup.backBufferCount == 1 &&
                         static_cast<uint32_t>(cw) == setup.width &&
                         static_cast<uint32_t>(ch) == setup.height;
         if (toWindow && depthInfo) {

@@ -616,6 +616,7 @@ HRESULT CCoreDevice::setTexture(DWORD stage, CCoreTexture* texture) {
 HRESULT CCoreDevice::setStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) {
     if (stage >= MaxStages || type < D3DTSS_COLOROP || type > D3DTSS_RESULTARG)
         return D3DERR_INVALIDCALL;
+    if (m_stageStates[stage][type] == value) return D3D_OK;
     m_stageStates[stage][type] = value;
     m_dirtyStages = true;
     return D3D_OK;
@@ -630,6 +631,7 @@ HRESULT CCoreDevice::getStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, D
 
 HRESULT CCoreDevice::setSamplerState(DWORD stage, D3DSAMPLERSTATETYPE type, DWORD value) {
     if (stage >= MaxStages || type < 1 || type >= D3DSAMP_COUNT_) return D3DERR_INVALIDCALL;
+    if (m_samplerStates[stage][type] == value) return D3D_OK;
     m_samplerStates[stage][type] = value;
     if (makeCurrent()) applySampler(stage);
     return D3D_OK;
@@ -685,21 +687,29 @@ void CCoreDevice::applySampler(DWORD stage) {
 
 HRESULT CCoreDevice::setTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) {
     if (!matrix) return D3DERR_INVALIDCALL;
+    // A transform given again as it is changes nothing to send.
+    const auto same = [matrix](const D3DMATRIX& held) {
+        return std::memcmp(&held, matrix, sizeof held) == 0;
+    };
     switch (state) {
         case D3DTS_VIEW:
+            if (same(m_view)) return D3D_OK;
             m_view = *matrix;
             m_dirtyModelView = m_dirtyLights = true;
             return D3D_OK;
         case D3DTS_WORLD:
+            if (same(m_world)) return D3D_OK;
             m_world = *matrix;
             m_dirtyModelView = true;
             return D3D_OK;
         case D3DTS_PROJECTION:
+            if (same(m_projection)) return D3D_OK;
             m_projection = *matrix;
             m_dirtyViewport = true;
             return D3D_OK;
         default:
             if (state >= D3DTS_TEXTURE0 && state <= D3DTS_TEXTURE7) {
+                if (same(m_textureMatrices[state - D3DTS_TEXTURE0])) return D3D_OK;
                 m_textureMatrices[state - D3DTS_TEXTURE0] = *matrix;
                 m_dirtyStages = true;
                 return D3D_OK;
@@ -935,12 +945,11 @@ void CCoreDevice::setGLScissor(const RECT& r) {
 }
 
 void CCoreDevice::applyOrientation() {
-    // Direct3D's clockwise triangles are OpenGL's counter-clockwise ones in the surfaces'
-    // top-down rows, clockwise ones in the window's; point sprites count v from the top.
-    glFrontFace(m_toWindow ? GL_CW : GL_CCW);
-    if (m_gl.PointParameteri)
-        m_gl.PointParameteri(GL_POINT_SPRITE_COORD_ORIGIN,
-                             m_toWindow ? GL_UPPER_LEFT : GL_LOWER_LEFT);
+    // The window's rows run from the bottom: OpenGL counts them from the top there, so that
+    // the picture, its faces and the rasteriser's choice of the pixels on an edge are those of
+    // the layer's own frame buffers (the viewport and the scissor box stay counted from the
+    // bottom).
+    m_gl.ClipControl(m_toWindow ? GL_UPPER_LEFT : GL_LOWER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
     setGLScissor(m_scissor);
     m_dirtyViewport = true;
 }
@@ -950,20 +959,19 @@ void CCoreDevice::updateViewportAndProjection() {
     m_dirtyViewport = false;
     const D3DVIEWPORT& v = m_viewport;
     // The surfaces' rows run from the top, so OpenGL's row numbers are Direct3D's; the
-    // window's run from the bottom.
+    // window's viewport is counted from the bottom (its rows from the top, see
+    // applyOrientation).
     const GLint y = m_toWindow ? static_cast<GLint>(m_renderTarget->height() - v.Y - v.Height)
                                : static_cast<GLint>(v.Y);
     glViewport(static_cast<GLint>(v.X), y, static_cast<GLsizei>(v.Width),
                static_cast<GLsizei>(v.Height));
     glDepthRange(v.MinZ, v.MaxZ);
-    // Fix-up × projection: y flipped into the top-down rows (not in the window's), half a pixel
-    // so that pixel centres fall on whole coordinates as in Direct3D, depth from [0, 1] to
-    // [-1, 1].
+    // Fix-up × projection: y flipped into the top-down rows, half a pixel so that pixel centres
+    // fall on whole coordinates as in Direct3D, depth from [0, 1] to [-1, 1].
     const float w = static_cast<float>(std::max<DWORD>(1, v.Width));
     const float h = static_cast<float>(std::max<DWORD>(1, v.Height));
-    const float flip = m_toWindow ? 1.0f : -1.0f;
-    const GLfloat fix[16] = {1.0f, 0.0f, 0.0f, 0.0f, 0.0f,     flip,         0.0f,  0.0f,
-                             0.0f, 0.0f, 2.0f, 0.0f, 1.0f / w, -flip / h, -1.0f, 1.0f};
+    const GLfloat fix[16] = {1.0f, 0.0f, 0.0f, 0.0f, 0.0f,     -1.0f,    0.0f,  0.0f,
+                             0.0f, 0.0f, 2.0f, 0.0f, 1.0f / w, 1.0f / h, -1.0f, 1.0f};
     glMatrixMode(GL_PROJECTION);
     glLoadMatrixf(fix);
     glMultMatrixf(&m_projection.m[0][0]);

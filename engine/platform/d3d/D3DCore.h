@@ -547,8 +547,8 @@ private:
     SClientArray m_vertexArray, m_normalArray, m_colorArray, m_texCoordArrays[MaxStages];
     GLuint m_attachedColor = 0, m_attachedDepth = 0;
     bool m_depthAttached = false;
-    // The target is the window's own frame buffer: its rows run from the bottom, so y is not
-    // flipped, and the rectangles, the front faces and the point sprites' origin are turned.
+    // The target is the window's own frame buffer: its rows run from the bottom, so OpenGL is
+    // told to count them from the top, and the viewport and scissor rectangles are turned.
     bool m_toWindow = false;
     bool m_hasStencil = false;
     std::vector<uint8_t> m_colorScratch;

@@ -34,9 +34,8 @@ GLfloat glFloat(GLenum what) {
 
 bool on(GLenum capability) { return glIsEnabled(capability) == GL_TRUE; }
 
-// The device draws its back buffer straight into the window, whose rows run from the bottom
-// (its own frame buffers' rows run from the top): y is not flipped there, so Direct3D's
-// clockwise faces are OpenGL's clockwise ones.
+// The device draws its back buffer straight into the window, whose viewport OpenGL counts from
+// the bottom (its rows from the top, as in the layer's own frame buffers).
 bool drawsInWindow() { return glInt(GL_DRAW_FRAMEBUFFER_BINDING) == 0; }
 
 struct StateCase {
@@ -69,7 +68,7 @@ TEST_F(D3D9States, EachRenderStateReachesItsOpenGLState) {
          {{D3DRS_CULLMODE, D3DCULL_CW}},
          [] {
              return on(GL_CULL_FACE) && glInt(GL_CULL_FACE_MODE) == GL_FRONT &&
-                    glInt(GL_FRONT_FACE) == (drawsInWindow() ? GL_CW : GL_CCW);
+                    glInt(GL_FRONT_FACE) == GL_CCW;
          }},
         {"cull counter-clockwise",
          {{D3DRS_CULLMODE, D3DCULL_CCW}},
@@ -324,19 +323,17 @@ TEST_F(D3D9States, TransformsViewportMaterialLightsAndClipPlanesTakeTheirOpenGLF
     EXPECT_FLOAT_EQ(m[12], 3.0f);
     EXPECT_FLOAT_EQ(m[13], -2.0f);
     glGetFloatv(GL_PROJECTION_MATRIX, m);
-    // The fix-up: y flipped into the top-down rows of the layer's own frame buffers (not in the
-    // window's), half a pixel, depth to [-1, 1].
-    const bool inWindow = drawsInWindow();
+    // The fix-up: y flipped, half a pixel, depth to [-1, 1].
     EXPECT_FLOAT_EQ(m[0], 0.5f);
-    EXPECT_FLOAT_EQ(m[5], inWindow ? 1.0f : -1.0f);
+    EXPECT_FLOAT_EQ(m[5], -1.0f);
     EXPECT_FLOAT_EQ(m[10], 2.0f);
     EXPECT_FLOAT_EQ(m[12], 1.0f / 100.0f);
-    EXPECT_FLOAT_EQ(m[13], inWindow ? -1.0f / 50.0f : 1.0f / 50.0f);
+    EXPECT_FLOAT_EQ(m[13], 1.0f / 50.0f);
     EXPECT_FLOAT_EQ(m[14], -1.0f);
     GLint vp[4];
     glGetIntegerv(GL_VIEWPORT, vp);
     EXPECT_EQ(vp[0], 10);
-    EXPECT_EQ(vp[1], inWindow ? static_cast<GLint>(Height) - 20 - 50 : 20);
+    EXPECT_EQ(vp[1], drawsInWindow() ? static_cast<GLint>(Height) - 20 - 50 : 20);
     EXPECT_EQ(vp[2], 100);
     EXPECT_EQ(vp[3], 50);
     GLfloat range[2];
