@@ -28,6 +28,7 @@
 #include <array>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,7 @@ public:
     using Driver = typename Traits::Driver;
     using Device = typename Traits::Device;
     using Surface = typename Traits::Surface;
+    using SurfaceDesc = typename Traits::SurfaceDesc;
     using Texture = TTextureBase<Traits>;
 
     // The render modes: which set of states was sent last. The images of draw2DImage and
@@ -362,6 +364,7 @@ protected:
         return true;
     }
     HRESULT presentScene() {
+        keepPresentedFrame();
         RECT source{};
         if (m_presentSourceRect)
             source = RECT{
@@ -400,6 +403,11 @@ protected:
     dimension2di m_renderTargetSize{0, 0};
     void* m_presentWindow = nullptr;
     const recti* m_presentSourceRect = nullptr;
+    // While screen shots have users: the frame presented last, as ARGB rows from the top (the
+    // device's front buffer is not read back where it draws straight into the window).
+    std::vector<u32> m_presentedFrame;
+    bool m_presentedFrameCurrent = false;
+    void keepPresentedFrame();
     typename Traits::Caps m_caps{};
     u32 m_lastVertexType = 0xFFFFFFFFu;
     u32 m_textureUnits = 0;
@@ -533,8 +541,53 @@ void TDriverBase<Traits>::draw2DImageStretched(ITexture* texture, const recti& d
 }
 
 template <class Traits>
+void TDriverBase<Traits>::keepPresentedFrame() {
+    m_presentedFrameCurrent = false;
+    if (getScreenShotUserCount() == 0) {
+        std::vector<u32>().swap(m_presentedFrame);
+        return;
+    }
+    Surface* target = nullptr;
+    if (FAILED(Traits::getRenderTarget(m_device, &target)) || !target) return;
+    SurfaceDesc desc{};
+    Surface* copy = nullptr;
+    const bool read = SUCCEEDED(target->GetDesc(&desc)) &&
+                      (desc.Format == D3DFMT_X8R8G8B8 || desc.Format == D3DFMT_A8R8G8B8) &&
+                      desc.Width == static_cast<UINT>(m_screenSize.Width) &&
+                      desc.Height == static_cast<UINT>(m_screenSize.Height) &&
+                      SUCCEEDED(Traits::createReadBackSurface(m_device, desc, &copy)) && copy &&
+                      SUCCEEDED(Traits::readRenderTarget(m_device, target, copy));
+    target->Release();
+    D3DLOCKED_RECT locked{};
+    if (read && SUCCEEDED(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY))) {
+        m_presentedFrame.resize(static_cast<size_t>(desc.Width) * desc.Height);
+        for (UINT y = 0; y < desc.Height; ++y) {
+            const auto* row = static_cast<const u8*>(locked.pBits) + y * locked.Pitch;
+            u32* out = m_presentedFrame.data() + static_cast<size_t>(y) * desc.Width;
+            std::memcpy(out, row, desc.Width * 4u);
+            for (UINT x = 0; x < desc.Width; ++x) out[x] |= 0xFF000000u;
+        }
+        copy->UnlockRect();
+        m_presentedFrameCurrent = true;
+    }
+    if (copy) copy->Release();
+}
+
+template <class Traits>
 CImage* TDriverBase<Traits>::createScreenShot() {
     if (!m_device) return nullptr;
+    if (m_presentedFrameCurrent &&
+        m_presentedFrame.size() ==
+            static_cast<size_t>(m_screenSize.Width) * static_cast<size_t>(m_screenSize.Height)) {
+        auto* image = new CImage(CCreationContext(), ECF_A8R8G8B8, m_screenSize);
+        auto* pixels = static_cast<u8*>(image->lock());
+        for (s32 y = 0; y < m_screenSize.Height; ++y)
+            std::memcpy(pixels + static_cast<size_t>(y) * image->getPitch(),
+                        m_presentedFrame.data() + static_cast<size_t>(y) * m_screenSize.Width,
+                        static_cast<size_t>(m_screenSize.Width) * 4u);
+        image->unlock();
+        return image;
+    }
     D3DDISPLAYMODE mode{};
     if (FAILED(Traits::getDisplayMode(m_device, &mode))) return nullptr;
     Surface* surface = nullptr;
