@@ -556,5 +556,55 @@ TEST_F(PlayScreenTexts, TheLotsTextsHoldTheLargestFigures) {
     EXPECT_TRUE(problems.empty()) << problems.text();
 }
 
+// An owned hotel put up for sale shows its price tag together with its stars and its smile: the
+// tag and its clock must leave both in view.
+TEST_F(PlayScreenTexts, ALodgingForSaleShowsItsStarsAndSmileBesideItsPriceTag) {
+    GBuildingNode* lot = level->getBuildings().back().get();
+    // The lot's own type (a place's type may be the lot's alone): kept to restore it after.
+    CRefPtr<GBuildingConfig> before(lot->getCurrentType());
+    const bool wasOwned = lot->isOwnedByThePlayer();
+    GBuildingConfig* hotel = nullptr;
+    for (const auto& [name, type] : layoutWorld().services.buildings->getTypes())
+        if (type->Type == BuildingKindLodging && (!hotel || type->Level > hotel->Level))
+            hotel = type.get();
+    ASSERT_NE(hotel, nullptr);
+    lot->setOwned(true);
+    lot->setType(hotel, false);
+    lot->setForSale(true);
+    // The stars and the smile as the lot shows them on an owned hotel with a bonus.
+    ASSERT_NE(lot->getTemplateInstance(), nullptr);
+    BaseNode* stars = lot->getTemplateInstance()->findChildByName("StarIcons", 1);
+    BaseNode* smile = lot->getTemplateInstance()->findChildByName("SmileIcon", 1);
+    ASSERT_NE(stars, nullptr);
+    ASSERT_NE(smile, nullptr);
+    stars->setVisible(true);
+    for (BaseNode* star : stars->getChildren()) star->setVisible(true);
+    smile->setVisible(true);
+    asTextNode(smile)->setText(L"+105%");
+    BaseNode* tag = lot->getForSaleNode();
+    ASSERT_NE(tag, nullptr);
+    ASSERT_TRUE(tag->isVisible());
+    settle();
+    std::vector<const SDrawn*> tagParts, shown;
+    const std::vector<SDrawn> drawn = collectDrawn(layoutWorld().menus.get());
+    for (const SDrawn& item : drawn) {
+        if (isEmpty(item.rect)) continue;
+        if (isWithin(item.node, tag)) tagParts.push_back(&item);
+        else if (isWithin(item.node, stars) || isWithin(item.node, smile)) shown.push_back(&item);
+    }
+    EXPECT_GE(tagParts.size(), 2u);
+    EXPECT_GE(shown.size(), 3u);
+    for (const SDrawn* part : tagParts)
+        for (const SDrawn* item : shown)
+            EXPECT_FALSE(overlaps(part->rect, item->rect))
+                << nodePath(part->node) << " " << describe(part->rect) << " covers "
+                << nodePath(item->node) << " " << describe(item->rect);
+    lot->setForSale(false);
+    stars->setVisible(false);
+    smile->setVisible(false);
+    lot->setType(before.get(), false);
+    lot->setOwned(wasOwned);
+}
+
 }  // namespace
 }  // namespace brasquel::test
