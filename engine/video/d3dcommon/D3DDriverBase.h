@@ -28,7 +28,6 @@
 #include <array>
 #include <cfloat>
 #include <cmath>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -90,6 +89,7 @@ public:
         for (auto& bound : m_currentTextures) bound = nullptr;
         m_materialState.clear();
         releaseObject(m_previousRenderTarget);
+        releaseObject(m_presentedFrame);
         releaseObject(m_device);
         releaseObject(m_d3d);
     }
@@ -403,9 +403,10 @@ protected:
     dimension2di m_renderTargetSize{0, 0};
     void* m_presentWindow = nullptr;
     const recti* m_presentSourceRect = nullptr;
-    // While screen shots have users: the frame presented last, as ARGB rows from the top (the
-    // device's front buffer is not read back where it draws straight into the window).
-    std::vector<u32> m_presentedFrame;
+    // While screen shots have users: a copy of the frame presented last, in a surface of main
+    // memory kept from frame to frame (the device's front buffer is not read back where it
+    // draws straight into the window).
+    Surface* m_presentedFrame = nullptr;
     bool m_presentedFrameCurrent = false;
     void keepPresentedFrame();
     typename Traits::Caps m_caps{};
@@ -544,48 +545,43 @@ template <class Traits>
 void TDriverBase<Traits>::keepPresentedFrame() {
     m_presentedFrameCurrent = false;
     if (getScreenShotUserCount() == 0) {
-        std::vector<u32>().swap(m_presentedFrame);
+        releaseObject(m_presentedFrame);
         return;
     }
     Surface* target = nullptr;
     if (FAILED(Traits::getRenderTarget(m_device, &target)) || !target) return;
     SurfaceDesc desc{};
-    Surface* copy = nullptr;
-    const bool read = SUCCEEDED(target->GetDesc(&desc)) &&
-                      (desc.Format == D3DFMT_X8R8G8B8 || desc.Format == D3DFMT_A8R8G8B8) &&
-                      desc.Width == static_cast<UINT>(m_screenSize.Width) &&
-                      desc.Height == static_cast<UINT>(m_screenSize.Height) &&
-                      SUCCEEDED(Traits::createReadBackSurface(m_device, desc, &copy)) && copy &&
-                      SUCCEEDED(Traits::readRenderTarget(m_device, target, copy));
-    target->Release();
-    D3DLOCKED_RECT locked{};
-    if (read && SUCCEEDED(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY))) {
-        m_presentedFrame.resize(static_cast<size_t>(desc.Width) * desc.Height);
-        for (UINT y = 0; y < desc.Height; ++y) {
-            const auto* row = static_cast<const u8*>(locked.pBits) + y * locked.Pitch;
-            u32* out = m_presentedFrame.data() + static_cast<size_t>(y) * desc.Width;
-            std::memcpy(out, row, desc.Width * 4u);
-            for (UINT x = 0; x < desc.Width; ++x) out[x] |= 0xFF000000u;
-        }
-        copy->UnlockRect();
-        m_presentedFrameCurrent = true;
+    bool read = SUCCEEDED(target->GetDesc(&desc)) &&
+                (desc.Format == D3DFMT_X8R8G8B8 || desc.Format == D3DFMT_A8R8G8B8) &&
+                desc.Width == static_cast<UINT>(m_screenSize.Width) &&
+                desc.Height == static_cast<UINT>(m_screenSize.Height);
+    if (read && m_presentedFrame) {
+        SurfaceDesc kept{};
+        if (FAILED(m_presentedFrame->GetDesc(&kept)) || kept.Format != desc.Format ||
+            kept.Width != desc.Width || kept.Height != desc.Height)
+            releaseObject(m_presentedFrame);
     }
-    if (copy) copy->Release();
+    if (read && !m_presentedFrame)
+        read = SUCCEEDED(Traits::createReadBackSurface(m_device, desc, &m_presentedFrame)) &&
+               m_presentedFrame;
+    m_presentedFrameCurrent =
+        read && SUCCEEDED(Traits::readRenderTarget(m_device, target, m_presentedFrame));
+    target->Release();
 }
 
 template <class Traits>
 CImage* TDriverBase<Traits>::createScreenShot() {
     if (!m_device) return nullptr;
-    if (m_presentedFrameCurrent &&
-        m_presentedFrame.size() ==
-            static_cast<size_t>(m_screenSize.Width) * static_cast<size_t>(m_screenSize.Height)) {
+    D3DLOCKED_RECT kept{};
+    if (m_presentedFrameCurrent && m_presentedFrame &&
+        SUCCEEDED(m_presentedFrame->LockRect(&kept, nullptr, D3DLOCK_READONLY))) {
         auto* image = new CImage(CCreationContext(), ECF_A8R8G8B8, m_screenSize);
-        auto* pixels = static_cast<u8*>(image->lock());
-        for (s32 y = 0; y < m_screenSize.Height; ++y)
-            std::memcpy(pixels + static_cast<size_t>(y) * image->getPitch(),
-                        m_presentedFrame.data() + static_cast<size_t>(y) * m_screenSize.Width,
-                        static_cast<size_t>(m_screenSize.Width) * 4u);
+        copyScreenRows(static_cast<const u8*>(kept.pBits), static_cast<u32>(kept.Pitch),
+                       static_cast<u8*>(image->lock()), image->getPitch(),
+                       static_cast<u32>(m_screenSize.Width),
+                       static_cast<u32>(m_screenSize.Height), true);
         image->unlock();
+        m_presentedFrame->UnlockRect();
         return image;
     }
     D3DDISPLAYMODE mode{};
