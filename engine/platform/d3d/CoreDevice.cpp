@@ -466,10 +466,10 @@ HRESULT CCoreDevice::createSwapChain(SPresentSetup& setup) {
         makeCurrent();
         const SFormatInfo* color = formatInfo(setup.backBufferFormat);
         const GLsizei w = static_cast<GLsizei>(setup.width), h = static_cast<GLsizei>(setup.height);
-        // The back buffer and the picture resolved from it start black.
-        std::vector<uint8_t> zero(static_cast<size_t>(color->bytes) * setup.width * setup.height,
-                                  0);
         auto makeTexture = [&]() {
+            // The back buffer and the picture resolved from it start black.
+            const std::vector<uint8_t> zero(
+                static_cast<size_t>(color->bytes) * setup.width * setup.height, 0);
             GLuint texture = 0;
             glGenTextures(1, &texture);
             glBindTexture(GL_TEXTURE_2D, texture);
@@ -480,7 +480,31 @@ HRESULT CCoreDevice::createSwapChain(SPresentSetup& setup) {
             forgetTextureBinding();
             return texture;
         };
-        if (glSamples >= 2) {
+        // A windowed single-sample back buffer of the window's size is drawn straight into the
+        // window, with the window's depth-stencil as its automatic one when that has the bits
+        // asked for: nothing to bring to the window on presenting, and no storage of the layer's
+        // own. OpenGL then counts the window's rows from the top, as the layer's own frame
+        // buffers have them, so that the rasteriser keeps the same pixels of an edge through
+        // pixel centres. (A full-screen window may not have its new size yet when the first frame
+        // is drawn: its back buffer stays the layer's own.)
+        const SFormatInfo* depthInfo = m_autoDepth ? formatInfo(setup.depthStencilFormat) : nullptr;
+        int32_t cw = 0, ch = 0;
+        if (m_window) m_window->getClientSize(cw, ch);
+        bool toWindow = m_limits.clipControl && m_gl.ClipControl && setup.windowed &&
+                        glSamples < 2 && setup.backBufferCount == 1 &&
+                        static_cast<uint32_t>(cw) == setup.width &&
+                        static_cast<uint32_t>(ch) == setup.height;
+        if (toWindow && depthInfo) {
+            GLint depthBits = 0, stencilBits = 0;
+            m_gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+            glGetIntegerv(GL_DEPTH_BITS, &depthBits);
+            glGetIntegerv(GL_STENCIL_BITS, &stencilBits);
+            toWindow = depthBits >= 16 && (!depthInfo->stencil || stencilBits >= 8);
+        }
+        if (toWindow) {
+            m_backBuffer->setWindowStorage();
+            if (m_autoDepth) m_autoDepth->setWindowStorage();
+        } else if (glSamples >= 2) {
             GLuint rb = 0;
             m_gl.GenRenderbuffers(1, &rb);
             m_gl.BindRenderbuffer(GL_RENDERBUFFER, rb);
@@ -490,25 +514,9 @@ HRESULT CCoreDevice::createSwapChain(SPresentSetup& setup) {
         } else {
             m_backBuffer->setGLTexture(makeTexture());
         }
-        if (m_autoDepth) {
-            const SFormatInfo* depth = formatInfo(setup.depthStencilFormat);
-            GLuint rb = 0;
-            m_gl.GenRenderbuffers(1, &rb);
-            m_gl.BindRenderbuffer(GL_RENDERBUFFER, rb);
-            while (glGetError() != GL_NO_ERROR) {
-            }
-            auto storage = [&](GLenum internal) {
-                if (glSamples >= 2)
-                    m_gl.RenderbufferStorageMultisample(
-                        GL_RENDERBUFFER, static_cast<GLsizei>(glSamples), internal, w, h);
-                else
-                    m_gl.RenderbufferStorage(GL_RENDERBUFFER, internal, w, h);
-            };
-            storage(depth->internal);
-            // A 32-bit depth buffer that OpenGL cannot make is made with 24 bits.
-            if (glGetError() != GL_NO_ERROR && !depth->stencil) storage(GL_DEPTH_COMPONENT24);
-            m_autoDepth->setGLRenderbuffer(rb, 0);
-        }
+        // The automatic depth-stencil of a back buffer of the layer's own gets its storage when
+        // a draw first needs it.
+        if (m_autoDepth && !toWindow) m_autoDepth->setGLRenderbuffer(0, 0);
         m_gl.BindRenderbuffer(GL_RENDERBUFFER, 0);
     }
 
@@ -624,7 +632,7 @@ void CCoreDevice::deleteGLRenderbuffer(GLuint name) {
 }
 
 void CCoreDevice::restoreDrawFramebuffer() {
-    m_gl.BindFramebuffer(GL_FRAMEBUFFER, m_drawFbo);
+    m_gl.BindFramebuffer(GL_FRAMEBUFFER, targetFramebuffer());
     if (m_renderStates[D3DRS_SCISSORTESTENABLE])
         glEnable(GL_SCISSOR_TEST);
     else
@@ -662,11 +670,16 @@ bool CCoreDevice::bindForReading(CCoreSurface* surface) {
                                       surface->glResolve(), 0);
             glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
             m_gl.BlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-            m_gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, m_drawFbo);
+            m_gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, targetFramebuffer());
             m_gl.FramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
                                       surface->glResolve(), 0);
             break;
         }
+        case CCoreSurface::Storage::Window:
+            if (surface->isDepthStencil()) return false;
+            m_gl.BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+            glReadBuffer(GL_BACK);
+            return true;
         case CCoreSurface::Storage::Memory:
             return false;
     }
@@ -674,15 +687,38 @@ bool CCoreDevice::bindForReading(CCoreSurface* surface) {
     return true;
 }
 
+void CCoreDevice::readRect(CCoreSurface* surface, const RECT& r, GLenum format, GLenum type,
+                           uint8_t* to, uint32_t pitch, uint32_t bytes) {
+    const GLsizei w = r.right - r.left, h = r.bottom - r.top;
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ROW_LENGTH, static_cast<GLint>(pitch / bytes));
+    if (surface->storage() != CCoreSurface::Storage::Window) {
+        // The surfaces' rows run from the top, as OpenGL's rows of their frame buffers here.
+        glReadPixels(r.left, r.top, w, h, format, type, to);
+    } else {
+        // The window's rows run from the bottom: read, then turned over.
+        const GLint bottom = static_cast<GLint>(surface->height()) - r.bottom;
+        glReadPixels(r.left, bottom, w, h, format, type, to);
+        const size_t rowBytes = static_cast<size_t>(w) * bytes;
+        std::vector<uint8_t> row(rowBytes);
+        for (GLsizei y = 0; y < h / 2; ++y) {
+            uint8_t* a = to + static_cast<size_t>(y) * pitch;
+            uint8_t* b = to + static_cast<size_t>(h - 1 - y) * pitch;
+            std::memcpy(row.data(), a, rowBytes);
+            std::memcpy(a, b, rowBytes);
+            std::memcpy(b, row.data(), rowBytes);
+        }
+    }
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+}
+
 bool CCoreDevice::readBackBuffer(std::vector<uint32_t>& argb, uint32_t& width, uint32_t& height) {
     if (m_recording || !m_backBuffer || !bindForReading(m_backBuffer)) return false;
     width = m_backBuffer->width();
     height = m_backBuffer->height();
     argb.assign(static_cast<size_t>(width) * height, 0);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
-    glReadPixels(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height), GL_BGRA,
-                 GL_UNSIGNED_BYTE, argb.data());
+    readRect(m_backBuffer, RECT{0, 0, static_cast<LONG>(width), static_cast<LONG>(height)},
+             GL_BGRA, GL_UNSIGNED_BYTE, reinterpret_cast<uint8_t*>(argb.data()), width * 4, 4);
     restoreDrawFramebuffer();
     return true;
 }
@@ -712,6 +748,23 @@ HRESULT CCoreDevice::present(const RECT* source, const RECT* dest, HWND window) 
 
     if (m_recording) {
         m_frontMemory = m_backBuffer->memory();
+        m_frontWidth = bw;
+        m_frontHeight = bh;
+        m_hasFront = true;
+        return D3D_OK;
+    }
+
+    if (m_backBuffer->storage() == CCoreSurface::Storage::Window) {
+        // Drawn straight into the window: a part of it, or the whole of it in a window resized
+        // since, is scaled to the whole client area first.
+        if (!makeCurrent()) return D3DERR_DRIVERINTERNALERROR;
+        int32_t cw = static_cast<int32_t>(bw), ch = static_cast<int32_t>(bh);
+        if (m_window) m_window->getClientSize(cw, ch);
+        const bool whole = src.left == 0 && src.top == 0 && src.right == static_cast<LONG>(bw) &&
+                           src.bottom == static_cast<LONG>(bh);
+        if (!whole || cw != static_cast<int32_t>(bw) || ch != static_cast<int32_t>(bh))
+            presentPart(src);
+        m_context.swapBuffers();
         m_frontWidth = bw;
         m_frontHeight = bh;
         m_hasFront = true;
@@ -755,6 +808,39 @@ HRESULT CCoreDevice::present(const RECT* source, const RECT* dest, HWND window) 
     return D3D_OK;
 }
 
+void CCoreDevice::presentPart(const RECT& src) {
+    const GLsizei fw = src.right - src.left, fh = src.bottom - src.top;
+    const GLint bh = static_cast<GLint>(m_backBuffer->height());
+    int32_t cw = static_cast<int32_t>(m_backBuffer->width()), ch = bh;
+    if (m_window) m_window->getClientSize(cw, ch);
+    // The part goes through a texture of its size (the window's rows run from the bottom).
+    GLuint part = 0;
+    glGenTextures(1, &part);
+    glBindTexture(GL_TEXTURE_2D, part);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, fw, fh, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    forgetTextureBinding();
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    m_gl.BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    m_gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, m_frontFbo);
+    m_gl.FramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, part, 0);
+    m_gl.BlitFramebuffer(src.left, bh - src.bottom, src.right, bh - src.top, 0, 0, fw, fh,
+                         GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    m_gl.BindFramebuffer(GL_READ_FRAMEBUFFER, m_frontFbo);
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    m_gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glDrawBuffer(GL_BACK);
+    const bool sameSize = cw == fw && ch == fh;
+    m_gl.BlitFramebuffer(0, 0, fw, fh, 0, 0, cw, ch, GL_COLOR_BUFFER_BIT,
+                         sameSize ? GL_NEAREST : GL_LINEAR);
+    m_gl.FramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+    glDeleteTextures(1, &part);
+    restoreDrawFramebuffer();
+}
+
 HRESULT CCoreDevice::getFrontBufferData(CCoreSurface* dest) {
     if (!dest || dest->format() != D3DFMT_A8R8G8B8 || !dest->hasMemory() || dest->locked() ||
         (dest->pool() != D3DPOOL_SYSTEMMEM && dest->pool() != D3DPOOL_SCRATCH))
@@ -773,6 +859,18 @@ HRESULT CCoreDevice::getFrontBufferData(CCoreSurface* dest) {
             formatInfo(m_backBuffer ? m_backBuffer->format() : D3DFMT_UNKNOWN);
         if (info && info->bytes == 4 && m_frontMemory.size() == frame.size() * 4)
             std::memcpy(frame.data(), m_frontMemory.data(), m_frontMemory.size());
+    } else if (m_backBuffer && m_backBuffer->storage() == CCoreSurface::Storage::Window) {
+        // The window's front buffer holds the frame presented last: no copy of each frame.
+        if (!makeCurrent()) return D3DERR_DRIVERINTERNALERROR;
+        glDisable(GL_SCISSOR_TEST);
+        m_gl.BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glReadBuffer(GL_FRONT);
+        readRect(m_backBuffer,
+                 RECT{0, 0, static_cast<LONG>(m_frontWidth), static_cast<LONG>(m_frontHeight)},
+                 GL_BGRA, GL_UNSIGNED_BYTE, reinterpret_cast<uint8_t*>(frame.data()),
+                 m_frontWidth * 4, 4);
+        glReadBuffer(GL_BACK);
+        restoreDrawFramebuffer();
     } else {
         if (!makeCurrent()) return D3DERR_DRIVERINTERNALERROR;
         glDisable(GL_SCISSOR_TEST);
@@ -810,9 +908,7 @@ HRESULT CCoreDevice::setRenderTarget(uint32_t index, CCoreSurface* surface) {
     m_scissor =
         RECT{0, 0, static_cast<LONG>(surface->width()), static_cast<LONG>(surface->height())};
     m_dirtyViewport = true;
-    if (makeCurrent())
-        glScissor(0, 0, static_cast<GLsizei>(surface->width()),
-                  static_cast<GLsizei>(surface->height()));
+    if (makeCurrent()) setGLScissor(m_scissor);
     return D3D_OK;
 }
 
@@ -885,11 +981,7 @@ HRESULT CCoreDevice::copyRects(CCoreSurface* source, const RECT* rects, uint32_t
             for (LONG y = r.top; y < r.bottom; ++y, to += dest->pitch())
                 std::memset(to, 0, rowBytes);
         } else if (fromGL) {
-            // The rows of the surfaces run from the top, as OpenGL's rows of the frame buffer here.
-            glPixelStorei(GL_PACK_ALIGNMENT, 1);
-            glPixelStorei(GL_PACK_ROW_LENGTH, static_cast<GLint>(dest->width()));
-            glReadPixels(r.left, r.top, r.right - r.left, r.bottom - r.top, info->glFormat,
-                         info->glType, to);
+            readRect(source, r, info->glFormat, info->glType, to, dest->pitch(), info->bytes);
         } else {
             const uint8_t* from = source->memory().data() +
                                   static_cast<size_t>(r.top) * source->pitch() +
@@ -898,10 +990,7 @@ HRESULT CCoreDevice::copyRects(CCoreSurface* source, const RECT* rects, uint32_t
                 std::memmove(to, from, rowBytes);
         }
     }
-    if (fromGL && !m_recording) {
-        glPixelStorei(GL_PACK_ROW_LENGTH, 0);
-        restoreDrawFramebuffer();
-    }
+    if (fromGL && !m_recording) restoreDrawFramebuffer();
     return D3D_OK;
 }
 
@@ -982,6 +1071,23 @@ HRESULT CCoreDevice::clear(DWORD count, const RECT* rects, DWORD flags, D3DCOLOR
                      (color & 0xFF) / 255.0f, ((color >> 24) & 0xFF) / 255.0f);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     }
+    // A depth-stencil without its storage yet takes the values when it gets it (a clear of the
+    // whole of it; one of a part makes the storage now).
+    if ((flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) && !m_depthAttached) {
+        if (count == 0 && !m_renderStates[D3DRS_SCISSORTESTENABLE] && m_viewport.X == 0 &&
+            m_viewport.Y == 0 && m_viewport.Width >= m_depthStencil->width() &&
+            m_viewport.Height >= m_depthStencil->height()) {
+            m_depthStencil->noteClear(
+                (flags & D3DCLEAR_ZBUFFER) ? std::min(1.0f, std::max(0.0f, z))
+                                           : m_depthStencil->clearDepth(),
+                (flags & D3DCLEAR_STENCIL) ? (stencil & 0xFF) : m_depthStencil->clearStencil());
+            flags &= ~static_cast<DWORD>(D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL);
+            if (!flags) return D3D_OK;
+        } else {
+            m_dirtyFramebuffer = true;
+            updateFramebuffer(true);
+        }
+    }
     if (flags & D3DCLEAR_ZBUFFER) {
         bits |= GL_DEPTH_BUFFER_BIT;
         glClearDepth(std::min(1.0f, std::max(0.0f, z)));
@@ -1014,12 +1120,11 @@ HRESULT CCoreDevice::clear(DWORD count, const RECT* rects, DWORD flags, D3DCOLOR
             r.bottom = std::min(r.bottom, rects[i].bottom);
         }
         if (r.left >= r.right || r.top >= r.bottom) continue;
-        glScissor(r.left, r.top, r.right - r.left, r.bottom - r.top);
+        setGLScissor(r);
         glClear(bits);
     }
     // Back to the states the device holds.
-    glScissor(m_scissor.left, m_scissor.top, m_scissor.right - m_scissor.left,
-              m_scissor.bottom - m_scissor.top);
+    setGLScissor(m_scissor);
     glDepthMask(m_renderStates[D3DRS_ZWRITEENABLE] ? GL_TRUE : GL_FALSE);
     glStencilMask(m_renderStates[D3DRS_STENCILWRITEMASK]);
     restoreDrawFramebuffer();

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "engine/platform/d3d/D3DCore.h"
 
@@ -70,6 +71,30 @@ GLenum primitiveMode(D3DPRIMITIVETYPE type) {
     }
 }
 
+// Whether every triangle of a small solid list has its corners on one line: such a draw covers
+// no pixel whatever the transforms (a rectangle of no width, say), and OpenGL is not asked for
+// it. Larger lists are drawn as they come.
+constexpr uint32_t kMostCheckedCorners = 12;
+
+template <class Index>
+bool trianglesCoverNothing(const uint8_t* vertices, uint32_t stride, uint32_t count,
+                           const Index* indices) {
+    if (count == 0 || count % 3 != 0 || count > kMostCheckedCorners) return false;
+    for (uint32_t i = 0; i < count; i += 3) {
+        float p[3][3];
+        for (uint32_t k = 0; k < 3; ++k) {
+            const size_t at = indices ? static_cast<size_t>(indices[i + k]) : i + k;
+            std::memcpy(p[k], vertices + at * stride, sizeof p[k]);
+        }
+        const float a[3] = {p[1][0] - p[0][0], p[1][1] - p[0][1], p[1][2] - p[0][2]};
+        const float b[3] = {p[2][0] - p[0][0], p[2][1] - p[0][1], p[2][2] - p[0][2]};
+        if (a[1] * b[2] - a[2] * b[1] != 0.0f || a[2] * b[0] - a[0] * b[2] != 0.0f ||
+            a[0] * b[1] - a[1] * b[0] != 0.0f)
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool vertexCountOf(D3DPRIMITIVETYPE type, uint32_t primitives, uint32_t& count) {
@@ -120,6 +145,10 @@ HRESULT CCoreDevice::drawPrimitiveUP(D3DPRIMITIVETYPE type, uint32_t primitiveCo
     const HRESULT check = checkDraw(type, primitiveCount, vertices, stride, count);
     if (FAILED(check)) return check;
     if (m_lost || m_recording || !makeCurrent()) return D3D_OK;
+    if (type == D3DPT_TRIANGLELIST && m_renderStates[D3DRS_FILLMODE] == D3DFILL_SOLID &&
+        trianglesCoverNothing<uint16_t>(static_cast<const uint8_t*>(vertices), stride, count,
+                                        nullptr))
+        return D3D_OK;
     prepareDraw(static_cast<const uint8_t*>(vertices), stride, count);
     glDrawArrays(primitiveMode(type), 0, static_cast<GLsizei>(count));
     return D3D_OK;
@@ -144,6 +173,14 @@ HRESULT CCoreDevice::drawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, uint32_t minI
         if (index < minIndex || index >= end) return D3DERR_INVALIDCALL;
     }
     if (m_lost || m_recording || !makeCurrent()) return D3D_OK;
+    if (type == D3DPT_TRIANGLELIST && m_renderStates[D3DRS_FILLMODE] == D3DFILL_SOLID) {
+        const auto* bytes = static_cast<const uint8_t*>(vertices);
+        const bool nothing =
+            indexFormat == D3DFMT_INDEX16
+                ? trianglesCoverNothing(bytes, stride, count, static_cast<const uint16_t*>(indices))
+                : trianglesCoverNothing(bytes, stride, count, static_cast<const uint32_t*>(indices));
+        if (nothing) return D3D_OK;
+    }
     prepareDraw(static_cast<const uint8_t*>(vertices), stride, static_cast<uint32_t>(end));
     glDrawElements(primitiveMode(type), static_cast<GLsizei>(count),
                    indexFormat == D3DFMT_INDEX16 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT, indices);

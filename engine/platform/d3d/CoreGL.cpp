@@ -56,6 +56,7 @@ bool SGLFunctions::load(std::string& missing) {
     lookUp(PointParameterf, "glPointParameterf", "glPointParameterfARB");
     lookUp(PointParameterfv, "glPointParameterfv", "glPointParameterfvARB");
     lookUp(PointParameteri, "glPointParameteri");
+    lookUp(ClipControl, "glClipControl", "glClipControlARB");
     lookUp(BlendEquation, "glBlendEquation", "glBlendEquationEXT");
 
     missing.clear();
@@ -127,6 +128,7 @@ void SGLLimits::read() {
                         hasExtension("GL_EXT_texture_env_combine");
     vertexArrayBgra = version >= 302 || hasExtension("GL_ARB_vertex_array_bgra") ||
                       hasExtension("GL_EXT_vertex_array_bgra");
+    clipControl = version >= 405 || hasExtension("GL_ARB_clip_control");
     glGetError();  // the queries of absent limits leave errors behind
 }
 

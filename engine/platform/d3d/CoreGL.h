@@ -62,6 +62,8 @@ struct SGLFunctions {
     PFNGLPOINTPARAMETERFPROC PointParameterf = nullptr;
     PFNGLPOINTPARAMETERFVPROC PointParameterfv = nullptr;
     PFNGLPOINTPARAMETERIPROC PointParameteri = nullptr;
+    // Where window rows start (OpenGL 4.5); none without it.
+    PFNGLCLIPCONTROLPROC ClipControl = nullptr;
     PFNGLBLENDEQUATIONPROC BlendEquation = nullptr;
 
     // Looks the entry points up in the current context; false (with the missing ones named in
@@ -81,6 +83,7 @@ struct SGLLimits {
     float maxPointSize = 1.0f;
     bool textureEnvCombine = false;
     bool vertexArrayBgra = false;
+    bool clipControl = false;
 
     void read();
 };

@@ -97,7 +97,8 @@ CCoreSurface::CCoreSurface(CCoreDevice* device, CCoreTexture* container, uint32_
 CCoreSurface::~CCoreSurface() {
     setMemorySize(0);
     if (m_device && m_device->usesGL() &&
-        (m_storage == Storage::Texture || m_storage == Storage::Renderbuffer)) {
+        (m_storage == Storage::Texture || m_storage == Storage::Renderbuffer ||
+         m_storage == Storage::Window)) {
         if (m_storage == Storage::Texture)
             m_device->deleteGLTexture(m_glName);
         else
@@ -268,9 +269,10 @@ CCoreTexture::CCoreTexture(CCoreDevice* device, uint32_t width, uint32_t height,
     }
 
     // A managed texture's pixels stay on the card when OpenGL gives them back exactly as they
-    // were sent (the formats with alpha); its levels then have memory only while locked.
-    const bool onCard = pool == D3DPOOL_MANAGED && m_glName && !m_glFailed && info->alpha &&
-                        !info->floating;
+    // were sent (the formats with alpha, and 24-bit colour, which has no unused bits); its levels
+    // then have memory only while locked.
+    const bool onCard = pool == D3DPOOL_MANAGED && m_glName && !m_glFailed &&
+                        (info->alpha || format == D3DFMT_R8G8B8) && !info->floating;
     uint32_t w = width, h = height;
     for (uint32_t l = 0; l < levels; ++l) {
         auto surface =

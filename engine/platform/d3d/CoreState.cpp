@@ -378,8 +378,7 @@ void CCoreDevice::applyAllStates() {
     if (!makeCurrent()) return;
     for (DWORD s = 1; s < D3DRS_COUNT_; ++s) applyRenderState(static_cast<D3DRENDERSTATETYPE>(s));
     for (DWORD stage = 0; stage < MaxStages; ++stage) applySampler(stage);
-    glScissor(m_scissor.left, m_scissor.top, m_scissor.right - m_scissor.left,
-              m_scissor.bottom - m_scissor.top);
+    setGLScissor(m_scissor);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -565,7 +564,14 @@ void CCoreDevice::applyRenderState(D3DRENDERSTATETYPE state) {
 
 HRESULT CCoreDevice::setRenderState(D3DRENDERSTATETYPE state, DWORD value) {
     if (state < 1 || state >= D3DRS_COUNT_) return D3DERR_INVALIDCALL;
+    // OpenGL holds what the device holds: a state set again to its value sends nothing.
+    if (m_renderStates[state] == value) return D3D_OK;
     m_renderStates[state] = value;
+    // A depth-stencil waiting for its storage gets it with the first draw that tests depth or
+    // stencil.
+    if ((state == D3DRS_ZENABLE || state == D3DRS_STENCILENABLE) && value && m_depthStencil &&
+        !m_depthAttached)
+        m_dirtyFramebuffer = true;
     if (makeCurrent()) applyRenderState(state);
     return D3D_OK;
 }
@@ -610,6 +616,7 @@ HRESULT CCoreDevice::setTexture(DWORD stage, CCoreTexture* texture) {
 HRESULT CCoreDevice::setStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) {
     if (stage >= MaxStages || type < D3DTSS_COLOROP || type > D3DTSS_RESULTARG)
         return D3DERR_INVALIDCALL;
+    if (m_stageStates[stage][type] == value) return D3D_OK;
     m_stageStates[stage][type] = value;
     m_dirtyStages = true;
     return D3D_OK;
@@ -624,6 +631,7 @@ HRESULT CCoreDevice::getStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, D
 
 HRESULT CCoreDevice::setSamplerState(DWORD stage, D3DSAMPLERSTATETYPE type, DWORD value) {
     if (stage >= MaxStages || type < 1 || type >= D3DSAMP_COUNT_) return D3DERR_INVALIDCALL;
+    if (m_samplerStates[stage][type] == value) return D3D_OK;
     m_samplerStates[stage][type] = value;
     if (makeCurrent()) applySampler(stage);
     return D3D_OK;
@@ -679,21 +687,29 @@ void CCoreDevice::applySampler(DWORD stage) {
 
 HRESULT CCoreDevice::setTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) {
     if (!matrix) return D3DERR_INVALIDCALL;
+    // A transform given again as it is changes nothing to send.
+    const auto same = [matrix](const D3DMATRIX& held) {
+        return std::memcmp(&held, matrix, sizeof held) == 0;
+    };
     switch (state) {
         case D3DTS_VIEW:
+            if (same(m_view)) return D3D_OK;
             m_view = *matrix;
             m_dirtyModelView = m_dirtyLights = true;
             return D3D_OK;
         case D3DTS_WORLD:
+            if (same(m_world)) return D3D_OK;
             m_world = *matrix;
             m_dirtyModelView = true;
             return D3D_OK;
         case D3DTS_PROJECTION:
+            if (same(m_projection)) return D3D_OK;
             m_projection = *matrix;
             m_dirtyViewport = true;
             return D3D_OK;
         default:
             if (state >= D3DTS_TEXTURE0 && state <= D3DTS_TEXTURE7) {
+                if (same(m_textureMatrices[state - D3DTS_TEXTURE0])) return D3D_OK;
                 m_textureMatrices[state - D3DTS_TEXTURE0] = *matrix;
                 m_dirtyStages = true;
                 return D3D_OK;
@@ -795,8 +811,7 @@ HRESULT CCoreDevice::getClipPlane(DWORD index, float* plane) const {
 HRESULT CCoreDevice::setScissorRect(const RECT* rect) {
     if (!rect || rect->left > rect->right || rect->top > rect->bottom) return D3DERR_INVALIDCALL;
     m_scissor = *rect;
-    if (makeCurrent())
-        glScissor(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top);
+    if (makeCurrent()) setGLScissor(m_scissor);
     return D3D_OK;
 }
 
@@ -809,59 +824,146 @@ HRESULT CCoreDevice::getScissorRect(RECT* rect) const {
 // ---------------------------------------------------------------------------------------------
 // What drawing brings up to date
 
-void CCoreDevice::updateFramebuffer() {
+void CCoreDevice::updateFramebuffer(bool needDepth) {
     if (!m_dirtyFramebuffer) return;
     m_dirtyFramebuffer = false;
-    m_gl.BindFramebuffer(GL_FRAMEBUFFER, m_drawFbo);
     CCoreSurface* color = m_renderTarget;
-    switch (color->storage()) {
-        case CCoreSurface::Storage::TextureLevel:
-            m_gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
-                                      color->container()->glName(),
-                                      static_cast<GLint>(color->level()));
-            break;
-        case CCoreSurface::Storage::Texture:
-            m_gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
-                                      color->glName(), 0);
-            break;
-        case CCoreSurface::Storage::Renderbuffer:
-            m_gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
-                                         color->glName());
-            break;
-        case CCoreSurface::Storage::Memory:
-            break;
-    }
-    m_gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, 0);
-    m_gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
+    CCoreSurface* depth = m_depthStencil;
+    const bool toWindow = color->storage() == CCoreSurface::Storage::Window;
     m_depthAttached = false;
     m_hasStencil = false;
-    CCoreSurface* depth = m_depthStencil;
-    if (depth) {
+    if (toWindow) {
+        m_gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDrawBuffer(GL_BACK);
+        glReadBuffer(GL_BACK);
+        // The window's own depth-stencil is the only one OpenGL draws the window with.
+        if (depth && depth->storage() == CCoreSurface::Storage::Window) {
+            m_depthAttached = true;
+            m_hasStencil = formatInfo(depth->format())->stencil;
+        } else if (depth) {
+            logOnce("Direct3D layer: the window drawn without a depth-stencil not its own.");
+        }
+    } else {
+        m_gl.BindFramebuffer(GL_FRAMEBUFFER, m_drawFbo);
+        switch (color->storage()) {
+            case CCoreSurface::Storage::TextureLevel:
+                m_gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
+                                          color->container()->glName(),
+                                          static_cast<GLint>(color->level()));
+                break;
+            case CCoreSurface::Storage::Texture:
+                m_gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
+                                          color->glName(), 0);
+                break;
+            case CCoreSurface::Storage::Renderbuffer:
+                m_gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
+                                             GL_RENDERBUFFER, color->glName());
+                break;
+            case CCoreSurface::Storage::Memory:
+            case CCoreSurface::Storage::Window:
+                break;
+        }
+        m_gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, 0);
+        m_gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
         // A depth buffer of another sample count cannot go with the target in OpenGL.
-        const bool colorMulti = color->samples() >= 2, depthMulti = depth->samples() >= 2;
-        if (colorMulti != depthMulti) {
+        if (depth && (color->samples() >= 2) != (depth->samples() >= 2)) {
             logOnce(
                 "Direct3D layer: a render target drawn without its depth buffer (sample counts "
                 "differ).");
-        } else {
-            const bool stencil = formatInfo(depth->format())->stencil;
-            m_gl.FramebufferRenderbuffer(
-                GL_FRAMEBUFFER, stencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
-                GL_RENDERBUFFER, depth->glName());
-            m_depthAttached = true;
-            m_hasStencil = stencil;
+        } else if (depth && (depth->glName() || needDepth || drawsNeedDepth())) {
+            const bool made = depth->glName() == 0;
+            if (!made || makeDepthStorage(depth)) {
+                const bool stencil = formatInfo(depth->format())->stencil;
+                m_gl.FramebufferRenderbuffer(
+                    GL_FRAMEBUFFER, stencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
+                    GL_RENDERBUFFER, depth->glName());
+                m_depthAttached = true;
+                m_hasStencil = stencil;
+                if (made) {
+                    // New storage starts with what the clears so far gave.
+                    glDisable(GL_SCISSOR_TEST);
+                    glDepthMask(GL_TRUE);
+                    glStencilMask(0xFF);
+                    glClearDepth(depth->clearDepth());
+                    glClearStencil(static_cast<GLint>(depth->clearStencil()));
+                    glClear(GL_DEPTH_BUFFER_BIT | (stencil ? GL_STENCIL_BUFFER_BIT : 0));
+                    enable(GL_SCISSOR_TEST, m_renderStates[D3DRS_SCISSORTESTENABLE] != 0);
+                    glDepthMask(m_renderStates[D3DRS_ZWRITEENABLE] ? GL_TRUE : GL_FALSE);
+                    glStencilMask(m_renderStates[D3DRS_STENCILWRITEMASK]);
+                }
+            }
         }
+        glDrawBuffer(GL_COLOR_ATTACHMENT0);
+        glReadBuffer(GL_COLOR_ATTACHMENT0);
     }
-    glDrawBuffer(GL_COLOR_ATTACHMENT0);
-    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    if (toWindow != m_toWindow) {
+        m_toWindow = toWindow;
+        applyOrientation();
+    }
+}
+
+bool CCoreDevice::drawsNeedDepth() const {
+    return m_renderStates[D3DRS_ZENABLE] != D3DZB_FALSE || m_renderStates[D3DRS_STENCILENABLE];
+}
+
+bool CCoreDevice::makeDepthStorage(CCoreSurface* depth) {
+    const SFormatInfo* info = formatInfo(depth->format());
+    const uint32_t samples =
+        std::min<uint32_t>(depth->samples(), static_cast<uint32_t>(std::max(0, m_limits.maxSamples)));
+    const GLsizei w = static_cast<GLsizei>(depth->width()),
+                  h = static_cast<GLsizei>(depth->height());
+    GLuint rb = 0;
+    m_gl.GenRenderbuffers(1, &rb);
+    m_gl.BindRenderbuffer(GL_RENDERBUFFER, rb);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    auto storage = [&](GLenum internal) {
+        if (samples >= 2)
+            m_gl.RenderbufferStorageMultisample(GL_RENDERBUFFER, static_cast<GLsizei>(samples),
+                                                internal, w, h);
+        else
+            m_gl.RenderbufferStorage(GL_RENDERBUFFER, internal, w, h);
+    };
+    storage(info->internal);
+    // A 32-bit depth buffer that OpenGL cannot make is made with 24 bits.
+    if (glGetError() != GL_NO_ERROR && !info->stencil) storage(GL_DEPTH_COMPONENT24);
+    const bool made = glGetError() == GL_NO_ERROR;
+    m_gl.BindRenderbuffer(GL_RENDERBUFFER, 0);
+    if (!made) {
+        m_gl.DeleteRenderbuffers(1, &rb);
+        logOnce("Direct3D layer: OpenGL could not make a depth-stencil's storage.");
+        return false;
+    }
+    depth->setDepthRenderbuffer(rb);
+    return true;
+}
+
+void CCoreDevice::setGLScissor(const RECT& r) {
+    const GLint bottom =
+        m_toWindow ? static_cast<GLint>(m_renderTarget->height()) - r.bottom : r.top;
+    glScissor(r.left, bottom, r.right - r.left, r.bottom - r.top);
+}
+
+void CCoreDevice::applyOrientation() {
+    // The window's rows run from the bottom: OpenGL counts them from the top there, so that
+    // the picture, its faces and the rasteriser's choice of the pixels on an edge are those of
+    // the layer's own frame buffers (the viewport and the scissor box stay counted from the
+    // bottom).
+    m_gl.ClipControl(m_toWindow ? GL_UPPER_LEFT : GL_LOWER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
+    setGLScissor(m_scissor);
+    m_dirtyViewport = true;
 }
 
 void CCoreDevice::updateViewportAndProjection() {
     if (!m_dirtyViewport) return;
     m_dirtyViewport = false;
     const D3DVIEWPORT& v = m_viewport;
-    // The surfaces' rows run from the top, so OpenGL's row numbers are Direct3D's.
-    glViewport(static_cast<GLint>(v.X), static_cast<GLint>(v.Y), static_cast<GLsizei>(v.Width),
+    // The surfaces' rows run from the top, so OpenGL's row numbers are Direct3D's; the
+    // window's viewport is counted from the bottom (its rows from the top, see
+    // applyOrientation).
+    const GLint y = m_toWindow ? static_cast<GLint>(m_renderTarget->height() - v.Y - v.Height)
+                               : static_cast<GLint>(v.Y);
+    glViewport(static_cast<GLint>(v.X), y, static_cast<GLsizei>(v.Width),
                static_cast<GLsizei>(v.Height));
     glDepthRange(v.MinZ, v.MaxZ);
     // Fix-up × projection: y flipped into the top-down rows, half a pixel so that pixel centres

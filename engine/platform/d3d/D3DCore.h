@@ -86,6 +86,9 @@ public:
                        // or only while locked when the pixels are on the card)
         Texture,       // a GL texture of its own (a single-sample back buffer)
         Renderbuffer,  // a GL renderbuffer (depth-stencil, multisample back buffer)
+        Window,        // the window's own frame buffer: a back buffer drawn straight into the
+                       // window, or its depth-stencil (with a renderbuffer of its own, made
+                       // when a render target first draws with it)
     };
 
     // A surface of a device (standalone, implicit or a texture level).
@@ -136,6 +139,16 @@ public:
         m_glResolve = resolveTexture;
     }
     void setTextureLevelStorage() { m_storage = Storage::TextureLevel; }
+    void setWindowStorage() { m_storage = Storage::Window; }
+    // A depth-stencil surface's renderbuffer, made on the first draw that needs it: until then
+    // a clear only notes the values it starts with.
+    void setDepthRenderbuffer(GLuint renderbuffer) { m_glName = renderbuffer; }
+    float clearDepth() const { return m_clearDepth; }
+    uint32_t clearStencil() const { return m_clearStencil; }
+    void noteClear(float depth, uint32_t stencil) {
+        m_clearDepth = depth;
+        m_clearStencil = stencil;
+    }
     void allocateMemory();
     // A level of a managed texture whose pixels OpenGL holds: it has main memory only from a
     // lock to its unlock (read back from the card first), or as the side of a copy.
@@ -178,6 +191,8 @@ private:
     Storage m_storage = Storage::Memory;
     GLuint m_glName = 0;
     GLuint m_glResolve = 0;
+    float m_clearDepth = 1.0f;
+    uint32_t m_clearStencil = 0;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -388,6 +403,10 @@ public:
     // Attaches a colour surface to the read frame buffer (resolving a multisample one first);
     // false when it has no GL storage.
     bool bindForReading(CCoreSurface* surface);
+    // Reads a rectangle of a colour surface bound for reading into rows from the top (the
+    // window's own rows run from the bottom).
+    void readRect(CCoreSurface* surface, const RECT& r, GLenum format, GLenum type, uint8_t* to,
+                  uint32_t pitch, uint32_t bytes);
     void restoreDrawFramebuffer();
     void deleteGLTexture(GLuint name);
     void deleteGLRenderbuffer(GLuint name);
@@ -436,7 +455,17 @@ private:
                       uint32_t stride, uint32_t& vertexCount) const;
     void prepareDraw(const uint8_t* vertices, uint32_t stride, uint32_t vertexCount);
     void checkDrawingErrors();
-    void updateFramebuffer();
+    // Binds the target's frame buffer when it changed; with `needDepth` the depth-stencil gets
+    // its storage even when no draw needs it yet.
+    void updateFramebuffer(bool needDepth = false);
+    bool makeDepthStorage(CCoreSurface* depth);
+    bool drawsNeedDepth() const;
+    // The frame buffer the target is drawn in: the window's own when the target is a back
+    // buffer drawn straight into the window.
+    GLuint targetFramebuffer() const { return m_toWindow ? 0 : m_drawFbo; }
+    // OpenGL's rectangle for one of the target's (the window's rows run from the bottom).
+    void setGLScissor(const RECT& r);
+    void applyOrientation();
     void updateViewportAndProjection();
     void updateModelView();
     void updateLightsAndPlanes();
@@ -445,6 +474,8 @@ private:
     void updatePoints();
     bool switchArray(SClientArray& array, GLenum kind, bool on);
     void resolveBackBuffer();
+    // Scales a part of a back buffer drawn in the window to the whole client area.
+    void presentPart(const RECT& src);
     void keepFrontBuffer();
 
     CCoreAdapter* m_adapter;
@@ -516,6 +547,9 @@ private:
     SClientArray m_vertexArray, m_normalArray, m_colorArray, m_texCoordArrays[MaxStages];
     GLuint m_attachedColor = 0, m_attachedDepth = 0;
     bool m_depthAttached = false;
+    // The target is the window's own frame buffer: its rows run from the bottom, so OpenGL is
+    // told to count them from the top, and the viewport and scissor rectangles are turned.
+    bool m_toWindow = false;
     bool m_hasStencil = false;
     std::vector<uint8_t> m_colorScratch;
 };

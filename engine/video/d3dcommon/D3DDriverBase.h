@@ -59,6 +59,7 @@ public:
     using Driver = typename Traits::Driver;
     using Device = typename Traits::Device;
     using Surface = typename Traits::Surface;
+    using SurfaceDesc = typename Traits::SurfaceDesc;
     using Texture = TTextureBase<Traits>;
 
     // The render modes: which set of states was sent last. The images of draw2DImage and
@@ -88,6 +89,7 @@ public:
         for (auto& bound : m_currentTextures) bound = nullptr;
         m_materialState.clear();
         releaseObject(m_previousRenderTarget);
+        releaseObject(m_presentedFrame);
         releaseObject(m_device);
         releaseObject(m_d3d);
     }
@@ -362,6 +364,7 @@ protected:
         return true;
     }
     HRESULT presentScene() {
+        keepPresentedFrame();
         RECT source{};
         if (m_presentSourceRect)
             source = RECT{
@@ -400,6 +403,12 @@ protected:
     dimension2di m_renderTargetSize{0, 0};
     void* m_presentWindow = nullptr;
     const recti* m_presentSourceRect = nullptr;
+    // While screen shots have users: a copy of the frame presented last, in a surface of main
+    // memory kept from frame to frame (the device's front buffer is not read back where it
+    // draws straight into the window).
+    Surface* m_presentedFrame = nullptr;
+    bool m_presentedFrameCurrent = false;
+    void keepPresentedFrame();
     typename Traits::Caps m_caps{};
     u32 m_lastVertexType = 0xFFFFFFFFu;
     u32 m_textureUnits = 0;
@@ -533,8 +542,48 @@ void TDriverBase<Traits>::draw2DImageStretched(ITexture* texture, const recti& d
 }
 
 template <class Traits>
+void TDriverBase<Traits>::keepPresentedFrame() {
+    m_presentedFrameCurrent = false;
+    if (getScreenShotUserCount() == 0) {
+        releaseObject(m_presentedFrame);
+        return;
+    }
+    Surface* target = nullptr;
+    if (FAILED(Traits::getRenderTarget(m_device, &target)) || !target) return;
+    SurfaceDesc desc{};
+    bool read = SUCCEEDED(target->GetDesc(&desc)) &&
+                (desc.Format == D3DFMT_X8R8G8B8 || desc.Format == D3DFMT_A8R8G8B8) &&
+                desc.Width == static_cast<UINT>(m_screenSize.Width) &&
+                desc.Height == static_cast<UINT>(m_screenSize.Height);
+    if (read && m_presentedFrame) {
+        SurfaceDesc kept{};
+        if (FAILED(m_presentedFrame->GetDesc(&kept)) || kept.Format != desc.Format ||
+            kept.Width != desc.Width || kept.Height != desc.Height)
+            releaseObject(m_presentedFrame);
+    }
+    if (read && !m_presentedFrame)
+        read = SUCCEEDED(Traits::createReadBackSurface(m_device, desc, &m_presentedFrame)) &&
+               m_presentedFrame;
+    m_presentedFrameCurrent =
+        read && SUCCEEDED(Traits::readRenderTarget(m_device, target, m_presentedFrame));
+    target->Release();
+}
+
+template <class Traits>
 CImage* TDriverBase<Traits>::createScreenShot() {
     if (!m_device) return nullptr;
+    D3DLOCKED_RECT kept{};
+    if (m_presentedFrameCurrent && m_presentedFrame &&
+        SUCCEEDED(m_presentedFrame->LockRect(&kept, nullptr, D3DLOCK_READONLY))) {
+        auto* image = new CImage(CCreationContext(), ECF_A8R8G8B8, m_screenSize);
+        copyScreenRows(static_cast<const u8*>(kept.pBits), static_cast<u32>(kept.Pitch),
+                       static_cast<u8*>(image->lock()), image->getPitch(),
+                       static_cast<u32>(m_screenSize.Width),
+                       static_cast<u32>(m_screenSize.Height), true);
+        image->unlock();
+        m_presentedFrame->UnlockRect();
+        return image;
+    }
     D3DDISPLAYMODE mode{};
     if (FAILED(Traits::getDisplayMode(m_device, &mode))) return nullptr;
     Surface* surface = nullptr;

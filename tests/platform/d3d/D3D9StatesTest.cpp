@@ -34,6 +34,10 @@ GLfloat glFloat(GLenum what) {
 
 bool on(GLenum capability) { return glIsEnabled(capability) == GL_TRUE; }
 
+// The device draws its back buffer straight into the window, whose viewport OpenGL counts from
+// the bottom (its rows from the top, as in the layer's own frame buffers).
+bool drawsInWindow() { return glInt(GL_DRAW_FRAMEBUFFER_BINDING) == 0; }
+
 struct StateCase {
     const char* name;
     std::vector<std::pair<D3DRENDERSTATETYPE, DWORD>> states;
@@ -329,7 +333,7 @@ TEST_F(D3D9States, TransformsViewportMaterialLightsAndClipPlanesTakeTheirOpenGLF
     GLint vp[4];
     glGetIntegerv(GL_VIEWPORT, vp);
     EXPECT_EQ(vp[0], 10);
-    EXPECT_EQ(vp[1], 20);
+    EXPECT_EQ(vp[1], drawsInWindow() ? static_cast<GLint>(Height) - 20 - 50 : 20);
     EXPECT_EQ(vp[2], 100);
     EXPECT_EQ(vp[3], 50);
     GLfloat range[2];

@@ -19,14 +19,16 @@ TEST_F(D3D9Formats, LockRectRoundTripsInEachFormat) {
         const char* name;
         D3DFORMAT format;
         UINT bytes;
+        bool onCard;  // OpenGL gives the pixels back exactly: none kept in main memory
     } formats[] = {
-        {"A8R8G8B8", D3DFMT_A8R8G8B8, 4}, {"X8R8G8B8", D3DFMT_X8R8G8B8, 4},
-        {"R8G8B8", D3DFMT_R8G8B8, 3},     {"R5G6B5", D3DFMT_R5G6B5, 2},
-        {"A1R5G5B5", D3DFMT_A1R5G5B5, 2}, {"X1R5G5B5", D3DFMT_X1R5G5B5, 2},
+        {"A8R8G8B8", D3DFMT_A8R8G8B8, 4, true}, {"X8R8G8B8", D3DFMT_X8R8G8B8, 4, false},
+        {"R8G8B8", D3DFMT_R8G8B8, 3, true},     {"R5G6B5", D3DFMT_R5G6B5, 2, false},
+        {"A1R5G5B5", D3DFMT_A1R5G5B5, 2, true}, {"X1R5G5B5", D3DFMT_X1R5G5B5, 2, false},
     };
     const UINT w = 5, h = 3;  // odd sizes: rows are not padded
     for (const auto& f : formats) {
         SCOPED_TRACE(f.name);
+        const size_t heldBefore = D3DTestControl::textureMemoryBytes();
         IDirect3DTexture9* t = nullptr;
         ASSERT_EQ(device->CreateTexture(w, h, 1, 0, f.format, D3DPOOL_MANAGED, &t, nullptr),
                   D3D_OK);
@@ -58,6 +60,8 @@ TEST_F(D3D9Formats, LockRectRoundTripsInEachFormat) {
         ASSERT_EQ(t->LockRect(0, &locked, nullptr, D3DLOCK_READONLY), D3D_OK);
         EXPECT_EQ(std::memcmp(locked.pBits, written.data(), written.size()), 0);
         ASSERT_EQ(t->UnlockRect(0), D3D_OK);
+        const size_t held = D3DTestControl::textureMemoryBytes() - heldBefore;
+        EXPECT_EQ(held, f.onCard ? 0u : static_cast<size_t>(w) * h * f.bytes);
         t->Release();
     }
 }
