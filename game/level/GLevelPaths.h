@@ -52,6 +52,9 @@ class GLevelPaths : public virtual oskel::IReferenceCounted {
 public:
     using PathList = std::vector<oskel::CRefPtr<GLevelPath>>;
 
+    // A level's paths file, in the level's folder.
+    static constexpr const char* LevelFile = "LevelPaths.xml";
+
     GLevelPaths() = default;
     ~GLevelPaths() override = default;
     GLevelPaths(const GLevelPaths&) = delete;

@@ -23,7 +23,7 @@ using namespace oskel;
 namespace {
 
 s32 neutralCarPathsId() {
-    static const s32 id = CNameId("NeutralCar").getId();
+    static const s32 id = CNameId(GNeutralCarTraffic::PathGroup).getId();
     return id;
 }
 
@@ -89,6 +89,11 @@ const GNeutralCarTraffic::SCar* GNeutralCarTraffic::findCar(const GPathMovableNo
     return nullptr;
 }
 
+BaseNode* GNeutralCarTraffic::findCarTemplate(TemplateCollectionNode* templates, s32 nameId) {
+    BaseNode* source = templates ? templates->findTemplate(nameId) : nullptr;
+    return source && source->isKindOf(GameNodeTypeCarNode) ? source : nullptr;
+}
+
 GPathMovableNode* GNeutralCarTraffic::spawnCar(SSpawner& spawner) {
     GLevelPath* path = spawner.path.get();
     if (!path || path->Cars.empty() || path->Points.size() < 2) return nullptr;
@@ -104,9 +109,8 @@ GPathMovableNode* GNeutralCarTraffic::spawnCar(SSpawner& spawner) {
     if (!m_carsLayer) return nullptr;
     SceneManager* manager = m_carsLayer->getSceneManager();
     TemplateCollectionNode* templates = manager ? manager->getTemplateCollection() : nullptr;
-    BaseNode* source =
-        templates ? templates->findTemplate(path->Cars[static_cast<u32>(index)].getId()) : nullptr;
-    if (!source || !source->isKindOf(GameNodeTypeCarNode)) return nullptr;
+    BaseNode* source = findCarTemplate(templates, path->Cars[static_cast<u32>(index)].getId());
+    if (!source) return nullptr;
     BaseNode* made = source->clone(m_carsLayer, manager);
     if (!made) return nullptr;
     auto* car = static_cast<GPathMovableNode*>(made);

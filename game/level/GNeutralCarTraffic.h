@@ -6,6 +6,10 @@
 #include "engine/core/OskelTypes.h"
 #include "engine/scene/BaseNode.h"
 
+namespace oskel {
+class TemplateCollectionNode;
+}
+
 namespace brasquel {
 
 class GLevelPath;
@@ -20,6 +24,12 @@ class GPathMovableNode;
 // screen. The level calls update in every one of its steps, paused or not.
 class GNeutralCarTraffic : public virtual oskel::IReferenceCounted {
 public:
+    // The group of car paths the traffic drives on.
+    static constexpr const char* PathGroup = "NeutralCar";
+    // The car template a path's "Cars" entry names: a car node of the collection, else null.
+    static oskel::BaseNode* findCarTemplate(oskel::TemplateCollectionNode* templates,
+                                            oskel::s32 nameId);
+
     // A car states.
     enum ECarState : oskel::s32 { CarDriving = 1, CarHurried = 2 };
 

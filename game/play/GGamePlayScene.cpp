@@ -237,10 +237,10 @@ bool GGamePlayScene::loadLevel(const stringc& folder, SceneNode* level) {
 
     // A level without paths has no traffic; one whose paths are damaged is not played.
     auto paths = makeRef<GLevelPaths>();
-    if (CXmlReader* pathReader = files->createXmlReader(folder + stringc("LevelPaths.xml"))) {
+    if (CXmlReader* pathReader = files->createXmlReader(folder + stringc(GLevelPaths::LevelFile))) {
         const bool pathsWhole = paths->read(pathReader);
         pathReader->drop();
-        if (!pathsWhole) return refuseDamagedLevelFile(folder, "LevelPaths.xml", "LevelPaths");
+        if (!pathsWhole) return refuseDamagedLevelFile(folder, GLevelPaths::LevelFile, "LevelPaths");
     }
 
     // The old level's tutorial lets go of the old level before the new one takes its place.

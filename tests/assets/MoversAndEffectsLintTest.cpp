@@ -20,6 +20,7 @@
 #include "engine/scene/CNodeFactory.h"
 #include "game/level/GLevelPaths.h"
 #include "game/level/GLevelWeatherFiles.h"
+#include "game/level/GNeutralCarTraffic.h"
 #include "game/level/GPathMovableNode.h"
 #include "game/scenes/GIntroScene.h"
 #include "game/scenes/GMainMenuMovers.h"
@@ -264,6 +265,46 @@ std::vector<std::string> levelFiles(const std::string& prefix) {
     return files;
 }
 
+// Every car a level's traffic paths name is a car template of the collection, as the traffic
+// takes it (a name it cannot drive is skipped there, and the path's traffic thins out).
+std::vector<std::string> trafficProblems(const std::vector<std::string>& pathFiles,
+                                         TemplateCollectionNode& templates) {
+    std::vector<std::string> problems;
+    const s32 group = CNameId(GNeutralCarTraffic::PathGroup).getId();
+    for (const std::string& file : pathFiles) {
+        auto paths = makeRef<GLevelPaths>();
+        CXmlReader* reader = g_world->files->createXmlReader(stringc(file.c_str()));
+        if (!reader || !paths->read(reader)) problems.push_back(file + ": does not read whole");
+        if (reader) reader->drop();
+        for (const CRefPtr<GLevelPath>& path : paths->getCarPaths(group))
+            for (const CNameId& car : path->Cars)
+                if (!GNeutralCarTraffic::findCarTemplate(&templates, car.getId()))
+                    problems.push_back(file + ": a " + GNeutralCarTraffic::PathGroup +
+                                       " path names " + car.getName().c_str() +
+                                       ", which is no car template");
+    }
+    return problems;
+}
+
+// The campaign levels' paths files, and copies of the benchmark levels' among the content.
+std::vector<std::string> levelPathFiles() {
+    std::vector<std::string> files;
+    for (std::string file : levelFiles(CampaignLevelPrefix))
+        files.push_back(file.substr(0, file.rfind('/') + 1) + GLevelPaths::LevelFile);
+    const std::filesystem::path bench = g_world->assets.parent_path() / "bench" / LevelsFolder;
+    for (const auto& entry : std::filesystem::directory_iterator(bench)) {
+        const std::filesystem::path source = entry.path() / GLevelPaths::LevelFile;
+        if (!std::filesystem::is_regular_file(source)) continue;
+        std::ifstream in(source, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
+        files.push_back(g_world->copyFile(
+            files.front(), "levels/LintBench_" + entry.path().filename().string() + ".xml",
+            [&](std::string& bytes) { bytes = text; }));
+    }
+    return files;
+}
+
 // ---- The weather and the fireworks ----
 
 // The node's settings file is there and reads as the node reads it (a file of another root logs
@@ -431,6 +472,8 @@ TEST_F(MoversAndEffectsLint, TheLevelsMoversPlayTheirStatesAndEverySpawnedTempla
     ASSERT_GE(files.size(), static_cast<size_t>(CampaignLevelCount));
     problems = spawnedTemplateProblems(files, *world().levelTemplates());
     EXPECT_TRUE(problems.empty()) << joined(problems);
+    problems = trafficProblems(levelPathFiles(), *world().levelTemplates());
+    EXPECT_TRUE(problems.empty()) << joined(problems);
 }
 
 // A walker's body without a direction, a bird's body without a flap, a circling bird without
@@ -470,6 +513,15 @@ TEST_F(MoversAndEffectsLint, TheLevelMoversCheckFindsABrokenCopy) {
     const std::vector<std::string> spawned = spawnedTemplateProblems({level}, real);
     ASSERT_EQ(spawned.size(), 1u) << joined(spawned);
     EXPECT_TRUE(mentions(spawned, "names the template NoSuchWalker")) << spawned[0];
+
+    // A traffic path naming a walker and a template the collection lacks.
+    const std::string paths = world().copyFile(
+        std::string("levels/level3/") + GLevelPaths::LevelFile, "levels/level3/LintBrokenPaths.xml",
+        [&](std::string& bytes) { replaceFirst(bytes, "Cars=\"Car1;Car2;", "Cars=\"Walker1;NoCar;"); });
+    const std::vector<std::string> traffic = trafficProblems({paths}, real);
+    EXPECT_EQ(traffic.size(), 2u) << joined(traffic);
+    EXPECT_TRUE(mentions(traffic, "names Walker1, which is no car template")) << joined(traffic);
+    EXPECT_TRUE(mentions(traffic, "names NoCar, which is no car template")) << joined(traffic);
 }
 
 TEST_F(MoversAndEffectsLint, TheWeatherAndTheFireworksAreThere) {

@@ -397,18 +397,9 @@ def lint_opened_over(content, problems):
                             % (panel, min(drawn), below, top))
 
 
-def _level_template_classes(problems):
-    """The level templates by name, with their classes."""
-    root = _parse(_asset_path(LEVEL_TEMPLATES), problems)
-    found = {}
-    for node in root.findall("SceneNode") if root is not None else ():
-        found[_node_name(node)] = node
-    return found
-
-
-def lint_level_paths(path, car_classes, problems):
-    """One level folder's paths: every path has two points or more, and the passing cars'
-    paths name car templates that exist."""
+def lint_level_paths(path, problems):
+    """One level folder's paths: every path has two points or more (the cars the traffic's paths
+    name are the C++ lint's)."""
     root = _parse(path, problems)
     if root is None:
         return
@@ -420,21 +411,13 @@ def lint_level_paths(path, car_classes, problems):
                 if len(element.findall("p")) < 2:
                     problems.append("%s: the path %s of %s has fewer than two points"
                                     % (where, name, group))
-                if group == "CarPaths" and element.get("ID") == "NeutralCar":
-                    for car in (c.strip() for c in (element.get("Cars") or "").split(";")):
-                        if car and car_classes.get(car) != "GCarNode":
-                            problems.append("%s: a \"NeutralCar\" path names %s, which is no car "
-                                            "template" % (where, car))
 
 
 def lint_level_folders(problems):
-    templates = _level_template_classes(problems)
-    classes = {name: node.get("ClassOverride") or node.get("Type")
-               for name, node in templates.items()}
     folders = sorted(glob.glob(os.path.join(REPO, ASSETS, "levels", "*", "LevelPaths.xml")))
     folders += sorted(glob.glob(os.path.join(REPO, "bench", "levels", "*", "LevelPaths.xml")))
     for path in folders:
-        lint_level_paths(path, classes, problems)
+        lint_level_paths(path, problems)
 
 
 # The campaign's level folders: the files the play screen reads from each, and the levels whose

@@ -114,7 +114,7 @@ class MoverTemplatesTest(unittest.TestCase):
                     self.assertIn(direction + "_Flap", states, name)
         self.assertEqual(len(pictures), 4 * 8 + 3 * 8 * 2 + 8 * 2)
 
-    def test_the_lint_finds_short_paths_and_unknown_cars(self):
+    def test_the_lint_finds_short_paths(self):
         with tempfile.TemporaryDirectory() as folder:
             path = os.path.join(folder, "LevelPaths.xml")
             with open(path, "w", encoding="utf-8-sig") as f:
@@ -122,9 +122,9 @@ class MoverTemplatesTest(unittest.TestCase):
                         '<p p="0;0"/><p p="1;1"/></Path><Path ID="Lot"><p p="0;0"/></Path>'
                         '</CarPaths><PedestrianPaths><Path/></PedestrianPaths></LevelPaths>')
             problems = []
-            lint.lint_level_paths(path, {"Car1": "GCarNode"}, problems)
-            self.assertEqual(len(problems), 3, problems)
-            self.assertTrue(any("Nope" in p for p in problems))
+            lint.lint_level_paths(path, problems)
+            self.assertEqual(len(problems), 2, problems)
+            self.assertFalse(any("Nope" in p for p in problems))
 
 
 if __name__ == "__main__":
