@@ -343,11 +343,7 @@ public:
 [[maybe_unused]] ::testing::Environment* const g_environment =
     ::testing::AddGlobalTestEnvironment(new AssetWorldEnvironment());
 
-std::string joined(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const std::string& line : lines) text += "\n  " + line;
-    return text;
-}
+using oskel::test::joined;
 
 // Every test fails on a warning or error line logged while it ran.
 class AssetLint : public ::testing::Test {
@@ -357,11 +353,7 @@ protected:
         m_firstLine = g_world->log.lines().size();
     }
     void TearDown() override {
-        std::vector<std::string> problems;
-        const auto& lines = g_world->log.lines();
-        for (size_t i = m_firstLine; i < lines.size(); ++i)
-            if (lines[i].level >= LogWarning)
-                problems.push_back(lines[i].text + " [" + lines[i].hint + "]");
+        const std::vector<std::string> problems = g_world->log.warningsSince(m_firstLine);
         EXPECT_TRUE(problems.empty()) << "warnings or errors logged:" << joined(problems);
     }
 
@@ -1820,12 +1812,7 @@ const SAssetLintWorld& assetLintWorld() {
 size_t assetLintLogLength() { return g_world->log.lines().size(); }
 
 std::vector<std::string> assetLintWarningsSince(size_t first) {
-    std::vector<std::string> warnings;
-    const auto& lines = g_world->log.lines();
-    for (size_t i = first; i < lines.size(); ++i)
-        if (lines[i].level >= LogWarning)
-            warnings.push_back(lines[i].text + " [" + lines[i].hint + "]");
-    return warnings;
+    return g_world->log.warningsSince(first);
 }
 
 std::vector<std::string> sceneContractProblems(BaseNode* root, const SSceneContract& contract) {

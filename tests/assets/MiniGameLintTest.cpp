@@ -47,11 +47,7 @@ CampaignWorld* g_world = nullptr;
 [[maybe_unused]] ::testing::Environment* const g_environment =
     addCampaignWorldEnvironment(BRASQUEL_ASSETS_DIR, g_world);
 
-std::string joined(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const std::string& line : lines) text += "\n  " + line;
-    return text;
-}
+using oskel::test::joined;
 
 bool lists(const std::vector<std::string>& problems, const std::string& problem) {
     for (const std::string& line : problems)
@@ -299,11 +295,7 @@ protected:
         m_firstLine = g_world->log.lines().size();
     }
     void TearDown() override {
-        std::vector<std::string> problems;
-        const auto& lines = g_world->log.lines();
-        for (size_t i = m_firstLine; i < lines.size(); ++i)
-            if (lines[i].level >= LogWarning)
-                problems.push_back(lines[i].text + " [" + lines[i].hint + "]");
+        const std::vector<std::string> problems = g_world->log.warningsSince(m_firstLine);
         EXPECT_TRUE(problems.empty()) << "warnings or errors logged:" << joined(problems);
     }
     // The lines logged so far were meant.

@@ -50,11 +50,7 @@ constexpr const char* MiniGamePrefix = "minigame_";
 std::string narrow(const stringw& text) { return toUtf8(text.c_str()); }
 std::string nameOf(const BaseNode* node) { return node->getNodeName().c_str(); }
 
-std::string joined(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const std::string& line : lines) text += "\n  " + line;
-    return text;
-}
+using oskel::test::joined;
 
 bool mentions(const std::vector<std::string>& problems, const std::string& text) {
     return std::any_of(problems.begin(), problems.end(), [&](const std::string& problem) {
@@ -317,9 +313,8 @@ void checkSettings(GMeshParticlesNode& node, const std::string& file, const std:
     }
     const size_t firstLine = g_world->log.lines().size();
     node.setConfigurationFilename(stringc(file.c_str()));
-    for (size_t i = firstLine; i < g_world->log.lines().size(); ++i)
-        if (g_world->log.lines()[i].level >= LogWarning)
-            problems.push_back(where + ": " + g_world->log.lines()[i].text);
+    for (const std::string& warning : g_world->log.warningsSince(firstLine))
+        problems.push_back(where + ": " + warning);
 }
 
 // Each weather's settings read as the weather node reads them, and its picture is an atlas frame.

@@ -272,11 +272,7 @@ SLevel readLevel(const std::string& folder) {
     return level;
 }
 
-std::string joined(const std::vector<std::string>& lines) {
-    std::string out;
-    for (const std::string& line : lines) out += line + "\n";
-    return out;
-}
+using oskel::test::joined;
 
 // Whether the point lies in the node's rectangle on the screen.
 bool covers(BaseNode* node, const vector2df& point) {

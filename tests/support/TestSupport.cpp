@@ -17,6 +17,20 @@ bool LogCapture::contains(const std::string& text, s32 level) const {
     return false;
 }
 
+std::vector<std::string> LogCapture::warningsSince(size_t first) const {
+    std::vector<std::string> warnings;
+    for (size_t i = first; i < m_lines.size(); ++i)
+        if (m_lines[i].level >= LogWarning)
+            warnings.push_back(m_lines[i].text + " [" + m_lines[i].hint + "]");
+    return warnings;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += "\n  " + line;
+    return text;
+}
+
 bool displayRequired() {
     const char* required = std::getenv("OSKEL_TEST_DISPLAY");
     return required && *required && std::string(required) != "0";

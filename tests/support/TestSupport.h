@@ -26,12 +26,18 @@ public:
     const std::vector<Line>& lines() const { return m_lines; }
     // True when a line with exactly this text (and level, unless -1) was logged.
     bool contains(const std::string& text, s32 level = -1) const;
+    // The warnings and errors logged from the line `first` on, each as "text [hint]".
+    std::vector<std::string> warningsSince(size_t first) const;
     void clear() { m_lines.clear(); }
 
 private:
     std::vector<Line> m_lines;
     CLogger::OutputHook m_previous;
 };
+
+// The lines one under the other, each on a line of its own after two spaces: a test's list of
+// problems in its failure message.
+std::string joined(const std::vector<std::string>& lines);
 
 // A clock that moves only when told to. The shared state lets a test keep stepping the clock
 // after handing it to a timer.

@@ -98,11 +98,7 @@ std::string number(f32 value) {
 
 std::string wholeNumber(f32 value) { return std::to_string(std::llround(value)); }
 
-std::string joined(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const std::string& line : lines) text += "\n  " + line;
-    return text;
-}
+using oskel::test::joined;
 
 CampaignWorld* g_world = nullptr;
 [[maybe_unused]] ::testing::Environment* const g_environment =
