@@ -556,8 +556,9 @@ TEST_F(PlayScreenTexts, TheLotsTextsHoldTheLargestFigures) {
     EXPECT_TRUE(problems.empty()) << problems.text();
 }
 
-// An owned hotel put up for sale shows its price tag together with its stars and its smile: the
-// tag and its clock must leave both in view.
+// An owned hotel put up for sale shows its price tag together with its stars and its smile, and
+// pointing at it shows its card over it: the tag and its clock must leave the stars and the smile
+// in view, and the card must leave the tag in view.
 TEST_F(PlayScreenTexts, ALodgingForSaleShowsItsStarsAndSmileBesideItsPriceTag) {
     GBuildingNode* lot = level->getBuildings().back().get();
     // The lot's own type (a place's type may be the lot's alone): kept to restore it after.
@@ -584,21 +585,35 @@ TEST_F(PlayScreenTexts, ALodgingForSaleShowsItsStarsAndSmileBesideItsPriceTag) {
     BaseNode* tag = lot->getForSaleNode();
     ASSERT_NE(tag, nullptr);
     ASSERT_TRUE(tag->isVisible());
+    play->info().showBuildingIncomeInfo(hotel, lot);
+    BaseNode* menu = node(MenuPath);
+    ASSERT_NE(menu, nullptr);
+    BaseNode* card = menu->findChildByName(playnames::IncomeGuestsInfoNode, 1);
+    ASSERT_NE(card, nullptr);
+    ASSERT_TRUE(card->isVisible());
     settle();
-    std::vector<const SDrawn*> tagParts, shown;
+    std::vector<const SDrawn*> tagParts, shown, cardParts;
     const std::vector<SDrawn> drawn = collectDrawn(layoutWorld().menus.get());
     for (const SDrawn& item : drawn) {
         if (isEmpty(item.rect)) continue;
         if (isWithin(item.node, tag)) tagParts.push_back(&item);
         else if (isWithin(item.node, stars) || isWithin(item.node, smile)) shown.push_back(&item);
+        else if (isWithin(item.node, card)) cardParts.push_back(&item);
     }
     EXPECT_GE(tagParts.size(), 2u);
     EXPECT_GE(shown.size(), 3u);
-    for (const SDrawn* part : tagParts)
-        for (const SDrawn* item : shown)
-            EXPECT_FALSE(overlaps(part->rect, item->rect))
-                << nodePath(part->node) << " " << describe(part->rect) << " covers "
-                << nodePath(item->node) << " " << describe(item->rect);
+    EXPECT_GE(cardParts.size(), 2u);
+    auto expectApart = [](const std::vector<const SDrawn*>& above,
+                          const std::vector<const SDrawn*>& below) {
+        for (const SDrawn* part : above)
+            for (const SDrawn* item : below)
+                EXPECT_FALSE(overlaps(part->rect, item->rect))
+                    << nodePath(part->node) << " " << describe(part->rect) << " covers "
+                    << nodePath(item->node) << " " << describe(item->rect);
+    };
+    expectApart(tagParts, shown);
+    expectApart(cardParts, tagParts);
+    card->setVisible(false);
     lot->setForSale(false);
     stars->setVisible(false);
     smile->setVisible(false);

@@ -71,9 +71,10 @@ OUTLINED = "button_24"
 FEATURE_AT = ((24, -52), (84, -52))
 PHONE_AT = (52, -66)
 PROBLEM_AT = (52, -60)
-# The price tag hangs on the building's front: above the stars and the smile along the lot's front
-# (an owned hotel for sale shows all three) and below a money letter.
-TAG_AT = (30, -20)
+# The price tag stands on the lot's plot: above the stars and the smile along the lot's front (an
+# owned hotel for sale shows all three) and below the card the play screen hangs over a hovered
+# lot (its frame ends 4 above the lot) and a money letter.
+TAG_AT = (30, 2)
 BURST_AT = (46, -40)
 # The empty place's plot as its picture marks it out (art/buildings.py), in cells of a
 # building's grid.
