@@ -273,7 +273,7 @@ void GApplication::shutdown() {
     IDevice* device = m_device && IDevice::recordedInstance() == m_device ? m_device : nullptr;
     if (device) {
         if (m_screenshotDriver && device->getVideoDriver() == m_screenshotDriver)
-            m_screenshotDriver->removeScreenShotUser();
+            releaseScreenshotUser();
         if (m_raiseHook) device->removeTurnHook(m_raiseHook);
         device->removeEventReceiver(m_sceneManager.get());
         device->removeEventReceiver(m_worldScheduler.get());
@@ -283,6 +283,7 @@ void GApplication::shutdown() {
     m_guard = nullptr;
     m_raiseHook = 0;
     m_screenshotDriver = nullptr;
+    m_screenshotRequested = false;
     if (IGameServices::get() == this) IGameServices::install(nullptr);
     m_sceneScheduler = nullptr;
     m_worldScheduler = nullptr;
@@ -428,6 +429,11 @@ bool GApplication::onRender(CEvent*) {
     driver->draw2DRectangle(SColor(0xff000000u), m_leftBar, nullptr);
     driver->draw2DRectangle(SColor(0xff000000u), m_rightBar, nullptr);
     driver->endScene();
+    if (m_screenshotRequested && driver == m_screenshotDriver) {
+        m_screenshotRequested = false;
+        saveScreenshot();
+        releaseScreenshotUser();
+    }
     return false;
 }
 
@@ -456,13 +462,10 @@ bool GApplication::onQuit(CEvent*) { return false; }
 
 bool GApplication::onKeyDown(CEvent* event) {
     const auto* key = static_cast<CEventKeyboardKey*>(event);
-    if (m_accessCode.onCharacter(key->getChar())) {
-        switchDeveloperKeysOn();
-        registerScreenshotUser();
-    }
+    if (m_accessCode.onCharacter(key->getChar())) switchDeveloperKeysOn();
     if (!areDeveloperKeysOn() || !key->isControl() || !key->isShift()) return false;
     if (key->getKey() == kKeyS)
-        saveScreenshot();
+        requestScreenshot();
     else if (key->getKey() == kKeyR)
         reloadConfiguration();
     return false;
@@ -470,11 +473,21 @@ bool GApplication::onKeyDown(CEvent* event) {
 
 bool GApplication::onKeyUp(CEvent*) { return false; }
 
+void GApplication::requestScreenshot() {
+    m_screenshotRequested = true;
+    registerScreenshotUser();
+}
+
 void GApplication::registerScreenshotUser() {
     IVideoDriver* driver = m_device ? m_device->getVideoDriver() : nullptr;
-    if (!areDeveloperKeysOn() || !driver || driver == m_screenshotDriver) return;
+    if (!m_screenshotRequested || !driver || driver == m_screenshotDriver) return;
     driver->addScreenShotUser();
     m_screenshotDriver = driver;
+}
+
+void GApplication::releaseScreenshotUser() {
+    if (m_screenshotDriver) m_screenshotDriver->removeScreenShotUser();
+    m_screenshotDriver = nullptr;
 }
 
 stringc GApplication::saveScreenshot() {

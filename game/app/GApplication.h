@@ -162,9 +162,14 @@ private:
     bool onKeyDown(oskel::CEvent* event);
     bool onKeyUp(oskel::CEvent* event);
 
-    // While the developer keys are on, the video driver keeps what a screenshot needs: the
-    // application is registered with it as a screenshot user (once per driver).
+    // The screenshot key asks for a shot of the next frame presented: only from the key to that
+    // frame is the application a screenshot user of the video driver, so the driver keeps its
+    // copy of the presented frame no longer than needed (a copy costs a read of the whole screen).
+    void requestScreenshot();
+    // Registers the application with the device's driver while a shot is asked for (once per
+    // driver: a reset's new driver is registered again).
     void registerScreenshotUser();
+    void releaseScreenshotUser();
 
     void configureSoundGroups();
     void setUpCursor();
@@ -194,6 +199,8 @@ private:
     bool m_shutDown = false;
     // The driver this application is registered with as a screenshot user (not held).
     oskel::IVideoDriver* m_screenshotDriver = nullptr;
+    // A screenshot is asked for and is taken once the next frame has been presented.
+    bool m_screenshotRequested = false;
 };
 
 // Called once start-up has succeeded, right before the main loop runs.

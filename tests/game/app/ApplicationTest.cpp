@@ -399,10 +399,20 @@ TEST_F(ApplicationFixture, ScreenshotsAreNumberedInTheUserDataFolder) {
         post(new CEventKeyboardKeyDown(static_cast<u16>(*c), 0, false, false));
     // Control and S alone: nothing.
     post(new CEventKeyboardKeyDown(0x13, 0x53, false, true));
+    application->renderFrame();
     EXPECT_FALSE(fs::exists(folder / "screenshot1.jpg"));
+    // The shot shows the next frame presented: it is saved once that frame has been drawn, and
+    // a key repeated before then asks for the same shot.
     post(new CEventKeyboardKeyDown(0x13, 0x53, true, true));
     post(new CEventKeyboardKeyDown(0x13, 0x53, true, true));
+    EXPECT_FALSE(fs::exists(folder / "screenshot1.jpg"));
+    application->renderFrame();
     ASSERT_TRUE(fs::exists(folder / "screenshot1.jpg"));
+    EXPECT_FALSE(fs::exists(folder / "screenshot2.jpg"));
+    application->renderFrame();
+    EXPECT_FALSE(fs::exists(folder / "screenshot2.jpg"));
+    post(new CEventKeyboardKeyDown(0x13, 0x53, true, true));
+    application->renderFrame();
     ASSERT_TRUE(fs::exists(folder / "screenshot2.jpg"));
     EXPECT_FALSE(fs::exists(folder / "screenshot3.jpg"));
     std::ifstream first(folder / "screenshot0.jpg");
@@ -417,30 +427,40 @@ TEST_F(ApplicationFixture, ScreenshotsAreNumberedInTheUserDataFolder) {
     application->shutdown();
 }
 
-// A driver keeps copies of its frames for screenshots only while someone may take one: the
-// application registers once the developer keys are on, with every driver a reset makes.
-TEST_F(ApplicationFixture, DeveloperKeysRegisterForScreenshotsWithEachDriver) {
+// A driver keeps a copy of its presented frame only while someone will take a screenshot of
+// it: the developer keys alone register nobody; the screenshot key registers the application
+// until the next frame is presented, with the new driver when a reset comes between.
+TEST_F(ApplicationFixture, AScreenshotKeepsTheDriversFrameOnlyUntilTheNextFrame) {
     writeAssets();
+    const fs::path folder = root / "data/Quorvane/Brasquel";
     auto application = CRefPtr<GApplication>::fromRaw(new GApplication());
     ASSERT_TRUE(application->init());
-    // (The keys stay on for the rest of a run: only a fresh run starts without them.)
-    if (!areDeveloperKeysOn()) {
-        EXPECT_EQ(device->driver->getScreenShotUserCount(), 0u);
-    }
     for (int round = 0; round < 2; ++round)
         for (const char* c = "plumvast"; *c; ++c)
             post(new CEventKeyboardKeyDown(static_cast<u16>(*c), 0, false, false));
-    EXPECT_EQ(device->driver->getScreenShotUserCount(), 1u);
+    ASSERT_TRUE(areDeveloperKeysOn());
+    application->renderFrame();
+    EXPECT_EQ(device->driver->getScreenShotUserCount(), 0u);
 
+    post(new CEventKeyboardKeyDown(0x13, 0x53, true, true));
+    EXPECT_EQ(device->driver->getScreenShotUserCount(), 1u);
     FrameDriver* first = device->driver;
     first->grab();
     ASSERT_TRUE(device->reset(application->getDeviceParameters()));
     ASSERT_NE(device->driver, first);
     EXPECT_EQ(device->driver->getScreenShotUserCount(), 1u);
     first->drop();
+    device->driver->takesShots = true;
+    application->renderFrame();
+    EXPECT_EQ(device->driver->getScreenShotUserCount(), 0u);
+    EXPECT_TRUE(fs::exists(folder / "screenshot0.jpg"));
 
+    // Asked for and never drawn: the end of the run lets the driver go.
+    post(new CEventKeyboardKeyDown(0x13, 0x53, true, true));
+    EXPECT_EQ(device->driver->getScreenShotUserCount(), 1u);
     application->shutdown();
     EXPECT_EQ(device->driver->getScreenShotUserCount(), 0u);
+    EXPECT_FALSE(fs::exists(folder / "screenshot1.jpg"));
 }
 
 // Before a player is chosen the groups sound as a new player's defaults will (50 each), so the

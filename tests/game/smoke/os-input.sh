@@ -76,6 +76,19 @@ xdotool key --window "$window" ctrl+shift+s
 wait_log "Screenshot saved"
 shot=$(find "$data/user" -name 'screenshot*.jpg' -size +0 | head -n 1)
 [[ -n "$shot" ]] || fail "no screenshot file in the user data folder"
+# The shot is the frame on screen: the window's size, and a picture rather than a black or
+# empty buffer.
+python=/usr/bin/python3
+[[ -x "$python" ]] || python=python3
+"$python" - "$shot" <<'PY' || fail "the screenshot does not show the screen"
+import sys
+from PIL import Image
+shot = Image.open(sys.argv[1]).convert("RGB")
+colours = shot.getcolors(shot.width * shot.height)
+dark = sum(n for n, c in colours if max(c) < 24) / (shot.width * shot.height)
+print(f"os-input: screenshot {shot.width}x{shot.height}, {len(colours)} colours, {dark:.0%} dark")
+sys.exit(0 if shot.size == (1024, 768) and len(colours) > 500 and dark < 0.5 else 1)
+PY
 echo "os-input: the click reached CreditsButton; the screenshot is $(basename "$shot")"
 
 kill "$game"
