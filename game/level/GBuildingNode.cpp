@@ -21,6 +21,7 @@
 #include "engine/scene/TemplateCollectionNode.h"
 #include "engine/scene/animation/Animator.h"
 #include "engine/video/render2d/CAtlasTexture.h"
+#include "game/config/GMoneyText.h"
 #include "game/config/GNodeTypeIds.h"
 #include "game/config/GSoundCueIds.h"
 #include "game/config/IGameServices.h"
@@ -112,11 +113,8 @@ u32 blendColor(u32 from, u32 to, f32 t) {
 }
 
 stringw priceText(s32 amount) {
-    const stringw digits = groupDigits(amount, L',');
     IGameServices* services = IGameServices::get();
-    CTextDictionary* dictionary = services ? services->getTextDictionary() : nullptr;
-    if (!dictionary) return digits;
-    return dictionary->getTextWithParams("MoneyDollar", digits, stringw(), stringw(), stringw());
+    return moneyText(services ? services->getTextDictionary() : nullptr, amount);
 }
 
 s32 roundAmount(f32 value) { return static_cast<s32>(std::floor(value + 0.5f)); }

@@ -19,6 +19,7 @@
 #include "engine/scene/TemplateCollectionNode.h"
 #include "engine/video/render2d/CAtlasTexture.h"
 #include "game/config/FileValues.h"
+#include "game/config/GMoneyText.h"
 #include "game/config/GNodeTypeIds.h"
 #include "game/config/GSoundCueIds.h"
 #include "game/config/IGameServices.h"
@@ -1196,12 +1197,7 @@ bool GGameLevelScene::onLetterRequest(CEvent* event) {
     lot->setWantFocus(false);
     if (auto* text = dynamic_cast<TextNode*>(letter.node->findChildByName("Text", 1))) {
         IGameServices* services = IGameServices::get();
-        const CTextDictionary* dictionary = services ? services->getTextDictionary() : nullptr;
-        if (dictionary)
-            text->setText(dictionary->getTextWithParams("MoneyDollar", groupDigits(amount, L','),
-                                                        stringw(), stringw(), stringw()));
-        else
-            text->setText(groupDigits(amount, L','));
+        text->setText(moneyText(services ? services->getTextDictionary() : nullptr, amount));
     }
     GBuildingNode::setCountdownClock(letter.node->findChildByName("Progress", 1), 0.0f);
     return true;

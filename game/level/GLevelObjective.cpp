@@ -8,6 +8,7 @@
 #include "game/config/ConfigurationXml.h"
 #include "game/config/FileValues.h"
 #include "game/config/GListTexts.h"
+#include "game/config/GMoneyText.h"
 #include "game/level/GBuildingNode.h"
 #include "game/level/GBuildingsConfiguration.h"
 #include "game/level/GGameLevelScene.h"
@@ -63,12 +64,6 @@ s32 roundedAmount(f32 value) {
 stringw textWithValue(const CTextDictionary* dictionary, const char* key, const stringw& value) {
     if (!dictionary) return stringw();
     return dictionary->getTextWithParams(key, value, stringw(), stringw(), stringw());
-}
-
-stringw moneyText(const CTextDictionary* dictionary, s32 amount) {
-    const stringw digits = groupDigits(amount, L',');
-    if (!dictionary) return digits;
-    return dictionary->getTextWithParams("MoneyDollar", digits, stringw(), stringw(), stringw());
 }
 
 stringw moneyProgress(const CTextDictionary* dictionary, f32 current, f32 target) {

@@ -42,8 +42,8 @@ public:
     virtual void reset() {}
     // Whether the level meets the objective now.
     virtual bool isCompleted(const GGameLevelScene& level) = 0;
-    // The current number, "/", the target: money amounts through the dictionary's "MoneyDollar"
-    // (grouped digits; the bare number without a dictionary), other counts as plain numbers.
+    // The current number, "/", the target: money amounts as the game writes money
+    // (GMoneyText), other counts as plain numbers.
     virtual oskel::stringw getProgressText(const GGameLevelScene& level,
                                            const oskel::CTextDictionary* dictionary) const = 0;
     // The description: the element's "InfoStr", or for the money flow, workers and guests the

@@ -14,6 +14,7 @@
 #include "engine/nodes/SpriteNode.h"
 #include "engine/nodes/TextNode.h"
 #include "engine/video/render2d/CAtlasTexture.h"
+#include "game/config/GMoneyText.h"
 #include "game/config/GNumbers.h"
 #include "game/config/IGameServices.h"
 #include "game/level/GBuildingsConfiguration.h"
@@ -47,9 +48,9 @@ inline oskel::stringw keyText(const oskel::CTextDictionary* texts, const char* k
     return texts->getTextWithParams(oskel::stringc(key), parameter, oskel::stringw(),
                                     oskel::stringw(), oskel::stringw());
 }
-// "MoneyDollar" and "GuestsSign" around a number text.
+// The money text and "GuestsSign" around a number text.
 inline oskel::stringw moneyText(const oskel::CTextDictionary* texts, const oskel::stringw& n) {
-    return keyText(texts, playtexts::MoneyDollar, n);
+    return moneyTextAround(texts, n);
 }
 inline oskel::stringw guestsText(const oskel::CTextDictionary* texts, const oskel::stringw& n) {
     return keyText(texts, playtexts::GuestsSign, n);

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "game/config/GMoneyText.h"
 #include "game/level/GBuildingKindTraits.h"
 
 // The dictionary texts the play screen's info panel, tooltips and hint lines show, as its code
@@ -11,7 +12,7 @@
 namespace brasquel::playtexts {
 
 // The figures of the info panel and the income box (bare keys, around a number).
-constexpr const char* MoneyDollar = "MoneyDollar";
+constexpr const char* MoneyDollar = MoneyTextKey;
 constexpr const char* GuestsSign = "GuestsSign";
 constexpr const char* Income = "GamePlay_Income";
 constexpr const char* Guests = "GamePlay_Guests";

@@ -11,6 +11,7 @@
 #include "engine/scene/NodeEvents.h"
 #include "engine/video/render2d/CAtlasTexture.h"
 #include "game/config/GAchievementsProgress.h"
+#include "game/config/GMoneyText.h"
 #include "game/config/GSoundCueIds.h"
 #include "game/config/IGameServices.h"
 #include "game/scenes/GSceneSupport.h"
@@ -23,7 +24,6 @@ using scenes::childOf;
 namespace {
 
 constexpr u32 AchievementCount = GAchievementsProgress::AchievementCount;
-constexpr const char* MoneyKey = "MoneyDollar";
 
 GAchievementsProgress* tracker() {
     IGameServices* services = IGameServices::get();
@@ -73,10 +73,7 @@ void fillItem(ListNode* list, u32 item, IContentManager* content,
 }
 
 stringw moneyOrNumber(s32 value, bool money) {
-    const stringw digits = groupDigits(value, L',');
-    CTextDictionary* texts = dictionary();
-    if (!money || !texts) return digits;
-    return texts->getTextWithParams(MoneyKey, digits, stringw(), stringw(), stringw());
+    return money ? moneyText(dictionary(), value) : groupDigits(value, L',');
 }
 
 }  // namespace

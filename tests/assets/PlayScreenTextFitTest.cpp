@@ -19,6 +19,7 @@
 #include "engine/nodes/ListNode.h"
 #include "engine/nodes/TabSceneNode.h"
 #include "engine/nodes/TextNode.h"
+#include "game/config/GMoneyText.h"
 #include "game/level/GBuildingNode.h"
 #include "game/level/GBuildingProcess.h"
 #include "game/level/GBuildingsConfiguration.h"
@@ -44,8 +45,7 @@ constexpr s32 RunLevel = CampaignLevelCount;
 // largest goals, start money, deliveries and time limit), every digit a nine, so that a player who
 // plays on past a goal still sees the whole figure.
 constexpr const char* ConfigurationFile = "LevelConfiguration.xml";
-// The dictionary's text of a lot's price tag ("$#p"), and the money letter's template.
-constexpr const char* LotPriceKey = "MoneyDollar";
+// The money letter's template.
 constexpr const char* MoneyLetterTemplate = "MoneyLetter";
 // How long the results take to count their score and time up.
 constexpr u32 ResultsCountMs = 8000;
@@ -518,8 +518,7 @@ TEST_F(PlayScreenTexts, TheLotsTextsHoldTheLargestFigures) {
     auto* price = asTextNode(tag->findChildByName("PriceText", 1));
     ASSERT_NE(price, nullptr);
     const s32 figure = static_cast<s32>(allNines(dearest * multiplier));
-    price->setText(layoutWorld().services.dictionary->getTextWithParams(
-        LotPriceKey, groupDigits(figure, L','), stringw(), stringw(), stringw()));
+    price->setText(moneyText(layoutWorld().services.dictionary.get(), figure));
     place->showWorkersCount(static_cast<s32>(allNines(static_cast<f32>(most.workers))));
     // A money letter over the lot, as the level hangs one there, with the same amount.
     BaseNode* letterTemplate =

@@ -1,5 +1,6 @@
 #include "game/play/parts/GPlayPart.h"
 
+#include "game/config/GMoneyText.h"
 #include "game/play/GGamePlayInfoSupport.h"
 
 namespace brasquel {
@@ -18,7 +19,7 @@ stringw GPlayPart::keyText(const CTextDictionary* texts, const char* key,
 }
 
 stringw GPlayPart::moneyText(s32 amount) const {
-    return keyText(playtexts::MoneyDollar, playinfo::grouped(amount));
+    return brasquel::moneyText(dictionary(), amount);
 }
 
 stringw GPlayPart::moneyText(const CTextDictionary* texts, const stringw& n) {

@@ -42,7 +42,7 @@ protected:
                            const oskel::stringw& second = oskel::stringw()) const;
     static oskel::stringw keyText(const oskel::CTextDictionary* texts, const char* key,
                                   const oskel::stringw& parameter);
-    // "MoneyDollar" around the amount (grouped), or around a number text.
+    // The amount as the game writes money (GMoneyText), or the money text around a number text.
     oskel::stringw moneyText(oskel::s32 amount) const;
     static oskel::stringw moneyText(const oskel::CTextDictionary* texts, const oskel::stringw& n);
 

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "engine/core/OskelTypes.h"
+
+namespace oskel {
+class CTextDictionary;
+}
+
+namespace brasquel {
+
+// How the game writes an amount of money, on every screen alike: the digits grouped by
+// thousands ("81,000") inside the dictionary's money text ("$81,000"); the bare digits when
+// there is no dictionary.
+constexpr const char* MoneyTextKey = "MoneyDollar";
+
+oskel::stringw moneyText(const oskel::CTextDictionary* dictionary, oskel::s32 amount);
+// The money text around a number already written (a range, a grouped figure).
+oskel::stringw moneyTextAround(const oskel::CTextDictionary* dictionary,
+                               const oskel::stringw& number);
+
+}  // namespace brasquel
