@@ -344,48 +344,48 @@ void GPlayInfo::showBuildingIncomeInfo(const GBuildingConfig* type, GBuildingNod
 
 void GPlayInfo::showCostTooltip(const vector3df& position, const stringw& title, s32 materials,
                                 s32 workers) {
-    BaseNode* tooltip = m_materialsWorkersTooltipNode;
-    if (!tooltip || !dictionary()) return;
-    m_tooltipTitle = title;
+    BaseNode* tooltip = openTooltip(m_materialsWorkersTooltipNode, position, title);
+    if (!tooltip) return;
     m_tooltipAmounts[AmountSlot] = materials;
     m_tooltipAmounts[WorkersSlot] = workers;
-    tooltip->setVisible(true);
-    tooltip->setPosition(position);
     const GGameLevelScene* level = levelScene();
     setValueLine(tooltip, playnames::MaterialsText, plain(materials),
                  level && level->Materials < static_cast<f32>(materials));
-    setValueLine(tooltip, playnames::WorkersText, plain(workers),
-                 level && workers > level->Workers);
-    setText(scenes::textChildOf(tooltip, playnames::NameText), title);
+    setWorkersLine(tooltip, workers);
 }
 
 void GPlayInfo::showMoneyTooltip(const vector3df& position, const stringw& title, bool check,
                                  s32 amount) {
-    BaseNode* tooltip = m_moneyInfoNode;
-    CTextDictionary* texts = dictionary();
-    if (!tooltip || !texts) return;
-    m_tooltipTitle = title;
+    BaseNode* tooltip = openTooltip(m_moneyInfoNode, position, title);
+    if (!tooltip) return;
     m_tooltipAmounts[AmountSlot] = amount;
     m_tooltipAmounts[CheckSlot] = check ? 1 : 0;
-    tooltip->setVisible(true);
-    tooltip->setPosition(position);
     const GGameLevelScene* level = levelScene();
-    setValueLine(tooltip, playnames::MoneyText, moneyText(texts, grouped(amount)),
+    setValueLine(tooltip, playnames::MoneyText, moneyText(dictionary(), grouped(amount)),
                  check && level && level->Money < static_cast<f32>(amount));
-    setText(scenes::textChildOf(tooltip, playnames::NameText), title);
 }
 
 void GPlayInfo::showWorkersTooltip(const vector3df& position, const stringw& title, s32 workers) {
-    BaseNode* tooltip = m_workersInfoNode;
-    if (!tooltip || !dictionary()) return;
-    m_tooltipTitle = title;
+    BaseNode* tooltip = openTooltip(m_workersInfoNode, position, title);
+    if (!tooltip) return;
     m_tooltipAmounts[WorkersSlot] = workers;
+    setWorkersLine(tooltip, workers);
+}
+
+BaseNode* GPlayInfo::openTooltip(BaseNode* tooltip, const vector3df& position,
+                                 const stringw& title) {
+    if (!tooltip || !dictionary()) return nullptr;
+    m_tooltipTitle = title;
     tooltip->setVisible(true);
     tooltip->setPosition(position);
+    setText(scenes::textChildOf(tooltip, playnames::NameText), title);
+    return tooltip;
+}
+
+void GPlayInfo::setWorkersLine(BaseNode* tooltip, s32 workers) const {
     const GGameLevelScene* level = levelScene();
     setValueLine(tooltip, playnames::WorkersText, plain(workers),
                  level && workers > level->Workers);
-    setText(scenes::textChildOf(tooltip, playnames::NameText), title);
 }
 
 void GPlayInfo::showFeatureInfo(const vector3df& position, const stringw& text) {

@@ -114,6 +114,12 @@ private:
     // tooltip shown again with what it showed, so its tints follow the level.
     void refreshIncomeInfo();
     void refreshTooltip();
+    // The tooltip shown at the position with its title (remembered); null when it is missing or
+    // there is no dictionary, and nothing is shown.
+    oskel::BaseNode* openTooltip(oskel::BaseNode* tooltip, const oskel::vector3df& position,
+                                 const oskel::stringw& title);
+    // The tooltip's workers line, tinted when the level has fewer workers.
+    void setWorkersLine(oskel::BaseNode* tooltip, oskel::s32 workers) const;
     // The build pages' hints without a type or lot.
     void resetBuildTabHints(GBuildingNode* place);
     // The cost tooltip over a hovered build-list entry of the type.
