@@ -564,25 +564,15 @@ bool playsState(const BaseNode* node, const char* state) {
 }
 
 bool isText(const BaseNode* node) { return node && node->isKindOf(NodeTypeText); }
-bool isButton(const BaseNode* node) { return node && node->isKindOf(NodeTypeButton); }
 
-// The shop as the game loads it: its parts with their kinds, a button for every upgrade of the
-// table and for nothing else, each with its price and ribbon, the first and second stages in
-// pairs, the highlight's states and the card template's conditions.
+// The shop as the game loads it (its parts are the scene contract's): a button for every upgrade
+// of the table and for nothing else, each with its price and ribbon, the first and second stages
+// in pairs, and the card template's conditions.
 TEST_F(AssetLint, TheShopsPartsAndItsUpgrades) {
     CRefPtr<brasquel::GShopScene> shop =
-        loadScene<brasquel::GShopScene>(world(), "scenes/ShopScene.oscn");
+        loadScene<brasquel::GShopScene>(world(), brasquel::GShopScene::SceneFile);
     ASSERT_TRUE(shop) << "the shop's root is not a GShopScene";
     ASSERT_NE(shop->getShopButtonsNode(), nullptr);
-    EXPECT_NE(shop->getScoreText(), nullptr);
-    BaseNode* hint = shop->getHintNode();
-    ASSERT_NE(hint, nullptr);
-    EXPECT_TRUE(isText(hint->findChildByName(CNameId("Title").getId(), 1)));
-    EXPECT_TRUE(isText(hint->findChildByName(CNameId("Info").getId(), 1)));
-    ASSERT_NE(shop->getHighlightTemplate(), nullptr);
-    EXPECT_TRUE(playsState(shop->getHighlightTemplate(), "On"));
-    EXPECT_TRUE(playsState(shop->getHighlightTemplate(), "Off"));
-    EXPECT_TRUE(isButton(shop->findChildByName(CNameId("BackButton").getId(), 2)));
 
     brasquel::UpgradesConfiguration* table = world().application->getUpgradesConfiguration();
     ASSERT_NE(table, nullptr);
@@ -605,8 +595,9 @@ TEST_F(AssetLint, TheShopsPartsAndItsUpgrades) {
     for (const auto& [name, record] : table->getRecords())
         if (!sold.count(name.getId()))
             problems.push_back(std::string(name.getName().c_str()) + ": no button sells it");
-    for (const char* first : {"AquaPark", "TruckStation", "REAgency"})
-        for (const std::string& name : {std::string(first), std::string(first) + "Feature2"})
+    for (const char* first : brasquel::GShopScene::PairedUpgrades)
+        for (const std::string& name :
+             {std::string(first), std::string(first) + brasquel::GShopScene::SecondStageSuffix})
             if (!brasquel::asShopButton(
                     shop->getShopButtonsNode()->findChildByName(CNameId(name.c_str()).getId(), 1)))
                 problems.push_back(name + ": no button of the pair");
@@ -620,14 +611,13 @@ TEST_F(AssetLint, TheShopsPartsAndItsUpgrades) {
     EXPECT_TRUE(isText(card->findChildByName(CNameId("Text").getId(), 1)));
 }
 
-// The achievements screen and the pop-up as the game loads them: the parts their code looks up
-// with their kinds, lists whose elements take an icon and three texts, and the twelve icons.
+// The achievements screen as the game loads it (its parts and the pop-up's are the scene
+// contracts'): lists whose elements take an icon and three texts, and the twelve icons with their
+// texts.
 TEST_F(AssetLint, TheAchievementsScreensAndIcons) {
-    CRefPtr<brasquel::GAchievementsScene> scene =
-        loadScene<brasquel::GAchievementsScene>(world(), "scenes/AchievementsScene.oscn");
+    CRefPtr<brasquel::GAchievementsScene> scene = loadScene<brasquel::GAchievementsScene>(
+        world(), brasquel::GAchievementsScene::SceneFile);
     ASSERT_TRUE(scene) << "the achievements' root is not a GAchievementsScene";
-    EXPECT_NE(scene->getEarnedText(), nullptr);
-    EXPECT_TRUE(isButton(scene->findChildByName(CNameId("BackButton").getId(), 2)));
     for (ListNode* list : {scene->getAllList(), scene->getEarnedList(), scene->getToEarnList()}) {
         ASSERT_NE(list, nullptr);
         BaseNode* element = world().menuTemplates->findTemplate(list->getTemplateName());
@@ -641,19 +631,6 @@ TEST_F(AssetLint, TheAchievementsScreensAndIcons) {
         EXPECT_EQ(texts, 3u);
         EXPECT_EQ(images, 1u);
     }
-    BaseNode* tabs = scene->findChildByName(CNameId("TabScene").getId(), 2);
-    ASSERT_TRUE(tabs && tabs->isKindOf(NodeTypeTabScene));
-    for (const char* button : {"Tab1Button", "Tab2Button", "Tab3Button"})
-        EXPECT_TRUE(isButton(tabs->findChildByName(CNameId(button).getId(), 1))) << button;
-
-    CRefPtr<brasquel::GAchievementUnlockedScene> popUp =
-        loadScene<brasquel::GAchievementUnlockedScene>(
-            world(), brasquel::GAchievementUnlockedScene::SceneFile);
-    ASSERT_TRUE(popUp) << "the pop-up's root is not a GAchievementUnlockedScene";
-    EXPECT_NE(popUp->getImage(), nullptr);
-    EXPECT_NE(popUp->getNameText(), nullptr);
-    EXPECT_NE(popUp->getDescriptionText(), nullptr);
-    EXPECT_TRUE(isButton(popUp->findChildByName(CNameId("OkButton").getId(), 2)));
 
     auto progress = makeRef<brasquel::GAchievementsProgress>();
     std::vector<std::string> problems;
