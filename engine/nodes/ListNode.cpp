@@ -435,8 +435,10 @@ void ListNode::updateSlider() {
     if (!m_slider) return;
     const s32 visible = getVisibleLines();
     const s32 perLine = getItemsPerLine();
-    const s32 total = getTotalLines();
-    if (visible == 0 || perLine == 0 || total == 0) return;
+    if (visible == 0 || perLine == 0) return;
+    // An empty list shows its bar as one whose lines all fit: the knob over the whole track, at
+    // the top (not where the template or the last items left it).
+    const s32 total = std::max(getTotalLines(), 1);
     CRefPtr<SliderNode> slider = m_slider;
     slider->setMinValue(0.0f);
     slider->setMaxValue(static_cast<f32>(total));

@@ -265,6 +265,26 @@ TEST(ListNodeTest, ButtonsScrollAStepAndTheSliderFollowsBothWays) {
     EXPECT_EQ(list->getSelectedItem(), 0);  // not selecting while listing
 }
 
+// An empty list's bar shows nothing to scroll: the knob at the top over the whole track, like
+// a list whose lines all fit, whether the list starts empty or is emptied after a scroll.
+TEST(ListNodeTest, AnEmptyListsSliderShowsTheWholeTrackAtTheTop) {
+    for (const u32 before : {0u, 20u}) {
+        ListWorld w;
+        ListNode* list = w.makeList(before, 300, 80, false, ListNode::OrientationGridRows);
+        SliderNode* slider = list->getSlider();
+        ASSERT_NE(slider, nullptr);
+        if (before > 0) {
+            list->setTopItem(9);
+            ASSERT_FLOAT_EQ(slider->getValue(), 3.0f);
+            list->setStrings(array<stringw>());
+        }
+        EXPECT_FLOAT_EQ(slider->getMinValue(), 0.0f) << before;
+        EXPECT_FLOAT_EQ(slider->getValue(), 0.0f) << before;
+        EXPECT_GE(slider->getKnobExtent(), slider->getMaxValue() - slider->getMinValue()) << before;
+        EXPECT_GT(slider->getMaxValue(), slider->getMinValue()) << before;
+    }
+}
+
 TEST(ListNodeTest, HoverOfAnElementGivesItsItemAndEveryElementSeesAnEventOnce) {
     ListWorld w;
     ListNode* list = w.makeList(10);
