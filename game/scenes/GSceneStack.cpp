@@ -69,7 +69,9 @@ const SPanelOver Panels[PanelOverCount] = {
 
 }  // namespace
 
-const SPanelOver& panelOver(EPanelOver which) { return Panels[which < PanelOverCount ? which : 0]; }
+const SPanelOver& panelOver(EPanelOver which) {
+    return Panels[which < PanelOverCount ? static_cast<size_t>(which) : 0];
+}
 
 oskel::s32 stateOf(const char* name) { return name ? oskel::CNameId(name).getId() : -1; }
 

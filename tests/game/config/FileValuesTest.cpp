@@ -63,7 +63,9 @@ TEST(FileValues, NumbersOutsideTheirRangeKeepTheDefaultAndNameFileElementAndValu
         EXPECT_EQ(values.check("InitMoney", c.value, config::AmountBounds, 7.0f), c.expected);
         EXPECT_EQ(warnings(log),
                   c.hint ? std::vector<std::string>{c.hint} : std::vector<std::string>{});
-        if (c.hint) EXPECT_TRUE(log.contains(kWarning, LogWarning));
+        if (c.hint) {
+            EXPECT_TRUE(log.contains(kWarning, LogWarning));
+        }
     }
     const struct {
         s32 value;

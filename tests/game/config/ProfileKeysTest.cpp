@@ -239,10 +239,11 @@ TEST(ProfileKeys, ADamagedPlayersNumbersAreHeldToTheirRanges) {
         EXPECT_EQ(logs.contains("Profile value out of range, held to its range", LogWarning),
                   !c.held.empty())
             << what;
-        if (!c.held.empty() && !logs.lines().empty())
+        if (!c.held.empty() && !logs.lines().empty()) {
             EXPECT_EQ(logs.lines().back().hint.rfind(std::string("profile \"Ann\", ") + c.key, 0),
                       0u)
                 << logs.lines().back().hint;
+        }
     }
     // A new player's profile and a missing key are left alone.
     CRefPtr<CPropertySet> fresh = newPlayer();

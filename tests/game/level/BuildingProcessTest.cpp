@@ -443,7 +443,9 @@ TEST_F(ProcessTest, TheMaintenanceBusLeavesTwoUpdatesAfterArriving) {
     for (int i = 0; i < 400 && p->getPhase() < GWorkersBus::Leaving; ++i) {
         tick(p.get());
         if (arrivedAt < 0 && p->getPhase() >= GWorkersBus::AtLot) arrivedAt = i;
-        if (p->getPhase() == GWorkersBus::Leaving) EXPECT_EQ(i - arrivedAt, 2);
+        if (p->getPhase() == GWorkersBus::Leaving) {
+            EXPECT_EQ(i - arrivedAt, 2);
+        }
     }
     EXPECT_EQ(p->getPhase(), GWorkersBus::Leaving);
     runToEnd(p.get());
