@@ -1,7 +1,8 @@
 // The level's step with all its lots at work: the benchmark level ("bench": 48 lots of every
 // type, all owned and built, on busy roads) played headless on the null video driver as the
-// tests' level harness plays it (10 ms turns, each with a draw), in game days per second and as a
-// multiple of real time, against the same level without its lots. Then the heap each lot costs:
+// game plays it: the tests' level harness's 10 ms turns, and a frame drawn at each sixtieth of a
+// second of game time, as on a 60 Hz display; in game days per second and as a multiple of real
+// time, against the same level without its lots. Then the heap each lot costs:
 // a counting allocator gives the live bytes once the level has played a day, with the lots and
 // without them, and their difference over the lots.
 //
@@ -206,6 +207,10 @@ bool makeLevelWithCarPaths(const std::string& folder, u32 paths) {
 
 // ---- A level played headless ----
 
+// The frames a second a display shows, and the frame shown at a game time (ms).
+constexpr u64 DisplayFramesPerSecond = 60;
+constexpr u64 frameOfTime(u64 ms) { return ms * DisplayFramesPerSecond / 1000; }
+
 class LevelRun {
 public:
     explicit LevelRun(const std::string& folder) {
@@ -254,13 +259,16 @@ public:
     bool ready() const { return m_ready; }
     u32 dayLengthSeconds() const { return static_cast<u32>(m_folder.configuration->DayLength); }
 
-    // One game day of turns, each drawn.
+    // One game day of turns, with the frames a 60 Hz display shows: a frame is drawn after the
+    // turn that reaches the next sixtieth of a second (the game's loop steps its updates in
+    // 10 ms and draws once a frame).
     void playDay() {
         const u64 turns = static_cast<u64>(dayLengthSeconds()) * (1000 / TurnMs);
         IVideoDriver* driver = m_device->getVideoDriver();
         for (u64 i = 0; i < turns; ++i) {
             advanceTurn(m_folder.level.get(), m_scenes.get());
-            m_scenes->render(driver);
+            if (frameOfTime(i * TurnMs) != frameOfTime((i + 1) * TurnMs))
+                m_scenes->render(driver);
         }
     }
 
