@@ -119,7 +119,9 @@ TEST(RandomChooser, NeverAForbiddenButtonInATableOfScenes) {
             if (a.kind == EActionKind::Click || a.kind == EActionKind::ClickAnywhere) {
                 ASSERT_FALSE(CActionChooser::onForbidden(view, a.x, a.y)) << a.describe();
                 for (const SControlView& c : view.controls)
-                    if (c.forbidden) ASSERT_FALSE(inside(c.rect, a.x, a.y)) << a.describe();
+                    if (c.forbidden) {
+                        ASSERT_FALSE(inside(c.rect, a.x, a.y)) << a.describe();
+                    }
                 ASSERT_TRUE(inside(view.area, a.x, a.y)) << a.describe();
             }
             if (a.kind == EActionKind::Click) {

@@ -74,7 +74,9 @@ CRefPtr<CImage> loadShot(const fs::path& shot) {
 TEST_F(LevelOne, TheScriptMeetsEveryObjectiveByTheFifthDay) {
     const std::vector<std::string> lines = run({"--script", Script, "--days", "5", "--seed", "1"});
     for (const std::string& line : lines)
-        if (line.rfind("action ", 0) == 0) EXPECT_NE(line.find("-> ok"), std::string::npos) << line;
+        if (line.rfind("action ", 0) == 0) {
+            EXPECT_NE(line.find("-> ok"), std::string::npos) << line;
+        }
     // The lines of the fifth day's report: its objectives and the completion.
     size_t at = 0;
     while (at < lines.size() && lines[at].rfind("day 5:", 0) != 0) ++at;

@@ -74,7 +74,9 @@ TEST(LevelSimRun, ScriptTimesCarryHundredthsAndReadBackToTheirTurn) {
     for (const Case& c : cases) {
         SAction action;
         EXPECT_EQ(parseActionLine(c.line, c.dayLength, action), c.understood) << c.line;
-        if (c.understood) EXPECT_EQ(action.turn, c.turn) << c.line;
+        if (c.understood) {
+            EXPECT_EQ(action.turn, c.turn) << c.line;
+        }
     }
     SAction action;
     ASSERT_TRUE(parseActionLine("1:1.05 press P1  # a comment", 60, action));
@@ -151,7 +153,9 @@ TEST(LevelSimRun, InProcessTheSmallLevelRunsAsTheProgramAndNotesItsCompletion) {
     while (seen.size() < digests.size()) {
         run.step(actions);
         // Completed on day 7 (its report says so first), not before.
-        if (run.turn() * TurnMs <= 6 * dayMs) EXPECT_LT(run.completionMs(), 0) << run.turn();
+        if (run.turn() * TurnMs <= 6 * dayMs) {
+            EXPECT_LT(run.completionMs(), 0) << run.turn();
+        }
         if (run.dayEnded()) seen.push_back(run.digest());
     }
     EXPECT_EQ(seen, digests);

@@ -436,8 +436,12 @@ TEST(LotGallery, EveryTypeKeepsItsColoursInEveryLook) {
             const std::string l = look;
             const bool selected = l != "Plain" && l != "NotOwned" && l != "Dusty";
             EXPECT_LE(seen.white, plain.white + (selected ? 0.35f : 0.25f)) << "turned white";
-            if (l == "NotOwned") EXPECT_LT(seen.light(), plain.light() * 0.9f) << "not greyed";
-            if (l == "Focus") EXPECT_GT(seen.light(), plain.light()) << "not highlighted";
+            if (l == "NotOwned") {
+                EXPECT_LT(seen.light(), plain.light() * 0.9f) << "not greyed";
+            }
+            if (l == "Focus") {
+                EXPECT_GT(seen.light(), plain.light()) << "not highlighted";
+            }
             if ((l == "Feature1" || l == "Feature2") &&
                 parts(name).count(std::string(look) + "Running")) {
                 ++featured;

@@ -119,10 +119,14 @@ TEST_F(NeutralCarTrafficTest, OnlyUsablePathsGetSpawners) {
         LogCapture logs;
         auto traffic = trafficOf(c.path);
         EXPECT_EQ(traffic->getSpawners().size(), c.spawners) << c.what;
-        if (c.logged) EXPECT_TRUE(logs.contains(c.logged, LogWarning)) << c.what;
+        if (c.logged) {
+            EXPECT_TRUE(logs.contains(c.logged, LogWarning)) << c.what;
+        }
         // No car ever comes from a path without a spawner, however long the traffic runs.
         for (int i = 0; i < 100; ++i) traffic->update(20);
-        if (c.spawners == 0) EXPECT_TRUE(traffic->getCars().empty()) << c.what;
+        if (c.spawners == 0) {
+            EXPECT_TRUE(traffic->getCars().empty()) << c.what;
+        }
     }
 }
 
@@ -197,7 +201,9 @@ TEST_F(NeutralCarTrafficTest, TwoTemplatesAlternateAndThreeNeverRepeat) {
         const bool two = std::string(cars) == "Car1;Car2";
         for (size_t i = 1; i < names.size(); ++i) {
             EXPECT_NE(names[i], names[i - 1]) << cars << " " << i;
-            if (two && i >= 2) EXPECT_EQ(names[i], names[i - 2]) << i;
+            if (two && i >= 2) {
+                EXPECT_EQ(names[i], names[i - 2]) << i;
+            }
         }
         if (!two) {
             u32 third = 0;

@@ -223,8 +223,9 @@ TEST(LevelBotMeans, TheBotsMovesOnALotAreWhatThePlayScreenOffersInItsState) {
         EXPECT_EQ(screenMovesOn(w, lot), c.moves) << c.name;
         // A type the upgrades forbid is never offered.
         for (const SMove& move : offeredMoves(*w.level))
-            if (move.kind == MoveBuild)
+            if (move.kind == MoveBuild) {
                 EXPECT_TRUE(w.upgrades->isBuildingAllowed(move.type->Name)) << c.name;
+            }
         lot->setProcess(BuildingProcessNone, nullptr);
     }
 }

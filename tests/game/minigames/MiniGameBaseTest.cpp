@@ -232,7 +232,9 @@ TEST(MiniGameBase, FinishRunsOncePerVisit) {
         EXPECT_TRUE(game->isFinished());
         EXPECT_EQ(profile->getInt(ProfileKeyLevelIndex), 3);
         EXPECT_EQ(world.completed() != nullptr, withCompleted);
-        if (!withCompleted) EXPECT_EQ(world.manager->getCurrentScene(), game.get());
+        if (!withCompleted) {
+            EXPECT_EQ(world.manager->getCurrentScene(), game.get());
+        }
         game->setScore(20);
         game->setGameTime(200);
         game->finish();

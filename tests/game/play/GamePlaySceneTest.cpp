@@ -330,7 +330,9 @@ TEST(GamePlayScene, TutorialPauseSurvivesAMenuTrip) {
         CTimerScheduler* clock = world.level->getTimerScheduler();
         ASSERT_NE(clock, nullptr);
         EXPECT_TRUE(clock->isEnabled());
-        if (paused) EXPECT_TRUE(world.level->onEvent(makeEvent<GEventTutorialFlag>(u8(1)).get()));
+        if (paused) {
+            EXPECT_TRUE(world.level->onEvent(makeEvent<GEventTutorialFlag>(u8(1)).get()));
+        }
         world.visit<GInGameMenuScene>("Menu");
         EXPECT_EQ(clock->isEnabled(), !paused);
         EXPECT_EQ(world.level->isPaused(), paused);

@@ -258,8 +258,9 @@ TEST(PlayOffers, TheQuestionsAnswerWhatTheScreenShowsForEachLotState) {
         EXPECT_EQ(pressableByQuestions(*w.level, *lot), c.pressable) << c.name;
         if (c.panel != playoffers::BuildingPanelProgress &&
             !(c.panel == playoffers::BuildingPanelService &&
-              !traitsOf(lot->getCurrentType()->Type).startsAsRuin))
+              !traitsOf(lot->getCurrentType()->Type).startsAsRuin)) {
             EXPECT_EQ(pressableOnScreen(w), c.pressable) << c.name;
+        }
         lot->setProcess(BuildingProcessNone, nullptr);
     }
 }

@@ -335,9 +335,10 @@ TEST(MapScene, ADamagedProfileAndScoreTableStayInRange) {
         const GMapLocationInfo& second = map->getLocationInfos()[1];
         EXPECT_EQ(second.Time, second.Completed ? INT_MAX : longestMs) << c.maxUnlocked;
         hover(map.get(), map->getLocationButtons()[0]);
-        if (!first.Completed)
+        if (!first.Completed) {
             EXPECT_EQ(textOf(map->getLevelHint(0), "TimeText"),
                       "Expert time: " + toUtf8(formatMinutesSeconds(longestMs).c_str()));
+        }
         // The gold star of the clamped best score.
         EXPECT_EQ(pictureOf(map->getLocationButtons()[0]->getStarSprite()),
                   GMapLocationButton::GoldStarImage);

@@ -89,7 +89,9 @@ TEST_F(EffectNodesTest, LifeFadesInTheLastSecondAndEndsTheNode) {
                 EXPECT_EQ(alphaOf(*balloon), c.fadeAlpha) << c.lifetime;
                 EXPECT_EQ(balloon->getTintColor() & 0xFFFFFFu, 0x336699u);  // the colour stays
             }
-            if (c.fadeStep > 1 && step == c.fadeStep - 1) EXPECT_EQ(alphaOf(*balloon), 255u);
+            if (c.fadeStep > 1 && step == c.fadeStep - 1) {
+                EXPECT_EQ(alphaOf(*balloon), 255u);
+            }
         }
         EXPECT_EQ(step, c.endStep) << c.lifetime;
         EXPECT_EQ(balloon->getParent(), nullptr);

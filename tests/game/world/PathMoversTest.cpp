@@ -179,7 +179,9 @@ TEST_F(PathMoversTest, ABirdCrossesBetweenTwoDifferentEdges) {
     // Along one stream of draws every pair of different edges comes up.
     for (int a = 0; a < 4; ++a)
         for (int b = 0; b < 4; ++b)
-            if (a != b) EXPECT_GT(seen[a][b], 0u) << a << " " << b;
+            if (a != b) {
+                EXPECT_GT(seen[a][b], 0u) << a << " " << b;
+            }
 }
 
 TEST_F(PathMoversTest, ABirdFlapsAtOnceThenEveryFourToSixSeconds) {

@@ -490,8 +490,9 @@ TEST_F(OnceSpawnerTest, TheSeededDrawsDecideWhetherAndWhatIsSpawned) {
             BaseNode* copy = spawner->getSpawned();
             ASSERT_NE(copy, nullptr);
             EXPECT_EQ(copy->getNameId(), id(name));
-            if (BaseNode* body = copy->findChildByName("Body", 1))
+            if (BaseNode* body = copy->findChildByName("Body", 1)) {
                 EXPECT_EQ(runningState(body), state);
+            }
         } else {
             ++skipped;
             EXPECT_EQ(spawner->getChildCount(), 0u);

@@ -99,7 +99,9 @@ protected:
         if (!file) return nullptr;
         CRefPtr<CImage> image =
             CRefPtr<CImage>::fromRaw(getImageManager().loadImage(file.get(), CCreationContext()));
-        if (image) EXPECT_EQ(image->getDimension(), dimension2di(1024, 768));
+        if (image) {
+            EXPECT_EQ(image->getDimension(), dimension2di(1024, 768));
+        }
         return image;
     }
 
