@@ -80,6 +80,7 @@
 #include "tests/assets/ReachedContent.h"
 #include "tests/assets/SourceLiterals.h"
 #include "tests/support/FakeSound.h"
+#include "tests/support/QuietLogTest.h"
 #include "tests/support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -346,21 +347,11 @@ public:
 using oskel::test::joined;
 
 // Every test fails on a warning or error line logged while it ran.
-class AssetLint : public ::testing::Test {
+class AssetLint : public oskel::test::QuietLogTest {
 protected:
-    void SetUp() override {
-        ASSERT_NE(g_world, nullptr);
-        m_firstLine = g_world->log.lines().size();
-    }
-    void TearDown() override {
-        const std::vector<std::string> problems = g_world->log.warningsSince(m_firstLine);
-        EXPECT_TRUE(problems.empty()) << "warnings or errors logged:" << joined(problems);
-    }
+    const LogCapture* watchedLog() const override { return g_world ? &g_world->log : nullptr; }
 
     AssetWorld& world() { return *g_world; }
-
-private:
-    size_t m_firstLine = 0;
 };
 
 TEST_F(AssetLint, LoadsInTheGamesOrderWithoutWarnings) {

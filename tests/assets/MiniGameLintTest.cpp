@@ -28,6 +28,7 @@
 #include "game/scenes/GLoadingLevelScene.h"
 #include "game/world/GPathMovers.h"
 #include "tests/game/play/CampaignWorld.h"
+#include "tests/support/QuietLogTest.h"
 
 namespace brasquel::test {
 
@@ -288,21 +289,9 @@ std::vector<std::string> templateProblems(
 
 // Every test fails on a warning or error line logged while it ran, but for the lines a broken
 // copy is meant to cause.
-class MiniGameLint : public ::testing::Test {
+class MiniGameLint : public oskel::test::QuietLogTest {
 protected:
-    void SetUp() override {
-        ASSERT_NE(g_world, nullptr);
-        m_firstLine = g_world->log.lines().size();
-    }
-    void TearDown() override {
-        const std::vector<std::string> problems = g_world->log.warningsSince(m_firstLine);
-        EXPECT_TRUE(problems.empty()) << "warnings or errors logged:" << joined(problems);
-    }
-    // The lines logged so far were meant.
-    void forgiveLog() { m_firstLine = g_world->log.lines().size(); }
-
-private:
-    size_t m_firstLine = 0;
+    const LogCapture* watchedLog() const override { return g_world ? &g_world->log : nullptr; }
 };
 
 // Every level of the code's table: its briefing, configuration and score entry; the hidden

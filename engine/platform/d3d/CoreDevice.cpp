@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "engine/core/CLogger.h"
+#include "engine/core/PixelRows.h"
 #include "engine/platform/Window.h"
 #include "engine/platform/d3d/D3DCore.h"
 
@@ -699,15 +700,7 @@ void CCoreDevice::readRect(CCoreSurface* surface, const RECT& r, GLenum format, 
         // The window's rows run from the bottom: read, then turned over.
         const GLint bottom = static_cast<GLint>(surface->height()) - r.bottom;
         glReadPixels(r.left, bottom, w, h, format, type, to);
-        const size_t rowBytes = static_cast<size_t>(w) * bytes;
-        std::vector<uint8_t> row(rowBytes);
-        for (GLsizei y = 0; y < h / 2; ++y) {
-            uint8_t* a = to + static_cast<size_t>(y) * pitch;
-            uint8_t* b = to + static_cast<size_t>(h - 1 - y) * pitch;
-            std::memcpy(row.data(), a, rowBytes);
-            std::memcpy(a, b, rowBytes);
-            std::memcpy(b, row.data(), rowBytes);
-        }
+        turnRowsOver(to, pitch, static_cast<size_t>(w) * bytes, static_cast<size_t>(h));
     }
     glPixelStorei(GL_PACK_ROW_LENGTH, 0);
 }

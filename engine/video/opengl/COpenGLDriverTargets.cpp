@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/CLogger.h"
+#include "engine/core/PixelRows.h"
 #include "engine/image/CImage.h"
 #include "engine/video/opengl/COpenGLDriver.h"
 #include "engine/video/opengl/COpenGLTexture.h"
@@ -160,15 +161,7 @@ CImage* COpenGLDriver::createScreenShot() {
     if (invert) {
         glPixelStorei(GL_PACK_INVERT_MESA, GL_FALSE);
     } else {
-        // OpenGL gives the rows bottom-up.
-        std::vector<u8> line(pitch);
-        for (u32 i = 0; i < rows / 2; ++i) {
-            u8* a = pixels + static_cast<size_t>(i) * pitch;
-            u8* b = pixels + static_cast<size_t>(rows - 1 - i) * pitch;
-            std::memcpy(line.data(), a, pitch);
-            std::memcpy(a, b, pitch);
-            std::memcpy(b, line.data(), pitch);
-        }
+        turnRowsOver(pixels, pitch, pitch, rows);  // OpenGL gives the rows bottom-up
     }
     return image;
 }

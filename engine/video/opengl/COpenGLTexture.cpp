@@ -4,26 +4,11 @@
 #include <vector>
 
 #include "engine/core/CLogger.h"
+#include "engine/core/PixelRows.h"
 #include "engine/image/CImage.h"
 #include "engine/video/opengl/COpenGLDriver.h"
 
 namespace oskel {
-
-namespace {
-
-// Swaps the rows of a top-down image that OpenGL gave bottom-up.
-void flipRows(u8* pixels, u32 pitch, u32 rows) {
-    std::vector<u8> line(pitch);
-    for (u32 i = 0; i < rows / 2; ++i) {
-        u8* a = pixels + static_cast<size_t>(i) * pitch;
-        u8* b = pixels + static_cast<size_t>(rows - 1 - i) * pitch;
-        std::memcpy(line.data(), a, pitch);
-        std::memcpy(a, b, pitch);
-        std::memcpy(b, line.data(), pitch);
-    }
-}
-
-}  // namespace
 
 COpenGLTexture::COpenGLTexture(CImage* image, COpenGLDriver* driver) : m_driver(driver) {
     u32 flags = 0;
@@ -198,7 +183,9 @@ bool COpenGLTexture::readBack() {
     if (invert) glPixelStorei(GL_PACK_INVERT_MESA, GL_FALSE);
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
     const u32 levelPitch = static_cast<u32>(m_textureSize.Width) * 4;
-    if (!invert) flipRows(level.data(), levelPitch, static_cast<u32>(m_textureSize.Height));
+    if (!invert)
+        turnRowsOver(level.data(), levelPitch, levelPitch,
+                     static_cast<size_t>(m_textureSize.Height));
     // Read top-down over the texture's height: the image is the top rows of it.
     u8* out = static_cast<u8*>(m_readBackImage->lock());
     const u32 pitch = m_readBackImage->getPitch();
@@ -232,7 +219,7 @@ void COpenGLTexture::unlock() {
     std::vector<u8> rows(static_cast<const u8*>(m_readBackImage->lock()),
                          static_cast<const u8*>(m_readBackImage->lock()) +
                              m_readBackImage->getImageDataSizeInBytes());
-    flipRows(rows.data(), pitch, static_cast<u32>(m_imageSize.Height));
+    turnRowsOver(rows.data(), pitch, pitch, static_cast<size_t>(m_imageSize.Height));
     GLint previous = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
     glBindTexture(GL_TEXTURE_2D, m_textureName);
