@@ -1,6 +1,7 @@
 # Shared by the run, test and bench commands.
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-jobs=$(nproc 2>/dev/null || echo 2)
+# OSKEL_JOBS caps the parallel jobs (builds, tests, fuzzers) on a shared machine.
+jobs=${OSKEL_JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 # configure BUILD_DIR [cmake options...]: configures once; later runs reuse the build.
 configure() {
