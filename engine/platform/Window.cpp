@@ -427,6 +427,21 @@ bool CWindow::setFullscreen(bool fullscreen, bool desktop, int32_t width, int32_
             return false;
         }
     }
+    // On X11 full screen is a request to the window manager; without one nobody answers it: a
+    // shown window keeps its size and place while SDL reports the display's size from then on
+    // (and holds back any size or place asked for while it thinks the window full screen), so
+    // that the picture would be cut and the pointer would miss. A window not yet full screen
+    // therefore first takes the rectangle full screen gives it (the display's corner, the mode's
+    // size) itself; a window manager then makes it full screen all the same. Back in a window,
+    // the caller places it for its windowed size.
+    if ((SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN) == 0) {
+        const int display = SDL_GetWindowDisplayIndex(w);
+        SDL_Rect screen{0, 0, 0, 0};
+        if (SDL_GetDisplayBounds(display < 0 ? 0 : display, &screen) == 0) {
+            SDL_SetWindowPosition(w, screen.x, screen.y);
+            SDL_SetWindowSize(w, desktop ? screen.w : width, desktop ? screen.h : height);
+        }
+    }
     if (SDL_SetWindowFullscreen(w, desktop ? SDL_WINDOW_FULLSCREEN_DESKTOP : SDL_WINDOW_FULLSCREEN) != 0) {
         m_error = SDL_GetError();
         return false;
