@@ -122,6 +122,11 @@ bool translate(const SDL_Event& e, SMessage& m) {
             m.kind = EMessage::Quit;
             return true;
         case SDL_WINDOWEVENT:
+            // What a window said as it went is no news about the window there is now: the OpenGL
+            // driver makes the window again on each reset, and the old one loses the focus as it
+            // is destroyed (taken for the game's deactivation, that would minimise the new full
+            // screen window under a window manager).
+            if (!SDL_GetWindowFromID(e.window.windowID)) return false;
             switch (e.window.event) {
                 case SDL_WINDOWEVENT_CLOSE: m.kind = EMessage::CloseRequest; return true;
                 case SDL_WINDOWEVENT_MINIMIZED: m.kind = EMessage::Minimized; return true;

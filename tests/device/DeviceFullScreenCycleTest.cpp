@@ -3,7 +3,8 @@
 // window manager) covers the screen at the mode's size from its corner in full screen, and has
 // the window's size centred on the screen in a window; a rectangle drawn into the frame is seen
 // on the screen where the frame puts it, and a press of the X server's pointer there (xdotool,
-// as a person's) reaches the device inside the rectangle.
+// as a person's) reaches the device inside the rectangle; the game is never deactivated on the
+// way (the OpenGL driver's window, made again on each reset, loses the focus as it goes).
 
 #include <chrono>
 #include <cstdlib>
@@ -154,10 +155,14 @@ void checkCycle(s32 driverType) {
     }
     for (bool fullscreen : {false, true, false, true}) {
         SCOPED_TRACE(fullscreen ? "full screen on" : "full screen off");
+        const size_t first = logs.lines().size();
         ASSERT_TRUE(device->reset(parameters(driverType, fullscreen)));
         ASSERT_EQ(device->isFullscreen(), fullscreen);
         device->pump();
         checkStep(device, presses, fullscreen);
+        // The game stays active: the window a reset replaces says nothing about the new one.
+        for (size_t i = first; i < logs.lines().size(); ++i)
+            EXPECT_NE(logs.lines()[i].text, "Application deactivated.");
     }
     EXPECT_EQ(logs.warningsSince(0), std::vector<std::string>{});
     device->removeEventReceiver(presses);
