@@ -122,6 +122,11 @@ bool translate(const SDL_Event& e, SMessage& m) {
             m.kind = EMessage::Quit;
             return true;
         case SDL_WINDOWEVENT:
+            // What a window said as it went is no news about the window there is now: the OpenGL
+            // driver makes the window again on each reset, and the old one loses the focus as it
+            // is destroyed (taken for the game's deactivation, that would minimise the new full
+            // screen window under a window manager).
+            if (!SDL_GetWindowFromID(e.window.windowID)) return false;
             switch (e.window.event) {
                 case SDL_WINDOWEVENT_CLOSE: m.kind = EMessage::CloseRequest; return true;
                 case SDL_WINDOWEVENT_MINIMIZED: m.kind = EMessage::Minimized; return true;
@@ -425,6 +430,21 @@ bool CWindow::setFullscreen(bool fullscreen, bool desktop, int32_t width, int32_
         if (SDL_SetWindowDisplayMode(w, &closest) != 0) {
             m_error = SDL_GetError();
             return false;
+        }
+    }
+    // On X11 full screen is a request to the window manager; without one nobody answers it: a
+    // shown window keeps its size and place while SDL reports the display's size from then on
+    // (and holds back any size or place asked for while it thinks the window full screen), so
+    // that the picture would be cut and the pointer would miss. A window not yet full screen
+    // therefore first takes the rectangle full screen gives it (the display's corner, the mode's
+    // size) itself; a window manager then makes it full screen all the same. Back in a window,
+    // the caller places it for its windowed size.
+    if ((SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN) == 0) {
+        const int display = SDL_GetWindowDisplayIndex(w);
+        SDL_Rect screen{0, 0, 0, 0};
+        if (SDL_GetDisplayBounds(display < 0 ? 0 : display, &screen) == 0) {
+            SDL_SetWindowPosition(w, screen.x, screen.y);
+            SDL_SetWindowSize(w, desktop ? screen.w : width, desktop ? screen.h : height);
         }
     }
     if (SDL_SetWindowFullscreen(w, desktop ? SDL_WINDOW_FULLSCREEN_DESKTOP : SDL_WINDOW_FULLSCREEN) != 0) {

@@ -86,12 +86,12 @@ void pushKey(Uint32 type, SDL_Keycode sym, Uint16 mod, const char* text = nullpt
     }
 }
 
-void pushWindowEvent(Uint8 event, Sint32 a = 0, Sint32 b = 0) {
+// A window event of the window with that SDL id, as the window system sends it.
+void pushWindowEvent(Uint32 windowId, Uint8 event) {
     SDL_Event e{};
     e.type = SDL_WINDOWEVENT;
+    e.window.windowID = windowId;
     e.window.event = event;
-    e.window.data1 = a;
-    e.window.data2 = b;
     SDL_PushEvent(&e);
 }
 
@@ -128,6 +128,11 @@ struct LinuxDeviceFixture : ::testing::Test {
         V out = recorder->log;
         recorder->log.clear();
         return out;
+    }
+    // A window event of the device's window.
+    void windowEvent(Uint8 event) {
+        pushWindowEvent(SDL_GetWindowID(static_cast<SDL_Window*>(device->getParameters().windowId)),
+                        event);
     }
 };
 
@@ -291,18 +296,18 @@ TEST_F(LinuxDeviceFixture, MouseButtonsWheelAndMoves) {
 }
 
 TEST_F(LinuxDeviceFixture, MinimisedWindowPostsNoMovesAndFocusChangesTheActiveState) {
-    pushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+    windowEvent(SDL_WINDOWEVENT_MINIMIZED);
     SDL_Event move{};
     move.type = SDL_MOUSEMOTION;
     SDL_PushEvent(&move);
     EXPECT_EQ(take(), V{});
     EXPECT_FALSE(device->isWindowActive());
-    pushWindowEvent(SDL_WINDOWEVENT_RESTORED);
+    windowEvent(SDL_WINDOWEVENT_RESTORED);
     SDL_PushEvent(&move);
     EXPECT_EQ(take(), (V{"21:0,0"}));
     EXPECT_TRUE(device->isWindowActive());
 
-    pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    windowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
     EXPECT_EQ(take(), (V{"17:0", "18:0"}));
     EXPECT_FALSE(device->isWindowActive());
     EXPECT_TRUE(logs.contains("Application deactivated.", LogInformation));
@@ -312,22 +317,43 @@ TEST_F(LinuxDeviceFixture, MinimisedWindowPostsNoMovesAndFocusChangesTheActiveSt
     wheel.wheel.preciseY = 1.0f;
     SDL_PushEvent(&wheel);
     EXPECT_EQ(take(), V{});
-    pushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
     EXPECT_EQ(take(), (V{"17:1", "18:1"}));
     EXPECT_TRUE(device->isWindowActive());
     EXPECT_TRUE(logs.contains("Application activated.", LogInformation));
 }
 
+// What a window said as it went (the OpenGL driver's old window loses the focus as a reset
+// replaces it) changes nothing: a deactivation taken from it would minimise the new window.
+TEST_F(LinuxDeviceFixture, TheMessagesOfAWindowThatIsGoneAreSkipped) {
+    SDL_Window* old = SDL_CreateWindow("old", 0, 0, 8, 8, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(old, nullptr);
+    const Uint32 id = SDL_GetWindowID(old);
+    SDL_DestroyWindow(old);
+    take();
+    for (Uint8 event : {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_MINIMIZED,
+                        SDL_WINDOWEVENT_SIZE_CHANGED, SDL_WINDOWEVENT_CLOSE})
+        pushWindowEvent(id, event);
+    EXPECT_EQ(take(), V{});
+    EXPECT_TRUE(device->isWindowActive());
+    EXPECT_TRUE(device->hasWindow());
+    EXPECT_FALSE(logs.contains("Application deactivated.", LogInformation));
+    // The same from the device's own window is taken.
+    windowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    EXPECT_EQ(take(), (V{"17:0", "18:0"}));
+    EXPECT_FALSE(device->isWindowActive());
+}
+
 TEST_F(LinuxDeviceFixture, ConsumedCloseRequestKeepsTheWindow) {
     recorder->keepOpen = true;
-    pushWindowEvent(SDL_WINDOWEVENT_CLOSE);
+    windowEvent(SDL_WINDOWEVENT_CLOSE);
     EXPECT_EQ(take(), (V{"19"}));
     EXPECT_TRUE(device->hasWindow());
     EXPECT_TRUE(logs.contains("SC_CLOSE command received", LogInformation));
 }
 
 TEST_F(LinuxDeviceFixture, CloseRequestEndsTheLoop) {
-    pushWindowEvent(SDL_WINDOWEVENT_CLOSE);
+    windowEvent(SDL_WINDOWEVENT_CLOSE);
     EXPECT_TRUE(device->run());  // handles the close and ends
     EXPECT_FALSE(device->hasWindow());
     EXPECT_EQ(recorder->log.front(), "19");

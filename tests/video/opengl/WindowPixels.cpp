@@ -19,17 +19,21 @@ int channel(unsigned long pixel, unsigned long mask) {
     return static_cast<int>(value * 255 / bits);
 }
 
-}  // namespace
-
-bool readWindowPixel(void* sdlWindow, int x, int y, int& red, int& green, int& blue) {
+// The X display and window of an SDL window; false when it is not on X.
+bool xWindowOf(void* sdlWindow, Display*& display, Window& window) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!sdlWindow || !SDL_GetWindowWMInfo(static_cast<SDL_Window*>(sdlWindow), &info) ||
         info.subsystem != SDL_SYSWM_X11)
         return false;
-    Display* display = info.info.x11.display;
+    display = info.info.x11.display;
+    window = info.info.x11.window;
+    return true;
+}
+
+bool readPixel(Display* display, Window window, int x, int y, int& red, int& green, int& blue) {
     XSync(display, False);
-    XImage* image = XGetImage(display, info.info.x11.window, x, y, 1, 1, AllPlanes, ZPixmap);
+    XImage* image = XGetImage(display, window, x, y, 1, 1, AllPlanes, ZPixmap);
     if (!image) return false;
     const unsigned long pixel = XGetPixel(image, 0, 0);
     red = channel(pixel, image->red_mask);
@@ -37,6 +41,43 @@ bool readWindowPixel(void* sdlWindow, int x, int y, int& red, int& green, int& b
     blue = channel(pixel, image->blue_mask);
     XDestroyImage(image);
     return true;
+}
+
+}  // namespace
+
+bool readXWindowGeometry(void* sdlWindow, int& x, int& y, int& width, int& height) {
+    Display* display = nullptr;
+    Window window = 0;
+    if (!xWindowOf(sdlWindow, display, window)) return false;
+    XSync(display, False);
+    Window root = 0, child = 0;
+    int parentX = 0, parentY = 0;
+    unsigned int w = 0, h = 0, border = 0, depth = 0;
+    if (!XGetGeometry(display, window, &root, &parentX, &parentY, &w, &h, &border, &depth))
+        return false;
+    if (!XTranslateCoordinates(display, window, root, 0, 0, &x, &y, &child)) return false;
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+}
+
+bool readScreenPixel(void* sdlWindow, int x, int y, int& red, int& green, int& blue) {
+    Display* display = nullptr;
+    Window window = 0;
+    if (!xWindowOf(sdlWindow, display, window)) return false;
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, window, &attributes)) return false;
+    if (x < 0 || y < 0 || x >= WidthOfScreen(attributes.screen) ||
+        y >= HeightOfScreen(attributes.screen))
+        return false;
+    return readPixel(display, attributes.root, x, y, red, green, blue);
+}
+
+bool readWindowPixel(void* sdlWindow, int x, int y, int& red, int& green, int& blue) {
+    Display* display = nullptr;
+    Window window = 0;
+    return xWindowOf(sdlWindow, display, window) &&
+           readPixel(display, window, x, y, red, green, blue);
 }
 
 bool readXScreenSize(int& width, int& height) {
