@@ -49,19 +49,7 @@ const CPropertyTable& ButtonNode::getPropertyTable() const {
     return table;
 }
 
-BaseNode* ButtonNode::clone(BaseNode* parent, SceneManager* manager) const {
-    return cloneAs<ButtonNode>(this, parent, manager);
-}
-
-const stringw& ButtonNode::getClassName() const {
-    static const stringw name(L"ButtonNode");
-    return name;
-}
-
-const stringw& ButtonNode::getThisClassName() const {
-    static const stringw name(L"ButtonNode");
-    return name;
-}
+OSKEL_DEFINE_NODE_CLASS(ButtonNode, NodeTypeButton, ControlNode)
 
 void ButtonNode::setText(const stringw& text) {
     m_caption = text;
@@ -128,19 +116,7 @@ BackButtonNode::BackButtonNode(const CCreationContext& context, BaseNode* parent
                                SceneManager* manager)
     : ButtonNode(context, parent, manager) {}
 
-BaseNode* BackButtonNode::clone(BaseNode* parent, SceneManager* manager) const {
-    return cloneAs<BackButtonNode>(this, parent, manager);
-}
-
-const stringw& BackButtonNode::getClassName() const {
-    static const stringw name(L"BackButtonNode");
-    return name;
-}
-
-const stringw& BackButtonNode::getThisClassName() const {
-    static const stringw name(L"BackButtonNode");
-    return name;
-}
+OSKEL_DEFINE_NODE_CLASS(BackButtonNode, NodeTypeBackButton, ButtonNode)
 
 bool BackButtonNode::onNodePressed(CEvent*) {
     SceneManager* manager = getSceneManager();
@@ -179,19 +155,7 @@ const CPropertyTable& CheckBoxNode::getPropertyTable() const {
     return table;
 }
 
-BaseNode* CheckBoxNode::clone(BaseNode* parent, SceneManager* manager) const {
-    return cloneAs<CheckBoxNode>(this, parent, manager);
-}
-
-const stringw& CheckBoxNode::getClassName() const {
-    static const stringw name(L"CheckBoxNode");
-    return name;
-}
-
-const stringw& CheckBoxNode::getThisClassName() const {
-    static const stringw name(L"CheckBoxNode");
-    return name;
-}
+OSKEL_DEFINE_NODE_CLASS(CheckBoxNode, NodeTypeCheckBox, ButtonNode)
 
 s32 CheckBoxNode::resolveStateTransition(s32 state) const {
     static const std::map<s32, s32> substitutes = [] {

@@ -20,13 +20,7 @@ public:
     ~ButtonNode() override;
 
     const CPropertyTable& getPropertyTable() const override;
-    BaseNode* clone(BaseNode* parent, SceneManager* manager) const override;
-    const stringw& getClassName() const override;
-    const stringw& getThisClassName() const override;
-    s32 getTypeId() const override { return NodeTypeButton; }
-    bool isKindOf(s32 typeId) const override {
-        return typeId == NodeTypeButton || ControlNode::isKindOf(typeId);
-    }
+    OSKEL_NODE_CLASS()
     void copyFrom(const BaseNode* source, SceneManager* manager) override;
     void applyTemplate() override;
 
@@ -65,13 +59,7 @@ public:
     BackButtonNode(const CCreationContext& context, BaseNode* parent = nullptr,
                    SceneManager* manager = nullptr);
 
-    BaseNode* clone(BaseNode* parent, SceneManager* manager) const override;
-    const stringw& getClassName() const override;
-    const stringw& getThisClassName() const override;
-    s32 getTypeId() const override { return NodeTypeBackButton; }
-    bool isKindOf(s32 typeId) const override {
-        return typeId == NodeTypeBackButton || ButtonNode::isKindOf(typeId);
-    }
+    OSKEL_NODE_CLASS()
 
     virtual bool onNodePressed(CEvent* event);
 };
@@ -86,13 +74,7 @@ public:
                  SceneManager* manager = nullptr);
 
     const CPropertyTable& getPropertyTable() const override;
-    BaseNode* clone(BaseNode* parent, SceneManager* manager) const override;
-    const stringw& getClassName() const override;
-    const stringw& getThisClassName() const override;
-    s32 getTypeId() const override { return NodeTypeCheckBox; }
-    bool isKindOf(s32 typeId) const override {
-        return typeId == NodeTypeCheckBox || ButtonNode::isKindOf(typeId);
-    }
+    OSKEL_NODE_CLASS()
     void copyFrom(const BaseNode* source, SceneManager* manager) override;
 
     void saveProperties(CPropertySet* set) const override;

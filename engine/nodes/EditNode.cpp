@@ -72,19 +72,7 @@ const CPropertyTable& EditNode::getPropertyTable() const {
     return table;
 }
 
-BaseNode* EditNode::clone(BaseNode* parent, SceneManager* manager) const {
-    return cloneAs<EditNode>(this, parent, manager);
-}
-
-const stringw& EditNode::getClassName() const {
-    static const stringw name(L"EditNode");
-    return name;
-}
-
-const stringw& EditNode::getThisClassName() const {
-    static const stringw name(L"EditNode");
-    return name;
-}
+OSKEL_DEFINE_NODE_CLASS(EditNode, NodeTypeEdit, ControlNode)
 
 // ---- Settings ----
 

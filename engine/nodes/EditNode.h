@@ -34,13 +34,7 @@ public:
     ~EditNode() override;
 
     const CPropertyTable& getPropertyTable() const override;
-    BaseNode* clone(BaseNode* parent, SceneManager* manager) const override;
-    const stringw& getClassName() const override;
-    const stringw& getThisClassName() const override;
-    s32 getTypeId() const override { return NodeTypeEdit; }
-    bool isKindOf(s32 typeId) const override {
-        return typeId == NodeTypeEdit || ControlNode::isKindOf(typeId);
-    }
+    OSKEL_NODE_CLASS()
     void copyFrom(const BaseNode* source, SceneManager* manager) override;
     // The cursor shows exactly while the field is focused.
     void setFocused(bool focused) override;

@@ -88,19 +88,7 @@ const CPropertyTable& ListNode::getPropertyTable() const {
     return table;
 }
 
-BaseNode* ListNode::clone(BaseNode* parent, SceneManager* manager) const {
-    return cloneAs<ListNode>(this, parent, manager);
-}
-
-const stringw& ListNode::getClassName() const {
-    static const stringw name(L"ListNode");
-    return name;
-}
-
-const stringw& ListNode::getThisClassName() const {
-    static const stringw name(L"ListNode");
-    return name;
-}
+OSKEL_DEFINE_NODE_CLASS(ListNode, NodeTypeList, ControlNode)
 
 // ---- The element container ----
 

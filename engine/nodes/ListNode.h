@@ -48,13 +48,7 @@ public:
     ~ListNode() override;
 
     const CPropertyTable& getPropertyTable() const override;
-    BaseNode* clone(BaseNode* parent, SceneManager* manager) const override;
-    const stringw& getClassName() const override;
-    const stringw& getThisClassName() const override;
-    s32 getTypeId() const override { return NodeTypeList; }
-    bool isKindOf(s32 typeId) const override {
-        return typeId == NodeTypeList || ControlNode::isKindOf(typeId);
-    }
+    OSKEL_NODE_CLASS()
     void onLoaded() override;
     void copyFrom(const BaseNode* source, SceneManager* manager) override;
     void applyTemplate() override;

@@ -45,19 +45,7 @@ const CPropertyTable& NineGridSpriteNode::getPropertyTable() const {
     return table;
 }
 
-BaseNode* NineGridSpriteNode::clone(BaseNode* parent, SceneManager* manager) const {
-    return cloneAs<NineGridSpriteNode>(this, parent, manager);
-}
-
-const stringw& NineGridSpriteNode::getClassName() const {
-    static const stringw name(L"NineGridSpriteNode");
-    return name;
-}
-
-const stringw& NineGridSpriteNode::getThisClassName() const {
-    static const stringw name(L"NineGridSpriteNode");
-    return name;
-}
+OSKEL_DEFINE_NODE_CLASS(NineGridSpriteNode, NodeTypeNineGridSprite, BaseNode)
 
 void NineGridSpriteNode::setAtlasTexture(CAtlasTexture* texture) {
     m_texture.assign(texture);

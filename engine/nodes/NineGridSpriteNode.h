@@ -21,13 +21,7 @@ public:
     ~NineGridSpriteNode() override;
 
     const CPropertyTable& getPropertyTable() const override;
-    BaseNode* clone(BaseNode* parent, SceneManager* manager) const override;
-    const stringw& getClassName() const override;
-    const stringw& getThisClassName() const override;
-    s32 getTypeId() const override { return NodeTypeNineGridSprite; }
-    bool isKindOf(s32 typeId) const override {
-        return typeId == NodeTypeNineGridSprite || typeId == NodeTypeBase;
-    }
+    OSKEL_NODE_CLASS()
 
     void render(DrawList& list) override;
     // Builds the nine quads and hands them to the quad batcher; the clip rectangle is not applied.

@@ -57,19 +57,7 @@ const CPropertyTable& ParticleSystemNode::getPropertyTable() const {
     return table;
 }
 
-BaseNode* ParticleSystemNode::clone(BaseNode* parent, SceneManager* manager) const {
-    return cloneAs<ParticleSystemNode>(this, parent, manager);
-}
-
-const stringw& ParticleSystemNode::getClassName() const {
-    static const stringw name(L"ParticleSystemNode");
-    return name;
-}
-
-const stringw& ParticleSystemNode::getThisClassName() const {
-    static const stringw name(L"ParticleSystemNode");
-    return name;
-}
+OSKEL_DEFINE_NODE_CLASS(ParticleSystemNode, NodeTypeParticleSystem, BaseNode)
 
 // ---- Emitter ----
 

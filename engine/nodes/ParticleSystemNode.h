@@ -25,13 +25,7 @@ public:
     ~ParticleSystemNode() override;
 
     const CPropertyTable& getPropertyTable() const override;
-    BaseNode* clone(BaseNode* parent, SceneManager* manager) const override;
-    const stringw& getClassName() const override;
-    const stringw& getThisClassName() const override;
-    s32 getTypeId() const override { return NodeTypeParticleSystem; }
-    bool isKindOf(s32 typeId) const override {
-        return typeId == NodeTypeParticleSystem || typeId == NodeTypeBase;
-    }
+    OSKEL_NODE_CLASS()
 
     // Joins the scene's scheduler when Enabled, starts the emitter when EmitterEnabled, and adds
     // one draw item when there is something to draw.

@@ -28,15 +28,7 @@ const CPropertyTable& BaseProgressBarNode::getPropertyTable() const {
 
 BaseNode* BaseProgressBarNode::clone(BaseNode*, SceneManager*) const { return nullptr; }
 
-const stringw& BaseProgressBarNode::getClassName() const {
-    static const stringw name(L"BaseProgressBarNode");
-    return name;
-}
-
-const stringw& BaseProgressBarNode::getThisClassName() const {
-    static const stringw name(L"BaseProgressBarNode");
-    return name;
-}
+OSKEL_DEFINE_NODE_IDENTITY(BaseProgressBarNode, NodeTypeBaseProgressBar, ControlNode)
 
 void BaseProgressBarNode::setMinValue(f32 value) {
     if (!(value < m_max)) return;
@@ -108,19 +100,7 @@ const CPropertyTable& ProgressBarNode::getPropertyTable() const {
     return table;
 }
 
-BaseNode* ProgressBarNode::clone(BaseNode* parent, SceneManager* manager) const {
-    return cloneAs<ProgressBarNode>(this, parent, manager);
-}
-
-const stringw& ProgressBarNode::getClassName() const {
-    static const stringw name(L"ProgressBarNode");
-    return name;
-}
-
-const stringw& ProgressBarNode::getThisClassName() const {
-    static const stringw name(L"ProgressBarNode");
-    return name;
-}
+OSKEL_DEFINE_NODE_CLASS(ProgressBarNode, NodeTypeProgressBar, BaseProgressBarNode)
 
 void ProgressBarNode::applyTemplate() {
     if (!getSceneManager()) return;

@@ -18,14 +18,9 @@ public:
                         SceneManager* manager = nullptr);
 
     const CPropertyTable& getPropertyTable() const override;
+    OSKEL_NODE_IDENTITY()
     // None: the class is not made on its own.
     BaseNode* clone(BaseNode* parent, SceneManager* manager) const override;
-    const stringw& getClassName() const override;
-    const stringw& getThisClassName() const override;
-    s32 getTypeId() const override { return NodeTypeBaseProgressBar; }
-    bool isKindOf(s32 typeId) const override {
-        return typeId == NodeTypeBaseProgressBar || ControlNode::isKindOf(typeId);
-    }
     void copyFrom(const BaseNode* source, SceneManager* manager) override;
 
     void saveProperties(CPropertySet* set) const override;
@@ -61,13 +56,7 @@ public:
     ~ProgressBarNode() override;
 
     const CPropertyTable& getPropertyTable() const override;
-    BaseNode* clone(BaseNode* parent, SceneManager* manager) const override;
-    const stringw& getClassName() const override;
-    const stringw& getThisClassName() const override;
-    s32 getTypeId() const override { return NodeTypeProgressBar; }
-    bool isKindOf(s32 typeId) const override {
-        return typeId == NodeTypeProgressBar || BaseProgressBarNode::isKindOf(typeId);
-    }
+    OSKEL_NODE_CLASS()
     void copyFrom(const BaseNode* source, SceneManager* manager) override;
     void applyTemplate() override;
 

@@ -39,19 +39,7 @@ const CPropertyTable& SliderNode::getPropertyTable() const {
     return table;
 }
 
-BaseNode* SliderNode::clone(BaseNode* parent, SceneManager* manager) const {
-    return cloneAs<SliderNode>(this, parent, manager);
-}
-
-const stringw& SliderNode::getClassName() const {
-    static const stringw name(L"SliderNode");
-    return name;
-}
-
-const stringw& SliderNode::getThisClassName() const {
-    static const stringw name(L"SliderNode");
-    return name;
-}
+OSKEL_DEFINE_NODE_CLASS(SliderNode, NodeTypeSlider, ControlNode)
 
 // ---- Values ----
 

@@ -28,13 +28,7 @@ public:
     ~SliderNode() override;
 
     const CPropertyTable& getPropertyTable() const override;
-    BaseNode* clone(BaseNode* parent, SceneManager* manager) const override;
-    const stringw& getClassName() const override;
-    const stringw& getThisClassName() const override;
-    s32 getTypeId() const override { return NodeTypeSlider; }
-    bool isKindOf(s32 typeId) const override {
-        return typeId == NodeTypeSlider || ControlNode::isKindOf(typeId);
-    }
+    OSKEL_NODE_CLASS()
     void copyFrom(const BaseNode* source, SceneManager* manager) override;
     void applyTemplate() override;
     bool onMouseMove(CEvent* event) override;

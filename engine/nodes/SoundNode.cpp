@@ -25,19 +25,7 @@ const CPropertyTable& SoundNode::getPropertyTable() const {
     return table;
 }
 
-BaseNode* SoundNode::clone(BaseNode* parent, SceneManager* manager) const {
-    return cloneAs<SoundNode>(this, parent, manager);
-}
-
-const stringw& SoundNode::getClassName() const {
-    static const stringw name(L"SoundNode");
-    return name;
-}
-
-const stringw& SoundNode::getThisClassName() const {
-    static const stringw name(L"SoundNode");
-    return name;
-}
+OSKEL_DEFINE_NODE_CLASS(SoundNode, NodeTypeSound, BaseNode)
 
 CSoundGroupManager* SoundNode::findSoundGroups() const {
     SceneManager* manager = getSceneManager();

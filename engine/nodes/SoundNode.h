@@ -21,13 +21,7 @@ public:
     ~SoundNode() override;
 
     const CPropertyTable& getPropertyTable() const override;
-    BaseNode* clone(BaseNode* parent, SceneManager* manager) const override;
-    const stringw& getClassName() const override;
-    const stringw& getThisClassName() const override;
-    s32 getTypeId() const override { return NodeTypeSound; }
-    bool isKindOf(s32 typeId) const override {
-        return typeId == NodeTypeSound || typeId == NodeTypeBase;
-    }
+    OSKEL_NODE_CLASS()
 
     // Refreshes the node, tries the start and renders the children; adds no draw item.
     void render(DrawList& list) override;

@@ -57,19 +57,7 @@ const CPropertyTable& SpawnerNode::getPropertyTable() const {
     return table;
 }
 
-BaseNode* SpawnerNode::clone(BaseNode* parent, SceneManager* manager) const {
-    return cloneAs<SpawnerNode>(this, parent, manager);
-}
-
-const stringw& SpawnerNode::getClassName() const {
-    static const stringw name(L"SpawnerNode");
-    return name;
-}
-
-const stringw& SpawnerNode::getThisClassName() const {
-    static const stringw name(L"SpawnerNode");
-    return name;
-}
+OSKEL_DEFINE_NODE_CLASS(SpawnerNode, NodeTypeSpawner, BaseNode)
 
 // ---- Templates ----
 

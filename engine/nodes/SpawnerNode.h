@@ -25,13 +25,7 @@ public:
     ~SpawnerNode() override;
 
     const CPropertyTable& getPropertyTable() const override;
-    BaseNode* clone(BaseNode* parent, SceneManager* manager) const override;
-    const stringw& getClassName() const override;
-    const stringw& getThisClassName() const override;
-    s32 getTypeId() const override { return NodeTypeSpawner; }
-    bool isKindOf(s32 typeId) const override {
-        return typeId == NodeTypeSpawner || typeId == NodeTypeBase;
-    }
+    OSKEL_NODE_CLASS()
 
     // Draws as a plain node; the first frame drawn while Enabled starts the spawning after the
     // start delay.

@@ -46,19 +46,7 @@ const CPropertyTable& SpriteNode::getPropertyTable() const {
     return table;
 }
 
-BaseNode* SpriteNode::clone(BaseNode* parent, SceneManager* manager) const {
-    return cloneAs<SpriteNode>(this, parent, manager);
-}
-
-const stringw& SpriteNode::getClassName() const {
-    static const stringw name(L"SpriteNode");
-    return name;
-}
-
-const stringw& SpriteNode::getThisClassName() const {
-    static const stringw name(L"SpriteNode");
-    return name;
-}
+OSKEL_DEFINE_NODE_CLASS(SpriteNode, NodeTypeSprite, BaseNode)
 
 // ---- Settings ----
 

@@ -30,13 +30,7 @@ public:
     ~SpriteNode() override;
 
     const CPropertyTable& getPropertyTable() const override;
-    BaseNode* clone(BaseNode* parent, SceneManager* manager) const override;
-    const stringw& getClassName() const override;
-    const stringw& getThisClassName() const override;
-    s32 getTypeId() const override { return NodeTypeSprite; }
-    bool isKindOf(s32 typeId) const override {
-        return typeId == NodeTypeSprite || typeId == NodeTypeBase;
-    }
+    OSKEL_NODE_CLASS()
 
     // One draw item (keyed by the texture) when Visible with a texture and a visible colour.
     void render(DrawList& list) override;

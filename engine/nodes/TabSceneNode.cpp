@@ -68,19 +68,7 @@ const CPropertyTable& TabSceneNode::getPropertyTable() const {
     return table;
 }
 
-BaseNode* TabSceneNode::clone(BaseNode* parent, SceneManager* manager) const {
-    return cloneAs<TabSceneNode>(this, parent, manager);
-}
-
-const stringw& TabSceneNode::getClassName() const {
-    static const stringw name(L"TabSceneNode");
-    return name;
-}
-
-const stringw& TabSceneNode::getThisClassName() const {
-    static const stringw name(L"TabSceneNode");
-    return name;
-}
+OSKEL_DEFINE_NODE_CLASS(TabSceneNode, NodeTypeTabScene, SceneNode)
 
 // ---- Pages ----
 

@@ -23,13 +23,7 @@ public:
     ~TabSceneNode() override;
 
     const CPropertyTable& getPropertyTable() const override;
-    BaseNode* clone(BaseNode* parent, SceneManager* manager) const override;
-    const stringw& getClassName() const override;
-    const stringw& getThisClassName() const override;
-    s32 getTypeId() const override { return NodeTypeTabScene; }
-    bool isKindOf(s32 typeId) const override {
-        return typeId == NodeTypeTabScene || SceneNode::isKindOf(typeId);
-    }
+    OSKEL_NODE_CLASS()
     void render(DrawList& list) override;
     // Collects the pages and buttons by name.
     void onLoaded() override;

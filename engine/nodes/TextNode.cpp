@@ -63,19 +63,7 @@ const CPropertyTable& TextNode::getPropertyTable() const {
     return table;
 }
 
-BaseNode* TextNode::clone(BaseNode* parent, SceneManager* manager) const {
-    return cloneAs<TextNode>(this, parent, manager);
-}
-
-const stringw& TextNode::getClassName() const {
-    static const stringw name(L"TextNode");
-    return name;
-}
-
-const stringw& TextNode::getThisClassName() const {
-    static const stringw name(L"TextNode");
-    return name;
-}
+OSKEL_DEFINE_NODE_CLASS(TextNode, NodeTypeText, BaseNode)
 
 // ---- Settings ----
 

@@ -32,13 +32,7 @@ public:
     ~TextNode() override;
 
     const CPropertyTable& getPropertyTable() const override;
-    BaseNode* clone(BaseNode* parent, SceneManager* manager) const override;
-    const stringw& getClassName() const override;
-    const stringw& getThisClassName() const override;
-    s32 getTypeId() const override { return NodeTypeText; }
-    bool isKindOf(s32 typeId) const override {
-        return typeId == NodeTypeText || typeId == NodeTypeBase;
-    }
+    OSKEL_NODE_CLASS()
 
     // One draw item when Visible with a font, a text and a visible colour; then the children.
     void render(DrawList& list) override;

@@ -101,15 +101,14 @@ BaseNode* BaseNode::clone(BaseNode* parent, SceneManager* manager) const {
     return cloneAs<BaseNode>(this, parent, manager);
 }
 
+const wchar_t* BaseNode::staticClassName() { return L"BaseNode"; }
+
 const stringw& BaseNode::getClassName() const {
-    static const stringw name(L"BaseNode");
+    static const stringw name(staticClassName());
     return name;
 }
 
-const stringw& BaseNode::getThisClassName() const {
-    static const stringw name(L"BaseNode");
-    return name;
-}
+const stringw& BaseNode::getThisClassName() const { return BaseNode::getClassName(); }
 
 // ---- Tree ----
 

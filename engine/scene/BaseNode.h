@@ -12,6 +12,7 @@
 #include "engine/content/CResource.h"
 #include "engine/core/CNameTable.h"
 #include "engine/properties/IPropertyTableSource.h"
+#include "engine/scene/NodeClass.h"
 #include "engine/scene/NodeEvents.h"
 
 namespace oskel {
@@ -110,7 +111,10 @@ public:
     BaseNode(const BaseNode&) = delete;
     BaseNode& operator=(const BaseNode&) = delete;
 
-    // Class identity.
+    // Class identity: the root of the node class pattern (engine/scene/NodeClass.h).
+    static const wchar_t* staticClassName();
+    static s32 staticTypeId() { return NodeTypeBase; }
+    static SNodeKinds staticKinds() { return SNodeKinds().below(NodeTypeBase); }
     const CPropertyTable& getPropertyTable() const override;
     // A new node of the same class (see copyFrom); with a parent the parent holds the only
     // reference, otherwise the caller does.

@@ -78,19 +78,7 @@ const CPropertyTable& ControlNode::getPropertyTable() const {
     return table;
 }
 
-BaseNode* ControlNode::clone(BaseNode* parent, SceneManager* manager) const {
-    return cloneAs<ControlNode>(this, parent, manager);
-}
-
-const stringw& ControlNode::getClassName() const {
-    static const stringw name(L"ControlNode");
-    return name;
-}
-
-const stringw& ControlNode::getThisClassName() const {
-    static const stringw name(L"ControlNode");
-    return name;
-}
+OSKEL_DEFINE_NODE_CLASS(ControlNode, NodeTypeControl, BaseNode)
 
 // ---- Helpers ----
 
