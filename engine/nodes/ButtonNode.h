@@ -21,11 +21,9 @@ public:
 
     const CPropertyTable& getPropertyTable() const override;
     OSKEL_NODE_CLASS()
+    // The rows, then the caption and the image shown by the copied template's parts.
     void copyFrom(const BaseNode* source, SceneManager* manager) override;
     void applyTemplate() override;
-
-    void saveProperties(CPropertySet* set) const override;
-    void loadProperties(const CPropertySet* set) override;
 
     // Stores the caption and shows it in the text child (which translates it).
     void setText(const stringw& text);
@@ -75,9 +73,7 @@ public:
 
     const CPropertyTable& getPropertyTable() const override;
     OSKEL_NODE_CLASS()
-    void copyFrom(const BaseNode* source, SceneManager* manager) override;
-
-    void saveProperties(CPropertySet* set) const override;
+    // The rows, then the check state shown.
     void loadProperties(const CPropertySet* set) override;
 
     s32 resolveStateTransition(s32 state) const override;

@@ -35,16 +35,12 @@ public:
 
     const CPropertyTable& getPropertyTable() const override;
     OSKEL_NODE_CLASS()
-    void copyFrom(const BaseNode* source, SceneManager* manager) override;
     // The cursor shows exactly while the field is focused.
     void setFocused(bool focused) override;
     void applyTemplate() override;
     bool onMouseLeftDown(CEvent* event) override;
     bool onKeyDown(CEvent* event) override;
     bool onKeyUp(CEvent*) override { return false; }
-
-    void saveProperties(CPropertySet* set) const override;
-    void loadProperties(const CPropertySet* set) override;
 
     // Stores the text; with a text child shows it, puts the caret at the start and restarts the
     // input guard. Posts nothing.

@@ -50,7 +50,6 @@ public:
     const CPropertyTable& getPropertyTable() const override;
     OSKEL_NODE_CLASS()
     void onLoaded() override;
-    void copyFrom(const BaseNode* source, SceneManager* manager) override;
     void applyTemplate() override;
     void focusDefaultObject() override;
     bool onKeyDown(CEvent* event) override;
@@ -60,9 +59,6 @@ public:
     virtual bool onValueChanged(CEvent* event);
 
     bool routeToChildren(u32 mode, CEvent* event) override;
-
-    void saveProperties(CPropertySet* set) const override;
-    void loadProperties(const CPropertySet* set) override;
 
     // The model. Setters ignore an index outside the items, getters give the default; only
     // setItemsCount and setStrings refresh the elements.
@@ -128,6 +124,8 @@ public:
     s32 getTotalLines() const;
 
 private:
+    // Copies take the items whole (their texts, templates and columns).
+    void copyItemsFrom(const ListNode& source);
     bool isItem(s32 item) const { return item >= 0 && item < static_cast<s32>(m_items.size()); }
     void ensureContainer();
     void computeGrid();

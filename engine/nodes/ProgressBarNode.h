@@ -21,10 +21,6 @@ public:
     OSKEL_NODE_IDENTITY()
     // None: the class is not made on its own.
     BaseNode* clone(BaseNode* parent, SceneManager* manager) const override;
-    void copyFrom(const BaseNode* source, SceneManager* manager) override;
-
-    void saveProperties(CPropertySet* set) const override;
-    void loadProperties(const CPropertySet* set) override;
 
     // Ignored unless below MaxValue; raises Value to it.
     void setMinValue(f32 value);
@@ -57,11 +53,7 @@ public:
 
     const CPropertyTable& getPropertyTable() const override;
     OSKEL_NODE_CLASS()
-    void copyFrom(const BaseNode* source, SceneManager* manager) override;
     void applyTemplate() override;
-
-    void saveProperties(CPropertySet* set) const override;
-    void loadProperties(const CPropertySet* set) override;
 
     // Places the knob: a fill bar takes the fraction of the value in the range (cut to 0 .. 1)
     // of the area's length, from the area's start.

@@ -29,7 +29,6 @@ public:
 
     const CPropertyTable& getPropertyTable() const override;
     OSKEL_NODE_CLASS()
-    void copyFrom(const BaseNode* source, SceneManager* manager) override;
     void applyTemplate() override;
     bool onMouseMove(CEvent* event) override;
     bool onMouseLeftDown(CEvent* event) override;
@@ -39,9 +38,6 @@ public:
     virtual bool onNodePressed(CEvent* event);
 
     bool routeToChildren(u32 mode, CEvent* event) override;
-
-    void saveProperties(CPropertySet* set) const override;
-    void loadProperties(const CPropertySet* set) override;
 
     // The setters keep MinValue < MaxValue and MinValue <= Value <= MaxValue and place the knob.
     void setMinValue(f32 value);

@@ -25,10 +25,8 @@ public:
 
     // Refreshes the node, tries the start and renders the children; adds no draw item.
     void render(DrawList& list) override;
+    // The rows (the cue and the stored switch, not the instance); the copy starts anew.
     void copyFrom(const BaseNode* source, SceneManager* manager) override;
-
-    void saveProperties(CPropertySet* set) const override;
-    void loadProperties(const CPropertySet* set) override;
 
     // Stops the current instance at once and starts over with the cue.
     void setCue(s32 cueNameId);

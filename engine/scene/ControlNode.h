@@ -34,9 +34,6 @@ public:
 
     bool routeToChildren(u32 mode, CEvent* event) override;
 
-    void saveProperties(CPropertySet* set) const override;
-    void loadProperties(const CPropertySet* set) override;
-
     // The fallback of a visual state the node has no animator for (-1: none).
     s32 resolveStateTransition(s32 state) const override;
 
