@@ -20,7 +20,9 @@
 using namespace oskel;
 using namespace oskel::test;
 
-namespace {
+// The test's node classes (named, so that the statics the class macro defines for the
+// registration stay in use however the tests take them).
+namespace oskel::test::rows {
 
 constexpr s32 TestNodeTypeDial = 90;
 constexpr s32 TestNodeTypeGauge = 91;
@@ -47,6 +49,12 @@ public:
 };
 
 OSKEL_DEFINE_NODE_CLASS(DialNode, TestNodeTypeDial, BaseNode)
+
+}  // namespace oskel::test::rows
+
+namespace {
+
+using oskel::test::rows::DialNode;
 
 std::vector<std::string> namesIn(const CPropertySet& set) {
     std::vector<std::string> names;
@@ -128,6 +136,10 @@ TEST(PropertyRows, ANewPropertyIsItsMemberAndOneRow) {
     EXPECT_EQ(written(*read), bytes);
 }
 
+}  // namespace
+
+namespace oskel::test::rows {
+
 // A node class whose rows use every facet of the file form; its setters log their calls.
 class GaugeNode : public BaseNode {
 public:
@@ -203,6 +215,12 @@ public:
 };
 
 OSKEL_DEFINE_NODE_CLASS(GaugeNode, TestNodeTypeGauge, BaseNode)
+
+}  // namespace oskel::test::rows
+
+namespace {
+
+using oskel::test::rows::GaugeNode;
 
 TEST(PropertyRows, TheFacetsOrderNameAndGateTheFileFormAndTheCopy) {
     // Saving: table order but Label right after Mode; Mode only when its test says so; Level
