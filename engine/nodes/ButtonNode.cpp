@@ -42,26 +42,14 @@ const CPropertyTable& ButtonNode::getPropertyTable() const {
     static const CPropertyTable table = [this] {
         CPropertyTable t = ControlNode::getPropertyTable();
         TPropertyTableBuilder<ButtonNode>(t)
-            .field<&ButtonNode::m_caption, &ButtonNode::setText, CWideTextBox>("Text")
-            .accessors<&ButtonNode::getImage, &ButtonNode::setImage, CAtlasTextureBox>("Image");
+            .field<&ButtonNode::m_caption, &ButtonNode::setText, CWideTextBox>("Text").saved()
+            .accessors<&ButtonNode::getImage, &ButtonNode::setImage, CAtlasTextureBox>("Image").saved();
         return t;
     }();
     return table;
 }
 
-BaseNode* ButtonNode::clone(BaseNode* parent, SceneManager* manager) const {
-    return cloneAs<ButtonNode>(this, parent, manager);
-}
-
-const stringw& ButtonNode::getClassName() const {
-    static const stringw name(L"ButtonNode");
-    return name;
-}
-
-const stringw& ButtonNode::getThisClassName() const {
-    static const stringw name(L"ButtonNode");
-    return name;
-}
+OSKEL_DEFINE_NODE_CLASS(ButtonNode, NodeTypeButton, ControlNode)
 
 void ButtonNode::setText(const stringw& text) {
     m_caption = text;
@@ -96,26 +84,12 @@ void ButtonNode::applyTemplate() {
 
 void ButtonNode::copyFrom(const BaseNode* source, SceneManager* manager) {
     ControlNode::copyFrom(source, manager);
-    // The copy's own template instance (copied above) holds its parts.
+    // The copy's own template instance (copied above) holds its parts; they show the caption
+    // and the image the rows copied.
     bindTemplateChildren();
-    const ButtonNode* button = asButtonNode(const_cast<BaseNode*>(source));
-    if (!button || button == this) return;
-    setText(button->m_caption);
-    setImage(button->m_image.get());
-}
-
-void ButtonNode::saveProperties(CPropertySet* set) const {
-    if (!set) return;
-    ControlNode::saveProperties(set);
-    if (!m_caption.empty()) set->addStringW("Text", m_caption);
-    if (m_image) set->addProperty("Image", boxAtlasTexture(m_image.get()));
-}
-
-void ButtonNode::loadProperties(const CPropertySet* set) {
-    if (!set) return;
-    ControlNode::loadProperties(set);
-    if (hasNodeProperty(set, "Text")) setText(getPropertyTextW(set->getProperty("Text").get()));
-    if (hasNodeProperty(set, "Image")) setImage(unboxAtlasTexture(set->getProperty("Image").get()));
+    if (!asButtonNode(const_cast<BaseNode*>(source)) || source == this) return;
+    setText(m_caption);
+    setImage(m_image.get());
 }
 
 // ---- BackButtonNode ----
@@ -128,19 +102,7 @@ BackButtonNode::BackButtonNode(const CCreationContext& context, BaseNode* parent
                                SceneManager* manager)
     : ButtonNode(context, parent, manager) {}
 
-BaseNode* BackButtonNode::clone(BaseNode* parent, SceneManager* manager) const {
-    return cloneAs<BackButtonNode>(this, parent, manager);
-}
-
-const stringw& BackButtonNode::getClassName() const {
-    static const stringw name(L"BackButtonNode");
-    return name;
-}
-
-const stringw& BackButtonNode::getThisClassName() const {
-    static const stringw name(L"BackButtonNode");
-    return name;
-}
+OSKEL_DEFINE_NODE_CLASS(BackButtonNode, NodeTypeBackButton, ButtonNode)
 
 bool BackButtonNode::onNodePressed(CEvent*) {
     SceneManager* manager = getSceneManager();
@@ -173,25 +135,13 @@ const CPropertyTable& CheckBoxNode::getPropertyTable() const {
     static const CPropertyTable table = [this] {
         CPropertyTable t = ButtonNode::getPropertyTable();
         TPropertyTableBuilder<CheckBoxNode>(t)
-            .field<&CheckBoxNode::m_checked, &CheckBoxNode::setChecked>("IsChecked");
+            .field<&CheckBoxNode::m_checked, &CheckBoxNode::setChecked>("IsChecked").saved().loadedIntoMember();
         return t;
     }();
     return table;
 }
 
-BaseNode* CheckBoxNode::clone(BaseNode* parent, SceneManager* manager) const {
-    return cloneAs<CheckBoxNode>(this, parent, manager);
-}
-
-const stringw& CheckBoxNode::getClassName() const {
-    static const stringw name(L"CheckBoxNode");
-    return name;
-}
-
-const stringw& CheckBoxNode::getThisClassName() const {
-    static const stringw name(L"CheckBoxNode");
-    return name;
-}
+OSKEL_DEFINE_NODE_CLASS(CheckBoxNode, NodeTypeCheckBox, ButtonNode)
 
 s32 CheckBoxNode::resolveStateTransition(s32 state) const {
     static const std::map<s32, s32> substitutes = [] {
@@ -285,23 +235,9 @@ void CheckBoxNode::setChecked(bool checked) {
     updateCheckState();
 }
 
-void CheckBoxNode::copyFrom(const BaseNode* source, SceneManager* manager) {
-    ButtonNode::copyFrom(source, manager);
-    const CheckBoxNode* box = asCheckBoxNode(const_cast<BaseNode*>(source));
-    if (box && box != this) m_checked = box->m_checked;
-}
-
-void CheckBoxNode::saveProperties(CPropertySet* set) const {
-    if (!set) return;
-    ButtonNode::saveProperties(set);
-    if (m_checked) set->addBool("IsChecked", true);
-}
-
 void CheckBoxNode::loadProperties(const CPropertySet* set) {
     if (!set) return;
     ButtonNode::loadProperties(set);
-    if (hasNodeProperty(set, "IsChecked"))
-        m_checked = unboxPropertyBool(set->getProperty("IsChecked").get());
     updateCheckState();
 }
 

@@ -20,18 +20,10 @@ public:
     ~ButtonNode() override;
 
     const CPropertyTable& getPropertyTable() const override;
-    BaseNode* clone(BaseNode* parent, SceneManager* manager) const override;
-    const stringw& getClassName() const override;
-    const stringw& getThisClassName() const override;
-    s32 getTypeId() const override { return NodeTypeButton; }
-    bool isKindOf(s32 typeId) const override {
-        return typeId == NodeTypeButton || ControlNode::isKindOf(typeId);
-    }
+    OSKEL_NODE_CLASS()
+    // The rows, then the caption and the image shown by the copied template's parts.
     void copyFrom(const BaseNode* source, SceneManager* manager) override;
     void applyTemplate() override;
-
-    void saveProperties(CPropertySet* set) const override;
-    void loadProperties(const CPropertySet* set) override;
 
     // Stores the caption and shows it in the text child (which translates it).
     void setText(const stringw& text);
@@ -65,13 +57,7 @@ public:
     BackButtonNode(const CCreationContext& context, BaseNode* parent = nullptr,
                    SceneManager* manager = nullptr);
 
-    BaseNode* clone(BaseNode* parent, SceneManager* manager) const override;
-    const stringw& getClassName() const override;
-    const stringw& getThisClassName() const override;
-    s32 getTypeId() const override { return NodeTypeBackButton; }
-    bool isKindOf(s32 typeId) const override {
-        return typeId == NodeTypeBackButton || ButtonNode::isKindOf(typeId);
-    }
+    OSKEL_NODE_CLASS()
 
     virtual bool onNodePressed(CEvent* event);
 };
@@ -86,16 +72,8 @@ public:
                  SceneManager* manager = nullptr);
 
     const CPropertyTable& getPropertyTable() const override;
-    BaseNode* clone(BaseNode* parent, SceneManager* manager) const override;
-    const stringw& getClassName() const override;
-    const stringw& getThisClassName() const override;
-    s32 getTypeId() const override { return NodeTypeCheckBox; }
-    bool isKindOf(s32 typeId) const override {
-        return typeId == NodeTypeCheckBox || ButtonNode::isKindOf(typeId);
-    }
-    void copyFrom(const BaseNode* source, SceneManager* manager) override;
-
-    void saveProperties(CPropertySet* set) const override;
+    OSKEL_NODE_CLASS()
+    // The rows, then the check state shown.
     void loadProperties(const CPropertySet* set) override;
 
     s32 resolveStateTransition(s32 state) const override;

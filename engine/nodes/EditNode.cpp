@@ -64,27 +64,16 @@ const CPropertyTable& EditNode::getPropertyTable() const {
     static const CPropertyTable table = [this] {
         CPropertyTable t = ControlNode::getPropertyTable();
         TPropertyTableBuilder<EditNode>(t)
-            .field<&EditNode::m_text, &EditNode::setText, CWideTextBox>("Text")
-            .field<&EditNode::m_maxLength>("MaxTextLength")
-            .field<&EditNode::m_mask, &EditNode::setInputMask>("InputMask");
+            .field<&EditNode::m_text, &EditNode::setText, CWideTextBox>("Text").saved().copiedBySetter()
+            .field<&EditNode::m_maxLength>("MaxTextLength").saved(NoLengthLimit)
+            .field<&EditNode::m_mask, &EditNode::setInputMask>("InputMask")
+                .saved().loadedWith<CNarrowTextBox>().copiedBySetter();
         return t;
     }();
     return table;
 }
 
-BaseNode* EditNode::clone(BaseNode* parent, SceneManager* manager) const {
-    return cloneAs<EditNode>(this, parent, manager);
-}
-
-const stringw& EditNode::getClassName() const {
-    static const stringw name(L"EditNode");
-    return name;
-}
-
-const stringw& EditNode::getThisClassName() const {
-    static const stringw name(L"EditNode");
-    return name;
-}
+OSKEL_DEFINE_NODE_CLASS(EditNode, NodeTypeEdit, ControlNode)
 
 // ---- Settings ----
 
@@ -338,32 +327,5 @@ bool EditNode::onKeyDown(CEvent* event) {
 }
 
 // ---- Copy and properties ----
-
-void EditNode::copyFrom(const BaseNode* source, SceneManager* manager) {
-    ControlNode::copyFrom(source, manager);
-    const EditNode* edit = asEditNode(const_cast<BaseNode*>(source));
-    if (!edit || edit == this) return;
-    setText(edit->m_text);
-    m_maxLength = edit->m_maxLength;
-    setInputMask(edit->m_mask);
-}
-
-void EditNode::saveProperties(CPropertySet* set) const {
-    if (!set) return;
-    ControlNode::saveProperties(set);
-    if (!m_text.empty()) set->addStringW("Text", m_text);
-    if (m_maxLength != NoLengthLimit) set->addInt("MaxTextLength", m_maxLength);
-    if (!m_mask.empty()) set->addString("InputMask", m_mask);
-}
-
-void EditNode::loadProperties(const CPropertySet* set) {
-    if (!set) return;
-    ControlNode::loadProperties(set);
-    if (hasNodeProperty(set, "Text")) setText(getPropertyTextW(set->getProperty("Text").get()));
-    if (hasNodeProperty(set, "MaxTextLength"))
-        m_maxLength = unboxPropertyInt(set->getProperty("MaxTextLength").get());
-    if (hasNodeProperty(set, "InputMask"))
-        setInputMask(getPropertyString(set->getProperty("InputMask").get()));
-}
 
 }  // namespace oskel

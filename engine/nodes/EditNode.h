@@ -34,23 +34,13 @@ public:
     ~EditNode() override;
 
     const CPropertyTable& getPropertyTable() const override;
-    BaseNode* clone(BaseNode* parent, SceneManager* manager) const override;
-    const stringw& getClassName() const override;
-    const stringw& getThisClassName() const override;
-    s32 getTypeId() const override { return NodeTypeEdit; }
-    bool isKindOf(s32 typeId) const override {
-        return typeId == NodeTypeEdit || ControlNode::isKindOf(typeId);
-    }
-    void copyFrom(const BaseNode* source, SceneManager* manager) override;
+    OSKEL_NODE_CLASS()
     // The cursor shows exactly while the field is focused.
     void setFocused(bool focused) override;
     void applyTemplate() override;
     bool onMouseLeftDown(CEvent* event) override;
     bool onKeyDown(CEvent* event) override;
     bool onKeyUp(CEvent*) override { return false; }
-
-    void saveProperties(CPropertySet* set) const override;
-    void loadProperties(const CPropertySet* set) override;
 
     // Stores the text; with a text child shows it, puts the caret at the start and restarts the
     // input guard. Posts nothing.

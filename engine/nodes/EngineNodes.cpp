@@ -1,7 +1,5 @@
 #include "engine/nodes/EngineNodes.h"
 
-#include <cwchar>
-
 #include "engine/nodes/ButtonNode.h"
 #include "engine/nodes/EditNode.h"
 #include "engine/nodes/ListNode.h"
@@ -15,50 +13,40 @@
 #include "engine/nodes/SpriteNode.h"
 #include "engine/nodes/TabSceneNode.h"
 #include "engine/nodes/TextNode.h"
-#include "engine/scene/CNodeFactory.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/scene/TemplateCollectionNode.h"
 
 namespace oskel {
 
-namespace {
-
-template <class T>
-BaseNode* createNodeOf(const CCreationContext& context) {
-    return new T(context, nullptr, nullptr);
+const SNodeClass* getEngineNodeClasses(u32& count) {
+    static const SNodeClass rows[] = {
+        nodeClassOf<BaseNode>(),
+        nodeClassOf<TemplateCollectionNode>(),
+        nodeClassOf<SpriteNode>(),
+        nodeClassOf<NineGridSpriteNode>(),
+        nodeClassOf<TextNode>(),
+        nodeClassOf<ControlNode>(),
+        nodeClassOf<ButtonNode>(),
+        nodeClassOf<BackButtonNode>(),
+        nodeClassOf<CheckBoxNode>(),
+        nodeClassOf<EditNode>(),
+        nodeClassOf<ListNode>(),
+        nodeClassOf<SliderNode>(),
+        nodeClassOf<ProgressBarNode>(),
+        nodeClassOf<SceneNode>(),
+        nodeClassOf<TabSceneNode>(),
+        nodeClassOf<ParticleSystemNode>(),
+        nodeClassOf<SoundNode>(),
+        nodeClassOf<SpawnerNode>(),
+    };
+    count = sizeof(rows) / sizeof(rows[0]);
+    return rows;
 }
-
-struct SNodeCreator {
-    const wchar_t* name;
-    CNodeFactory::NodeCreator creator;
-};
-
-// The classes of this library by the names under which the engine's list orders them.
-const SNodeCreator kNodeCreators[] = {
-    {L"SpriteNode", &createNodeOf<SpriteNode>},
-    {L"NineGridSpriteNode", &createNodeOf<NineGridSpriteNode>},
-    {L"TextNode", &createNodeOf<TextNode>},
-    {L"ButtonNode", &createNodeOf<ButtonNode>},
-    {L"BackButtonNode", &createNodeOf<BackButtonNode>},
-    {L"CheckBoxNode", &createNodeOf<CheckBoxNode>},
-    {L"EditNode", &createNodeOf<EditNode>},
-    {L"ListNode", &createNodeOf<ListNode>},
-    {L"SliderNode", &createNodeOf<SliderNode>},
-    {L"ProgressBarNode", &createNodeOf<ProgressBarNode>},
-    {L"TabSceneNode", &createNodeOf<TabSceneNode>},
-    {L"ParticleSystemNode", &createNodeOf<ParticleSystemNode>},
-    {L"SoundNode", &createNodeOf<SoundNode>},
-    {L"SpawnerNode", &createNodeOf<SpawnerNode>},
-};
-
-}  // namespace
 
 void registerEngineNodes(CNodeFactory& factory) {
     u32 count = 0;
-    const SEngineNodeClass* classes = getEngineNodeClasses(count);
-    for (u32 i = 0; i < count; ++i)
-        for (const SNodeCreator& entry : kNodeCreators)
-            if (std::wcscmp(entry.name, classes[i].name) == 0)
-                factory.registerNodeClass(classes[i].name, entry.creator);
+    const SNodeClass* rows = getEngineNodeClasses(count);
+    registerNodeClasses(factory, rows, count);
     // Message boxes are made by the scene managers, not from scene files: every manager without
     // a creator of its own makes this library's.
     SceneManager::setDefaultMessageBoxCreator(&MessageBoxNode::create);

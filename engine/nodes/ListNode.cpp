@@ -30,6 +30,7 @@ struct CStringWArrayBox {
     static CRefPtr<IPropertyData> box(const array<stringw>& value) {
         return makeRef<CPropertyDataStringWArray>(value);
     }
+    static const stringw& typeName() { return CPropertyDataStringWArray::staticTypeName(); }
 };
 
 struct SPartNames {
@@ -76,31 +77,22 @@ ListNode::~ListNode() {
 const CPropertyTable& ListNode::getPropertyTable() const {
     static const CPropertyTable table = [this] {
         CPropertyTable t = ControlNode::getPropertyTable();
+        // Files set the selection and the top once the switches that steer them are in place.
         TPropertyTableBuilder<ListNode>(t)
             .field<&ListNode::m_selected, &ListNode::selectItem>("SelectedItem")
-            .field<&ListNode::m_top, &ListNode::setTopItem>("TopItem")
-            .field<&ListNode::m_circular>("Circular")
-            .field<&ListNode::m_orientation, &ListNode::setOrientation>("Orientation")
-            .field<&ListNode::m_selectWhileListing>("IsSelectWhileListingOn")
-            .accessors<&ListNode::getStrings, &ListNode::setStrings, CStringWArrayBox>("Strings");
+                .saved(0).loadedAfter("IsSelectWhileListingOn")
+            .field<&ListNode::m_top, &ListNode::setTopItem>("TopItem").saved(0).loadedAfter("SelectedItem")
+            .field<&ListNode::m_circular>("Circular").saved(true)
+            .field<&ListNode::m_orientation, &ListNode::setOrientation>("Orientation").saved(OrientationColumn)
+            .field<&ListNode::m_selectWhileListing>("IsSelectWhileListingOn").saved()
+            .accessors<&ListNode::getStrings, &ListNode::setStrings, CStringWArrayBox>("Strings")
+                .saved().copiedBy<&ListNode::copyItemsFrom>();
         return t;
     }();
     return table;
 }
 
-BaseNode* ListNode::clone(BaseNode* parent, SceneManager* manager) const {
-    return cloneAs<ListNode>(this, parent, manager);
-}
-
-const stringw& ListNode::getClassName() const {
-    static const stringw name(L"ListNode");
-    return name;
-}
-
-const stringw& ListNode::getThisClassName() const {
-    static const stringw name(L"ListNode");
-    return name;
-}
+OSKEL_DEFINE_NODE_CLASS(ListNode, NodeTypeList, ControlNode)
 
 // ---- The element container ----
 
@@ -617,43 +609,6 @@ bool ListNode::routeToChildren(u32 mode, CEvent* event) {
 
 // ---- Copy and properties ----
 
-void ListNode::copyFrom(const BaseNode* source, SceneManager* manager) {
-    ControlNode::copyFrom(source, manager);
-    const ListNode* list = asListNode(const_cast<BaseNode*>(source));
-    if (!list || list == this) return;
-    m_selected = list->m_selected;
-    m_top = list->m_top;
-    m_circular = list->m_circular;
-    m_orientation = list->m_orientation;
-    m_selectWhileListing = list->m_selectWhileListing;
-    m_items = list->m_items;
-}
-
-void ListNode::saveProperties(CPropertySet* set) const {
-    if (!set) return;
-    ControlNode::saveProperties(set);
-    if (m_selected != 0) set->addInt("SelectedItem", m_selected);
-    if (m_top != 0) set->addInt("TopItem", m_top);
-    if (!m_circular) set->addBool("Circular", false);
-    if (m_orientation != OrientationColumn) set->addInt("Orientation", m_orientation);
-    if (m_selectWhileListing) set->addBool("IsSelectWhileListingOn", true);
-    if (!m_items.empty()) set->addStringWArray("Strings", getStrings());
-}
-
-void ListNode::loadProperties(const CPropertySet* set) {
-    if (!set) return;
-    ControlNode::loadProperties(set);
-    auto value = [set](const char* name) { return set->getProperty(name); };
-    if (hasNodeProperty(set, "Circular")) m_circular = unboxPropertyBool(value("Circular").get());
-    if (hasNodeProperty(set, "Orientation"))
-        setOrientation(unboxPropertyInt(value("Orientation").get()));
-    if (hasNodeProperty(set, "IsSelectWhileListingOn"))
-        m_selectWhileListing = unboxPropertyBool(value("IsSelectWhileListingOn").get());
-    if (hasNodeProperty(set, "SelectedItem"))
-        selectItem(unboxPropertyInt(value("SelectedItem").get()));
-    if (hasNodeProperty(set, "TopItem")) setTopItem(unboxPropertyInt(value("TopItem").get()));
-    if (hasNodeProperty(set, "Strings"))
-        setStrings(CStringWArrayBox::unbox(value("Strings").get()));
-}
+void ListNode::copyItemsFrom(const ListNode& source) { m_items = source.m_items; }
 
 }  // namespace oskel

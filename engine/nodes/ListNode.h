@@ -48,15 +48,8 @@ public:
     ~ListNode() override;
 
     const CPropertyTable& getPropertyTable() const override;
-    BaseNode* clone(BaseNode* parent, SceneManager* manager) const override;
-    const stringw& getClassName() const override;
-    const stringw& getThisClassName() const override;
-    s32 getTypeId() const override { return NodeTypeList; }
-    bool isKindOf(s32 typeId) const override {
-        return typeId == NodeTypeList || ControlNode::isKindOf(typeId);
-    }
+    OSKEL_NODE_CLASS()
     void onLoaded() override;
-    void copyFrom(const BaseNode* source, SceneManager* manager) override;
     void applyTemplate() override;
     void focusDefaultObject() override;
     bool onKeyDown(CEvent* event) override;
@@ -66,9 +59,6 @@ public:
     virtual bool onValueChanged(CEvent* event);
 
     bool routeToChildren(u32 mode, CEvent* event) override;
-
-    void saveProperties(CPropertySet* set) const override;
-    void loadProperties(const CPropertySet* set) override;
 
     // The model. Setters ignore an index outside the items, getters give the default; only
     // setItemsCount and setStrings refresh the elements.
@@ -134,6 +124,8 @@ public:
     s32 getTotalLines() const;
 
 private:
+    // Copies take the items whole (their texts, templates and columns).
+    void copyItemsFrom(const ListNode& source);
     bool isItem(s32 item) const { return item >= 0 && item < static_cast<s32>(m_items.size()); }
     void ensureContainer();
     void computeGrid();

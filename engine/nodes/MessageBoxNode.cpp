@@ -23,19 +23,7 @@ SceneNode* MessageBoxNode::create(const CCreationContext& context) {
     return new MessageBoxNode(context);
 }
 
-BaseNode* MessageBoxNode::clone(BaseNode* parent, SceneManager* manager) const {
-    return cloneAs<MessageBoxNode>(this, parent, manager);
-}
-
-const stringw& MessageBoxNode::getClassName() const {
-    static const stringw name(L"MessageBoxNode");
-    return name;
-}
-
-const stringw& MessageBoxNode::getThisClassName() const {
-    static const stringw name(L"MessageBoxNode");
-    return name;
-}
+OSKEL_DEFINE_NODE_CLASS(MessageBoxNode, NodeTypeMessageBox, SceneNode)
 
 void MessageBoxNode::copyFrom(const BaseNode* source, SceneManager* manager) {
     SceneNode::copyFrom(source, manager);

@@ -23,13 +23,7 @@ public:
                    SceneManager* manager = nullptr);
     ~MessageBoxNode() override;
 
-    BaseNode* clone(BaseNode* parent, SceneManager* manager) const override;
-    const stringw& getClassName() const override;
-    const stringw& getThisClassName() const override;
-    s32 getTypeId() const override { return NodeTypeMessageBox; }
-    bool isKindOf(s32 typeId) const override {
-        return typeId == NodeTypeMessageBox || SceneNode::isKindOf(typeId);
-    }
+    OSKEL_NODE_CLASS()
     // A copy carries no texts.
     void copyFrom(const BaseNode* source, SceneManager* manager) override;
     void applyTemplate() override;

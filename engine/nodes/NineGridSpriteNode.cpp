@@ -10,16 +10,6 @@
 
 namespace oskel {
 
-namespace {
-
-const vector2df DefaultDelta(10.0f, 10.0f);
-
-bool isDefaultDelta(const vector2df& delta) {
-    return delta.X == DefaultDelta.X && delta.Y == DefaultDelta.Y;
-}
-
-}  // namespace
-
 NineGridSpriteNode::NineGridSpriteNode(const CCreationContext& context, BaseNode* parent,
                                        SceneManager* manager)
     : BaseNode(context, parent, manager), m_material(makeNodeMaterial(ETW_CLAMP, true, false, 0)) {
@@ -37,27 +27,15 @@ const CPropertyTable& NineGridSpriteNode::getPropertyTable() const {
         CPropertyTable t = BaseNode::getPropertyTable();
         TPropertyTableBuilder<NineGridSpriteNode>(t)
             .accessors<&NineGridSpriteNode::getAtlasTexture, &NineGridSpriteNode::setAtlasTexture,
-                       CAtlasTextureBox>("AtlasTexture")
-            .field<&NineGridSpriteNode::m_topLeft>("TopLeftDelta")
-            .field<&NineGridSpriteNode::m_bottomRight>("BottomRightDelta");
+                       CAtlasTextureBox>("AtlasTexture").saved()
+            .field<&NineGridSpriteNode::m_topLeft>("TopLeftDelta").saved(defaultDelta())
+            .field<&NineGridSpriteNode::m_bottomRight>("BottomRightDelta").saved(defaultDelta());
         return t;
     }();
     return table;
 }
 
-BaseNode* NineGridSpriteNode::clone(BaseNode* parent, SceneManager* manager) const {
-    return cloneAs<NineGridSpriteNode>(this, parent, manager);
-}
-
-const stringw& NineGridSpriteNode::getClassName() const {
-    static const stringw name(L"NineGridSpriteNode");
-    return name;
-}
-
-const stringw& NineGridSpriteNode::getThisClassName() const {
-    static const stringw name(L"NineGridSpriteNode");
-    return name;
-}
+OSKEL_DEFINE_NODE_CLASS(NineGridSpriteNode, NodeTypeNineGridSprite, BaseNode)
 
 void NineGridSpriteNode::setAtlasTexture(CAtlasTexture* texture) {
     m_texture.assign(texture);
@@ -124,34 +102,6 @@ void NineGridSpriteNode::renderClipped(IVideoDriver* driver, const rectf*) {
 bool NineGridSpriteNode::hitTest(const vector2df& point) const {
     return canBeHit() && isVisible() && (getTintColor() >> 24) > HitAlphaThreshold &&
            isPointInBounds(point);
-}
-
-void NineGridSpriteNode::copyFrom(const BaseNode* source, SceneManager* manager) {
-    BaseNode::copyFrom(source, manager);
-    const auto* other = dynamic_cast<const NineGridSpriteNode*>(source);
-    if (!other || other == this) return;
-    m_topLeft = other->m_topLeft;
-    m_bottomRight = other->m_bottomRight;
-    setAtlasTexture(other->m_texture.get());
-}
-
-void NineGridSpriteNode::saveProperties(CPropertySet* set) const {
-    if (!set) return;
-    BaseNode::saveProperties(set);
-    if (m_texture) set->addProperty("AtlasTexture", boxAtlasTexture(m_texture.get()));
-    if (!isDefaultDelta(m_topLeft)) set->addVector2d("TopLeftDelta", m_topLeft);
-    if (!isDefaultDelta(m_bottomRight)) set->addVector2d("BottomRightDelta", m_bottomRight);
-}
-
-void NineGridSpriteNode::loadProperties(const CPropertySet* set) {
-    if (!set) return;
-    BaseNode::loadProperties(set);
-    if (hasNodeProperty(set, "TopLeftDelta"))
-        m_topLeft = unboxPropertyVector2d(set->getProperty("TopLeftDelta").get());
-    if (hasNodeProperty(set, "BottomRightDelta"))
-        m_bottomRight = unboxPropertyVector2d(set->getProperty("BottomRightDelta").get());
-    if (hasNodeProperty(set, "AtlasTexture"))
-        setAtlasTexture(unboxAtlasTexture(set->getProperty("AtlasTexture").get()));
 }
 
 }  // namespace oskel

@@ -15,29 +15,22 @@ public:
     static constexpr u32 QuadCount = 9;
     // Tint alphas at or below this take no hits.
     static constexpr u32 HitAlphaThreshold = 20;
+    // The columns' and rows' size at the edges, until a file or a setter gives another.
+    static constexpr f32 DefaultDeltaSize = 10.0f;
+    static vector2df defaultDelta() { return vector2df(DefaultDeltaSize, DefaultDeltaSize); }
 
     NineGridSpriteNode(const CCreationContext& context, BaseNode* parent = nullptr,
                        SceneManager* manager = nullptr);
     ~NineGridSpriteNode() override;
 
     const CPropertyTable& getPropertyTable() const override;
-    BaseNode* clone(BaseNode* parent, SceneManager* manager) const override;
-    const stringw& getClassName() const override;
-    const stringw& getThisClassName() const override;
-    s32 getTypeId() const override { return NodeTypeNineGridSprite; }
-    bool isKindOf(s32 typeId) const override {
-        return typeId == NodeTypeNineGridSprite || typeId == NodeTypeBase;
-    }
+    OSKEL_NODE_CLASS()
 
     void render(DrawList& list) override;
     // Builds the nine quads and hands them to the quad batcher; the clip rectangle is not applied.
     void renderClipped(IVideoDriver* driver, const rectf* clip) override;
     // Inside the Bounds (no pixel test).
     bool hitTest(const vector2df& point) const override;
-    void copyFrom(const BaseNode* source, SceneManager* manager) override;
-
-    void saveProperties(CPropertySet* set) const override;
-    void loadProperties(const CPropertySet* set) override;
 
     void setAtlasTexture(CAtlasTexture* texture);
     CAtlasTexture* getAtlasTexture() const { return m_texture.get(); }
@@ -57,8 +50,8 @@ private:
     CRefPtr<CAtlasTexture> m_texture;
     SMaterial m_material;
     SQuad m_quads[QuadCount];
-    vector2df m_topLeft{10.0f, 10.0f};
-    vector2df m_bottomRight{10.0f, 10.0f};
+    vector2df m_topLeft = defaultDelta();
+    vector2df m_bottomRight = defaultDelta();
 };
 
 }  // namespace oskel

@@ -26,6 +26,10 @@ CRefPtr<IPropertyData> boxFont(CFont* font) {
     return makeRef<CPropertyDataFont>(static_cast<CResource*>(font));
 }
 
+const stringw& CAtlasTextureBox::typeName() { return CPropertyDataAtlasTexture::staticTypeName(); }
+
+const stringw& CFontBox::typeName() { return CPropertyDataFont::staticTypeName(); }
+
 SMaterial makeNodeMaterial(u8 wrap, bool bilinear, bool trilinear, u8 anisotropic) {
     SMaterial material;
     material.MaterialType = EMT_TRANSPARENT_ALPHA_CHANNEL_VERTEX_ALPHA;

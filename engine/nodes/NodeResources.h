@@ -28,16 +28,19 @@ CRefPtr<IPropertyData> boxFont(CFont* font);
 struct CAtlasTextureBox {
     static CAtlasTexture* unbox(const IPropertyData* value) { return unboxAtlasTexture(value); }
     static CRefPtr<IPropertyData> box(CAtlasTexture* texture) { return boxAtlasTexture(texture); }
+    static const stringw& typeName();
 };
 struct CFontBox {
     static CFont* unbox(const IPropertyData* value) { return unboxFont(value); }
     static CRefPtr<IPropertyData> box(CFont* font) { return boxFont(font); }
+    static const stringw& typeName();
 };
 
 // Any value's wide text (an empty text for none), written as a "stringw" value.
 struct CWideTextBox {
     static stringw unbox(const IPropertyData* value) { return getPropertyTextW(value); }
     static CRefPtr<IPropertyData> box(const stringw& text) { return makePropertyDataStringW(text); }
+    static const stringw& typeName() { return CPropertyDataStringW::staticTypeName(); }
 };
 
 // The material of the 2D nodes: one texture layer blended by its alpha and the vertex alpha

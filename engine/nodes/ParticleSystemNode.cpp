@@ -43,33 +43,28 @@ ParticleSystemNode::~ParticleSystemNode() {
 const CPropertyTable& ParticleSystemNode::getPropertyTable() const {
     static const CPropertyTable table = [this] {
         CPropertyTable t = BaseNode::getPropertyTable();
+        // Files name the texture "ParticleTexture" and set the emitter last, once the switches it
+        // starts with are in place. Copies clone the source's emitter rather than look its name up.
         TPropertyTableBuilder<ParticleSystemNode>(t)
             .accessors<&ParticleSystemNode::getEmitterName, &ParticleSystemNode::setEmitterName>(
                 "EmitterName")
+                .savedIf<&ParticleSystemNode::hasEmitter>()
+                .loadedWith<CNarrowTextBox>()
+                .loadedAfter("Global")
+                .copiedByHand()
             .accessors<&ParticleSystemNode::getAtlasTexture, &ParticleSystemNode::setAtlasTexture,
                        CAtlasTextureBox>("AtlasTexture")
-            .field<&ParticleSystemNode::m_enabled, &ParticleSystemNode::setEnabled>("Enabled")
+                .saved().savedAs("ParticleTexture").copiedByHand()
+            .field<&ParticleSystemNode::m_enabled, &ParticleSystemNode::setEnabled>("Enabled").saved(true)
             .field<&ParticleSystemNode::m_emitterEnabled, &ParticleSystemNode::setEmitterEnabled>(
-                "EmitterEnabled")
-            .field<&ParticleSystemNode::m_global, &ParticleSystemNode::setGlobal>("Global");
+                "EmitterEnabled").saved(true)
+            .field<&ParticleSystemNode::m_global, &ParticleSystemNode::setGlobal>("Global").saved();
         return t;
     }();
     return table;
 }
 
-BaseNode* ParticleSystemNode::clone(BaseNode* parent, SceneManager* manager) const {
-    return cloneAs<ParticleSystemNode>(this, parent, manager);
-}
-
-const stringw& ParticleSystemNode::getClassName() const {
-    static const stringw name(L"ParticleSystemNode");
-    return name;
-}
-
-const stringw& ParticleSystemNode::getThisClassName() const {
-    static const stringw name(L"ParticleSystemNode");
-    return name;
-}
+OSKEL_DEFINE_NODE_CLASS(ParticleSystemNode, NodeTypeParticleSystem, BaseNode)
 
 // ---- Emitter ----
 
@@ -259,10 +254,11 @@ void ParticleSystemNode::renderClipped(IVideoDriver* driver, const rectf*) {
 // ---- Copies and properties ----
 
 void ParticleSystemNode::copyFrom(const BaseNode* source, SceneManager* manager) {
+    // The rows copy the switches only: the copy joins its scheduler and starts its emitter when
+    // it is drawn.
     BaseNode::copyFrom(source, manager);
     const auto* other = dynamic_cast<const ParticleSystemNode*>(source);
     if (!other || other == this) return;
-    m_global = other->m_global;
     releaseEmitter();
     if (other->m_emitter) {
         CRefPtr<CResource> copy = CRefPtr<CResource>::fromRaw(other->m_emitter->clone());
@@ -270,33 +266,6 @@ void ParticleSystemNode::copyFrom(const BaseNode* source, SceneManager* manager)
     }
     m_material = other->m_material;
     setAtlasTexture(other->m_texture.get());
-    // The switches only: the copy joins its scheduler and starts its emitter when it is drawn.
-    m_enabled = other->m_enabled;
-    m_emitterEnabled = other->m_emitterEnabled;
-}
-
-void ParticleSystemNode::saveProperties(CPropertySet* set) const {
-    if (!set) return;
-    BaseNode::saveProperties(set);
-    if (m_emitter) set->addString("EmitterName", m_emitter->getName());
-    if (m_texture) set->addProperty("ParticleTexture", boxAtlasTexture(m_texture.get()));
-    if (!m_enabled) set->addBool("Enabled", false);
-    if (!m_emitterEnabled) set->addBool("EmitterEnabled", false);
-    if (m_global) set->addBool("Global", true);
-}
-
-void ParticleSystemNode::loadProperties(const CPropertySet* set) {
-    if (!set) return;
-    BaseNode::loadProperties(set);
-    auto value = [set](const char* name) { return set->getProperty(name); };
-    if (hasNodeProperty(set, "ParticleTexture"))
-        setAtlasTexture(unboxAtlasTexture(value("ParticleTexture").get()));
-    if (hasNodeProperty(set, "Enabled")) setEnabled(unboxPropertyBool(value("Enabled").get()));
-    if (hasNodeProperty(set, "EmitterEnabled"))
-        setEmitterEnabled(unboxPropertyBool(value("EmitterEnabled").get()));
-    if (hasNodeProperty(set, "Global")) m_global = unboxPropertyBool(value("Global").get());
-    if (hasNodeProperty(set, "EmitterName"))
-        setEmitterName(getPropertyString(value("EmitterName").get()));
 }
 
 }  // namespace oskel

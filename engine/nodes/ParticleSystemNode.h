@@ -25,24 +25,15 @@ public:
     ~ParticleSystemNode() override;
 
     const CPropertyTable& getPropertyTable() const override;
-    BaseNode* clone(BaseNode* parent, SceneManager* manager) const override;
-    const stringw& getClassName() const override;
-    const stringw& getThisClassName() const override;
-    s32 getTypeId() const override { return NodeTypeParticleSystem; }
-    bool isKindOf(s32 typeId) const override {
-        return typeId == NodeTypeParticleSystem || typeId == NodeTypeBase;
-    }
+    OSKEL_NODE_CLASS()
 
     // Joins the scene's scheduler when Enabled, starts the emitter when EmitterEnabled, and adds
     // one draw item when there is something to draw.
     void render(DrawList& list) override;
     // Draws the mesh buffer; the clip rectangle is not applied.
     void renderClipped(IVideoDriver* driver, const rectf* clip) override;
+    // The rows, then a clone of the source's emitter, its material and its texture.
     void copyFrom(const BaseNode* source, SceneManager* manager) override;
-
-    // Files store the texture as "ParticleTexture"; the table names it "AtlasTexture".
-    void saveProperties(CPropertySet* set) const override;
-    void loadProperties(const CPropertySet* set) override;
 
     // Advances the particles by the elapsed time and refreshes the mesh buffer; false (leave the
     // scheduler until the next frame) without particles or texture.
@@ -68,6 +59,8 @@ public:
     const SMaterial& getMaterial() const { return m_material; }
 
 private:
+    // Files name the emitter the node holds.
+    bool hasEmitter() const { return m_emitter.get() != nullptr; }
     void takeEmitter(BaseEmitter* emitter);
     void releaseEmitter();
     CTimerScheduler* sceneScheduler() const { return getSceneBinding().scheduler; }

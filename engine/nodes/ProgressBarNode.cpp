@@ -17,10 +17,14 @@ BaseProgressBarNode::BaseProgressBarNode(const CCreationContext& context, BaseNo
 const CPropertyTable& BaseProgressBarNode::getPropertyTable() const {
     static const CPropertyTable table = [this] {
         CPropertyTable t = ControlNode::getPropertyTable();
+        // Files set the values as they stand, without the setters' checks against one another.
         TPropertyTableBuilder<BaseProgressBarNode>(t)
             .field<&BaseProgressBarNode::m_min, &BaseProgressBarNode::setMinValue>("MinValue")
+                .saved(DefaultMinValue).loadedIntoMember()
             .field<&BaseProgressBarNode::m_max, &BaseProgressBarNode::setMaxValue>("MaxValue")
-            .field<&BaseProgressBarNode::m_value, &BaseProgressBarNode::setValue>("Value");
+                .saved(DefaultMaxValue).loadedIntoMember()
+            .field<&BaseProgressBarNode::m_value, &BaseProgressBarNode::setValue>("Value")
+                .saved(DefaultValue).loadedIntoMember();
         return t;
     }();
     return table;
@@ -28,15 +32,7 @@ const CPropertyTable& BaseProgressBarNode::getPropertyTable() const {
 
 BaseNode* BaseProgressBarNode::clone(BaseNode*, SceneManager*) const { return nullptr; }
 
-const stringw& BaseProgressBarNode::getClassName() const {
-    static const stringw name(L"BaseProgressBarNode");
-    return name;
-}
-
-const stringw& BaseProgressBarNode::getThisClassName() const {
-    static const stringw name(L"BaseProgressBarNode");
-    return name;
-}
+OSKEL_DEFINE_NODE_IDENTITY(BaseProgressBarNode, NodeTypeBaseProgressBar, ControlNode)
 
 void BaseProgressBarNode::setMinValue(f32 value) {
     if (!(value < m_max)) return;
@@ -60,34 +56,6 @@ void BaseProgressBarNode::setValue(f32 value) {
     updateBar();
 }
 
-void BaseProgressBarNode::copyFrom(const BaseNode* source, SceneManager* manager) {
-    ControlNode::copyFrom(source, manager);
-    const BaseProgressBarNode* bar = asProgressBarNode(const_cast<BaseNode*>(source));
-    if (!bar || bar == this) return;
-    m_min = bar->m_min;
-    m_max = bar->m_max;
-    m_value = bar->m_value;
-}
-
-void BaseProgressBarNode::saveProperties(CPropertySet* set) const {
-    if (!set) return;
-    ControlNode::saveProperties(set);
-    if (m_min != DefaultMinValue) set->addFloat("MinValue", m_min);
-    if (m_max != DefaultMaxValue) set->addFloat("MaxValue", m_max);
-    if (m_value != DefaultValue) set->addFloat("Value", m_value);
-}
-
-void BaseProgressBarNode::loadProperties(const CPropertySet* set) {
-    if (!set) return;
-    ControlNode::loadProperties(set);
-    if (hasNodeProperty(set, "MinValue"))
-        m_min = unboxPropertyFloat(set->getProperty("MinValue").get());
-    if (hasNodeProperty(set, "MaxValue"))
-        m_max = unboxPropertyFloat(set->getProperty("MaxValue").get());
-    if (hasNodeProperty(set, "Value"))
-        m_value = unboxPropertyFloat(set->getProperty("Value").get());
-}
-
 // ---- ProgressBarNode ----
 
 ProgressBarNode::ProgressBarNode(const CCreationContext& context, BaseNode* parent,
@@ -102,25 +70,13 @@ ProgressBarNode::~ProgressBarNode() {
 const CPropertyTable& ProgressBarNode::getPropertyTable() const {
     static const CPropertyTable table = [this] {
         CPropertyTable t = BaseProgressBarNode::getPropertyTable();
-        TPropertyTableBuilder<ProgressBarNode>(t).field<&ProgressBarNode::m_knobType>("KnobType");
+        TPropertyTableBuilder<ProgressBarNode>(t).field<&ProgressBarNode::m_knobType>("KnobType").saved(KnobKeep);
         return t;
     }();
     return table;
 }
 
-BaseNode* ProgressBarNode::clone(BaseNode* parent, SceneManager* manager) const {
-    return cloneAs<ProgressBarNode>(this, parent, manager);
-}
-
-const stringw& ProgressBarNode::getClassName() const {
-    static const stringw name(L"ProgressBarNode");
-    return name;
-}
-
-const stringw& ProgressBarNode::getThisClassName() const {
-    static const stringw name(L"ProgressBarNode");
-    return name;
-}
+OSKEL_DEFINE_NODE_CLASS(ProgressBarNode, NodeTypeProgressBar, BaseProgressBarNode)
 
 void ProgressBarNode::applyTemplate() {
     if (!getSceneManager()) return;
@@ -155,25 +111,6 @@ void ProgressBarNode::updateBar() {
     }
     m_knob->setBounds(knob.X, knob.Y);
     m_knob->setPosition(knobAt);
-}
-
-void ProgressBarNode::copyFrom(const BaseNode* source, SceneManager* manager) {
-    BaseProgressBarNode::copyFrom(source, manager);
-    const auto* bar = dynamic_cast<const ProgressBarNode*>(source);
-    if (bar && bar != this) m_knobType = bar->m_knobType;
-}
-
-void ProgressBarNode::saveProperties(CPropertySet* set) const {
-    if (!set) return;
-    BaseProgressBarNode::saveProperties(set);
-    if (m_knobType != KnobKeep) set->addInt("KnobType", m_knobType);
-}
-
-void ProgressBarNode::loadProperties(const CPropertySet* set) {
-    if (!set) return;
-    BaseProgressBarNode::loadProperties(set);
-    if (hasNodeProperty(set, "KnobType"))
-        m_knobType = unboxPropertyInt(set->getProperty("KnobType").get());
 }
 
 }  // namespace oskel

@@ -18,18 +18,9 @@ public:
                         SceneManager* manager = nullptr);
 
     const CPropertyTable& getPropertyTable() const override;
+    OSKEL_NODE_IDENTITY()
     // None: the class is not made on its own.
     BaseNode* clone(BaseNode* parent, SceneManager* manager) const override;
-    const stringw& getClassName() const override;
-    const stringw& getThisClassName() const override;
-    s32 getTypeId() const override { return NodeTypeBaseProgressBar; }
-    bool isKindOf(s32 typeId) const override {
-        return typeId == NodeTypeBaseProgressBar || ControlNode::isKindOf(typeId);
-    }
-    void copyFrom(const BaseNode* source, SceneManager* manager) override;
-
-    void saveProperties(CPropertySet* set) const override;
-    void loadProperties(const CPropertySet* set) override;
 
     // Ignored unless below MaxValue; raises Value to it.
     void setMinValue(f32 value);
@@ -61,18 +52,8 @@ public:
     ~ProgressBarNode() override;
 
     const CPropertyTable& getPropertyTable() const override;
-    BaseNode* clone(BaseNode* parent, SceneManager* manager) const override;
-    const stringw& getClassName() const override;
-    const stringw& getThisClassName() const override;
-    s32 getTypeId() const override { return NodeTypeProgressBar; }
-    bool isKindOf(s32 typeId) const override {
-        return typeId == NodeTypeProgressBar || BaseProgressBarNode::isKindOf(typeId);
-    }
-    void copyFrom(const BaseNode* source, SceneManager* manager) override;
+    OSKEL_NODE_CLASS()
     void applyTemplate() override;
-
-    void saveProperties(CPropertySet* set) const override;
-    void loadProperties(const CPropertySet* set) override;
 
     // Places the knob: a fill bar takes the fraction of the value in the range (cut to 0 .. 1)
     // of the area's length, from the area's start.

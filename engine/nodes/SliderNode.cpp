@@ -28,30 +28,21 @@ SliderNode::~SliderNode() {
 const CPropertyTable& SliderNode::getPropertyTable() const {
     static const CPropertyTable table = [this] {
         CPropertyTable t = ControlNode::getPropertyTable();
+        // Files set the values as they stand, without the setters' checks against one another.
         TPropertyTableBuilder<SliderNode>(t)
             .field<&SliderNode::m_min, &SliderNode::setMinValue>("MinValue")
+                .saved(DefaultMinValue).loadedIntoMember()
             .field<&SliderNode::m_max, &SliderNode::setMaxValue>("MaxValue")
-            .field<&SliderNode::m_value, &SliderNode::setValue>("Value")
-            .field<&SliderNode::m_delta>("DeltaValue")
-            .field<&SliderNode::m_knobType>("KnobType");
+                .saved(DefaultMaxValue).loadedIntoMember()
+            .field<&SliderNode::m_value, &SliderNode::setValue>("Value").saved(DefaultValue).loadedIntoMember()
+            .field<&SliderNode::m_delta>("DeltaValue").saved(DefaultDeltaValue)
+            .field<&SliderNode::m_knobType>("KnobType").saved(KnobHandle);
         return t;
     }();
     return table;
 }
 
-BaseNode* SliderNode::clone(BaseNode* parent, SceneManager* manager) const {
-    return cloneAs<SliderNode>(this, parent, manager);
-}
-
-const stringw& SliderNode::getClassName() const {
-    static const stringw name(L"SliderNode");
-    return name;
-}
-
-const stringw& SliderNode::getThisClassName() const {
-    static const stringw name(L"SliderNode");
-    return name;
-}
+OSKEL_DEFINE_NODE_CLASS(SliderNode, NodeTypeSlider, ControlNode)
 
 // ---- Values ----
 
@@ -285,40 +276,5 @@ bool SliderNode::routeToChildren(u32 mode, CEvent* event) {
 }
 
 // ---- Copy and properties ----
-
-void SliderNode::copyFrom(const BaseNode* source, SceneManager* manager) {
-    ControlNode::copyFrom(source, manager);
-    const SliderNode* slider = asSliderNode(const_cast<BaseNode*>(source));
-    if (!slider || slider == this) return;
-    m_min = slider->m_min;
-    m_max = slider->m_max;
-    m_value = slider->m_value;
-    m_delta = slider->m_delta;
-    m_knobType = slider->m_knobType;
-}
-
-void SliderNode::saveProperties(CPropertySet* set) const {
-    if (!set) return;
-    ControlNode::saveProperties(set);
-    if (m_min != DefaultMinValue) set->addFloat("MinValue", m_min);
-    if (m_max != DefaultMaxValue) set->addFloat("MaxValue", m_max);
-    if (m_value != DefaultValue) set->addFloat("Value", m_value);
-    if (m_delta != DefaultDeltaValue) set->addFloat("DeltaValue", m_delta);
-    if (m_knobType != KnobHandle) set->addInt("KnobType", m_knobType);
-}
-
-void SliderNode::loadProperties(const CPropertySet* set) {
-    if (!set) return;
-    ControlNode::loadProperties(set);
-    auto floatOf = [set](const char* name) {
-        return unboxPropertyFloat(set->getProperty(name).get());
-    };
-    if (hasNodeProperty(set, "MinValue")) m_min = floatOf("MinValue");
-    if (hasNodeProperty(set, "MaxValue")) m_max = floatOf("MaxValue");
-    if (hasNodeProperty(set, "Value")) m_value = floatOf("Value");
-    if (hasNodeProperty(set, "DeltaValue")) m_delta = floatOf("DeltaValue");
-    if (hasNodeProperty(set, "KnobType"))
-        m_knobType = unboxPropertyInt(set->getProperty("KnobType").get());
-}
 
 }  // namespace oskel

@@ -28,14 +28,7 @@ public:
     ~SliderNode() override;
 
     const CPropertyTable& getPropertyTable() const override;
-    BaseNode* clone(BaseNode* parent, SceneManager* manager) const override;
-    const stringw& getClassName() const override;
-    const stringw& getThisClassName() const override;
-    s32 getTypeId() const override { return NodeTypeSlider; }
-    bool isKindOf(s32 typeId) const override {
-        return typeId == NodeTypeSlider || ControlNode::isKindOf(typeId);
-    }
-    void copyFrom(const BaseNode* source, SceneManager* manager) override;
+    OSKEL_NODE_CLASS()
     void applyTemplate() override;
     bool onMouseMove(CEvent* event) override;
     bool onMouseLeftDown(CEvent* event) override;
@@ -45,9 +38,6 @@ public:
     virtual bool onNodePressed(CEvent* event);
 
     bool routeToChildren(u32 mode, CEvent* event) override;
-
-    void saveProperties(CPropertySet* set) const override;
-    void loadProperties(const CPropertySet* set) override;
 
     // The setters keep MinValue < MaxValue and MinValue <= Value <= MaxValue and place the knob.
     void setMinValue(f32 value);

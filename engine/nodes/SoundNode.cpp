@@ -17,27 +17,19 @@ SoundNode::~SoundNode() = default;
 const CPropertyTable& SoundNode::getPropertyTable() const {
     static const CPropertyTable table = [this] {
         CPropertyTable t = BaseNode::getPropertyTable();
+        // Files hold the Play switch as stored (reading the row asks whether the cue plays) and set
+        // the cue after it.
         TPropertyTableBuilder<SoundNode>(t)
             .field<&SoundNode::m_cue, &SoundNode::setCue, CNameIdBox>("SoundCueName")
-            .accessors<&SoundNode::isPlaying, &SoundNode::setPlay>("Play");
+                .saved(-1).loadedAfter("Play")
+            .accessors<&SoundNode::isPlaying, &SoundNode::setPlay>("Play")
+                .savedAlways().storedIn<&SoundNode::m_play>();
         return t;
     }();
     return table;
 }
 
-BaseNode* SoundNode::clone(BaseNode* parent, SceneManager* manager) const {
-    return cloneAs<SoundNode>(this, parent, manager);
-}
-
-const stringw& SoundNode::getClassName() const {
-    static const stringw name(L"SoundNode");
-    return name;
-}
-
-const stringw& SoundNode::getThisClassName() const {
-    static const stringw name(L"SoundNode");
-    return name;
-}
+OSKEL_DEFINE_NODE_CLASS(SoundNode, NodeTypeSound, BaseNode)
 
 CSoundGroupManager* SoundNode::findSoundGroups() const {
     SceneManager* manager = getSceneManager();
@@ -87,40 +79,17 @@ void SoundNode::tryStart() {
     m_started = true;
 }
 
+void SoundNode::copyFrom(const BaseNode* source, SceneManager* manager) {
+    BaseNode::copyFrom(source, manager);
+    if (source != this) m_started = false;
+}
+
 void SoundNode::render(DrawList& list) {
     if (!isVisible()) return;
     if (isTransformDirty()) updateAbsoluteTransform();
     if (isColorDirty()) updateAbsoluteColor();
     tryStart();
     for (BaseNode* child : getChildren()) child->render(list);
-}
-
-void SoundNode::copyFrom(const BaseNode* source, SceneManager* manager) {
-    BaseNode::copyFrom(source, manager);
-    const auto* other = dynamic_cast<const SoundNode*>(source);
-    if (!other || other == this) return;
-    m_cue = other->m_cue;
-    m_play = other->m_play;
-    m_started = false;
-}
-
-void SoundNode::saveProperties(CPropertySet* set) const {
-    if (!set) return;
-    BaseNode::saveProperties(set);
-    if (m_cue != -1) set->addString("SoundCueName", CNameId::fromId(m_cue).getName());
-    set->addBool("Play", m_play);
-}
-
-void SoundNode::loadProperties(const CPropertySet* set) {
-    if (!set) return;
-    BaseNode::loadProperties(set);
-    if (hasNodeProperty(set, "Play")) {
-        m_play = unboxPropertyBool(set->getProperty("Play").get());
-        m_started = false;
-        tryStart();
-    }
-    if (hasNodeProperty(set, "SoundCueName"))
-        setCue(CNameIdBox::unbox(set->getProperty("SoundCueName").get()));
 }
 
 }  // namespace oskel

@@ -21,20 +21,12 @@ public:
     ~SoundNode() override;
 
     const CPropertyTable& getPropertyTable() const override;
-    BaseNode* clone(BaseNode* parent, SceneManager* manager) const override;
-    const stringw& getClassName() const override;
-    const stringw& getThisClassName() const override;
-    s32 getTypeId() const override { return NodeTypeSound; }
-    bool isKindOf(s32 typeId) const override {
-        return typeId == NodeTypeSound || typeId == NodeTypeBase;
-    }
+    OSKEL_NODE_CLASS()
 
     // Refreshes the node, tries the start and renders the children; adds no draw item.
     void render(DrawList& list) override;
+    // The rows (the cue and the stored switch, not the instance); the copy starts anew.
     void copyFrom(const BaseNode* source, SceneManager* manager) override;
-
-    void saveProperties(CPropertySet* set) const override;
-    void loadProperties(const CPropertySet* set) override;
 
     // Stops the current instance at once and starts over with the cue.
     void setCue(s32 cueNameId);

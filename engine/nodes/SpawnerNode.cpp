@@ -19,8 +19,6 @@ const vector2df DefaultLifeTimeRange(1000.0f, 1000.0f);
 
 f32 drawIn(const vector2df& range) { return CRandom::instance().nextFloatRange(range.X, range.Y); }
 
-bool sameRange(const vector2df& a, const vector2df& b) { return a.X == b.X && a.Y == b.Y; }
-
 // A drawn life time in whole milliseconds, kept inside the int range.
 s32 toLifeTime(f32 value) {
     if (!(value > -2147483520.0f)) return value > 0.0f ? 2147483520 : -2147483520;
@@ -42,34 +40,37 @@ SpawnerNode::~SpawnerNode() {
 const CPropertyTable& SpawnerNode::getPropertyTable() const {
     static const CPropertyTable table = [this] {
         CPropertyTable t = BaseNode::getPropertyTable();
+        // Files write the ghost switch before Enabled; they set the ranges and the clones' values
+        // before the templates and the switches, and a start delay restarts the delay.
         TPropertyTableBuilder<SpawnerNode>(t)
             .accessors<&SpawnerNode::getObjTemplate, &SpawnerNode::setObjTemplate>("ObjTemplate")
+                .saved()
+                .loadedWith<CNarrowTextBox>()
+                .loadedAfter("ObjectsProperties")
+                .copiedBy<&SpawnerNode::copyTemplatesFrom>()
             .field<&SpawnerNode::m_enabled, &SpawnerNode::setEnabled>("Enabled")
-            .field<&SpawnerNode::m_ghost>("IsSpawnedObjectGhost")
+                .saved(true)
+                .savedAfter("IsSpawnedObjectGhost")
+                .loadedAfter("ObjTemplate")
+                .copiedBySetter()
+            .field<&SpawnerNode::m_ghost>("IsSpawnedObjectGhost").saved(true).loadedAfter("Enabled")
             .field<&SpawnerNode::m_startDelayRange>("ObjectsSpawnStartDelayRange")
-            .field<&SpawnerNode::m_rateRange>("ObjectsPerSecRange")
-            .field<&SpawnerNode::m_lifeTimeRange>("ObjectsLifeTimeRange")
-            .field<&SpawnerNode::m_xRange>("ObjectsXDeltaRange")
-            .field<&SpawnerNode::m_yRange>("ObjectsYDeltaRange")
-            .field<&SpawnerNode::m_rotationRange>("ObjectsRotationDeltaRange");
+                .saved(DefaultZeroRange)
+                .loadedBy<&SpawnerNode::takeStartDelayRange>()
+                .copiedBy<&SpawnerNode::copyStartDelayFrom>()
+            .field<&SpawnerNode::m_rateRange>("ObjectsPerSecRange").saved(DefaultRateRange)
+            .field<&SpawnerNode::m_lifeTimeRange>("ObjectsLifeTimeRange").saved(DefaultLifeTimeRange)
+            .field<&SpawnerNode::m_xRange>("ObjectsXDeltaRange").saved(DefaultZeroRange)
+            .field<&SpawnerNode::m_yRange>("ObjectsYDeltaRange").saved(DefaultZeroRange)
+            .field<&SpawnerNode::m_rotationRange>("ObjectsRotationDeltaRange").saved(DefaultZeroRange)
+            .field<&SpawnerNode::m_objectsProperties, &SpawnerNode::setObjectsProperties,
+                   CPropertySetBox>("ObjectsProperties").saved();
         return t;
     }();
     return table;
 }
 
-BaseNode* SpawnerNode::clone(BaseNode* parent, SceneManager* manager) const {
-    return cloneAs<SpawnerNode>(this, parent, manager);
-}
-
-const stringw& SpawnerNode::getClassName() const {
-    static const stringw name(L"SpawnerNode");
-    return name;
-}
-
-const stringw& SpawnerNode::getThisClassName() const {
-    static const stringw name(L"SpawnerNode");
-    return name;
-}
+OSKEL_DEFINE_NODE_CLASS(SpawnerNode, NodeTypeSpawner, BaseNode)
 
 // ---- Templates ----
 
@@ -185,72 +186,18 @@ void SpawnerNode::spawn(u32 count) {
 
 // ---- Copies and properties ----
 
-void SpawnerNode::copyFrom(const BaseNode* source, SceneManager* manager) {
-    BaseNode::copyFrom(source, manager);
-    const auto* other = dynamic_cast<const SpawnerNode*>(source);
-    if (!other || other == this) return;
-    m_ghost = other->m_ghost;
-    m_startDelayRange = other->m_startDelayRange;
-    restartDelay();
-    m_rateRange = other->m_rateRange;
-    m_lifeTimeRange = other->m_lifeTimeRange;
-    m_xRange = other->m_xRange;
-    m_yRange = other->m_yRange;
-    m_rotationRange = other->m_rotationRange;
-    m_templateNames = other->m_templateNames;
+void SpawnerNode::copyTemplatesFrom(const SpawnerNode& source) {
+    m_templateNames = source.m_templateNames;
     resolveTemplates();
-    setEnabled(other->m_enabled);
-    m_objectsProperties = other->m_objectsProperties;
 }
 
-void SpawnerNode::saveProperties(CPropertySet* set) const {
-    if (!set) return;
-    BaseNode::saveProperties(set);
-    if (!m_templateNames.empty()) set->addString("ObjTemplate", getObjTemplate());
-    if (!m_ghost) set->addBool("IsSpawnedObjectGhost", false);
-    if (!m_enabled) set->addBool("Enabled", false);
-    if (!sameRange(m_startDelayRange, DefaultZeroRange))
-        set->addVector2d("ObjectsSpawnStartDelayRange", m_startDelayRange);
-    if (!sameRange(m_rateRange, DefaultRateRange))
-        set->addVector2d("ObjectsPerSecRange", m_rateRange);
-    if (!sameRange(m_lifeTimeRange, DefaultLifeTimeRange))
-        set->addVector2d("ObjectsLifeTimeRange", m_lifeTimeRange);
-    if (!sameRange(m_xRange, DefaultZeroRange)) set->addVector2d("ObjectsXDeltaRange", m_xRange);
-    if (!sameRange(m_yRange, DefaultZeroRange)) set->addVector2d("ObjectsYDeltaRange", m_yRange);
-    if (!sameRange(m_rotationRange, DefaultZeroRange))
-        set->addVector2d("ObjectsRotationDeltaRange", m_rotationRange);
-    if (m_objectsProperties) set->addProperties("ObjectsProperties", m_objectsProperties.get());
+void SpawnerNode::takeStartDelayRange(const vector2df& range) {
+    m_startDelayRange = range;
+    restartDelay();
 }
 
-void SpawnerNode::loadProperties(const CPropertySet* set) {
-    if (!set) return;
-    BaseNode::loadProperties(set);
-    auto range = [set](const char* name, vector2df& member) {
-        if (hasNodeProperty(set, name))
-            member = unboxPropertyVector2d(set->getProperty(name).get());
-    };
-    if (hasNodeProperty(set, "ObjectsSpawnStartDelayRange")) {
-        range("ObjectsSpawnStartDelayRange", m_startDelayRange);
-        restartDelay();
-    }
-    range("ObjectsPerSecRange", m_rateRange);
-    range("ObjectsLifeTimeRange", m_lifeTimeRange);
-    range("ObjectsXDeltaRange", m_xRange);
-    range("ObjectsYDeltaRange", m_yRange);
-    range("ObjectsRotationDeltaRange", m_rotationRange);
-    if (hasNodeProperty(set, "ObjectsProperties")) {
-        const CRefPtr<IPropertyData> value = set->getProperty("ObjectsProperties");
-        const auto* nested = dynamic_cast<const CPropertyDataProperties*>(value.get());
-        m_objectsProperties.assign(nested && nested->getTypeId() == PropertyTypeProperties
-                                       ? nested->getProperties()
-                                       : nullptr);
-    }
-    if (hasNodeProperty(set, "ObjTemplate"))
-        setObjTemplate(getPropertyString(set->getProperty("ObjTemplate").get()));
-    if (hasNodeProperty(set, "Enabled"))
-        setEnabled(unboxPropertyBool(set->getProperty("Enabled").get()));
-    if (hasNodeProperty(set, "IsSpawnedObjectGhost"))
-        m_ghost = unboxPropertyBool(set->getProperty("IsSpawnedObjectGhost").get());
+void SpawnerNode::copyStartDelayFrom(const SpawnerNode& source) {
+    takeStartDelayRange(source.m_startDelayRange);
 }
 
 }  // namespace oskel

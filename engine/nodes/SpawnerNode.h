@@ -25,24 +25,14 @@ public:
     ~SpawnerNode() override;
 
     const CPropertyTable& getPropertyTable() const override;
-    BaseNode* clone(BaseNode* parent, SceneManager* manager) const override;
-    const stringw& getClassName() const override;
-    const stringw& getThisClassName() const override;
-    s32 getTypeId() const override { return NodeTypeSpawner; }
-    bool isKindOf(s32 typeId) const override {
-        return typeId == NodeTypeSpawner || typeId == NodeTypeBase;
-    }
+    OSKEL_NODE_CLASS()
 
     // Draws as a plain node; the first frame drawn while Enabled starts the spawning after the
     // start delay.
     void render(DrawList& list) override;
-    void copyFrom(const BaseNode* source, SceneManager* manager) override;
     // Both resolve the templates again; neither consumes the event.
     bool onSceneActivated(CEvent* event) override;
     bool onTemplatesChanged(CEvent* event) override;
-
-    void saveProperties(CPropertySet* set) const override;
-    void loadProperties(const CPropertySet* set) override;
 
     // One time step: the spawns that the elapsed time makes due at a rate drawn for the step.
     bool update(u32 elapsedMs) override;
@@ -82,6 +72,11 @@ public:
 
 private:
     void restartDelay();
+    // Files and copies: the names with their templates resolved; a start delay range that
+    // restarts the delay.
+    void copyTemplatesFrom(const SpawnerNode& source);
+    void takeStartDelayRange(const vector2df& range);
+    void copyStartDelayFrom(const SpawnerNode& source);
 
     array<CNameId> m_templateNames;
     std::vector<CRefPtr<BaseNode>> m_templates;

@@ -33,32 +33,23 @@ const CPropertyTable& SpriteNode::getPropertyTable() const {
         CPropertyTable t = BaseNode::getPropertyTable();
         TPropertyTableBuilder<SpriteNode>(t)
             .field<&SpriteNode::m_stretchX, &SpriteNode::setImageStretchX>("ImageStretchX")
+                .savedIf<&SpriteNode::isStretchSaved>()
             .field<&SpriteNode::m_stretchY, &SpriteNode::setImageStretchY>("ImageStretchY")
-            .field<&SpriteNode::m_imagePivot, &SpriteNode::setImagePivotPoint>("ImagePivotPoint")
-            .accessors<&SpriteNode::getWrapType, &SpriteNode::setWrapType>("WrapType")
-            .field<&SpriteNode::m_flipX, &SpriteNode::setFlipX>("FlipX")
-            .field<&SpriteNode::m_flipY, &SpriteNode::setFlipY>("FlipY")
+                .savedIf<&SpriteNode::isStretchSaved>()
+            .field<&SpriteNode::m_imagePivot, &SpriteNode::setImagePivotPoint>("ImagePivotPoint").saved()
+            .accessors<&SpriteNode::getWrapType, &SpriteNode::setWrapType>("WrapType").saved(DefaultWrapType)
+            .field<&SpriteNode::m_flipX, &SpriteNode::setFlipX>("FlipX").saved()
+            .field<&SpriteNode::m_flipY, &SpriteNode::setFlipY>("FlipY").saved()
             .field<&SpriteNode::m_blendType, &SpriteNode::setBlendType>("BlendType")
+                .saved(BlendNormal).copiedBySetter()
             .accessors<&SpriteNode::getAtlasTexture, &SpriteNode::setAtlasTexture,
-                       CAtlasTextureBox>("AtlasTexture");
+                       CAtlasTextureBox>("AtlasTexture").saved();
         return t;
     }();
     return table;
 }
 
-BaseNode* SpriteNode::clone(BaseNode* parent, SceneManager* manager) const {
-    return cloneAs<SpriteNode>(this, parent, manager);
-}
-
-const stringw& SpriteNode::getClassName() const {
-    static const stringw name(L"SpriteNode");
-    return name;
-}
-
-const stringw& SpriteNode::getThisClassName() const {
-    static const stringw name(L"SpriteNode");
-    return name;
-}
+OSKEL_DEFINE_NODE_CLASS(SpriteNode, NodeTypeSprite, BaseNode)
 
 // ---- Settings ----
 
@@ -235,61 +226,16 @@ bool SpriteNode::hitTest(const vector2df& point) const {
 
 // ---- Copies and properties ----
 
+bool SpriteNode::isStretchSaved(s32 mode) { return mode == StretchToBounds || mode == StretchCrop; }
+
 void SpriteNode::copyFrom(const BaseNode* source, SceneManager* manager) {
     BaseNode::copyFrom(source, manager);
-    const auto* other = dynamic_cast<const SpriteNode*>(source);
-    if (other && other != this) {
-        m_stretchX = other->m_stretchX;
-        m_stretchY = other->m_stretchY;
-        m_material.TextureLayer[0].TextureWrap = other->m_material.TextureLayer[0].TextureWrap;
-        m_flipX = other->m_flipX;
-        m_flipY = other->m_flipY;
-        m_imagePivot = other->m_imagePivot;
-        setBlendType(other->m_blendType);
-        setAtlasTexture(other->m_texture.get());
-    }
     updateImageRect();
-}
-
-void SpriteNode::saveProperties(CPropertySet* set) const {
-    if (!set) return;
-    BaseNode::saveProperties(set);
-    // Mode 2 has fitted the Bounds already, which the base saves.
-    if (m_stretchX == StretchToBounds || m_stretchX == StretchCrop)
-        set->addInt("ImageStretchX", m_stretchX);
-    if (m_stretchY == StretchToBounds || m_stretchY == StretchCrop)
-        set->addInt("ImageStretchY", m_stretchY);
-    if (m_imagePivot.X != 0.0f || m_imagePivot.Y != 0.0f)
-        set->addVector2d("ImagePivotPoint", m_imagePivot);
-    if (getWrapType() != DefaultWrapType) set->addInt("WrapType", getWrapType());
-    if (m_flipX) set->addBool("FlipX", true);
-    if (m_flipY) set->addBool("FlipY", true);
-    if (m_blendType != BlendNormal) set->addInt("BlendType", m_blendType);
-    if (m_texture) set->addProperty("AtlasTexture", boxAtlasTexture(m_texture.get()));
 }
 
 void SpriteNode::loadProperties(const CPropertySet* set) {
     if (!set) return;
     BaseNode::loadProperties(set);
-    auto value = [set](const char* name) { return set->getProperty(name); };
-    if (hasNodeProperty(set, "ImageStretchX"))
-        setImageStretchX(unboxPropertyInt(value("ImageStretchX").get()));
-    if (hasNodeProperty(set, "ImageStretchY"))
-        setImageStretchY(unboxPropertyInt(value("ImageStretchY").get()));
-    if (hasNodeProperty(set, "ImagePivotPoint"))
-        m_imagePivot = unboxPropertyVector2d(value("ImagePivotPoint").get());
-    if (hasNodeProperty(set, "WrapType")) {
-        const CRefPtr<IPropertyData> wrap = value("WrapType");
-        if (wrap && wrap->getTypeId() == PropertyTypeInt)
-            setWrapType(unboxPropertyInt(wrap.get()));
-        else
-            setWrapType(0);
-    }
-    if (hasNodeProperty(set, "FlipX")) m_flipX = unboxPropertyBool(value("FlipX").get());
-    if (hasNodeProperty(set, "FlipY")) m_flipY = unboxPropertyBool(value("FlipY").get());
-    if (hasNodeProperty(set, "BlendType")) setBlendType(unboxPropertyInt(value("BlendType").get()));
-    if (hasNodeProperty(set, "AtlasTexture"))
-        setAtlasTexture(unboxAtlasTexture(value("AtlasTexture").get()));
     updateImageRect();
 }
 

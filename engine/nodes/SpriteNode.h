@@ -30,13 +30,7 @@ public:
     ~SpriteNode() override;
 
     const CPropertyTable& getPropertyTable() const override;
-    BaseNode* clone(BaseNode* parent, SceneManager* manager) const override;
-    const stringw& getClassName() const override;
-    const stringw& getThisClassName() const override;
-    s32 getTypeId() const override { return NodeTypeSprite; }
-    bool isKindOf(s32 typeId) const override {
-        return typeId == NodeTypeSprite || typeId == NodeTypeBase;
-    }
+    OSKEL_NODE_CLASS()
 
     // One draw item (keyed by the texture) when Visible with a texture and a visible colour.
     void render(DrawList& list) override;
@@ -45,9 +39,8 @@ public:
     bool hitTest(const vector2df& point) const override;
     void updateAbsoluteTransform() override;
     void updateAbsoluteColor() override;
+    // The rows, then the quad laid anew.
     void copyFrom(const BaseNode* source, SceneManager* manager) override;
-
-    void saveProperties(CPropertySet* set) const override;
     void loadProperties(const CPropertySet* set) override;
 
     // None drops the texture and leaves the quad as it was.
@@ -86,6 +79,9 @@ private:
         f32 texelStart, texelEnd;
     };
     SSpan spanOf(s32 mode, f32 trim, f32 pivot, f32 frameSize, f32 boundsSize) const;
+    // Files hold a stretch mode that the Bounds do not show: mode 2 has fitted the Bounds
+    // already, which the base saves.
+    static bool isStretchSaved(s32 mode);
 
     CRefPtr<CAtlasTexture> m_texture;
     SMaterial m_material;

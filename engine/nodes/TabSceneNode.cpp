@@ -60,27 +60,16 @@ const CPropertyTable& TabSceneNode::getPropertyTable() const {
     static const CPropertyTable table = [this] {
         CPropertyTable t = SceneNode::getPropertyTable();
         TPropertyTableBuilder<TabSceneNode>(t)
-            .field<&TabSceneNode::m_tabsCount>("TabsCount")
+            .field<&TabSceneNode::m_tabsCount>("TabsCount").saved(0)
             .field<&TabSceneNode::m_activeTab, &TabSceneNode::setActiveTabIndex>("ActiveTabIndex")
-            .field<&TabSceneNode::m_hideButton>("HideTabButtonOnSelect");
+                .saved(-1).loadedIntoMember()
+            .field<&TabSceneNode::m_hideButton>("HideTabButtonOnSelect").saved();
         return t;
     }();
     return table;
 }
 
-BaseNode* TabSceneNode::clone(BaseNode* parent, SceneManager* manager) const {
-    return cloneAs<TabSceneNode>(this, parent, manager);
-}
-
-const stringw& TabSceneNode::getClassName() const {
-    static const stringw name(L"TabSceneNode");
-    return name;
-}
-
-const stringw& TabSceneNode::getThisClassName() const {
-    static const stringw name(L"TabSceneNode");
-    return name;
-}
+OSKEL_DEFINE_NODE_CLASS(TabSceneNode, NodeTypeTabScene, SceneNode)
 
 // ---- Pages ----
 
@@ -294,33 +283,5 @@ void TabSceneNode::render(DrawList& list) {
 }
 
 // ---- Copy and properties ----
-
-void TabSceneNode::copyFrom(const BaseNode* source, SceneManager* manager) {
-    SceneNode::copyFrom(source, manager);
-    const auto* tabs = dynamic_cast<const TabSceneNode*>(source);
-    if (!tabs || tabs == this) return;
-    m_tabsCount = tabs->m_tabsCount;
-    m_activeTab = tabs->m_activeTab;
-    m_hideButton = tabs->m_hideButton;
-}
-
-void TabSceneNode::saveProperties(CPropertySet* set) const {
-    if (!set) return;
-    SceneNode::saveProperties(set);
-    if (m_tabsCount != 0) set->addInt("TabsCount", m_tabsCount);
-    if (m_activeTab != -1) set->addInt("ActiveTabIndex", m_activeTab);
-    if (m_hideButton) set->addBool("HideTabButtonOnSelect", true);
-}
-
-void TabSceneNode::loadProperties(const CPropertySet* set) {
-    if (!set) return;
-    SceneNode::loadProperties(set);
-    if (hasNodeProperty(set, "TabsCount"))
-        m_tabsCount = unboxPropertyInt(set->getProperty("TabsCount").get());
-    if (hasNodeProperty(set, "ActiveTabIndex"))
-        m_activeTab = unboxPropertyInt(set->getProperty("ActiveTabIndex").get());
-    if (hasNodeProperty(set, "HideTabButtonOnSelect"))
-        m_hideButton = unboxPropertyBool(set->getProperty("HideTabButtonOnSelect").get());
-}
 
 }  // namespace oskel

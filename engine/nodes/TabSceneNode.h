@@ -23,17 +23,10 @@ public:
     ~TabSceneNode() override;
 
     const CPropertyTable& getPropertyTable() const override;
-    BaseNode* clone(BaseNode* parent, SceneManager* manager) const override;
-    const stringw& getClassName() const override;
-    const stringw& getThisClassName() const override;
-    s32 getTypeId() const override { return NodeTypeTabScene; }
-    bool isKindOf(s32 typeId) const override {
-        return typeId == NodeTypeTabScene || SceneNode::isKindOf(typeId);
-    }
+    OSKEL_NODE_CLASS()
     void render(DrawList& list) override;
     // Collects the pages and buttons by name.
     void onLoaded() override;
-    void copyFrom(const BaseNode* source, SceneManager* manager) override;
     // Binds the template, then shows ActiveTabIndex with every page in "Default".
     bool onSceneActivated(CEvent* event) override;
     // The end of a switch's state in one of its pages; other state ends are the scene's.
@@ -43,9 +36,6 @@ public:
     virtual bool onNodePressed(CEvent* event);
 
     bool routeToChildren(u32 mode, CEvent* event) override;
-
-    void saveProperties(CPropertySet* set) const override;
-    void loadProperties(const CPropertySet* set) override;
 
     // Switches to page j (0-based); ignored for a page that does not exist, and for the shown
     // page unless forced (which replays "Default" on every page).

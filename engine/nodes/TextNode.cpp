@@ -51,31 +51,23 @@ const CPropertyTable& TextNode::getPropertyTable() const {
     static const CPropertyTable table = [this] {
         CPropertyTable t = BaseNode::getPropertyTable();
         TPropertyTableBuilder<TextNode>(t)
-            .field<&TextNode::m_kerning, &TextNode::setKerning>("Kerning")
+            .field<&TextNode::m_kerning, &TextNode::setKerning>("Kerning").saved().loadedIntoMember()
             .field<&TextNode::m_fontSize, &TextNode::setFontSize>("FontSize")
+                .saved(DefaultFontSize).loadedIntoMember()
             .field<&TextNode::m_hAlign, &TextNode::setTextHAlign>("TextHAlign")
+                .saved(HAlignLeft).loadedIntoMember()
             .field<&TextNode::m_vAlign, &TextNode::setTextVAlign>("TextVAlign")
-            .field<&TextNode::m_wordWrap, &TextNode::setWordWrap>("WordWrap")
+                .saved(VAlignTop).loadedIntoMember()
+            .field<&TextNode::m_wordWrap, &TextNode::setWordWrap>("WordWrap").saved().loadedIntoMember()
             .field<&TextNode::m_text, &TextNode::setText, CWideTextBox>("Text")
-            .accessors<&TextNode::getFont, &TextNode::setFont, CFontBox>("Font");
+                .saved().savedAfter("Font").loadedIntoMember()
+            .field<&TextNode::m_font, &TextNode::setFont, CFontBox>("Font").saved().loadedIntoMember();
         return t;
     }();
     return table;
 }
 
-BaseNode* TextNode::clone(BaseNode* parent, SceneManager* manager) const {
-    return cloneAs<TextNode>(this, parent, manager);
-}
-
-const stringw& TextNode::getClassName() const {
-    static const stringw name(L"TextNode");
-    return name;
-}
-
-const stringw& TextNode::getThisClassName() const {
-    static const stringw name(L"TextNode");
-    return name;
-}
+OSKEL_DEFINE_NODE_CLASS(TextNode, NodeTypeText, BaseNode)
 
 // ---- Settings ----
 
@@ -594,14 +586,7 @@ void TextNode::copyFrom(const BaseNode* source, SceneManager* manager) {
     BaseNode::copyFrom(source, manager);
     const auto* other = dynamic_cast<const TextNode*>(source);
     if (other && other != this) {
-        m_kerning = other->m_kerning;
-        m_fontSize = other->m_fontSize;
-        m_hAlign = other->m_hAlign;
-        m_vAlign = other->m_vAlign;
-        m_wordWrap = other->m_wordWrap;
         m_material = other->m_material;
-        m_text = other->m_text;
-        m_font = other->m_font;
         m_translated = other->m_translated;
     }
     layoutText();
@@ -609,63 +594,12 @@ void TextNode::copyFrom(const BaseNode* source, SceneManager* manager) {
 
 // ---- Properties ----
 
-void TextNode::saveProperties(CPropertySet* set) const {
-    if (!set) return;
-    BaseNode::saveProperties(set);
-    if (m_kerning.X != 0.0f || m_kerning.Y != 0.0f) set->addVector2d("Kerning", m_kerning);
-    if (m_fontSize != DefaultFontSize) set->addFloat("FontSize", m_fontSize);
-    if (m_hAlign != HAlignLeft) set->addInt("TextHAlign", m_hAlign);
-    if (m_vAlign != VAlignTop) set->addInt("TextVAlign", m_vAlign);
-    if (m_wordWrap) set->addBool("WordWrap", true);
-    if (m_font) set->addProperty("Font", boxFont(m_font.get()));
-    if (!m_text.empty()) set->addStringW("Text", m_text);
-}
-
 void TextNode::loadProperties(const CPropertySet* set) {
     if (!set) return;
     BaseNode::loadProperties(set);
-    bool relayout = false;
-    bool rebuild = false;
-    if (hasNodeProperty(set, "Kerning")) {
-        m_kerning = unboxPropertyVector2d(set->getProperty("Kerning").get());
-        rebuild = true;
-    }
-    if (hasNodeProperty(set, "FontSize")) {
-        m_fontSize = unboxPropertyFloat(set->getProperty("FontSize").get());
-        relayout = true;
-    }
-    if (hasNodeProperty(set, "TextHAlign")) {
-        m_hAlign = unboxPropertyInt(set->getProperty("TextHAlign").get());
-        rebuild = true;
-    }
-    if (hasNodeProperty(set, "TextVAlign")) {
-        m_vAlign = unboxPropertyInt(set->getProperty("TextVAlign").get());
-        rebuild = true;
-    }
-    if (hasNodeProperty(set, "WordWrap")) {
-        m_wordWrap = unboxPropertyBool(set->getProperty("WordWrap").get());
-        relayout = true;
-    }
-    if (hasNodeProperty(set, "Font")) {
-        CFont* font = unboxFont(set->getProperty("Font").get());
-        if (font != m_font.get()) {
-            m_font.assign(font);
-            rebuild = true;
-        }
-    }
-    if (hasNodeProperty(set, "Text")) {
-        const stringw text = getPropertyTextW(set->getProperty("Text").get());
-        if (text != m_text) {
-            m_text = text;
-            relayout = true;
-        }
-    }
-    // Bounds change the wrap and the alignment as well.
-    if (hasNodeProperty(set, "Bounds")) relayout = true;
-    if (relayout)
-        layoutText();
-    else if (rebuild)
-        buildGlyphQuads();
+    // The rows load into their members, which stand together: the layout follows them (and the
+    // Bounds) once.
+    layoutText();
 }
 
 }  // namespace oskel

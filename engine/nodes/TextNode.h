@@ -32,13 +32,7 @@ public:
     ~TextNode() override;
 
     const CPropertyTable& getPropertyTable() const override;
-    BaseNode* clone(BaseNode* parent, SceneManager* manager) const override;
-    const stringw& getClassName() const override;
-    const stringw& getThisClassName() const override;
-    s32 getTypeId() const override { return NodeTypeText; }
-    bool isKindOf(s32 typeId) const override {
-        return typeId == NodeTypeText || typeId == NodeTypeBase;
-    }
+    OSKEL_NODE_CLASS()
 
     // One draw item when Visible with a font, a text and a visible colour; then the children.
     void render(DrawList& list) override;
@@ -46,13 +40,14 @@ public:
     // clip planes 0 to 3 when one is given.
     void renderClipped(IVideoDriver* driver, const rectf* clip) override;
     bool hitTest(const vector2df& point) const override;
+    // The rows and the material, then the layout.
     void copyFrom(const BaseNode* source, SceneManager* manager) override;
     // Both lay the text out again (the dictionary or the templates may have changed); neither
     // consumes the event.
     bool onSceneActivated(CEvent* event) override;
     bool onEvent36(CEvent* event) override;
 
-    void saveProperties(CPropertySet* set) const override;
+    // The rows, then the layout.
     void loadProperties(const CPropertySet* set) override;
 
     // Setters: the text, the size and the wrap switch lay the text out again; the font, the

@@ -16,12 +16,47 @@ class IPropertyTableSource;
 using PropertySetter = void (*)(IPropertyTableSource* object, const CRefPtr<IPropertyData>& value);
 // Boxes the object's current member into a new value owned by the caller.
 using PropertyGetter = CRefPtr<IPropertyData> (*)(const IPropertyTableSource* object);
+// The name of a value type as property sets write it ("int", "atlasTexture", ...).
+using PropertyTypeName = const stringw& (*)();
+// Whether the object's value is written to a file.
+using PropertySaveTest = bool (*)(const IPropertyTableSource* object);
+// Whether the object is of the class that declares a row.
+using PropertyClassTest = bool (*)(const IPropertyTableSource* object);
+// Copies the row's value from the source, of the row's class, into the object.
+using PropertyCopier = void (*)(IPropertyTableSource* object, const IPropertyTableSource* source);
 
-// One row of a class property table.
+// One row of a class property table: the property as animations, property lists and spawners set
+// it at run time, and, for a row with a file name, as scene files hold it and copies take it
+// (savePropertyRows, loadPropertyRows, copyPropertyRows below).
 struct CPropertyDescriptor {
+    CPropertyDescriptor() = default;
+    // A run-time row.
+    CPropertyDescriptor(const stringc& rowName, PropertySetter rowSetter, PropertyGetter rowGetter)
+        : name(rowName), setter(rowSetter), getter(rowGetter) {}
+
     stringc name;
     PropertySetter setter = nullptr;
     PropertyGetter getter = nullptr;
+    // The value type; none when the row does not say.
+    PropertyTypeName typeName = nullptr;
+
+    // The name in files; empty: the row is not saved, loaded or copied by the walks.
+    stringc fileName;
+    // Saving: the value (boxed by the file getter, else by the getter) is written unless it
+    // equals the default value (by the value type's equality); a save test decides instead when
+    // there is one; with neither the value is always written.
+    PropertyGetter fileGetter = nullptr;
+    CRefPtr<IPropertyData> defaultValue;
+    PropertySaveTest saveTest = nullptr;
+    // Written right after the row of that name instead of at the row's own place.
+    stringc savedAfter;
+    // Loading: a value the set holds goes through the loader (the setter when there is none),
+    // right after the row named here when one is.
+    PropertySetter loader = nullptr;
+    stringc loadedAfter;
+    // Copying: from a source of the row's class only; no copier: the class copies it itself.
+    PropertyClassTest ofClass = nullptr;
+    PropertyCopier copier = nullptr;
 };
 
 // A class's properties in a fixed order: the parent class's rows first, then its own.
@@ -29,6 +64,16 @@ using CPropertyTable = std::vector<CPropertyDescriptor>;
 
 // Appends copies of all source rows to the destination, in order.
 void appendPropertyDescriptors(CPropertyTable& destination, const CPropertyTable& source);
+
+// The file form of an object, walked over its table's rows that have a file name. Saving adds the
+// values not at their defaults to the set, in table order but for rows written after another;
+// loading applies every value the set holds (an entry without a value applies as none), in table
+// order but for rows loaded after another; copying takes the rows from first to end (the end of
+// the table at most) from the source, each when the source is of the row's class.
+void savePropertyRows(const IPropertyTableSource& object, CPropertySet& set);
+void loadPropertyRows(IPropertyTableSource& object, const CPropertySet& set);
+void copyPropertyRows(IPropertyTableSource& object, const IPropertyTableSource& source, size_t first,
+                      size_t end);
 
 // A class that exposes its properties through a static table, so that they can be set at run
 // time by name or by position (animations, property lists, spawners).

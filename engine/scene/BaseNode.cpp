@@ -73,43 +73,38 @@ BaseNode::~BaseNode() {
 const CPropertyTable& BaseNode::getPropertyTable() const {
     static const CPropertyTable table = [] {
         CPropertyTable t;
+        // Files write Visible after the colour; they set the Bounds as setBounds does.
         TPropertyTableBuilder<BaseNode>(t)
-            .add("Name", &BaseNode::setNameProperty, &BaseNode::getNameProperty)
-            .field<&BaseNode::m_visible>("Visible")
-            .field<&BaseNode::m_position, &BaseNode::setPosition>("Position")
-            .field<&BaseNode::m_rotation, &BaseNode::setRotation>("Rotation")
-            .field<&BaseNode::m_scale, &BaseNode::setScale>("Scale")
+            .field<&BaseNode::m_nameId, CNameIdBox>("Name").saved(-1)
+            .field<&BaseNode::m_visible>("Visible").saved(true).savedAfter("TintColor")
+            .field<&BaseNode::m_position, &BaseNode::setPosition>("Position").saved()
+            .field<&BaseNode::m_rotation, &BaseNode::setRotation>("Rotation").saved()
+            .field<&BaseNode::m_scale, &BaseNode::setScale>("Scale").saved(vector3df(1.0f, 1.0f, 1.0f))
             .field<&BaseNode::m_bounds>("Bounds")
-            .field<&BaseNode::m_pivot, &BaseNode::setPivotPoint>("PivotPoint")
+                .saved(vector3df(DefaultBoundsSize, DefaultBoundsSize, 0.0f))
+                .loadedBy<&BaseNode::loadBounds>()
+            .field<&BaseNode::m_pivot, &BaseNode::setPivotPoint>("PivotPoint").saved()
             .field<&BaseNode::m_tintColor, &BaseNode::setTintColor, CColorBox>("TintColor")
-            .field<&BaseNode::m_canBeHit>("CanBeHit")
-            .field<&BaseNode::m_childrenClipped>("ChildrenClipped");
+                .saved(DefaultTintColor)
+            .field<&BaseNode::m_canBeHit>("CanBeHit").saved(true)
+            .field<&BaseNode::m_childrenClipped>("ChildrenClipped").saved(false);
         return t;
     }();
     return table;
-}
-
-void BaseNode::setNameProperty(IPropertyTableSource* o, const CRefPtr<IPropertyData>& v) {
-    static_cast<BaseNode*>(o)->m_nameId = getPropertyNameId(v.get()).getId();
-}
-
-CRefPtr<IPropertyData> BaseNode::getNameProperty(const IPropertyTableSource* o) {
-    return makePropertyDataFromNameId(CNameId::fromId(static_cast<const BaseNode*>(o)->m_nameId));
 }
 
 BaseNode* BaseNode::clone(BaseNode* parent, SceneManager* manager) const {
     return cloneAs<BaseNode>(this, parent, manager);
 }
 
+const wchar_t* BaseNode::staticClassName() { return L"BaseNode"; }
+
 const stringw& BaseNode::getClassName() const {
-    static const stringw name(L"BaseNode");
+    static const stringw name(staticClassName());
     return name;
 }
 
-const stringw& BaseNode::getThisClassName() const {
-    static const stringw name(L"BaseNode");
-    return name;
-}
+const stringw& BaseNode::getThisClassName() const { return BaseNode::getClassName(); }
 
 // ---- Tree ----
 
@@ -251,6 +246,11 @@ void BaseNode::setBounds(f32 width, f32 height) {
     m_bounds.X = width < 0.0f ? 0.0f : width;
     m_bounds.Y = height < 0.0f ? 0.0f : height;
     m_bounds.Z = 0.0f;
+}
+
+void BaseNode::loadBounds(const vector3df& bounds) {
+    setBounds(bounds.X, bounds.Y);
+    m_transformDirty = 1;
 }
 
 // ---- Transform and colour ----
@@ -614,18 +614,12 @@ bool BaseNode::onChildStateFinished(CEvent* event) {
 void BaseNode::copyFrom(const BaseNode* source, SceneManager* manager) {
     (void)manager;
     if (!source || source == this) return;
-    m_nameId = source->m_nameId;
+    // This class's properties, then the tree and the states (a default state starts to play),
+    // then the properties of the classes below, which stand over what that state set.
+    const size_t own = BaseNode::getPropertyTable().size();
+    copyPropertyRows(*this, *source, 0, own);
     m_absolute = source->m_absolute;
     m_absoluteIdentity = source->m_absoluteIdentity;
-    m_position = source->m_position;
-    m_rotation = source->m_rotation;
-    m_scale = source->m_scale;
-    m_bounds = source->m_bounds;
-    m_pivot = source->m_pivot;
-    m_tintColor = source->m_tintColor;
-    m_visible = source->m_visible;
-    m_canBeHit = source->m_canBeHit;
-    m_childrenClipped = source->m_childrenClipped;
     m_transformDirty = 1;
     m_colorDirty = 1;
     for (BaseNode* child : source->m_children)
@@ -638,41 +632,17 @@ void BaseNode::copyFrom(const BaseNode* source, SceneManager* manager) {
     }
     m_defaultState = source->m_defaultState;
     if (m_defaultState != -1) playState(m_defaultState, nullptr, -1);
+    copyPropertyRows(*this, *source, own, getPropertyTable().size());
 }
 
 // ---- Properties ----
 
 void BaseNode::saveProperties(CPropertySet* set) const {
-    if (!set) return;
-    if (m_nameId != -1) set->addString("Name", getNodeName());
-    if (differs(m_position, vector3df(0.0f, 0.0f, 0.0f))) set->addVector3d("Position", m_position);
-    if (differs(m_rotation, vector3df(0.0f, 0.0f, 0.0f))) set->addVector3d("Rotation", m_rotation);
-    if (differs(m_scale, vector3df(1.0f, 1.0f, 1.0f))) set->addVector3d("Scale", m_scale);
-    if (differs(m_bounds, vector3df(100.0f, 100.0f, 0.0f))) set->addVector3d("Bounds", m_bounds);
-    if (m_pivot.X != 0.0f || m_pivot.Y != 0.0f) set->addVector2d("PivotPoint", m_pivot);
-    if (m_tintColor != 0xffffffffu) set->addColor("TintColor", SColor(m_tintColor));
-    if (!m_visible) set->addBool("Visible", false);
-    if (!m_canBeHit) set->addBool("CanBeHit", false);
-    if (m_childrenClipped) set->addBool("ChildrenClipped", true);
+    if (set) savePropertyRows(*this, *set);
 }
 
 void BaseNode::loadProperties(const CPropertySet* set) {
-    if (!set) return;
-    auto present = [set](const char* name) { return set->getPropertyIndex(name) >= 0; };
-    if (present("Name")) m_nameId = getPropertyNameId(set->getProperty("Name").get()).getId();
-    if (present("Position")) setPosition(unboxPropertyVector3d(set->getProperty("Position").get()));
-    if (present("Rotation")) setRotation(unboxPropertyVector3d(set->getProperty("Rotation").get()));
-    if (present("Scale")) setScale(unboxPropertyVector3d(set->getProperty("Scale").get()));
-    if (present("Bounds")) {
-        const vector3df b = unboxPropertyVector3d(set->getProperty("Bounds").get());
-        setBounds(b.X, b.Y);
-        m_transformDirty = 1;
-    }
-    if (present("PivotPoint")) setPivotPoint(unboxPropertyVector2d(set->getProperty("PivotPoint").get()));
-    if (present("TintColor")) setTintColor(unboxPropertyColor(set->getProperty("TintColor").get()).color);
-    if (present("Visible")) m_visible = unboxPropertyBool(set->getProperty("Visible").get());
-    if (present("CanBeHit")) m_canBeHit = unboxPropertyBool(set->getProperty("CanBeHit").get());
-    if (present("ChildrenClipped")) m_childrenClipped = unboxPropertyBool(set->getProperty("ChildrenClipped").get());
+    if (set) loadPropertyRows(*this, *set);
 }
 
 // ---- Scene files ----

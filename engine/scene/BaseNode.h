@@ -12,6 +12,7 @@
 #include "engine/content/CResource.h"
 #include "engine/core/CNameTable.h"
 #include "engine/properties/IPropertyTableSource.h"
+#include "engine/scene/NodeClass.h"
 #include "engine/scene/NodeEvents.h"
 
 namespace oskel {
@@ -110,7 +111,10 @@ public:
     BaseNode(const BaseNode&) = delete;
     BaseNode& operator=(const BaseNode&) = delete;
 
-    // Class identity.
+    // Class identity: the root of the node class pattern (engine/scene/NodeClass.h).
+    static const wchar_t* staticClassName();
+    static s32 staticTypeId() { return NodeTypeBase; }
+    static SNodeKinds staticKinds() { return SNodeKinds().below(NodeTypeBase); }
     const CPropertyTable& getPropertyTable() const override;
     // A new node of the same class (see copyFrom); with a parent the parent holds the only
     // reference, otherwise the caller does.
@@ -158,7 +162,8 @@ public:
     CResource* clone() const override { return clone(nullptr, nullptr); }
     u32 getTypeCode() const override { return TypeCodeSceneNode; }
 
-    // Property holder: only values that differ from the defaults are saved.
+    // Property holder: the rows of the class's table that are saved (PropertyTableBuilder.h),
+    // each only when its value differs from its default.
     void saveProperties(CPropertySet* set) const override;
     void loadProperties(const CPropertySet* set) override;
 
@@ -225,6 +230,8 @@ public:
     void setTintColor(u32 color);
     // Negative sizes become 0; z is always 0.
     void setBounds(f32 width, f32 height);
+    static constexpr f32 DefaultBoundsSize = 100.0f;
+    static constexpr u32 DefaultTintColor = 0xffffffffu;
     bool isVisible() const { return m_visible; }
     void setVisible(bool visible) { m_visible = visible; }
     bool canBeHit() const { return m_canBeHit; }
@@ -250,10 +257,6 @@ public:
 
     IReferenceCounted* getHeldObject() const { return m_heldObject; }
     void setHeldObject(IReferenceCounted* object);
-
-    // The class property table's setters and getters.
-    static void setNameProperty(IPropertyTableSource* o, const CRefPtr<IPropertyData>& v);
-    static CRefPtr<IPropertyData> getNameProperty(const IPropertyTableSource* o);
 
 protected:
     // Clones share this: a new node of the class, then copyFrom and onLoaded.
@@ -281,6 +284,8 @@ private:
     friend class CSceneFile;
 
     void attachChild(BaseNode* node, BaseNode* after, bool atFront);
+    // The Bounds as files set them: through setBounds.
+    void loadBounds(const vector3df& bounds);
     // The absolute transform from the parent's and the node's own: for a node that is only
     // translated, and for any node.
     void placeAtPosition();
@@ -293,10 +298,10 @@ private:
     vector3df m_position{0.0f, 0.0f, 0.0f};
     vector3df m_rotation{0.0f, 0.0f, 0.0f};
     vector3df m_scale{1.0f, 1.0f, 1.0f};
-    vector3df m_bounds{100.0f, 100.0f, 0.0f};
+    vector3df m_bounds{DefaultBoundsSize, DefaultBoundsSize, 0.0f};
     vector2df m_pivot{0.0f, 0.0f};
-    u32 m_absoluteColor = 0xffffffffu;
-    u32 m_tintColor = 0xffffffffu;
+    u32 m_absoluteColor = DefaultTintColor;
+    u32 m_tintColor = DefaultTintColor;
     u8 m_transformDirty = 1;
     u8 m_colorDirty = 1;
     BaseNode* m_parent = nullptr;

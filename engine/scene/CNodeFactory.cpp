@@ -1,5 +1,7 @@
 #include "engine/scene/CNodeFactory.h"
 
+#include <initializer_list>
+
 #include "engine/scene/SceneNode.h"
 #include "engine/scene/TemplateCollectionNode.h"
 
@@ -12,48 +14,18 @@ namespace oskel {
 namespace {
 
 template <class T>
-BaseNode* createNodeOf(const CCreationContext& context) {
-    return new T(context, nullptr, nullptr);
-}
-
-template <class T>
 IReferenceCounted* createObjectOf() {
     return new T();
 }
 
-// The engine's node classes in the order of their registration. Classes still to come have no
-// creator yet; each gets its creator here when it lands.
-const SEngineNodeClass kEngineNodeClasses[] = {
-    {L"BaseNode", NodeTypeBase, &createNodeOf<BaseNode>},
-    {L"TemplateCollectionNode", NodeTypeTemplateCollection, &createNodeOf<TemplateCollectionNode>},
-    {L"SpriteNode", NodeTypeSprite, nullptr},
-    {L"NineGridSpriteNode", NodeTypeNineGridSprite, nullptr},
-    {L"TextNode", NodeTypeText, nullptr},
-    {L"ControlNode", NodeTypeControl, &createNodeOf<ControlNode>},
-    {L"ButtonNode", NodeTypeButton, nullptr},
-    {L"BackButtonNode", NodeTypeBackButton, nullptr},
-    {L"CheckBoxNode", NodeTypeCheckBox, nullptr},
-    {L"EditNode", NodeTypeEdit, nullptr},
-    {L"ListNode", NodeTypeList, nullptr},
-    {L"SliderNode", NodeTypeSlider, nullptr},
-    {L"ProgressBarNode", NodeTypeProgressBar, nullptr},
-    {L"SceneNode", NodeTypeScene, &createNodeOf<SceneNode>},
-    {L"TabSceneNode", NodeTypeTabScene, nullptr},
-    {L"ParticleSystemNode", NodeTypeParticleSystem, nullptr},
-    {L"SoundNode", NodeTypeSound, nullptr},
-    {L"SpawnerNode", NodeTypeSpawner, nullptr},
-};
-
 }  // namespace
 
-const SEngineNodeClass* getEngineNodeClasses(u32& count) {
-    count = sizeof(kEngineNodeClasses) / sizeof(kEngineNodeClasses[0]);
-    return kEngineNodeClasses;
-}
-
 CNodeFactory::CNodeFactory() {
-    for (const SEngineNodeClass& entry : kEngineNodeClasses)
-        if (entry.creator) registerNodeClass(entry.name, entry.creator);
+    // The classes of this layer, so that a factory reads trees of plain nodes, controls and
+    // scenes before the node library adds its own (its table lists these too, in its order).
+    for (const SNodeClass& row : {nodeClassOf<BaseNode>(), nodeClassOf<TemplateCollectionNode>(),
+                                  nodeClassOf<ControlNode>(), nodeClassOf<SceneNode>()})
+        registerNodeClass(row.name, row.creator);
     registerObjectClass(animation::KeyFrame::staticTypeName(), &createObjectOf<animation::KeyFrame>);
     registerObjectClass(animation::SetProps::staticTypeName(), &createObjectOf<animation::SetProps>);
     registerObjectClass(animation::SetStates::staticTypeName(), &createObjectOf<animation::SetStates>);
@@ -82,6 +54,16 @@ BaseNode* CNodeFactory::createNode(const stringw& className, const CCreationCont
 IReferenceCounted* CNodeFactory::createObject(const stringw& typeName, const CCreationContext&) const {
     auto found = m_objectCreators.find(typeName);
     return found == m_objectCreators.end() ? nullptr : found->second();
+}
+
+u32 registerNodeClasses(CNodeFactory& factory, const SNodeClass* rows, u32 count) {
+    u32 registered = 0;
+    for (u32 i = 0; rows && i < count; ++i) {
+        if (!rows[i].creator) continue;
+        factory.registerNodeClass(stringw(rows[i].name), rows[i].creator);
+        ++registered;
+    }
+    return registered;
 }
 
 }  // namespace oskel

@@ -62,35 +62,32 @@ ControlNode::~ControlNode() { dropTemplateInstance(); }
 const CPropertyTable& ControlNode::getPropertyTable() const {
     static const CPropertyTable table = [this] {
         CPropertyTable t = BaseNode::getPropertyTable();
+        // Files write Enabled before the focus switches and always write IsFocusOnHover; they
+        // set the template last, once the switches are in place.
         TPropertyTableBuilder<ControlNode>(t)
             .field<&ControlNode::m_defaultFocusObject, CNameIdBox>("DefaultFocusObject")
+                .saved(-1).savedAs("DefaultFocusObjectName")
             .indexed<&ControlNode::getNavObject, &ControlNode::setNavObject, NavLeft, CNameIdBox>("NavLeftObjectName")
+                .saved(-1)
             .indexed<&ControlNode::getNavObject, &ControlNode::setNavObject, NavRight, CNameIdBox>("NavRightObjectName")
+                .saved(-1)
             .indexed<&ControlNode::getNavObject, &ControlNode::setNavObject, NavDown, CNameIdBox>("NavDownObjectName")
+                .saved(-1)
             .indexed<&ControlNode::getNavObject, &ControlNode::setNavObject, NavUp, CNameIdBox>("NavUpObjectName")
+                .saved(-1)
             .field<&ControlNode::m_templateName, &ControlNode::setTemplateName, CNameIdBox>("TemplateName")
-            .field<&ControlNode::m_wantFocus>("WantFocus")
-            .field<&ControlNode::m_focusOnHover>("IsFocusOnHover")
-            .field<&ControlNode::m_enabled, &ControlNode::setEnabled>("Enabled")
-            .field<&ControlNode::m_hoverTrack>("HoverTrack");
+                .saved(-1).loadedAfter("Enabled")
+            .field<&ControlNode::m_wantFocus>("WantFocus").saved(true).savedAfter("Enabled")
+            .field<&ControlNode::m_focusOnHover>("IsFocusOnHover").savedAlways().savedAfter("WantFocus")
+            .field<&ControlNode::m_enabled, &ControlNode::setEnabled>("Enabled").saved(true)
+                .loadedAfter("HoverTrack")
+            .field<&ControlNode::m_hoverTrack>("HoverTrack").saved(true);
         return t;
     }();
     return table;
 }
 
-BaseNode* ControlNode::clone(BaseNode* parent, SceneManager* manager) const {
-    return cloneAs<ControlNode>(this, parent, manager);
-}
-
-const stringw& ControlNode::getClassName() const {
-    static const stringw name(L"ControlNode");
-    return name;
-}
-
-const stringw& ControlNode::getThisClassName() const {
-    static const stringw name(L"ControlNode");
-    return name;
-}
+OSKEL_DEFINE_NODE_CLASS(ControlNode, NodeTypeControl, BaseNode)
 
 // ---- Helpers ----
 
@@ -499,13 +496,6 @@ void ControlNode::copyFrom(const BaseNode* source, SceneManager* manager) {
     BaseNode::copyFrom(source, manager);
     const ControlNode* control = asControlNode(const_cast<BaseNode*>(source));
     if (!control || control == this) return;
-    m_enabled = control->m_enabled;
-    m_wantFocus = control->m_wantFocus;
-    m_hoverTrack = control->m_hoverTrack;
-    m_focusOnHover = control->m_focusOnHover;
-    m_defaultFocusObject = control->m_defaultFocusObject;
-    std::copy(std::begin(control->m_nav), std::end(control->m_nav), std::begin(m_nav));
-    m_templateName = control->m_templateName;
     dropTemplateInstance();
     if (ControlNode* from = control->m_templateInstance) {
         ControlNode* instance = makeTemplateInstance();
@@ -517,41 +507,6 @@ void ControlNode::copyFrom(const BaseNode* source, SceneManager* manager) {
         }
         instance->setDefaultState(from->getDefaultState());
     }
-}
-
-void ControlNode::saveProperties(CPropertySet* set) const {
-    if (!set) return;
-    BaseNode::saveProperties(set);
-    auto addName = [set](const char* key, s32 id) {
-        if (id != -1) set->addString(key, CNameId::fromId(id).getName());
-    };
-    addName("DefaultFocusObjectName", m_defaultFocusObject);
-    addName("NavLeftObjectName", m_nav[NavLeft]);
-    addName("NavRightObjectName", m_nav[NavRight]);
-    addName("NavDownObjectName", m_nav[NavDown]);
-    addName("NavUpObjectName", m_nav[NavUp]);
-    addName("TemplateName", m_templateName);
-    if (!m_enabled) set->addBool("Enabled", false);
-    if (!m_wantFocus) set->addBool("WantFocus", false);
-    set->addBool("IsFocusOnHover", m_focusOnHover);
-    if (!m_hoverTrack) set->addBool("HoverTrack", false);
-}
-
-void ControlNode::loadProperties(const CPropertySet* set) {
-    if (!set) return;
-    BaseNode::loadProperties(set);
-    auto present = [set](const char* name) { return set->getPropertyIndex(name) >= 0; };
-    auto nameOf = [set](const char* name) { return CNameIdBox::unbox(set->getProperty(name).get()); };
-    if (present("DefaultFocusObjectName")) m_defaultFocusObject = nameOf("DefaultFocusObjectName");
-    if (present("NavLeftObjectName")) m_nav[NavLeft] = nameOf("NavLeftObjectName");
-    if (present("NavRightObjectName")) m_nav[NavRight] = nameOf("NavRightObjectName");
-    if (present("NavDownObjectName")) m_nav[NavDown] = nameOf("NavDownObjectName");
-    if (present("NavUpObjectName")) m_nav[NavUp] = nameOf("NavUpObjectName");
-    if (present("WantFocus")) m_wantFocus = set->getBool("WantFocus");
-    if (present("IsFocusOnHover")) m_focusOnHover = set->getBool("IsFocusOnHover");
-    if (present("HoverTrack")) m_hoverTrack = set->getBool("HoverTrack");
-    if (present("Enabled")) setEnabled(set->getBool("Enabled"));
-    if (present("TemplateName")) setTemplateName(nameOf("TemplateName"));
 }
 
 }  // namespace oskel

@@ -17,11 +17,7 @@ public:
     ~ControlNode() override;
 
     const CPropertyTable& getPropertyTable() const override;
-    BaseNode* clone(BaseNode* parent, SceneManager* manager) const override;
-    const stringw& getClassName() const override;
-    const stringw& getThisClassName() const override;
-    s32 getTypeId() const override { return NodeTypeControl; }
-    bool isKindOf(s32 typeId) const override { return typeId == NodeTypeControl || BaseNode::isKindOf(typeId); }
+    OSKEL_NODE_CLASS()
 
     void render(DrawList& list) override;
     bool hitTest(const vector2df& point) const override;
@@ -37,9 +33,6 @@ public:
     bool onStateFinished(CEvent* event) override;
 
     bool routeToChildren(u32 mode, CEvent* event) override;
-
-    void saveProperties(CPropertySet* set) const override;
-    void loadProperties(const CPropertySet* set) override;
 
     // The fallback of a visual state the node has no animator for (-1: none).
     s32 resolveStateTransition(s32 state) const override;

@@ -48,9 +48,7 @@ SceneManager::~SceneManager() {
     setUpdateSource(nullptr);
 }
 
-BaseNode* SceneManager::clone(BaseNode* parent, SceneManager* manager) const {
-    return cloneAs<SceneManager>(this, parent, manager);
-}
+OSKEL_DEFINE_NODE_CLASS(SceneManager, NodeTypeSceneManager, BaseNode)
 
 void SceneManager::setDefaultMessageBoxCreator(MessageBoxCreator creator) { g_defaultMessageBoxCreator = creator; }
 
@@ -63,13 +61,6 @@ void SceneManager::copyFrom(const BaseNode* source, SceneManager* manager) {
     removeAllChildren();
     clearStates();
 }
-
-const stringw& SceneManager::getClassName() const {
-    static const stringw name(L"SceneManager");
-    return name;
-}
-
-const stringw& SceneManager::getThisClassName() const { return getClassName(); }
 
 // ---- Transitions ----
 

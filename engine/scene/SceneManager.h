@@ -50,11 +50,7 @@ public:
     SceneManager(const CCreationContext& context, BaseNode* parent = nullptr, SceneManager* manager = nullptr);
     ~SceneManager() override;
 
-    BaseNode* clone(BaseNode* parent, SceneManager* manager) const override;
-    const stringw& getClassName() const override;
-    const stringw& getThisClassName() const override;
-    s32 getTypeId() const override { return NodeTypeSceneManager; }
-    bool isKindOf(s32 typeId) const override { return typeId == NodeTypeSceneManager || typeId == NodeTypeBase; }
+    OSKEL_NODE_CLASS()
     // The node's own settings only: scenes, queue, templates and sorting are not copied.
     void copyFrom(const BaseNode* source, SceneManager* manager) override;
     using BaseNode::render;

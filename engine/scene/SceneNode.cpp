@@ -19,19 +19,7 @@ SceneNode::~SceneNode() { setPreviousScene(nullptr); }
 
 const CPropertyTable& SceneNode::getPropertyTable() const { return ControlNode::getPropertyTable(); }
 
-BaseNode* SceneNode::clone(BaseNode* parent, SceneManager* manager) const {
-    return cloneAs<SceneNode>(this, parent, manager);
-}
-
-const stringw& SceneNode::getClassName() const {
-    static const stringw name(L"SceneNode");
-    return name;
-}
-
-const stringw& SceneNode::getThisClassName() const {
-    static const stringw name(L"SceneNode");
-    return name;
-}
+OSKEL_DEFINE_NODE_CLASS(SceneNode, NodeTypeScene, ControlNode)
 
 void SceneNode::copyFrom(const BaseNode* source, SceneManager* manager) { ControlNode::copyFrom(source, manager); }
 

@@ -13,11 +13,7 @@ public:
     ~SceneNode() override;
 
     const CPropertyTable& getPropertyTable() const override;
-    BaseNode* clone(BaseNode* parent, SceneManager* manager) const override;
-    const stringw& getClassName() const override;
-    const stringw& getThisClassName() const override;
-    s32 getTypeId() const override { return NodeTypeScene; }
-    bool isKindOf(s32 typeId) const override { return typeId == NodeTypeScene || ControlNode::isKindOf(typeId); }
+    OSKEL_NODE_CLASS()
     void copyFrom(const BaseNode* source, SceneManager* manager) override;
     bool onStateFinished(CEvent* event) override;
 

@@ -12,16 +12,7 @@ TemplateCollectionNode::TemplateCollectionNode(const CCreationContext& context, 
 
 TemplateCollectionNode::~TemplateCollectionNode() { clear(); }
 
-BaseNode* TemplateCollectionNode::clone(BaseNode* parent, SceneManager* manager) const {
-    return cloneAs<TemplateCollectionNode>(this, parent, manager);
-}
-
-const stringw& TemplateCollectionNode::getClassName() const {
-    static const stringw name(L"TemplateCollectionNode");
-    return name;
-}
-
-const stringw& TemplateCollectionNode::getThisClassName() const { return getClassName(); }
+OSKEL_DEFINE_NODE_CLASS(TemplateCollectionNode, NodeTypeTemplateCollection, BaseNode)
 
 bool TemplateCollectionNode::enter(BaseNode* node) {
     if (!node || m_templates.count(node->getNameId())) return false;

@@ -15,13 +15,7 @@ public:
                            SceneManager* manager = nullptr);
     ~TemplateCollectionNode() override;
 
-    BaseNode* clone(BaseNode* parent, SceneManager* manager) const override;
-    const stringw& getClassName() const override;
-    const stringw& getThisClassName() const override;
-    s32 getTypeId() const override { return NodeTypeTemplateCollection; }
-    bool isKindOf(s32 typeId) const override {
-        return typeId == NodeTypeTemplateCollection || typeId == NodeTypeBase;
-    }
+    OSKEL_NODE_CLASS()
     // Enters every direct child under its name; the first node of a name is kept.
     void onLoaded() override;
 

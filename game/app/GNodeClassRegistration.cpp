@@ -1,7 +1,6 @@
 #include "game/app/GNodeClassRegistration.h"
 
 #include <initializer_list>
-#include <new>
 
 #include "engine/scene/BaseNode.h"
 #include "game/config/GNodeTypeIds.h"
@@ -51,34 +50,6 @@ using namespace oskel;
 
 namespace {
 
-// A new node of the class, made with the context, no parent and no scene manager.
-template <class T>
-BaseNode* createNode(const CCreationContext& context) {
-    return new (std::nothrow) T(context, nullptr, nullptr);
-}
-
-// The kinds below a class's own: its bases' type ids down to the root.
-using SBases = std::initializer_list<s32>;
-const SBases GameSceneBases = {GameNodeTypeBaseScene, NodeTypeScene, NodeTypeControl, NodeTypeBase};
-const SBases MiniGameBases = {GameNodeTypeMiniGameScene, GameNodeTypeBaseScene, NodeTypeScene,
-                              NodeTypeControl, NodeTypeBase};
-const SBases PathMoverBases = {GameNodeTypePathMovableNode, NodeTypeBase};
-const SBases ButtonBases = {NodeTypeButton, NodeTypeControl, NodeTypeBase};
-const SBases NodeBases = {NodeTypeBase};
-
-// A class's row: its name and type id as the class itself gives them, its own id and its bases'
-// as its kinds (ended by -1), its creator.
-template <class T>
-SGameNodeClass nodeClass(SBases bases) {
-    SGameNodeClass row{T::staticClassName(), T::staticTypeId(), {}, &createNode<T>};
-    u32 kinds = 0;
-    row.kindOf[kinds++] = row.typeId;
-    for (s32 id : bases)
-        if (kinds + 1 < SGameNodeClass::MaxKinds) row.kindOf[kinds++] = id;
-    while (kinds < SGameNodeClass::MaxKinds) row.kindOf[kinds++] = -1;
-    return row;
-}
-
 template <u32 N>
 const SGameNodeClass* rowsOf(const SGameNodeClass (&rows)[N], u32& count) {
     count = N;
@@ -89,64 +60,64 @@ const SGameNodeClass* rowsOf(const SGameNodeClass (&rows)[N], u32& count) {
 
 const SGameNodeClass* getApplicationNodeClasses(u32& count) {
     static const SGameNodeClass rows[] = {
-        nodeClass<GDebugStatsScene>(GameSceneBases),
-        nodeClass<GLogosScene>(GameSceneBases),
-        nodeClass<GIntroScene>(GameSceneBases),
-        nodeClass<GQuitConfirmationScene>(GameSceneBases),
-        nodeClass<GRectangleNode>(NodeBases),
+        nodeClassOf<GDebugStatsScene>(),
+        nodeClassOf<GLogosScene>(),
+        nodeClassOf<GIntroScene>(),
+        nodeClassOf<GQuitConfirmationScene>(),
+        nodeClassOf<GRectangleNode>(),
     };
     return rowsOf(rows, count);
 }
 
 const SGameNodeClass* getPreloaderNodeClasses(u32& count) {
     static const SGameNodeClass rows[] = {
-        nodeClass<GMainMenuScene>(GameSceneBases),
-        nodeClass<GMainMenuPedestrianNode>(PathMoverBases),
-        nodeClass<GMainMenuCarNode>(PathMoverBases),
-        nodeClass<GMainMenuBikeNode>(PathMoverBases),
-        nodeClass<GMainMenuCloudNode>(PathMoverBases),
-        nodeClass<GSelectPlayerScene>(GameSceneBases),
-        nodeClass<GSelectPlayerInputNameScene>(GameSceneBases),
-        nodeClass<GShopButton>(ButtonBases),
-        nodeClass<GShopScene>(GameSceneBases),
-        nodeClass<GMapLocationButton>(ButtonBases),
-        nodeClass<GMapScene>(GameSceneBases),
-        nodeClass<GComicsScene>(GameSceneBases),
-        nodeClass<GLoadingLevelScene>(GameSceneBases),
-        nodeClass<GGamePlayScene>(GameSceneBases),
-        nodeClass<GLevelObjectivesScene>(GameSceneBases),
-        nodeClass<GEllipseSectorNode>(NodeBases),
-        nodeClass<GRectangleNode>(NodeBases),
-        nodeClass<GLevelCompletedScene>(GameSceneBases),
-        nodeClass<GAchievementUnlockedScene>(GameSceneBases),
-        nodeClass<GAchievementsScene>(GameSceneBases),
-        nodeClass<GHelpScene>(GameSceneBases),
-        nodeClass<GCreditsScene>(GameSceneBases),
-        nodeClass<GInGameMenuScene>(GameSceneBases),
-        nodeClass<GOptionsScene>(GameSceneBases),
-        nodeClass<GMiniCompletedScene>(GameSceneBases),
-        nodeClass<GMiniGameHiddenScene>(MiniGameBases),
-        nodeClass<GMiniGameHidden2Scene>(MiniGameBases),
-        nodeClass<GMiniGameAuctionScene>(MiniGameBases),
-        nodeClass<GBuildingNode>({NodeTypeControl, NodeTypeBase}),
-        nodeClass<GGameLevelScene>({NodeTypeScene, NodeTypeControl, NodeTypeBase}),
-        nodeClass<GPathMovableNode>(NodeBases),
-        nodeClass<GSpiralMovableNode>(NodeBases),
-        nodeClass<GBaloonNode>(NodeBases),
-        nodeClass<GPicEffectNode>(NodeBases),
-        nodeClass<GShieldStarNode>(NodeBases),
-        nodeClass<GShieldEffectNode>(NodeBases),
-        nodeClass<GLakeWaveNode>(NodeBases),
-        nodeClass<GBirdNode>(PathMoverBases),
-        nodeClass<GCircularBirdNode>(NodeBases),
-        nodeClass<GCarNode>(PathMoverBases),
-        nodeClass<GPedestrianNode>(PathMoverBases),
-        nodeClass<GTextTrailNode>(PathMoverBases),
-        nodeClass<GFireworkNode>(NodeBases),
-        nodeClass<OnceSpawnerNode>(NodeBases),
-        nodeClass<GHOHintParticlesNode>(NodeBases),
-        nodeClass<GWeatherParticlesNode>(NodeBases),
-        nodeClass<GSelectGridNode>(NodeBases),
+        nodeClassOf<GMainMenuScene>(),
+        nodeClassOf<GMainMenuPedestrianNode>(),
+        nodeClassOf<GMainMenuCarNode>(),
+        nodeClassOf<GMainMenuBikeNode>(),
+        nodeClassOf<GMainMenuCloudNode>(),
+        nodeClassOf<GSelectPlayerScene>(),
+        nodeClassOf<GSelectPlayerInputNameScene>(),
+        nodeClassOf<GShopButton>(),
+        nodeClassOf<GShopScene>(),
+        nodeClassOf<GMapLocationButton>(),
+        nodeClassOf<GMapScene>(),
+        nodeClassOf<GComicsScene>(),
+        nodeClassOf<GLoadingLevelScene>(),
+        nodeClassOf<GGamePlayScene>(),
+        nodeClassOf<GLevelObjectivesScene>(),
+        nodeClassOf<GEllipseSectorNode>(),
+        nodeClassOf<GRectangleNode>(),
+        nodeClassOf<GLevelCompletedScene>(),
+        nodeClassOf<GAchievementUnlockedScene>(),
+        nodeClassOf<GAchievementsScene>(),
+        nodeClassOf<GHelpScene>(),
+        nodeClassOf<GCreditsScene>(),
+        nodeClassOf<GInGameMenuScene>(),
+        nodeClassOf<GOptionsScene>(),
+        nodeClassOf<GMiniCompletedScene>(),
+        nodeClassOf<GMiniGameHiddenScene>(),
+        nodeClassOf<GMiniGameHidden2Scene>(),
+        nodeClassOf<GMiniGameAuctionScene>(),
+        nodeClassOf<GBuildingNode>(),
+        nodeClassOf<GGameLevelScene>(),
+        nodeClassOf<GPathMovableNode>(),
+        nodeClassOf<GSpiralMovableNode>(),
+        nodeClassOf<GBaloonNode>(),
+        nodeClassOf<GPicEffectNode>(),
+        nodeClassOf<GShieldStarNode>(),
+        nodeClassOf<GShieldEffectNode>(),
+        nodeClassOf<GLakeWaveNode>(),
+        nodeClassOf<GBirdNode>(),
+        nodeClassOf<GCircularBirdNode>(),
+        nodeClassOf<GCarNode>(),
+        nodeClassOf<GPedestrianNode>(),
+        nodeClassOf<GTextTrailNode>(),
+        nodeClassOf<GFireworkNode>(),
+        nodeClassOf<OnceSpawnerNode>(),
+        nodeClassOf<GHOHintParticlesNode>(),
+        nodeClassOf<GWeatherParticlesNode>(),
+        nodeClassOf<GSelectGridNode>(),
     };
     return rowsOf(rows, count);
 }
@@ -162,13 +133,7 @@ bool isGameNodeClass(const stringw& name) {
 }
 
 u32 registerGameNodeClasses(CNodeFactory& factory, const SGameNodeClass* rows, u32 count) {
-    u32 registered = 0;
-    for (u32 i = 0; rows && i < count; ++i) {
-        if (!rows[i].creator) continue;
-        factory.registerNodeClass(stringw(rows[i].name), rows[i].creator);
-        ++registered;
-    }
-    return registered;
+    return registerNodeClasses(factory, rows, count);
 }
 
 }  // namespace brasquel

@@ -4,17 +4,9 @@
 
 namespace brasquel {
 
-// One game node class as the node factory learns it: its class name (the name scene files use),
-// its node type id, the ids its kind test answers true for (ended by -1), and its creator. A
-// class whose code is not part of the game yet has no creator: its row keeps its place and is
-// skipped until the class exists.
-struct SGameNodeClass {
-    static constexpr oskel::u32 MaxKinds = 7;
-    const wchar_t* name;
-    oskel::s32 typeId;
-    oskel::s32 kindOf[MaxKinds];
-    oskel::CNodeFactory::NodeCreator creator;
-};
+// One game node class as the node factory learns it: a row of the engine's registration tables,
+// made from the class's own name, type id and kinds (nodeClassOf).
+using SGameNodeClass = oskel::SNodeClass;
 
 // The classes the application registers before it makes the device: the ones the first two
 // scenes need.

@@ -143,12 +143,7 @@ const CPropertyTable& GBuildingNode::getPropertyTable() const {
     return table;
 }
 
-BRASQUEL_DEFINE_NODE_CLASS_NAME(GBuildingNode, GameNodeTypeBuildingNode)
-
-bool GBuildingNode::isKindOf(s32 typeId) const {
-    return typeId == GameNodeTypeBuildingNode || typeId == NodeTypeControl ||
-           typeId == NodeTypeBase;
-}
+BRASQUEL_DEFINE_NODE_CLASS(GBuildingNode, GameNodeTypeBuildingNode, ControlNode)
 
 void GBuildingNode::copyFrom(const BaseNode* source, SceneManager* manager) {
     ControlNode::copyFrom(source, manager);

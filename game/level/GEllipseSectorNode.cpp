@@ -69,11 +69,7 @@ const CPropertyTable& GEllipseSectorNode::getPropertyTable() const {
     return table;
 }
 
-BRASQUEL_DEFINE_NODE_CLASS_NAME(GEllipseSectorNode, GameNodeTypeEllipseSectorNode)
-
-bool GEllipseSectorNode::isKindOf(s32 typeId) const {
-    return typeId == GameNodeTypeEllipseSectorNode || typeId == NodeTypeBase;
-}
+BRASQUEL_DEFINE_NODE_CLASS(GEllipseSectorNode, GameNodeTypeEllipseSectorNode, BaseNode)
 
 void GEllipseSectorNode::copyFrom(const BaseNode* source, SceneManager* manager) {
     BaseNode::copyFrom(source, manager);

@@ -56,21 +56,7 @@ GMiniGameScene::~GMiniGameScene() = default;
 
 BaseNode* GMiniGameScene::clone(BaseNode*, SceneManager*) const { return nullptr; }
 
-const stringw& GMiniGameScene::getClassName() const {
-    static const stringw name(L"GMiniGameScene");
-    return name;
-}
-
-const stringw& GMiniGameScene::getThisClassName() const {
-    static const stringw name(L"GMiniGameScene");
-    return name;
-}
-
-s32 GMiniGameScene::getTypeId() const { return GameNodeTypeMiniGameScene; }
-
-bool GMiniGameScene::isKindOf(s32 typeId) const {
-    return typeId == GameNodeTypeMiniGameScene || GBaseSceneNode::isKindOf(typeId);
-}
+OSKEL_DEFINE_NODE_IDENTITY(GMiniGameScene, GameNodeTypeMiniGameScene, GBaseSceneNode)
 
 SSceneContract GMiniGameScene::sceneContract() {
     return {nullptr,

@@ -66,12 +66,9 @@ public:
                    oskel::SceneManager* manager = nullptr);
     ~GMiniGameScene() override;
 
+    OSKEL_NODE_IDENTITY()
     // No clone of the base: only the games can be copied.
     oskel::BaseNode* clone(oskel::BaseNode* parent, oskel::SceneManager* manager) const override;
-    const oskel::stringw& getClassName() const override;
-    const oskel::stringw& getThisClassName() const override;
-    oskel::s32 getTypeId() const override;
-    bool isKindOf(oskel::s32 typeId) const override;
     void onLoaded() override;
     void copyFrom(const oskel::BaseNode* source, oskel::SceneManager* manager) override;
     // Entering the scene starts a visit: the game's music, the time from zero, the game's own

@@ -75,25 +75,7 @@ GBaseSceneNode::GBaseSceneNode(const CCreationContext& context, BaseNode* parent
 
 GBaseSceneNode::~GBaseSceneNode() { setUpdateSource(nullptr); }
 
-BaseNode* GBaseSceneNode::clone(BaseNode* parent, SceneManager* manager) const {
-    return cloneAs<GBaseSceneNode>(this, parent, manager);
-}
-
-const stringw& GBaseSceneNode::getClassName() const {
-    static const stringw name(L"GBaseSceneNode");
-    return name;
-}
-
-const stringw& GBaseSceneNode::getThisClassName() const {
-    static const stringw name(L"GBaseSceneNode");
-    return name;
-}
-
-s32 GBaseSceneNode::getTypeId() const { return GameNodeTypeBaseScene; }
-
-bool GBaseSceneNode::isKindOf(s32 typeId) const {
-    return typeId == GameNodeTypeBaseScene || SceneNode::isKindOf(typeId);
-}
+BRASQUEL_DEFINE_NODE_CLASS(GBaseSceneNode, GameNodeTypeBaseScene, SceneNode)
 
 void GBaseSceneNode::copyFrom(const BaseNode* source, SceneManager* manager) {
     SceneNode::copyFrom(source, manager);

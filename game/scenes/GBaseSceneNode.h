@@ -2,6 +2,7 @@
 
 #include "engine/core/CTimerScheduler.h"
 #include "engine/scene/SceneNode.h"
+#include "game/config/GNodeClass.h"
 #include "game/scenes/GSceneStack.h"
 
 namespace brasquel {
@@ -20,11 +21,7 @@ public:
                    oskel::SceneManager* manager = nullptr);
     ~GBaseSceneNode() override;
 
-    oskel::BaseNode* clone(oskel::BaseNode* parent, oskel::SceneManager* manager) const override;
-    const oskel::stringw& getClassName() const override;
-    const oskel::stringw& getThisClassName() const override;
-    oskel::s32 getTypeId() const override;
-    bool isKindOf(oskel::s32 typeId) const override;
+    BRASQUEL_NODE_CLASS()
     // The scene's own members are not copied: a clone starts with its constructor's values.
     void copyFrom(const oskel::BaseNode* source, oskel::SceneManager* manager) override;
     bool onKeyUp(oskel::CEvent* event) override;

@@ -39,38 +39,14 @@ const CPropertyTable& GRectangleNode::getPropertyTable() const {
     static const CPropertyTable table = [this] {
         CPropertyTable t = BaseNode::getPropertyTable();
         TPropertyTableBuilder<GRectangleNode>(t)
-            .field<&GRectangleNode::BorderColor, CColorBox>("BorderColor")
-            .field<&GRectangleNode::FillColor, CColorBox>("FillColor");
+            .field<&GRectangleNode::BorderColor, CColorBox>("BorderColor").saved()
+            .field<&GRectangleNode::FillColor, CColorBox>("FillColor").saved();
         return t;
     }();
     return table;
 }
 
 BRASQUEL_DEFINE_NODE_CLASS(GRectangleNode, GameNodeTypeRectangleNode, BaseNode)
-
-void GRectangleNode::copyFrom(const BaseNode* source, SceneManager* manager) {
-    BaseNode::copyFrom(source, manager);
-    if (!source || source == this || !source->isKindOf(GameNodeTypeRectangleNode)) return;
-    const auto* other = static_cast<const GRectangleNode*>(source);
-    BorderColor = other->BorderColor;
-    FillColor = other->FillColor;
-}
-
-void GRectangleNode::saveProperties(CPropertySet* set) const {
-    if (!set) return;
-    BaseNode::saveProperties(set);
-    if (BorderColor != 0) set->addColor("BorderColor", SColor(BorderColor));
-    if (FillColor != 0) set->addColor("FillColor", SColor(FillColor));
-}
-
-void GRectangleNode::loadProperties(const CPropertySet* set) {
-    if (!set) return;
-    BaseNode::loadProperties(set);
-    if (hasNodeProperty(set, "BorderColor"))
-        BorderColor = unboxPropertyColor(set->getProperty("BorderColor").get()).color;
-    if (hasNodeProperty(set, "FillColor"))
-        FillColor = unboxPropertyColor(set->getProperty("FillColor").get()).color;
-}
 
 void GRectangleNode::render(DrawList& list) {
     if (!isVisible()) return;

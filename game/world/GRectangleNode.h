@@ -33,12 +33,6 @@ public:
     void render(oskel::DrawList& list) override;
     // The fill, then the outline over it, in the node's absolute transform; the clip is unused.
     void renderClipped(oskel::IVideoDriver* driver, const oskel::rectf* clip) override;
-    // The node part, then both colours.
-    void copyFrom(const oskel::BaseNode* source, oskel::SceneManager* manager) override;
-
-    void saveProperties(oskel::CPropertySet* set) const override;
-    void loadProperties(const oskel::CPropertySet* set) override;
-
     const oskel::SMaterial& getMaterial() const { return m_material; }
 
     oskel::u32 BorderColor = 0;

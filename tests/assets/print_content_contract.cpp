@@ -1,10 +1,18 @@
 // Prints what the game's code expects of its content, from the code's own tables, as JSON on
-// standard output: every node class the factory knows with the kinds its nodes answer to, the
-// scenes opened over others with their switch states, and the build menus' types with their lock
-// pictures. The Python content lint (tools/make_assets.py --check --contract FILE) reads it
-// instead of keeping copies of these facts.
+// standard output: every node class the factory knows with the kinds its nodes answer to and its
+// property table (each row's name, value type and name in scene files), the scenes opened over
+// others with their switch states, and the build menus' types with their lock pictures. The
+// Python content lint (tools/make_assets.py --check --contract FILE) reads it instead of keeping
+// copies of these facts.
+//
+// With --node-properties it prints only the engine's classes' property tables, in the form of
+// the copy the scene writer reads without a build (tools/assets/nodeproperties.json; the lint
+// checks that copy against the contract):
+//
+//     build/test/tests/print_content_contract --node-properties > tools/assets/nodeproperties.json
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -88,6 +96,30 @@ bool nodeClasses(std::vector<std::string>& out) {
     return true;
 }
 
+// The property tables of the classes the factory registers, in its order (the engine's only, or
+// every class): a JSON object from class name to its rows, one row a line.
+std::string propertyTables(bool engineOnly, const char* indent) {
+    CNodeFactory& factory = CNodeFactory::instance();
+    const array<stringw>& order = factory.getNodeClassOrder();
+    std::vector<std::string> classes;
+    for (u32 i = 0; i < order.size(); ++i) {
+        if (engineOnly && brasquel::isGameNodeClass(order[i])) continue;
+        BaseNode* node = factory.createNode(order[i], CCreationContext());
+        if (!node) continue;  // nodeClasses reports it
+        std::vector<std::string> rows;
+        for (const CPropertyDescriptor& row : node->getPropertyTable())
+            rows.push_back("{\"name\": " + quoted(row.name.c_str()) + ", \"type\": " +
+                           (row.typeName ? quoted(toUtf8(row.typeName().c_str())) : "null") +
+                           ", \"file\": " +
+                           (row.fileName.empty() ? "null" : quoted(row.fileName.c_str())) + "}");
+        node->drop();
+        const std::string inner = std::string(indent) + "    ";
+        classes.push_back(inner.substr(2) + quoted(toUtf8(order[i].c_str())) + ": [\n" + inner +
+                          joined(rows, (",\n" + inner).c_str()) + "]");
+    }
+    return "{\n" + joined(classes, ",\n") + "}";
+}
+
 std::string buildMenu(const char* name, s32 kind) {
     std::vector<std::string> entries;
     for (const brasquel::GBuildingTypeEntry& entry : *brasquel::buildingTypesOfKind(kind))
@@ -123,7 +155,7 @@ std::string sceneStack() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     registerEngineNodes(CNodeFactory::instance());
     for (auto* get : {brasquel::getApplicationNodeClasses, brasquel::getPreloaderNodeClasses}) {
         u32 count = 0;
@@ -132,8 +164,13 @@ int main() {
     }
     std::vector<std::string> classes;
     if (!nodeClasses(classes)) return 1;
+    if (argc > 1 && std::strcmp(argv[1], "--node-properties") == 0) {
+        std::printf("%s\n", propertyTables(true, "").c_str());
+        return 0;
+    }
     using brasquel::GGamePlayScene;
     std::printf("{\n  \"nodeClasses\": [\n    %s],\n", joined(classes, ",\n    ").c_str());
+    std::printf("  \"nodeProperties\": %s,\n", propertyTables(false, "  ").c_str());
     std::printf("  \"sceneStack\": %s,\n", sceneStack().c_str());
     std::printf("  \"buildMenus\": {\n    %s,\n    %s,\n    %s}\n}\n",
                 buildMenu("hotels", GGamePlayScene::BuildListHotels).c_str(),

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/device/CDeviceBase.h"
+#include "engine/nodes/EngineNodes.h"
 #include "engine/scene/BaseNode.h"
 #include "engine/scene/CNodeFactory.h"
 #include "engine/scene/SceneManager.h"
@@ -68,7 +69,7 @@ TEST(NodeRegistration, EveryClassOfTheEnginesListHasACreatorAndMessageBoxesHaveA
     CRefPtr<CDeviceBase> device =
         CRefPtr<CDeviceBase>::fromRaw(new CDeviceBase(SDeviceParameters()));
     u32 count = 0;
-    const SEngineNodeClass* classes = getEngineNodeClasses(count);
+    const SNodeClass* classes = getEngineNodeClasses(count);
     EXPECT_EQ(count, 18u);
     for (u32 i = 0; i < count; ++i) {
         SCOPED_TRACE(std::wstring(classes[i].name));
@@ -97,6 +98,36 @@ TEST(NodeRegistration, EveryClassOfTheEnginesListHasACreatorAndMessageBoxesHaveA
     EXPECT_EQ(box->getTypeId(), NodeTypeMessageBox);
     EXPECT_EQ(box->getClassName(), stringw(L"MessageBoxNode"));
     EXPECT_TRUE(box->isKindOf(NodeTypeScene));
+}
+
+TEST(EngineNodeClasses, AreListedInRegistrationOrder) {
+    u32 count = 0;
+    const SNodeClass* classes = getEngineNodeClasses(count);
+    const std::vector<std::wstring> expected = {
+        L"BaseNode", L"TemplateCollectionNode", L"SpriteNode", L"NineGridSpriteNode", L"TextNode",
+        L"ControlNode", L"ButtonNode", L"BackButtonNode", L"CheckBoxNode", L"EditNode", L"ListNode",
+        L"SliderNode", L"ProgressBarNode", L"SceneNode", L"TabSceneNode", L"ParticleSystemNode",
+        L"SoundNode", L"SpawnerNode"};
+    ASSERT_EQ(count, expected.size());
+    for (u32 i = 0; i < count; ++i) EXPECT_EQ(classes[i].name, expected[i]);
+    // Each row's type id and kinds are its class's own: exactly the ids its nodes answer
+    // isKindOf for, its own first.
+    for (u32 i = 0; i < count; ++i) {
+        SCOPED_TRACE(std::wstring(classes[i].name));
+        CRefPtr<BaseNode> node = CRefPtr<BaseNode>::fromRaw(classes[i].creator(CCreationContext()));
+        ASSERT_TRUE(node);
+        EXPECT_EQ(node->getTypeId(), classes[i].typeId);
+        EXPECT_EQ(classes[i].kindOf[0], classes[i].typeId);
+        std::vector<s32> kinds;
+        for (u32 k = 0; k < SNodeClass::MaxKinds && classes[i].kindOf[k] != -1; ++k)
+            kinds.push_back(classes[i].kindOf[k]);
+        for (s32 id = 0; id < 100; ++id)
+            EXPECT_EQ(node->isKindOf(id), std::find(kinds.begin(), kinds.end(), id) != kinds.end()) << id;
+    }
+    const s32 checkBoxKinds[] = {NodeTypeCheckBox, NodeTypeButton, NodeTypeControl, NodeTypeBase, -1};
+    for (u32 k = 0; k < 5; ++k) EXPECT_EQ(classes[8].kindOf[k], checkBoxKinds[k]) << k;
+    EXPECT_EQ(classes[13].typeId, NodeTypeScene);
+    EXPECT_EQ(CNodeFactory::instance().getObjectClassOrder()[0], L"KeyFrame");
 }
 
 }  // namespace

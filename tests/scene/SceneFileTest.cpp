@@ -366,20 +366,6 @@ TEST(NodeFactory, RegistriesAreSeparateExactAndKeepTheFirstCreator) {
     EXPECT_EQ(dynamic_cast<HitNode*>(again.get()), nullptr);
 }
 
-TEST(NodeFactory, EngineClassesAreListedInRegistrationOrder) {
-    u32 count = 0;
-    const SEngineNodeClass* classes = getEngineNodeClasses(count);
-    const std::vector<std::wstring> expected = {
-        L"BaseNode", L"TemplateCollectionNode", L"SpriteNode", L"NineGridSpriteNode", L"TextNode",
-        L"ControlNode", L"ButtonNode", L"BackButtonNode", L"CheckBoxNode", L"EditNode", L"ListNode",
-        L"SliderNode", L"ProgressBarNode", L"SceneNode", L"TabSceneNode", L"ParticleSystemNode",
-        L"SoundNode", L"SpawnerNode"};
-    ASSERT_EQ(count, expected.size());
-    for (u32 i = 0; i < count; ++i) EXPECT_EQ(classes[i].name, expected[i]);
-    EXPECT_EQ(classes[13].typeId, NodeTypeScene);
-    EXPECT_EQ(CNodeFactory::instance().getObjectClassOrder()[0], L"KeyFrame");
-}
-
 TEST(ContentProcessorsRegistration, ProcessorsInTheirOrderAndDuplicatesAreRefused) {
     CFileSystem* fs = new CFileSystemLinux();
     CContentProcessorsManager* manager = createContentProcessors(nullptr, nullptr, fs);

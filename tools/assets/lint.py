@@ -24,7 +24,7 @@ from . import campaign
 from .common import ASSETS, REPO
 from .lintkit import BUILDINGS_TABLE
 from .lintkit import asset_path as _asset_path, node_name as _node_name, parse as _parse
-from .scene import PROPERTY_TYPES, VALUE_TYPES
+from .scene import NODE_PROPERTIES, NODE_PROPERTIES_FILE, PROPERTY_TYPES, VALUE_TYPES
 from . import tutorialsteps
 from .sounds import PACK
 from .transitionlint import SceneStack, lint_transitions
@@ -41,10 +41,15 @@ CONTROL = "control"
 class Contract:
     """What the game's code expects of the content, printed from the code's own tables by the
     test build's print_content_contract (tools/make_assets.py --check --contract FILE): the node
-    classes with their kinds and the build menus' types with their lock pictures."""
+    classes with their kinds and property tables, and the build menus' types with their lock
+    pictures."""
 
     def __init__(self, data):
         self.kinds = {c["name"]: set(c["kinds"]) for c in data["nodeClasses"]}
+        self.game_classes = {c["name"] for c in data["nodeClasses"] if c.get("game")}
+        # Class name -> its property table's rows (name, type, name in files); None when the
+        # contract does not say.
+        self.node_properties = data.get("nodeProperties")
         self.build_menus = {name: [(e["type"], e["lockPicture"]) for e in entries]
                             for name, entries in data["buildMenus"].items()}
         self.scene_stack = SceneStack(data["sceneStack"]) if "sceneStack" in data else None
@@ -652,6 +657,32 @@ def lint_contract_copies(content, problems):
                             % (lists.get(menu), copied, types))
 
 
+def lint_node_properties(content, problems, copied=None):
+    """The scene writer's copy of the engine's property tables (read without a build) is the
+    code's: the contract's tables of every class the game does not define."""
+    if content.contract is None or content.contract.node_properties is None:
+        return
+    copied = NODE_PROPERTIES if copied is None else copied
+    code = {cls: rows for cls, rows in content.contract.node_properties.items()
+            if cls not in content.contract.game_classes}
+    if copied == code:
+        return
+    differences = []
+    for cls in sorted(set(copied) | set(code)):
+        if cls not in code:
+            differences.append("%s is no engine class of the code" % cls)
+        elif cls not in copied:
+            differences.append("%s is missing" % cls)
+        elif copied[cls] != code[cls]:
+            rows = [r for r in code[cls] if r not in copied[cls]] + \
+                   [r for r in copied[cls] if r not in code[cls]]
+            differences.append("%s differs at %s" % (cls, ", ".join(
+                sorted({r["name"] for r in rows})) or "the rows' order"))
+    problems.append("%s is not the code's property tables (%s): print it anew with the test "
+                    "build's print_content_contract --node-properties"
+                    % (NODE_PROPERTIES_FILE, "; ".join(differences)))
+
+
 def lint_level_texts(content, problems):
     """Every %Key% a level's configuration shows (its description, its objectives' texts) is in
     the dictionary."""
@@ -693,6 +724,7 @@ def lint_all(contract_path=None):
     lint_campaign_levels(problems)
     lint_shop_upgrades(content, problems)
     lint_contract_copies(content, problems)
+    lint_node_properties(content, problems)
     lint_upgrades(content, problems)
     lint_level_scores(problems)
     lint_play_info(content, problems)

@@ -4,7 +4,7 @@ A generator module makes one group of committed files. It declares
 - `build`: a function returning an `Output` (files by repository-relative path);
 - `inputs`: the data files it reads (repository-relative paths or glob patterns); the Python
   code it runs is found by itself: the module's source file and every package module it imports,
-  directly or not;
+  directly or not, with the data files that code reads (CODE_DATA);
 - `outputs`: glob patterns of the files it owns, so that checking also finds files that are
   committed but no longer made.
 """
@@ -19,6 +19,10 @@ from .common import REPO
 # Changing one of these changes what every generator makes (or how it is run).
 SHARED_INPUTS = ("tools/make_assets.py", "tools/assets/__init__.py", "tools/assets/registry.py",
                  "tools/assets/modules.py", "scripts/packages.txt")
+
+# Data files that package code reads for every module that runs it: an input of each module
+# whose code includes the reader.
+CODE_DATA = {"tools/assets/scene.py": ("tools/assets/nodeproperties.json",)}
 
 
 def repo_path(path):
@@ -44,6 +48,8 @@ class Module:
         """The repository-relative files this module reads: data inputs (globs expanded) and its
         code with every package module it imports."""
         files = set(code_closure([self.source] + self.code, self.code_excludes))
+        for code in list(files):
+            files.update(CODE_DATA.get(code, ()))
         for pattern in self.inputs:
             matches = glob.glob(os.path.join(REPO, pattern), recursive=True)
             files.update(os.path.relpath(m, REPO).replace(os.sep, "/") for m in matches)

@@ -3,7 +3,8 @@ standard scene transitions, written as scene files (".oscn") the engine reads.
 
 A node is written as the engine's scene writer lays it out: a SceneNode element with its Type,
 then its Properties, its States, its children. Every property is one element named after its
-value type; the type of a well-known property comes from PROPERTY_TYPES, any other is given with
+value type; the type of a property of the engine's nodes comes from their property tables
+(PROPERTY_TYPES, read from the code's copy in nodeproperties.json), any other is given with
 `Prop(type, value)`.
 
     root = Node("SceneNode", "OptionsScene", class_override="GOptionsScene")
@@ -13,43 +14,41 @@ value type; the type of a well-known property comes from PROPERTY_TYPES, any oth
                   Position=(40, 680, 0), Text="%Back%"))
     data = scene_file(root)
 """
-from .common import element, fmt_float, fmt_floats, xml_document
+import json
+import os
 
-# Value types of the property names the engine's and the game's nodes know.
-PROPERTY_TYPES = {
-    # BaseNode
-    "Name": "string", "Visible": "bool", "Position": "vector3d", "Rotation": "vector3d",
-    "Scale": "vector3d", "Bounds": "vector3d", "PivotPoint": "vector2d", "TintColor": "color",
-    "CanBeHit": "bool", "ChildrenClipped": "bool",
-    # ControlNode (the default focus object is written under its file name)
-    "DefaultFocusObjectName": "string", "NavLeftObjectName": "string",
-    "NavRightObjectName": "string", "NavDownObjectName": "string", "NavUpObjectName": "string",
-    "TemplateName": "string", "WantFocus": "bool", "IsFocusOnHover": "bool", "Enabled": "bool",
-    "HoverTrack": "bool",
-    # TextNode ("Text" is a wide string for text, button and edit nodes alike)
-    "Kerning": "vector2d", "FontSize": "float", "TextHAlign": "int", "TextVAlign": "int",
-    "WordWrap": "bool", "Text": "stringw", "Font": "font",
-    # SpriteNode, NineGridSpriteNode, ButtonNode, CheckBoxNode
-    "ImageStretchX": "int", "ImageStretchY": "int", "ImagePivotPoint": "vector2d",
-    "WrapType": "int", "FlipX": "bool", "FlipY": "bool", "BlendType": "int",
-    "AtlasTexture": "atlasTexture", "TopLeftDelta": "vector2d", "BottomRightDelta": "vector2d",
-    "Image": "atlasTexture", "IsChecked": "bool",
-    # progress bars, sliders, lists, tabs, edit fields
-    "MinValue": "float", "MaxValue": "float", "Value": "float", "DeltaValue": "float",
-    "KnobType": "int", "SelectedItem": "int", "TopItem": "int", "Circular": "bool",
-    "Orientation": "int", "IsSelectWhileListingOn": "bool", "Strings": "stringwArray",
-    "TabsCount": "int", "ActiveTabIndex": "int", "HideTabButtonOnSelect": "bool",
-    "MaxTextLength": "int", "InputMask": "string",
-    # particle systems, sounds, spawners
-    "EmitterName": "string", "ParticleTexture": "atlasTexture", "EmitterEnabled": "bool",
-    "Global": "bool", "SoundCueName": "string", "Play": "bool", "ObjTemplate": "string",
-    "IsSpawnedObjectGhost": "bool", "ObjectsSpawnStartDelayRange": "vector2d",
-    "ObjectsPerSecRange": "vector2d", "ObjectsLifeTimeRange": "vector2d",
-    "ObjectsXDeltaRange": "vector2d", "ObjectsYDeltaRange": "vector2d",
-    "ObjectsRotationDeltaRange": "vector2d", "ObjectsProperties": "properties",
-    # states
-    "DefaultState": "string",
-}
+from .common import REPO, element, fmt_float, fmt_floats, xml_document
+
+# The property tables of the engine's node classes as the code prints them
+# (print_content_contract --node-properties): for each class its rows, each with its name, its
+# value type and its name in scene files (none: not in files). The content lint checks this copy
+# against the code's contract; the writer reads it without a build.
+NODE_PROPERTIES_FILE = "tools/assets/nodeproperties.json"
+
+
+def read_node_properties(path=os.path.join(REPO, NODE_PROPERTIES_FILE)):
+    with open(path, encoding="utf-8") as source:
+        return json.load(source)
+
+
+def property_types_of(tables):
+    """The value type of every name the tables' rows go by (their own and their names in files);
+    a name with two types is an error of the tables."""
+    types = {}
+    for cls, rows in sorted(tables.items()):
+        for row in rows:
+            for name in (row["name"], row["file"]):
+                if name is not None and types.setdefault(name, row["type"]) != row["type"]:
+                    raise ValueError("%s: property %s is a %s here and a %s elsewhere"
+                                     % (cls, name, row["type"], types[name]))
+    return types
+
+
+NODE_PROPERTIES = read_node_properties()
+# The value types of the engine's nodes' properties, and of the one property of a node's states
+# (the scene file's own: the state it plays first).
+PROPERTY_TYPES = dict(property_types_of(NODE_PROPERTIES), DefaultState="string")
+
 
 VALUE_TYPES = ("int", "bool", "float", "color", "colorf", "vector2d", "vector3d", "rect", "string",
                "stringw", "stringwArray", "properties", "atlasTexture", "font", "sound")

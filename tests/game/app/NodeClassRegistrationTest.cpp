@@ -134,6 +134,37 @@ TEST(NodeClassTables, EveryRowWithACreatorMakesItsClass) {
     expectRowMakesItsClass(kTestRows[0]);  // the check itself, on a class of the test
 }
 
+// A row's kinds are its class's: exactly the ids its nodes answer isKindOf for, read from the
+// class and its bases (no list restates them).
+TEST(NodeClassTables, EveryRowsKindsAreExactlyItsClassesKinds) {
+    auto listed = [](const SGameNodeClass& row, s32 id) {
+        for (u32 i = 0; i < SGameNodeClass::MaxKinds && row.kindOf[i] != -1; ++i)
+            if (row.kindOf[i] == id) return true;
+        return false;
+    };
+    for (auto table : {&getApplicationNodeClasses, &getPreloaderNodeClasses}) {
+        u32 count = 0;
+        const SGameNodeClass* rows = table(count);
+        for (u32 i = 0; i < count; ++i) {
+            SCOPED_TRACE(toUtf8(rows[i].name));
+            CRefPtr<BaseNode> node = CRefPtr<BaseNode>::fromRaw(rows[i].creator(CCreationContext()));
+            ASSERT_TRUE(node);
+            // The engine's ids lie below 100, the game's from 1000 on.
+            for (s32 id = 0; id < 1200; id = id == 99 ? 1000 : id + 1)
+                EXPECT_EQ(node->isKindOf(id), listed(rows[i], id)) << id;
+        }
+    }
+    // A class three bases below a game class of its own: the chain through each base.
+    u32 count = 0;
+    const SGameNodeClass* preloader = getPreloaderNodeClasses(count);
+    const SGameNodeClass* shopButton = nullptr;
+    for (u32 i = 0; i < count; ++i)
+        if (stringw(preloader[i].name) == L"GShopButton") shopButton = &preloader[i];
+    ASSERT_NE(shopButton, nullptr);
+    const s32 shopKinds[] = {GameNodeTypeShopButton, NodeTypeButton, NodeTypeControl, NodeTypeBase, -1};
+    for (u32 i = 0; i < 5; ++i) EXPECT_EQ(shopButton->kindOf[i], shopKinds[i]) << i;
+}
+
 // A scene file naming a game class cannot be read before its batch is registered; afterwards it
 // can. A second registration of a name keeps one entry.
 TEST(NodeClassRegistration, AClassIsMadeFromSceneFilesOnlyOnceRegistered) {

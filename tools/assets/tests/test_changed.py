@@ -29,6 +29,15 @@ class ChangedModulesTest(unittest.TestCase):
                          ["comicscenes", "fonts", "mapscene", "menuscene", "playscene",
                           "shellscenes", "shopscenes", "startscreens", "templates", "tutorials"])
 
+    def test_the_property_tables_pick_every_module_that_writes_scenes(self):
+        # the copy of the code's property tables is read by the scene writer for every module
+        # that runs it
+        scene_writers = picked("tools/assets/scene.py")
+        self.assertEqual(picked("tools/assets/nodeproperties.json"), scene_writers)
+        self.assertIn("templates", scene_writers)
+        self.assertIn("levels", scene_writers)
+        self.assertNotIn("sounds", scene_writers)
+
     def test_a_changed_generator_picks_its_module_and_those_importing_it(self):
         self.assertEqual(picked("tools/assets/sfx.py"), ["sounds"])
         self.assertEqual(picked("tools/assets/startup.py"), ["startup"])

@@ -192,6 +192,45 @@ class LintTest(unittest.TestCase):
         lint.lint_contract_copies(lint.Content(problems), problems)
         self.assertEqual(problems, [])
 
+    def test_the_scene_writers_property_tables_are_the_codes(self):
+        """The writer's copy of the engine's property tables against the contract's: the game's
+        classes are not copied; a class or row missing, added or changed is a problem naming it."""
+        name = {"name": "Name", "type": "string", "file": "Name"}
+        picture = {"name": "AtlasTexture", "type": "atlasTexture", "file": "AtlasTexture"}
+        engine = {"BaseNode": [name], "SpriteNode": [name, picture]}
+        contract = dict(FIXTURE_CONTRACT,
+                        nodeClasses=FIXTURE_CONTRACT["nodeClasses"] + [
+                            {"name": "GRectangleNode", "game": True, "kinds": []}],
+                        nodeProperties=dict(engine, GRectangleNode=[name]))
+
+        def problems_with(copied, code=contract):
+            problems = []
+            lint.lint_node_properties(lint.Content(problems, lint.Contract(code)), problems, copied)
+            return problems
+
+        self.assertEqual(problems_with(engine), [])
+        cases = [
+            ({"BaseNode": [name]}, "SpriteNode is missing"),
+            (dict(engine, GRectangleNode=[name]), "GRectangleNode is no engine class of the code"),
+            ({"BaseNode": [name], "SpriteNode": [name]}, "SpriteNode differs at AtlasTexture"),
+            ({"BaseNode": [name], "SpriteNode": [name, dict(picture, type="string")]},
+             "SpriteNode differs at AtlasTexture"),
+            ({"BaseNode": [name], "SpriteNode": [name, dict(picture, file="ParticleTexture")]},
+             "SpriteNode differs at AtlasTexture"),
+            ({"BaseNode": [name], "SpriteNode": [picture, name]}, "SpriteNode differs at the rows' order"),
+        ]
+        for copied, difference in cases:
+            with self.subTest(difference):
+                problems = problems_with(copied)
+                self.assertEqual(len(problems), 1, problems)
+                self.assertIn("tools/assets/nodeproperties.json is not the code's property tables ("
+                              + difference, problems[0])
+        # Without the code's tables (or its contract) nothing is checked.
+        self.assertEqual(problems_with({}, FIXTURE_CONTRACT), [])
+        problems = []
+        lint.lint_node_properties(lint.Content(problems), problems, {})
+        self.assertEqual(problems, [])
+
     def test_a_contract_that_does_not_read_is_a_problem(self):
         for text in ("{", '{"nodeClasses": []}', "[]"):
             with self.subTest(text), tempfile.NamedTemporaryFile("w", suffix=".json") as out:

@@ -5,8 +5,9 @@ import xml.etree.ElementTree as ET
 
 from assets.common import BOM
 from assets.render import SceneElement
-from assets.scene import (Key, KeyFrame, Node, Prop, SetProps, SetStates, eased_keys, hex_color,
-                          scene_file, scene_text, transitions, value_text)
+from assets.scene import (PROPERTY_TYPES, Key, KeyFrame, Node, Prop, SetProps, SetStates,
+                          eased_keys, hex_color, property_types_of, scene_file, scene_text,
+                          transitions, value_text)
 
 
 class ValueTextTest(unittest.TestCase):
@@ -61,6 +62,25 @@ class WriterTest(unittest.TestCase):
         self.assertEqual(press.find("EndAnimator")[0].get("Children"), "A;B")
         # escaped as the engine's reader decodes it
         self.assertIn('Value="A &amp; &lt;b&gt;"', scene_text(root))
+
+    def test_property_types_come_from_the_tables_by_both_names_of_a_row(self):
+        tables = {"ControlNode": [{"name": "DefaultFocusObject", "type": "string",
+                                   "file": "DefaultFocusObjectName"},
+                                  {"name": "Enabled", "type": "bool", "file": "Enabled"}],
+                  "ParticleSystemNode": [{"name": "Enabled", "type": "bool", "file": "Enabled"},
+                                         {"name": "Spare", "type": "int", "file": None}]}
+        self.assertEqual(property_types_of(tables),
+                         {"DefaultFocusObject": "string", "DefaultFocusObjectName": "string",
+                          "Enabled": "bool", "Spare": "int"})
+        tables["ParticleSystemNode"][0] = {"name": "Enabled", "type": "int", "file": "Enabled"}
+        with self.assertRaises(ValueError):
+            property_types_of(tables)
+        # the engine's copy: a particle system's texture by its name in files, and the states'
+        # own property
+        self.assertEqual(PROPERTY_TYPES["ParticleTexture"], "atlasTexture")
+        self.assertEqual(PROPERTY_TYPES["DefaultState"], "string")
+        self.assertIn('<atlasTexture Name="ParticleTexture" Value="a.png" />',
+                      scene_text(Node("ParticleSystemNode", "Sparks", ParticleTexture="a.png")))
 
     def test_unknown_property_names_need_a_type_and_the_first_key_cannot_glide(self):
         with self.assertRaises(KeyError):
