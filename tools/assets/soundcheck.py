@@ -23,6 +23,7 @@ of its kind (sounds.toml's [kinds]) and of the mix ([mix]):
 
     tools/make_assets.py --sounds        # the table of the committed sounds and their problems
 """
+import concurrent.futures
 import math
 import os
 import tempfile
@@ -128,10 +129,19 @@ def measure_bytes(cue, data, rules, mix):
         return Measure(cue, decode_frames(path), rules, mix)
 
 
+def _measure_file(folder, cue, rules, mix):
+    return Measure(cue, decode_frames(os.path.join(folder, cue.file)), rules, mix)
+
+
 def measure_folder(folder, all_cues, kinds, mix):
-    """The measures of the cues' sounds in a folder laid out as assets/sounds/."""
-    return [Measure(cue, decode_frames(os.path.join(folder, cue.file)), kinds.get(cue.levels), mix)
-            for cue in all_cues]
+    """The measures of the cues' sounds in a folder laid out as assets/sounds/, taken side by
+    side by as many processes as OSKEL_JOBS allows (the machine's processors by default)."""
+    jobs = min(len(all_cues), int(os.environ.get("OSKEL_JOBS") or os.cpu_count() or 1))
+    arguments = [(folder, cue, kinds.get(cue.levels), mix) for cue in all_cues]
+    if jobs <= 1:
+        return [_measure_file(*a) for a in arguments]
+    with concurrent.futures.ProcessPoolExecutor(max_workers=jobs) as pool:
+        return list(pool.map(_measure_file, *zip(*arguments)))
 
 
 def music_loudness(measures):
