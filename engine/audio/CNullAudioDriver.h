@@ -17,6 +17,7 @@ public:
     void setStreamingThreshold(u32 bytes) override { m_streamingThreshold = bytes; }
     u32 getStreamingThreshold() const override { return m_streamingThreshold; }
     void setListener(const vector3df&, const vector3df&, const vector3df&, const vector3df&) override {}
+    void endOutput() override {}
 
     CFileSystem* getFileSystem() const { return m_fileSystem; }
 

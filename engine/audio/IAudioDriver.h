@@ -25,6 +25,10 @@ public:
     virtual u32 getStreamingThreshold() const = 0;
     virtual void setListener(const vector3df& position, const vector3df& lookAt,
                              const vector3df& third, const vector3df& fourth) = 0;
+    // The device closes: the output ramps down to silence at once and stays silent, whatever
+    // plays or stops afterwards. Returns at once; the driver's destruction waits until the
+    // silence has reached the output.
+    virtual void endOutput() = 0;
 };
 
 }  // namespace oskel

@@ -111,6 +111,9 @@ CDeviceBase::CDeviceBase(const SDeviceParameters& parameters,
 }
 
 CDeviceBase::~CDeviceBase() {
+    // The sounds go silent before anything that plays them is released (a device never closed
+    // ends its output here).
+    if (m_audioDriver) m_audioDriver->endOutput();
     m_sceneHost->forgetDevice();
     if (m_contentProcessors) m_contentProcessors->drop();
     m_contentProcessors = nullptr;
@@ -314,6 +317,9 @@ void CDeviceBase::closeDevice() {
     CLogger::instance().log("closeDevice() was called", LogInformation);
     m_running = false;
     m_quitPending = true;
+    // The output fades out now, while the program winds down, rather than being cut off when
+    // the audio driver goes.
+    if (m_audioDriver) m_audioDriver->endOutput();
 }
 
 void CDeviceBase::sleep(u32 ms, bool pauseTimer) {

@@ -280,6 +280,7 @@ TEST_F(GroupManagerTest, AudioDriverEventsAndClearing) {
         void setStreamingThreshold(u32) override {}
         u32 getStreamingThreshold() const override { return 0; }
         void setListener(const vector3df&, const vector3df&, const vector3df&, const vector3df&) override {}
+        void endOutput() override {}
     };
     CRefPtr<Driver> driver = makeRef<Driver>();
     CEventDeviceAudioDriverCreated created(driver.get());

@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -34,9 +35,16 @@ test::Bytes toneFile() { return test::makeWav16(test::makeTones(11025, 22050, {1
 // Plays through the driver and returns once the sound has ended; a text saying what went wrong,
 // or none.
 using Player = std::function<const char*(COpenALAudioDriver* driver)>;
+// Judges the output (interleaved stereo frames): a text saying what went wrong, or none.
+using Judge = std::function<const char*(const std::vector<std::int16_t>& pcm, u32 frames)>;
+
+const char* toneReached(const std::vector<std::int16_t>& pcm, u32 frames);
 
 // Runs in a fresh process: OpenAL reads the configuration named by ALSOFT_CONF on first use.
-void playToWaveFile(const std::string& folder, const Player& play) {
+// With `settle` the mixer gets time to write the tail before the driver closes; without it the
+// driver closes as soon as the player returns.
+void playToWaveFile(const std::string& folder, const Player& play, const Judge& judge = toneReached,
+                    bool settle = true) {
     const std::string output = folder + "/out.wav", config = folder + "/alsoft.conf";
     {
         std::ofstream conf(config);
@@ -59,7 +67,7 @@ void playToWaveFile(const std::string& folder, const Player& play) {
             static_cast<COpenALAudioDriver*>(createOpenALAudioDriver(fileSystem.get())));
         if (!driver) fail("no driver");
         if (const char* why = play(driver.get())) fail(why);
-        std::this_thread::sleep_for(100ms);  // let the mixer write the tail
+        if (settle) std::this_thread::sleep_for(100ms);  // let the mixer write the tail
     }  // closing the device completes the file
 
     std::ifstream in(output, std::ios::binary);
@@ -70,7 +78,13 @@ void playToWaveFile(const std::string& folder, const Player& play) {
     if (decoder.getSampleRate() != 44100) fail("output rate");
     std::vector<std::int16_t> pcm(static_cast<size_t>(decoder.getSamples()) * 2);
     const u32 frames = decoder.read(pcm.data(), static_cast<u32>(decoder.getSamples()));
+    if (const char* why = judge(pcm, frames)) fail(why);
+    std::fflush(stderr);
+    std::_Exit(0);
+}
 
+// About half a second of the tone, at 1000 Hz.
+const char* toneReached(const std::vector<std::int16_t>& pcm, u32 frames) {
     // The non-silent part: about half a second at the output's rate.
     u32 first = frames, last = 0;
     for (u32 i = 0; i < frames; ++i)
@@ -78,19 +92,72 @@ void playToWaveFile(const std::string& folder, const Player& play) {
             if (first == frames) first = i;
             last = i;
         }
-    if (first == frames) fail("silent output");
+    if (first == frames) return "silent output";
     const u32 sounding = last - first + 1;
     std::fprintf(stderr, "sounding frames %u\n", sounding);
-    if (sounding < 44100 * 4 / 10 || sounding > 44100 * 6 / 10) fail("wrong length");
+    if (sounding < 44100 * 4 / 10 || sounding > 44100 * 6 / 10) return "wrong length";
     // The tone is 1000 Hz, not its octaves.
     const double at = test::tonePower(pcm.data() + first * 2, sounding, 2, 0, 44100, 1000);
     const double below = test::tonePower(pcm.data() + first * 2, sounding, 2, 0, 44100, 500);
     const double above = test::tonePower(pcm.data() + first * 2, sounding, 2, 0, 44100, 2000);
     std::fprintf(stderr, "power %g %g %g\n", at, below, above);
-    if (!(at > 0.001 && at > 50 * below && at > 50 * above)) fail("wrong frequency");
+    if (!(at > 0.001 && at > 50 * below && at > 50 * above)) return "wrong frequency";
     std::fprintf(stderr, "tone reached the output\n");
-    std::fflush(stderr);
-    std::_Exit(0);
+    return nullptr;
+}
+
+// The largest magnitude of the left channel over frames [from, to).
+int peakOf(const std::vector<std::int16_t>& pcm, u32 from, u32 to) {
+    int peak = 0;
+    for (u32 i = from; i < to; ++i) peak = std::max(peak, std::abs(static_cast<int>(pcm[i * 2])));
+    return peak;
+}
+
+// The looping tone plays up to the close, then fades out (no step larger than the tone's own,
+// the millisecond before the silence far under the tone) and the output ends with at least
+// 50 ms of silence.
+const char* endedAtRest(const std::vector<std::int16_t>& pcm, u32 frames) {
+    constexpr u32 kMillisecond = 44;
+    constexpr int kSilent = 8;  // a few steps of the last bit, where dithering may leave them
+    u32 last = 0;
+    for (u32 i = 0; i < frames; ++i)
+        if (std::abs(pcm[i * 2]) > kSilent) last = i;
+    if (last < 100 * kMillisecond) return "the tone is not heard";
+    const int tone = peakOf(pcm, last - 100 * kMillisecond, last - 60 * kMillisecond);
+    int steadyStep = 0, endStep = 0;  // the largest steps of the tone, and towards the end
+    for (u32 i = last - 100 * kMillisecond; i < frames - 1; ++i) {
+        int& largest = i < last - 60 * kMillisecond ? steadyStep : endStep;
+        largest = std::max(largest, std::abs(pcm[(i + 1) * 2] - pcm[i * 2]));
+    }
+    const int edge = peakOf(pcm, last + 1 - kMillisecond, last + 1);
+    const u32 silence = frames - 1 - last;
+    std::fprintf(stderr, "tone %d, largest step %d (steady %d), last millisecond %d, then %u frames "
+                         "of silence\n", tone, endStep, steadyStep, edge, silence);
+    if (tone < 3000) return "the tone does not play up to the close";
+    if (peakOf(pcm, last - 60 * kMillisecond, last) < tone * 9 / 10)
+        return "the tone fades before the close";
+    if (edge > tone / 10 || endStep > steadyStep + steadyStep / 10)
+        return "the output is cut off, not faded out";
+    if (silence < 50 * kMillisecond) return "the output does not end with 50 ms of silence";
+    std::fprintf(stderr, "the output ended at rest\n");
+    return nullptr;
+}
+
+// A looping tone made by the driver plays a while; then the device closes and the program lets
+// the sound go at once, as it does when it ends.
+const char* playUntilClosed(COpenALAudioDriver* driver, bool streamed) {
+    driver->setStreamingThreshold(streamed ? 0 : 0x20000);
+    CRefPtr<IReadableFile> file = CRefPtr<IReadableFile>::fromRaw(test::openBytes(toneFile(), "tone.wav"));
+    CRefPtr<ISound> sound =
+        CRefPtr<ISound>::fromRaw(driver->createSound(file.get(), CCreationContext(nullptr, "tone.wav")));
+    if (!sound) return "no sound";
+    sound->setLooping(true);
+    if (!sound->play()) return "not played";
+    std::this_thread::sleep_for(300ms);
+    if (sound->getState() != SoundPlaying) return "not playing";
+    driver->endOutput();
+    sound = nullptr;
+    return nullptr;
 }
 
 // A sound made by the driver, played directly.
@@ -168,6 +235,16 @@ TEST_P(WaveOutputTest, SoundPackCueReachesTheOutput) {
     EXPECT_EXIT(playToWaveFile(folder,
                                [&](COpenALAudioDriver* driver) { return playPackCue(driver, folder, streamed); }),
                 ::testing::ExitedWithCode(0), "tone reached the output");
+}
+
+// The device closes while a looping tone plays: the output fades out over the mixer's next
+// update and ends with a rest of silence, though the sound is let go at once.
+TEST_P(WaveOutputTest, ClosingFadesTheOutputToRest) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const bool streamed = GetParam();
+    EXPECT_EXIT(playToWaveFile(folder, [&](COpenALAudioDriver* driver) { return playUntilClosed(driver, streamed); },
+                               endedAtRest, false),
+                ::testing::ExitedWithCode(0), "the output ended at rest");
 }
 
 INSTANTIATE_TEST_SUITE_P(BufferedAndStreamed, WaveOutputTest, ::testing::Bool());

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/IAudioDriver.h"
 #include "engine/device/CDeviceBase.h"
 #include "engine/core/event/DeviceEvents.h"
 #include "tests/support/TestSupport.h"
@@ -30,6 +31,12 @@ public:
     std::function<void(int turn)> onTurn;
     int turn = 0;
 
+    // The audio driver the device holds from now on (it takes a reference).
+    void setAudioDriver(IAudioDriver* driver) {
+        if (driver) driver->grab();
+        if (m_audioDriver) m_audioDriver->drop();
+        m_audioDriver = driver;
+    }
     void setVisible(bool visible) { m_visible = visible; }
     void setActive(bool active) { m_active = active; }
     void setWindowFromOutside(bool given) { m_windowFromOutside = given; }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engine/audio/CNullAudioDriver.h"
+#include "engine/core/CRefPtr.h"
 #include "tests/device/DeviceTestSupport.h"
 
 using namespace oskel;
@@ -180,6 +182,54 @@ TEST_F(LoopFixture, CloseFromAnUpdateEndsTheLoopWithoutAFrame) {
     device->run();
     EXPECT_EQ(events, (V{"u10"}));
     EXPECT_TRUE(logs.contains("closeDevice() was called", LogInformation));
+}
+
+// The sound output comes to rest when the device closes, at once and not again: when the
+// program asks for the close, or else as the device goes, before anything that plays sounds is
+// released.
+TEST(DeviceClose, TheSoundOutputEndsWhenTheDeviceCloses) {
+    struct Driver : CNullAudioDriver {
+        Driver() : CNullAudioDriver(nullptr) {}
+        void endOutput() override { ++ends; }
+        int ends = 0;
+    };
+    // A receiver of the device that notes, as it is released, how often the output had ended.
+    struct Watcher : CEventReceiver {
+        Watcher(Driver* driver, int* seen) : driver(driver), seen(seen) {}
+        ~Watcher() override { *seen = driver->ends; }
+        Driver* driver;
+        int* seen;
+    };
+    CRefPtr<Driver> driver = makeRef<Driver>();
+    int seen = -1;
+
+    auto* closed = new SteppedDevice();
+    closed->setAudioDriver(driver.get());
+    closed->advances = {10, 10};
+    closed->setUpdateInterval(10);
+    closed->setUpdateStep(10);
+    closed->run();  // ends when the stepped clock runs out: the device closes itself
+    EXPECT_EQ(driver->ends, 1);
+    closed->closeDevice();
+    EXPECT_EQ(driver->ends, 2);  // each close tells the driver; the driver ends its output once
+    closed->drop();
+    EXPECT_EQ(driver->ends, 3);
+
+    driver->ends = 0;
+    auto* dropped = new SteppedDevice();
+    dropped->setAudioDriver(driver.get());
+    auto* watcher = new Watcher(driver.get(), &seen);
+    dropped->addEventReceiver(watcher, 0);
+    watcher->drop();
+    EXPECT_EQ(driver->ends, 0);  // running on, the output goes on
+    dropped->drop();
+    EXPECT_EQ(seen, 1);
+    EXPECT_EQ(driver->ends, 1);
+
+    // without an audio driver a close is as before
+    auto* silent = new SteppedDevice();
+    silent->closeDevice();
+    silent->drop();
 }
 
 TEST_F(LoopFixture, AQuitEndsOnlyTheLoopItWasMeantFor) {

@@ -58,9 +58,12 @@ def click(name, p):
 
 
 def tick(name, p):
-    duration = 0.04
-    return _tone(p.get("freq", 2300), duration, decay=0.02) + \
-        0.3 * _hiss(name, duration, 4000) * s.decay_env(s.seconds(duration), 0.008)
+    """A light tick: a short high blip, rounded so that it is heard without a snap, with a touch
+    of air at its start."""
+    duration = 0.05
+    count = s.seconds(duration)
+    blip = s.osc(p.get("freq", 2300), duration) * np.sin(np.linspace(0, np.pi, count)) ** 2
+    return blip + 0.2 * _hiss(name, duration, 4000) * s.decay_env(count, 0.008)
 
 
 def chime(name, p):
@@ -117,14 +120,20 @@ def paper(name, p):
 
 
 def alarm(name, p):
-    """Clock ticks with a warning beep on every second one."""
+    """The clock running out: ticks every quarter second under a pair of warning beeps each
+    second, held long enough to stand out of the music."""
     duration = p.get("duration", 2.0)
     parts = []
     beat = 0.25
     for i in range(int(duration / beat)):
-        parts.append((i * beat, _tone(2000 if i % 2 else 1500, 0.03, decay=0.015), 0.6))
-        if i % 4 == 0:
-            parts.append((i * beat, _tone(s.note("A5"), 0.18, "triangle", decay=0.15), 0.7))
+        parts.append((i * beat, _tone(2000 if i % 2 else 1500, 0.03, decay=0.015), 0.3))
+    length = 0.11
+    count = s.seconds(length)
+    for second in range(int(duration)):
+        for k, note in enumerate(p.get("notes", ["E6", "E6"])):
+            beep = s.osc(s.note(note), length, "triangle") * \
+                s.envelope(count, 0.005, 0.02, 0.8, 0.03)
+            parts.append((second + 0.06 + k * 0.14, beep, 0.7))
     return _sequence(parts, duration)
 
 
@@ -345,6 +354,23 @@ def register_loop(name, p):
     return s.loop_wrap(_sequence(parts, duration + 0.6), s.seconds(duration))
 
 
+def shop(name, p):
+    """A shop open for business, as a loop: the crowd's murmur, the little bells on the door as a
+    customer comes in, and the store's rising chime calling out a sale."""
+    duration = p.get("duration", 4.0)
+    random = _r(name)
+    crowd = murmur(name, p)
+    crowd = np.tile(crowd, int(round(s.seconds(duration) / len(crowd))))
+    bells = np.zeros(s.seconds(0.7))
+    for k in range(6):
+        s.place(bells, _tone(random.uniform(2600, 4200), 0.35, decay=0.3),
+                s.seconds(0.045 * k + random.uniform(0, 0.012)), random.uniform(0.3, 0.6))
+    parts = [(0.0, crowd, 0.35), (0.3, bells, 0.8)]
+    for k, note in enumerate(p.get("notes", ["C6", "E6", "G6"])):
+        parts.append((2.0 + 0.22 * k, _bell(s.note(note), 0.9), 0.6))
+    return s.loop_wrap(_sequence(parts, duration + 1.0), s.seconds(duration))
+
+
 def car_pass(name, p):
     """A car driving past (pitch and level rise and fall); `way` "away" or "arrive" keeps one
     half."""
@@ -402,4 +428,4 @@ def rain(name, p):
 RECIPES = {f.__name__: f for f in (
     click, tick, chime, buzz, sparkle, whoosh, popup, paper, alarm, fanfare, coins, register, horn,
     whistle, crack, squelch, knock, doorbell, engine, bus, helicopter, hammering, crumble,
-    scrubbing, machine, typewriter, murmur, register_loop, car_pass, birds, rain)}
+    scrubbing, machine, typewriter, murmur, register_loop, shop, car_pass, birds, rain)}

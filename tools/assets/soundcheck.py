@@ -1,37 +1,73 @@
 """The sound check: every sound of the pack measured as the game plays it (decoded from its Ogg
-Vorbis file) and held to the rules of its kind (sounds.toml's [kinds]):
+Vorbis file, a mono effect as the output spreads it over its two channels) and held to the rules
+of its kind (sounds.toml's [kinds]) and of the mix ([mix]):
 
-- peak: the largest sample, at or below the kind's ceiling (so the mix keeps its headroom and no
-  file is clipped);
-- loudness: the loudest 50 ms (RMS over the channels), or the RMS of the whole sound where the
-  kind measures so, within TOLERANCE_DB of the kind's target;
+- true peak: the largest value of the signal between its samples too (loudness.true_peak), at
+  or below the kind's ceiling; and the ceilings themselves: the music's and an effect's (as the
+  output plays it) together stay at or below the mix's true peak;
+- loudness (loudness.py, as a meter reads it, in LUFS as heard at volume 100): the loudest
+  400 ms (momentary) of an effect, or the integrated loudness of music and beds, within
+  TOLERANCE_LU of the kind's target;
+- heard over the music: a kind with `near_music` reaches within that many LU of the loudest
+  music's integrated loudness;
+- heard over another kind (heard_over): no sound more than HEARD_OVER_LU below the loudest of
+  the other kind;
 - leading silence: a sound that plays once is heard within MAX_LEAD_MS of its start;
 - loops start and end within REST of zero and join without a seam: the step from the last sample
   to the first, and the bend there (second difference), no larger than the largest inside;
-- a kind that must be heard over another (heard_over) has no sound more than HEARD_OVER_DB below
-  the loudest of the other kind;
-- no two cues decode to the same sound.
+- no two cues are the same sound: their level-matched difference (what is left of one after the
+  other, scaled to fit it best, is taken away) is not SAME_SOUND_DB or more below the sound. A
+  sound encoded a second time from the same samples differs from the first by the codec's noise
+  (-60 dB), one decoded and encoded again by -12 to -38 dB at the pack's quality; two sounds
+  made apart share far less (the nearest in the pack differ by -2 dB).
 
     tools/make_assets.py --sounds        # the table of the committed sounds and their problems
 """
-import hashlib
+import concurrent.futures
 import math
 import os
 import tempfile
 
 import numpy as np
 
-from .synth import RATE, decode_ogg, short_term_db
+from . import loudness
+from .synth import RATE, decode_ogg
 
 SILENCE_DB = 40.0       # what counts as silence before a sound starts: this far below its peak
 MAX_LEAD_MS = 20.0      # the leading silence a sound that plays once may have
 REST = 0.01             # how near zero a loop starts and ends
-TOLERANCE_DB = 1.0      # how far from its kind's target a sound's loudness may be
-HEARD_OVER_DB = 3.0     # how far a sound may fall below the loudest of the kind it is heard over
+TOLERANCE_LU = 1.0      # how far from its kind's target a sound's loudness may be
+HEARD_OVER_LU = 3.0     # how far a sound may fall below the loudest of the kind it is heard over
+SAME_SOUND_DB = -6.0    # a level-matched difference below this: the same sound
+MUSIC = "music"         # the kind whose loudness the others are heard over
 
 
 def decibels(value):
     return 20.0 * math.log10(max(float(value), 1e-9))
+
+
+def heard_gain_db(channels, mix):
+    """How much louder the output plays a sound than its file holds in one channel: a mono
+    sound reaches both channels at the mix's mono gain (their powers add up), stereo plays as it
+    is."""
+    if channels == 1:
+        return 10.0 * math.log10(2.0) + mix["mono_db"]
+    return 0.0
+
+
+# What a kind's loudness is read as: the loudest 400 ms, the loudest 3 s (a loop of up to 3 s
+# as a whole, round its seam), or the gated loudness of the whole.
+MEASURES = ("momentary", "short-term", "integrated")
+
+
+def reading(meter, measure):
+    if measure == "momentary":
+        return meter.max_momentary()
+    if measure == "short-term":
+        return meter.max_short_term()
+    if measure == "integrated":
+        return meter.integrated()
+    raise ValueError("no loudness measure %r (%s)" % (measure, ", ".join(MEASURES)))
 
 
 def seam(frames):
@@ -47,30 +83,32 @@ def seam(frames):
 
 
 class Measure:
-    """One sound's figures (frames: n x channels); rules: the levels of its kind, or None."""
+    """One sound's figures (frames: n x channels); rules: the levels of its kind, or None; mix:
+    sounds.toml's [mix]."""
 
-    def __init__(self, cue, frames, rules):
+    def __init__(self, cue, frames, rules, mix):
         self.name = cue.name
         self.kind = cue.levels
         self.rules = rules
         self.loop = cue.loop
         self.channels = frames.shape[1]
         self.seconds = len(frames) / RATE
+        self.frames = frames.astype(np.float32)
         level = np.abs(frames).max(axis=1)
-        self.peak_db = decibels(level.max())
-        self.rms_db = decibels(math.sqrt(float(np.square(frames).mean())))
-        self.short_db = short_term_db(frames, self.loop)
+        self.true_peak_db = decibels(loudness.true_peak(frames, self.loop))
+        meter = loudness.Meter(frames, RATE, self.loop, heard_gain_db(self.channels, mix))
+        self.readings = {measure: reading(meter, measure) for measure in MEASURES}
+        self.momentary = self.readings["momentary"]
+        self.integrated = self.readings["integrated"]
         heard = np.nonzero(level > level.max() * 10.0 ** (-SILENCE_DB / 20.0))[0]
         self.lead_ms = (heard[0] if len(heard) else len(level)) * 1000.0 / RATE
         self.first = float(np.abs(frames[0]).max())
         self.last = float(np.abs(frames[-1]).max())
         self.seam = seam(frames) if self.loop else None
-        pcm = np.round(frames * 32768.0).astype("<i4")
-        self.digest = hashlib.sha1(pcm.tobytes() + bytes([self.channels])).hexdigest()
 
-    def loudness_db(self):
-        """The figure the kind's target is for."""
-        return self.rms_db if self.rules and self.rules.get("measure") == "rms" else self.short_db
+    def loudness(self):
+        """The figure the kind's target is for (LUFS as heard)."""
+        return self.readings[self.rules["measure"] if self.rules else "momentary"]
 
     def loop_kept(self):
         """A loop that starts and ends at rest and joins without a seam."""
@@ -82,35 +120,93 @@ def decode_frames(path):
     return samples.reshape(-1, channels)
 
 
-def measure_bytes(cue, data, rules):
+def measure_bytes(cue, data, rules, mix):
     """The measure of a cue's encoded sound."""
     with tempfile.TemporaryDirectory() as folder:
         path = os.path.join(folder, "sound.ogg")
         with open(path, "wb") as out:
             out.write(data)
-        return Measure(cue, decode_frames(path), rules)
+        return Measure(cue, decode_frames(path), rules, mix)
 
 
-def measure_folder(folder, all_cues, kinds):
-    """The measures of the cues' sounds in a folder laid out as assets/sounds/."""
-    return [Measure(cue, decode_frames(os.path.join(folder, cue.file)), kinds.get(cue.levels))
-            for cue in all_cues]
+def _measure_file(folder, cue, rules, mix):
+    return Measure(cue, decode_frames(os.path.join(folder, cue.file)), rules, mix)
+
+
+def measure_folder(folder, all_cues, kinds, mix):
+    """The measures of the cues' sounds in a folder laid out as assets/sounds/, taken side by
+    side by as many processes as OSKEL_JOBS allows (the machine's processors by default)."""
+    jobs = min(len(all_cues), int(os.environ.get("OSKEL_JOBS") or os.cpu_count() or 1))
+    arguments = [(folder, cue, kinds.get(cue.levels), mix) for cue in all_cues]
+    if jobs <= 1:
+        return [_measure_file(*a) for a in arguments]
+    with concurrent.futures.ProcessPoolExecutor(max_workers=jobs) as pool:
+        return list(pool.map(_measure_file, *zip(*arguments)))
+
+
+def music_loudness(measures):
+    """The loudest music's measure, or None when no music is among them."""
+    music = [m for m in measures if m.kind == MUSIC]
+    return max(music, key=lambda m: m.integrated) if music else None
+
+
+def difference_db(a, b):
+    """The level-matched difference of two sounds of the same channels (frames, n x channels):
+    what is left of one when the other, scaled to fit it best, is taken from it, against the
+    sound (dB; the shorter sound is followed by silence). Symmetric: 10 log10(1 - r^2), r the
+    sounds' correlation."""
+    a, b = np.asarray(a, dtype=np.float64).ravel(), np.asarray(b, dtype=np.float64).ravel()
+    n = min(len(a), len(b))
+    energy = float(np.dot(a, a)) * float(np.dot(b, b))
+    if energy <= 0.0:
+        return 0.0
+    shared = float(np.dot(a[:n], b[:n]))
+    return 10.0 * math.log10(max(1.0 - shared * shared / energy, 1e-12))
+
+
+def mix_problems(kinds, mix):
+    """The ceilings of the kinds against the mix: the music's and each effect kind's (as the
+    output plays a mono effect) together at or below the mix's true peak."""
+    problems = []
+    music = kinds.get(MUSIC)
+    if not music:
+        return ["[kinds]: no %s kind" % MUSIC]
+    limit = 10.0 ** (mix["true_peak_db"] / 20.0)
+    for name, rules in kinds.items():
+        if name == MUSIC:
+            continue
+        heard = rules["ceiling_db"] + mix["mono_db"]
+        together = 10.0 ** (music["ceiling_db"] / 20.0) + 10.0 ** (heard / 20.0)
+        if together > limit:
+            problems.append("[kinds]: %s peaks at %.1f dBTP over the music's %.1f: together %.2f "
+                            "dBTP, above the mix's %.1f" % (name, heard, music["ceiling_db"],
+                                                           decibels(together), mix["true_peak_db"]))
+    return problems
 
 
 def problems_of(measures):
     """What breaks the rules, one line each."""
     problems = []
+    music = music_loudness(measures)
     for m in measures:
         if m.rules is None:
             problems.append("%s: kind %r has no levels" % (m.name, m.kind))
             continue
-        if m.peak_db > m.rules["ceiling_db"]:
-            problems.append("%s: peaks at %.2f dBFS, above the ceiling of its kind (%s), %.1f"
-                            % (m.name, m.peak_db, m.kind, m.rules["ceiling_db"]))
-        target = m.rules["target_db"]
-        if abs(m.loudness_db() - target) > TOLERANCE_DB:
-            problems.append("%s: loudness %.2f dB, its kind (%s) wants %.1f +- %.1f"
-                            % (m.name, m.loudness_db(), m.kind, target, TOLERANCE_DB))
+        if m.true_peak_db > m.rules["ceiling_db"]:
+            problems.append("%s: true peak %.2f dBTP, above the ceiling of its kind (%s), %.1f"
+                            % (m.name, m.true_peak_db, m.kind, m.rules["ceiling_db"]))
+        target = m.rules["target_lufs"]
+        if abs(m.loudness() - target) > TOLERANCE_LU:
+            problems.append("%s: loudness %.2f LUFS (%s), its kind (%s) wants %.1f +- %.1f"
+                            % (m.name, m.loudness(), m.rules["measure"], m.kind, target,
+                               TOLERANCE_LU))
+        near = m.rules.get("near_music")
+        if near is not None and music is not None and \
+                abs(m.loudness() - music.integrated) > near:
+            problems.append("%s: %+.2f LU against the music (%s, %.2f LUFS), its kind (%s) must "
+                            "be heard within %.1f LU of it"
+                            % (m.name, m.loudness() - music.integrated, music.name,
+                               music.integrated, m.kind, near))
         if m.loop:
             if m.first > REST or m.last > REST:
                 problems.append("%s: a loop starting at %.3f and ending at %.3f, not at rest"
@@ -124,32 +220,43 @@ def problems_of(measures):
         over = m.rules.get("heard_over") if m.rules else None
         others = [o for o in measures if o.kind == over]
         if others:
-            loudest = max(others, key=lambda o: o.short_db)
-            if m.short_db < loudest.short_db - HEARD_OVER_DB:
-                problems.append("%s: %.2f dB, drowned by %s (%.2f dB)"
-                                % (m.name, m.short_db, loudest.name, loudest.short_db))
-    first_of = {}
-    for m in measures:
-        if m.digest in first_of:
-            problems.append("%s: decodes to the same sound as %s" % (m.name, first_of[m.digest]))
-        else:
-            first_of[m.digest] = m.name
+            loudest = max(others, key=lambda o: o.loudness())
+            if m.loudness() < loudest.loudness() - HEARD_OVER_LU:
+                problems.append("%s: %.2f LUFS, drowned by %s (%.2f LUFS)"
+                                % (m.name, m.loudness(), loudest.name, loudest.loudness()))
+    for i, m in enumerate(measures):
+        for earlier in measures[:i]:
+            if earlier.channels != m.channels:
+                continue
+            difference = difference_db(earlier.frames, m.frames)
+            if difference < SAME_SOUND_DB:
+                problems.append("%s: the same sound as %s (they differ by %.1f dB, level "
+                                "matched)" % (m.name, earlier.name, difference))
+                break
     return problems
 
 
 def table(measures):
-    """One line a sound: kind, channels, length, peak, loudness against the target, leading
-    silence (sounds played once), first and last sample and seam (loops)."""
-    lines = ["%-20s %-8s %2s %6s %7s %7s %7s %6s %6s %6s %5s"
-             % ("cue", "kind", "ch", "s", "peak", "loud", "target", "lead", "first", "last",
-                "seam")]
+    """One line a sound: kind, channels, length, true peak, loudness against the target, the
+    loudest 400 ms against the music's integrated loudness, leading silence (sounds played
+    once), first and last sample and seam (loops)."""
+    music = music_loudness(measures)
+    lines = []
+    if music is not None:
+        lines.append("music: %.2f LUFS integrated (the loudest, %s). Loudness in LUFS as heard "
+                     "at volume 100 (loud: by the kind's measure), peak in dBTP, vs music: the "
+                     "loudest 400 ms against the music in LU" % (music.integrated, music.name))
+    lines.append("%-20s %-8s %2s %6s %7s %7s %7s %8s %6s %6s %6s %5s"
+                 % ("cue", "kind", "ch", "s", "peak", "loud", "target", "vs music", "lead",
+                    "first", "last", "seam"))
     for m in measures:
-        target = "%.1f" % m.rules["target_db"] if m.rules else "-"
+        target = "%.1f" % m.rules["target_lufs"] if m.rules else "-"
+        against = "%+.2f" % (m.momentary - music.integrated) if music is not None else "-"
         if m.loop:
             lead, first, last, joint = "-", "%.3f" % m.first, "%.3f" % m.last, "%.2f" % m.seam
         else:
             lead, first, last, joint = "%.1f" % m.lead_ms, "-", "-", "-"
-        lines.append("%-20s %-8s %2d %6.2f %7.2f %7.2f %7s %6s %6s %6s %5s"
-                     % (m.name, m.kind, m.channels, m.seconds, m.peak_db, m.loudness_db(),
-                        target, lead, first, last, joint))
+        lines.append("%-20s %-8s %2d %6.2f %7.2f %7.2f %7s %8s %6s %6s %6s %5s"
+                     % (m.name, m.kind, m.channels, m.seconds, m.true_peak_db, m.loudness(),
+                        target, against, lead, first, last, joint))
     return "\n".join(lines)

@@ -7,7 +7,7 @@ import tomllib
 
 import numpy as np
 
-from . import music, sfx, soundcheck
+from . import loudness, music, sfx, soundcheck
 from . import synth as s
 from .common import ASSETS, PACKAGE, REPO, Output, asset, element
 from .registry import Module
@@ -63,25 +63,31 @@ def cues():
 MUSIC_START_WITHIN = 0.5
 # Rest points of a loop tried in turn until its decoded sound starts, ends and joins cleanly.
 LOOP_CUTS = 16
+# How far under its kind's ceiling a sound's true peak is first limited: what the encoder may add.
+ENCODER_HEADROOM_DB = 0.5
 
 
-def loudness_db(signal, rules, loop):
-    """The figure a kind's target is for: the RMS, or the loudest 50 ms."""
-    if rules.get("measure") == "rms":
-        return s.level_db(signal)
-    return s.short_term_db(signal.reshape(len(signal), -1), loop)
+def loudness_db(signal, rules, loop, mix):
+    """The figure a kind's target is for, as the output plays the sound (LUFS)."""
+    frames = signal.reshape(len(signal), -1)
+    meter = loudness.Meter(frames, s.RATE, loop, soundcheck.heard_gain_db(frames.shape[1], mix))
+    return soundcheck.reading(meter, rules["measure"])
 
 
-def level(signal, rules, loop, music, ceiling_db):
-    """The signal brought to its kind's loudness with its peaks limited under the ceiling (a
-    music limiter rides the gain over 20 ms ramps, an effect's shaves transients within a
-    millisecond), scaled again while the limiting lowers the loudness."""
+def level(signal, rules, loop, music, ceiling_db, mix):
+    """The signal brought to its kind's loudness with its true peaks limited under the ceiling
+    (a music limiter rides the gain over 20 ms ramps, an effect's shaves transients within a
+    millisecond), scaled again while the limiting (or the gate of an integrated loudness) moves
+    the loudness."""
     ramp, hold = (0.02, 0.03) if music else (0.001, 0.003)
-    for _ in range(8):
-        signal = signal * s.db(rules["target_db"] - loudness_db(signal, rules, loop))
-        if np.abs(signal).max() > s.db(ceiling_db):
-            signal = s.limit(signal, ceiling_db, ramp=ramp, hold=hold, loop=loop)
-        if abs(loudness_db(signal, rules, loop) - rules["target_db"]) < 0.05:
+    measured = loudness_db(signal, rules, loop, mix)
+    for _ in range(12):
+        signal = signal * s.db(rules["target_lufs"] - measured)
+        peaks = loudness.peak_levels(signal, loop)
+        if peaks.max() > s.db(ceiling_db):
+            signal = s.limit(signal, ceiling_db, ramp=ramp, hold=hold, loop=loop, level=peaks)
+        measured = loudness_db(signal, rules, loop, mix)
+        if abs(measured - rules["target_lufs"]) < 0.05:
             break
     return signal
 
@@ -94,20 +100,23 @@ def source(cue):
     return sfx.RECIPES[p["recipe"]](cue.name, p)
 
 
-def encode(cue, kinds, serial_name):
+def encode(cue, kinds, mix, serial_name):
     """The cue's Ogg Vorbis bytes, made until the decoded sound keeps the sound check's rules of
     its kind: the encoder may lift the peaks (the level is taken down by what it added) and
     disturb a loop's ends (the loop is cut at its next rest point). A sound that plays once has
     its edges faded."""
     rules = kinds[cue.levels]
-    ceiling = rules["ceiling_db"] - 0.3
+    ceiling = rules["ceiling_db"] - ENCODER_HEADROOM_DB
     signal = source(cue)
     if cue.loop:
         near, within = (0, MUSIC_START_WITHIN) if cue.kind == "music" else (None, None)
         cuts = None
     problems = []
+    levelled, levelled_at = None, None
     for _ in range(LOOP_CUTS + 4):
-        levelled = level(signal, rules, cue.loop, cue.kind == "music", ceiling)
+        if levelled_at != ceiling:
+            levelled = level(signal, rules, cue.loop, cue.kind == "music", ceiling, mix)
+            levelled_at = ceiling
         if cue.loop:
             if cuts is None:
                 cuts = s.rest_points(levelled, LOOP_CUTS, near, within)
@@ -117,12 +126,12 @@ def encode(cue, kinds, serial_name):
         else:
             made = s.fade_edges(levelled, fade_in=0.001, fade_out=0.01)
         data = s.ogg_bytes(made, serial_name)
-        measure = soundcheck.measure_bytes(cue, data, rules)
+        measure = soundcheck.measure_bytes(cue, data, rules, mix)
         problems = soundcheck.problems_of([measure])
         if not problems:
             return data
-        if measure.peak_db > rules["ceiling_db"]:
-            ceiling -= measure.peak_db - rules["ceiling_db"] + 0.1
+        if measure.true_peak_db > rules["ceiling_db"]:
+            ceiling -= measure.true_peak_db - rules["ceiling_db"] + 0.1
         elif cue.loop and not measure.loop_kept():
             cuts.pop(0)
         else:
@@ -149,21 +158,27 @@ def check_folder(folder=None):
     """Measures the pack's sounds in the folder (by default the committed ones) by the sound
     check's rules of their kinds, prints the table and the problems, and returns the problems."""
     folder = folder or os.path.join(REPO, ASSETS, os.path.dirname(PACK))
-    measures = soundcheck.measure_folder(folder, cues(), description()["kinds"])
+    desc = description()
+    measures = soundcheck.measure_folder(folder, cues(), desc["kinds"], desc["mix"])
     print(soundcheck.table(measures))
-    problems = soundcheck.problems_of(measures)
+    problems = soundcheck.mix_problems(desc["kinds"], desc["mix"]) + \
+        soundcheck.problems_of(measures)
     print("sounds: %d measured, %d problems" % (len(measures), len(problems)))
     return problems
 
 
 def build():
-    kinds = description()["kinds"]
+    desc = description()
+    kinds, mix = desc["kinds"], desc["mix"]
+    problems = soundcheck.mix_problems(kinds, mix)
+    if problems:
+        raise ValueError("; ".join(problems))
     out = Output()
     all_cues = cues()
     folder = os.path.dirname(PACK)
     for cue in all_cues:
         path = asset("%s/%s" % (folder, cue.file))
-        out.add(path, encode(cue, kinds, path))
+        out.add(path, encode(cue, kinds, mix, path))
     out.add_xml(asset(PACK), pack_text(all_cues))
     return out
 

@@ -169,21 +169,6 @@ def rms(signal):
     return float(np.sqrt(np.mean(np.square(signal)))) or 1e-9
 
 
-# The span of the short-term loudness: what one hears of a short sound at once.
-SHORT_TERM = 0.05
-
-
-def short_term_db(frames, loop=False):
-    """The loudest `SHORT_TERM` of the frames (n x channels; RMS over the channels), in dBFS; a
-    shorter sound is taken whole, a loop round its seam as it plays."""
-    power = np.square(frames).mean(axis=1)
-    n = max(1, min(len(power), seconds(SHORT_TERM)))
-    if loop:
-        power = np.concatenate([power, power[:n - 1]])
-    total = np.concatenate([[0.0], np.cumsum(power)])
-    return 10.0 * math.log10(max(float(((total[n:] - total[:-n]) / n).max()), 1e-18))
-
-
 def window_min(values, before, after):
     """For each sample the least value from `before` samples before it to `after - 1` after it
     (a running minimum in linear time: prefix and suffix minima of blocks)."""
@@ -205,15 +190,18 @@ def moving_average(values, length):
     return (total[length:] - total[:-length]) / length
 
 
-def limit(signal, ceiling_db, ramp=0.02, hold=0.03, loop=False):
+def limit(signal, ceiling_db, ramp=0.02, hold=0.03, loop=False, level=None):
     """A look-ahead peak limiter: the gain dips smoothly (linear ramps of `ramp` seconds, held for
-    `hold` seconds after a peak) just enough that no sample passes the ceiling. A loop is limited
-    as it plays, round its seam, so that it stays seamless."""
+    `hold` seconds after a peak) just enough that no sample passes the ceiling; `level` gives
+    each sample's level to hold under it instead (such as its peak between the samples too). A
+    loop is limited as it plays, round its seam, so that it stays seamless."""
     data = np.asarray(signal, dtype=np.float64)
     count = len(data)
+    if level is None:
+        level = np.abs(data) if data.ndim == 1 else np.abs(data).max(axis=1)
     if loop:
         data = np.concatenate([data, data, data])
-    level = np.abs(data) if data.ndim == 1 else np.abs(data).max(axis=1)
+        level = np.concatenate([level, level, level])
     ceiling = db(ceiling_db)
     wanted = np.minimum(1.0, ceiling / np.maximum(level, 1e-12))
     r, h = max(1, seconds(ramp)), seconds(hold)

@@ -16,6 +16,14 @@ namespace oskel {
 
 namespace {
 
+// The silence the output ends with before the device closes, after the ramp: what is still
+// buffered on its way to the speakers plays out as silence.
+constexpr std::int64_t kRestNs = 60'000'000;
+// The longest a closing driver waits beyond the time the ramp and the rest take.
+constexpr auto kWaitLimit = std::chrono::milliseconds(200);
+// The mixer's update when the device does not tell it: 1024 frames at 44.1 kHz.
+constexpr std::int64_t kDefaultUpdateNs = 23'219'955;
+
 template <class List>
 void eraseFirst(List& list, COpenALStreamedSound* stream) {
     auto it = std::find(list.begin(), list.end(), stream);
@@ -27,6 +35,10 @@ void eraseFirst(List& list, COpenALStreamedSound* stream) {
 COpenALAudioDriver::COpenALAudioDriver(CFileSystem* fileSystem) : CNullAudioDriver(fileSystem) {}
 
 COpenALAudioDriver::~COpenALAudioDriver() {
+    // Whoever closes the driver without ending the output first still hears no cut: the ramp
+    // and a rest of silence reach the output before the device closes.
+    endOutput();
+    if (m_outputEnded.load()) waitForMixed(2 * m_updateNs + kRestNs);
     m_running = false;
     join();
     alcMakeContextCurrent(nullptr);
@@ -54,6 +66,13 @@ bool COpenALAudioDriver::init() {
     }
     m_running = true;
     alcMakeContextCurrent(m_context);
+    // The mixer's updates come `refresh` times a second.
+    ALCint refresh = 0;
+    alcGetIntegerv(m_device, ALC_REFRESH, 1, &refresh);
+    m_updateNs = refresh > 0 ? 1'000'000'000LL / refresh : kDefaultUpdateNs;
+    if (alcIsExtensionPresent(m_device, "ALC_SOFT_device_clock"))
+        m_getClock = reinterpret_cast<LPALCGETINTEGER64VSOFT>(
+            alcGetProcAddress(m_device, "alcGetInteger64vSOFT"));
     setListener(vector3df(0, 0, 0), vector3df(0, 0, -1), vector3df(), vector3df());
     if (!start()) {
         m_running = false;
@@ -91,6 +110,39 @@ void COpenALAudioDriver::setListener(const vector3df& position, const vector3df&
     alListener3f(AL_POSITION, position.X, position.Y, position.Z);
     const ALfloat orientation[6] = {lookAt.X, lookAt.Y, lookAt.Z, 0.0f, 1.0f, 0.0f};
     alListenerfv(AL_ORIENTATION, orientation);
+}
+
+void COpenALAudioDriver::endOutput() {
+    if (!m_running || m_outputEnded.load()) return;
+    if (m_getClock) m_getClock(m_device, ALC_DEVICE_CLOCK_SOFT, 1, &m_endClock);
+    m_endTime = std::chrono::steady_clock::now();
+    alListenerf(AL_GAIN, 0.0f);
+    m_outputEnded = true;
+}
+
+void COpenALAudioDriver::awaitSilence() {
+    if (!m_outputEnded.load() || m_silent.load()) return;
+    // The gain changes at the start of an update: the one under way and the next may still
+    // carry sound.
+    waitForMixed(2 * m_updateNs);
+    m_silent = true;
+}
+
+std::int64_t COpenALAudioDriver::mixedSinceEnd() const {
+    if (m_getClock) {
+        ALCint64SOFT clock = 0;
+        m_getClock(m_device, ALC_DEVICE_CLOCK_SOFT, 1, &clock);
+        return clock - m_endClock;
+    }
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() -
+                                                                m_endTime)
+        .count();
+}
+
+void COpenALAudioDriver::waitForMixed(std::int64_t nanoseconds) const {
+    const auto deadline = m_endTime + std::chrono::nanoseconds(nanoseconds) + kWaitLimit;
+    while (mixedSinceEnd() < nanoseconds && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
 }
 
 ISound* COpenALAudioDriver::createSound(IReadableFile* file, const CCreationContext& context) {

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
+#include <cstdint>
 #include <deque>
 #include <vector>
 
 #include <AL/alc.h>
+#include <AL/alext.h>
 
 #include "engine/audio/CNullAudioDriver.h"
 #include "engine/core/CThread.h"
@@ -34,6 +37,13 @@ public:
     [[nodiscard]] ISound* createSound(IReadableFile* file, const CCreationContext& context) override;
     void setListener(const vector3df& position, const vector3df& lookAt, const vector3df& third,
                      const vector3df& fourth) override;
+    // The listener's gain goes to 0: the mixer ramps the output down over its next update (some
+    // 20 ms, 1024 frames at 44.1 kHz) and mixes silence from then on.
+    void endOutput() override;
+    // Once the output has been ended, returns when its ramp has reached the output, so that a
+    // sound stopped, paused or destroyed now is no longer heard (a source stopped during the
+    // ramp would be cut off where it stands); at once otherwise. Any thread.
+    void awaitSilence();
 
     // A new streamed sound decoding from a copy of a file (the caller holds its creation
     // reference), or none when no decoder opens it.
@@ -59,10 +69,22 @@ protected:
 private:
     // One pass of the worker: takes the pending streams over and refills every playing one.
     void updateStreams();
+    // The output mixed since endOutput, in nanoseconds: by the device's clock where OpenAL
+    // offers it, else the time passed.
+    std::int64_t mixedSinceEnd() const;
+    // Waits until that much has been mixed since endOutput, for no longer than the time it
+    // takes plus a limit (a device whose clock stands still never holds the program).
+    void waitForMixed(std::int64_t nanoseconds) const;
 
     std::atomic<bool> m_running{false};
     ALCdevice* m_device = nullptr;
     ALCcontext* m_context = nullptr;
+    LPALCGETINTEGER64VSOFT m_getClock = nullptr;  // the device's clock, where OpenAL has it
+    std::int64_t m_updateNs = 0;                  // one update of the mixer
+    std::atomic<bool> m_outputEnded{false};
+    std::atomic<bool> m_silent{false};            // the ramp after endOutput has been mixed
+    std::int64_t m_endClock = 0;
+    std::chrono::steady_clock::time_point m_endTime;
     std::vector<COpenALStreamedSound*> m_activeStreams;
     std::deque<COpenALStreamedSound*> m_pendingStreams;
     CMutex m_pendingLock;

@@ -87,10 +87,15 @@ COpenALSound::COpenALSound(COpenALBuffer* buffer, const CCreationContext& contex
 
 COpenALSound::~COpenALSound() {
     if (m_source) {
+        awaitSilence();
         alSourceStop(m_source);
         alSourcei(m_source, AL_BUFFER, 0);
         alDeleteSources(1, &m_source);
     }
+}
+
+void COpenALSound::awaitSilence() const {
+    if (m_buffer && m_buffer->getDriver()) m_buffer->getDriver()->awaitSilence();
 }
 
 bool COpenALSound::createSource() {
@@ -130,12 +135,15 @@ bool COpenALSound::play() {
 }
 
 void COpenALSound::stop() {
-    if (m_source) alSourceStop(m_source);
+    if (!m_source) return;
+    awaitSilence();
+    alSourceStop(m_source);
 }
 
 void COpenALSound::setPaused(bool paused) {
     if (!m_source) return;
     if (paused) {
+        awaitSilence();
         alSourcePause(m_source);
         return;
     }

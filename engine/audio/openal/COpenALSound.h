@@ -50,6 +50,7 @@ public:
     ~COpenALBuffer() override;
 
     ALuint getBuffer() const { return m_buffer; }
+    COpenALAudioDriver* getDriver() const { return m_driver.get(); }
 
 private:
     CRefPtr<COpenALAudioDriver> m_driver;
@@ -80,6 +81,9 @@ public:
 
 private:
     [[nodiscard]] bool createSource();
+    // Before the source is silenced at once (stopped, paused, deleted): the driver's closing ramp
+    // has been heard first.
+    void awaitSilence() const;
 
     ALuint m_source = 0;
     CRefPtr<COpenALBuffer> m_buffer;

@@ -36,6 +36,8 @@ COpenALStreamedSound::~COpenALStreamedSound() {
     // Out of the worker's lists first: from here on it cannot refill this stream.
     if (m_queued && m_driver) m_driver->removeStream(this);
     if (m_source) {
+        // A closing driver's ramp is heard before the source is cut off.
+        if (m_driver) m_driver->awaitSilence();
         alSourceStop(m_source);
         alSourcei(m_source, AL_BUFFER, 0);
         alDeleteSources(1, &m_source);
@@ -98,6 +100,7 @@ bool COpenALStreamedSound::play() {
 }
 
 void COpenALStreamedSound::stop() {
+    if (m_source) m_driver->awaitSilence();
     CMutexLock lock(m_driver->getActiveLock());
     releaseDecoder();
     if (!m_source) return;
@@ -109,6 +112,7 @@ void COpenALStreamedSound::stop() {
 }
 
 void COpenALStreamedSound::setPaused(bool paused) {
+    if (paused && m_source) m_driver->awaitSilence();
     CMutexLock lock(m_driver->getActiveLock());
     m_paused = paused;
     if (!m_source) return;

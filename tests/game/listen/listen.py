@@ -7,15 +7,22 @@ The recording is the game's whole output as openal-soft's WAV writer took it (32
 stereo, 44.1 kHz, no limiter): every sound is in it exactly as the mixer put it, a cue's samples
 times its gain. A sound of the pack is found by matching its decoded samples against the
 recording (cross-correlation); its gain is the least-squares factor at the best match. The walk
-goes: the main menu, a level with a construction started, the main menu again, then the options
-with the music's slider and then the sound's at 0. Checked:
+goes: the main menu, a level with its objectives' window and a construction started and
+finished, the main menu again, then the options with the music's slider and then the sound's at
+0 and both back at 100, and the quit question's Yes while the menu's music plays. Checked:
 
-- the main menu's ambience plays after the level as it did before it (its gain within 1 dB);
+- the main menu's ambience plays after the level as it did before it (its gain within 1 dB),
+  and at the gain the sound check takes for a mono sound in each channel (sounds.toml's mix);
 - "MainMenuCarOut" starts at most once as the menu opens (two cars driving off together would
   start it twice at the same sample: twice the gain);
-- at both volumes 100 the output peaks at or below -1 dBFS, the level's construction included;
+- the feedback stands out of the music: the finished building's cue, as played (its gain, in
+  both channels), reaches within 3 LU of the level music's integrated loudness at its gain, and
+  a button's click within 6 LU of the menu music's (BS.1770 loudness, tools/assets/loudness.py);
+- at both volumes 100 the output's true peak stays at or below -1 dBTP, the level's
+  construction included;
 - with the music's slider at 0 the music is gone while the ambience plays; with both at 0 the
-  output is digital silence.
+  output is digital silence;
+- the game ends at rest: the music plays to the quit, and the recording's last 50 ms are silent.
 
 Prints the figures; exits 1 when a check fails (or the recording is longer than --max-seconds),
 2 when the recording cannot be read.
@@ -27,15 +34,29 @@ import sys
 
 import numpy as np
 
-# The sounds of the pack are decoded as the sound check decodes them.
+# The sounds of the pack are decoded and measured as the sound check does.
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..",
                                 "tools"))
+from assets import loudness  # noqa: E402
+from assets.sounds import description  # noqa: E402
 from assets.soundcheck import decode_frames as decode  # noqa: E402
 
 RATE = 44100
 WINDOW = RATE // 2          # the stretch a loop's gain is measured over
-PEAK_LIMIT_DB = -1.0
+PEAK_LIMIT_DB = -1.0        # the true peak at both volumes 100
 SAME_GAIN_DB = 1.0
+MONO_GAIN_DB = 0.1          # how near the sound check's mono gain a cue's gain is
+# A cue against the music it plays over: its loudest 400 ms within this many LU of the music's
+# integrated loudness.
+REWARD, REWARD_WITHIN_LU = "BuildingDone", 3.0
+CLICK, CLICK_WITHIN_LU = "ButtonClick", 6.0
+# The end: the last stretch of the recording, silent when the output ends at rest; the music
+# heard at its gain this near the end before it; and the millisecond before the silence at most
+# FADED_DB (the output faded out there, where a cut stops it at the music's level).
+END_S = 0.05
+SILENT_DB = -60.0
+MUSIC_BEFORE_END_S = 1.5
+FADED_DB = -30.0
 # A match counts when the sound explains this share of the recording's energy there (the music,
 # which shares its drums with the other tracks, a larger one).
 HEARD_SHARE = 0.5
@@ -94,6 +115,9 @@ def decibels(value):
 # The coarse search of a loop's place runs on every STEP-th sample's mean; the best place found
 # there is then looked for sample by sample.
 STEP = 8
+# A loop that follows on from its last stretch at a gain this near the last one is still heard,
+# however loud a cue over it (the cue takes the larger share of the stretch's energy).
+STEADY_GAIN_DB = 0.5
 
 
 def coarse(samples):
@@ -110,6 +134,7 @@ class Loop:
         self.size = len(samples)
         self.coarse_spectrum = np.fft.rfft(coarse(samples))
         self.expected = None  # where the next stretch should lie, from the last one found
+        self.gain = 0.0       # the gain it was found at there
 
     def part(self, lag, length):
         return np.take(self.samples, np.arange(lag, lag + length) % self.size)
@@ -136,18 +161,22 @@ class Loop:
         return best % self.size
 
     def match(self, stretch):
-        """(gain, share, the stretch with the loop taken out) at the best place: the place that
-        follows on from the last stretch when it still explains the stretch, else one searched
-        for."""
+        """(gain, share, the stretch with the loop taken out, whether it follows on) at the best
+        place: the place that follows on from the last stretch when it still explains the
+        stretch (or, under a loud cue, keeps the last stretch's gain), else one searched for."""
         if self.expected is not None:
             gain, share, rest = self.fit(stretch, self.expected)
-            if share >= HEARD_SHARE and gain > 0:
+            if gain > 0 and (share >= HEARD_SHARE or abs(decibels(gain) - decibels(self.gain))
+                             <= STEADY_GAIN_DB):
                 self.expected = (self.expected + len(stretch)) % self.size
-                return gain, share, rest
+                self.gain = gain
+                return gain, share, rest, True
         lag = self.search(stretch)
         gain, share, rest = self.fit(stretch, lag)
-        self.expected = (lag + len(stretch)) % self.size if share >= HEARD_SHARE else None
-        return gain, share, rest
+        heard = share >= HEARD_SHARE and gain > 0
+        self.expected = (lag + len(stretch)) % self.size if heard else None
+        self.gain = gain if heard else 0.0
+        return gain, share, rest, False
 
 
 def starts(channel, sound, begin, end, first_share=None):
@@ -224,7 +253,8 @@ class Listening:
 
     def stretches(self):
         """Per half second: the gain of the music heard (the menu's or the level's, whichever
-        explains the stretch), of the ambience (in what the music leaves) and the peak."""
+        follows on from the last stretch or explains this one), of the ambience (in what the
+        music leaves) and the peak."""
         rows = []
         musics = {"menu": Loop(self.menu_music[:, 0]), "level": Loop(self.level_music[:, 0])}
         ambience = Loop(self.ambience)
@@ -234,12 +264,13 @@ class Listening:
                    "peak": float(np.abs(self.rec[at:at + WINDOW]).max())}
             rest = left
             fits = {name: loop.match(left) for name, loop in musics.items()}
-            name, (gain, share, left_over) = max(fits.items(), key=lambda item: item[1][1])
-            if share >= MUSIC_SHARE and gain > 0:
+            name, (gain, share, left_over, followed) = max(
+                fits.items(), key=lambda item: (item[1][3], item[1][1]))
+            if gain > 0 and (followed or share >= MUSIC_SHARE):
                 row[name] = gain
                 rest = left_over
-            gain, share, left_over = ambience.match(rest)
-            if share >= HEARD_SHARE and gain > 0:
+            gain, share, left_over, followed = ambience.match(rest)
+            if gain > 0 and (followed or share >= HEARD_SHARE):
                 row["ambience"] = gain
                 rest = left_over
             self.rest[at:at + WINDOW] = rest
@@ -274,7 +305,12 @@ class Listening:
         if not before:
             return
         single = float(np.median(before))  # a cue of the street's group at full volume
-        self.say("ambience gain before the level: %.4f" % single)
+        mono_db = description()["mix"]["mono_db"]
+        self.say("ambience gain before the level: %.4f (%.2f dB; the sound check takes %.2f dB)"
+                 % (single, decibels(single), mono_db))
+        self.expect(abs(decibels(single) - mono_db) <= MONO_GAIN_DB,
+                    "a mono cue plays at %.2f dB in each channel, the sound check takes %.2f dB"
+                    % (decibels(single), mono_db))
         if after:
             gain = float(np.median(after))
             change = decibels(gain) - decibels(single)
@@ -311,23 +347,81 @@ class Listening:
             "%s %s" % (name, ", ".join("at %.2f s" % seconds(at) for at in found) or "not heard")
             for name, found in works.items()))
         self.expect(all(works.values()), "the construction is not heard in the level")
-        full = max(i for i, r in enumerate(rows) if r["menu"] > 0.9 or r["level"] > 0.9)
-        peak = max(r["peak"] for r in rows[:full + 1])
-        level_peak = float(np.abs(self.rec[level_start:level_end]).max())
-        self.say("peak at 100/100: %.2f dBFS (the level with its construction: %.2f dBFS)"
-                 % (decibels(peak), decibels(level_peak)))
-        self.expect(decibels(peak) <= PEAK_LIMIT_DB,
-                    "the output peaks at %.2f dBFS, above %.1f" % (decibels(peak), PEAK_LIMIT_DB))
 
-        # The sliders at 0: first the music's (the ambience plays on alone), then the sound's.
-        tail = rows[full + 1:]
-        alone = [r for r in tail if r["menu"] == 0 and r["ambience"] > 0]
-        silent = [r for r in tail if r["peak"] == 0.0]
+        # The feedback against the music it plays over: the finished building in the level, a
+        # button's click in the menu before it.
+        level_gain = float(np.median([rows[i]["level"] for i in level_rows]))
+        menu_gain = float(np.median([r["menu"] for r in rows[:level_rows[0]] if r["menu"] > 0.9]
+                                    or [0.0]))
+        self.against_music(REWARD, level_start, level_end, self.level_music, level_gain, single,
+                           REWARD_WITHIN_LU)
+        self.against_music(CLICK, menu_start, level_start, self.menu_music, menu_gain, single,
+                           CLICK_WITHIN_LU)
+
+        # The sliders at 0 in the menu after the level: first the music's (the ambience plays on
+        # alone), then the sound's (digital silence); then both back at 100.
+        after_level = level_rows[-1] + 1
+        quiet = [i for i in range(after_level, len(rows)) if rows[i]["peak"] == 0.0]
+        self.expect(quiet, "the output is not digital silence with both sliders at 0")
+        if not quiet:
+            return
+        full = max(i for i in range(quiet[0]) if rows[i]["menu"] > 0.9 or rows[i]["level"] > 0.9)
+        alone = [r for r in rows[full + 1:quiet[0]] if r["menu"] == 0 and r["ambience"] > 0]
+        back = [i for i in range(quiet[-1] + 1, len(rows)) if rows[i]["menu"] > 0.9]
         self.say("music slider at 0: %.1f s of the ambience alone; both at 0: %.1f s of digital "
-                 "silence" % (len(alone) * WINDOW / RATE, len(silent) * WINDOW / RATE))
+                 "silence; both at 100 again: %.1f s of the menu's music"
+                 % (len(alone) * WINDOW / RATE, len(quiet) * WINDOW / RATE,
+                    len(back) * WINDOW / RATE))
         self.expect(alone, "the music is still heard with its slider at 0")
-        self.expect(silent and rows[-1]["peak"] == 0.0,
-                    "the output is not digital silence with both sliders at 0")
+        self.expect(back, "the music is not heard again with its slider back at 100")
+
+        # The true peak while both volumes are at 100: up to the music's slider going to 0, and
+        # from its return.
+        parts = [self.rec[:rows[full]["at"] + WINDOW]]
+        if back:
+            parts.append(self.rec[rows[back[0]]["at"]:])
+        peak = max(loudness.true_peak(part) for part in parts)
+        level_peak = loudness.true_peak(self.rec[level_start:level_end])
+        self.say("true peak at 100/100: %.2f dBTP (the level with its construction: %.2f dBTP)"
+                 % (decibels(peak), decibels(level_peak)))
+        self.expect(decibels(peak) <= PEAK_LIMIT_DB, "the output's true peak is %.2f dBTP, above "
+                    "%.1f" % (decibels(peak), PEAK_LIMIT_DB))
+
+        # The end: the quit question's Yes while the menu's music plays; the output comes to
+        # rest before the device closes (a cut would click).
+        if back:
+            last = rows[back[-1]]["at"] + WINDOW
+            level = np.abs(self.rec).max(axis=1)
+            heard = np.nonzero(level > 10.0 ** (SILENT_DB / 20.0))[0]
+            silence = len(level) - 1 - heard[-1]
+            edge = decibels(level[max(0, heard[-1] + 1 - RATE // 1000):heard[-1] + 1].max())
+            self.say("the end: the menu's music at its gain until %.2f s before it, then %.0f ms "
+                     "of silence (under %.0f dBFS); the millisecond before it peaks at %.1f dBFS"
+                     % (seconds(len(self.rec) - last), silence * 1000.0 / RATE, SILENT_DB, edge))
+            self.expect(seconds(len(self.rec) - last) <= MUSIC_BEFORE_END_S,
+                        "the music does not play up to the end")
+            self.expect(silence >= END_S * RATE, "the output does not end at rest: its last "
+                        "%.0f ms are not silent" % (END_S * 1000))
+            self.expect(edge <= FADED_DB, "the output is cut off: %.1f dBFS in the millisecond "
+                        "before its silence" % edge)
+
+    def against_music(self, name, begin, end, music, music_gain, single, within):
+        """A cue played between two frames at a cue's full gain, its loudest 400 ms as played (in
+        both channels) against the music's integrated loudness at its gain."""
+        sound = self.one_shot(name)
+        found = [(at, gain) for at, gain in starts(self.rest, sound, begin, end,
+                                                   first_share=TOGETHER_SHARE)
+                 if abs(decibels(gain) - decibels(single)) <= SAME_GAIN_DB]
+        self.expect(found and music_gain > 0, "%s is not heard over the music" % name)
+        if not found or music_gain <= 0:
+            return
+        at, gain = found[0]
+        cue = loudness.Meter(np.stack([gain * sound] * 2, axis=1), RATE).max_momentary()
+        tune = loudness.Meter(music * music_gain, RATE, loop=True).integrated()
+        self.say("%s at %.2f s: %.2f LUFS momentary against the music's %.2f LUFS: %+.2f LU"
+                 % (name, at / RATE, cue, tune, cue - tune))
+        self.expect(abs(cue - tune) <= within, "%s is %+.2f LU against the music, not within %.0f"
+                    % (name, cue - tune, within))
 
 
 def main(argv):

@@ -3,12 +3,12 @@
 # openal-soft's WAV writer (a configuration file of this run names it, with the output limiter
 # off and 32-bit float samples, so that nothing clamps or hides what the mix does), and
 # listen.py tells the recording's sounds apart and checks them. The writer records in real time:
-# the recording is held to 60 s.
+# the recording is held to 75 s.
 #
 #   listen.sh AUTOPLAY ROOT
 set -euo pipefail
 autoplay=$1 root=$2
-max_seconds=60
+max_seconds=75
 
 # The run's folder stays when something fails, with the recording and the walk's log.
 out=$(mktemp -d)

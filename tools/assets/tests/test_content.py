@@ -8,7 +8,7 @@ import xml.etree.ElementTree as ET
 
 import numpy as np
 
-from assets import lint, sounds, tutorialsteps
+from assets import lint, loudness, sounds, tutorialsteps
 from assets.common import ASSETS, BOM, REPO
 from assets.scene import Key, KeyFrame, Node, Prop, scene_file, transitions
 from assets.synth import RATE, decode_ogg
@@ -278,12 +278,13 @@ class SoundPackTest(unittest.TestCase):
                 bar = 4 * 60.0 / p["bpm"] * RATE
                 self.assertAlmostEqual(frames / bar, p["bars"], delta=1.0 / bar, msg=cue.name)
                 self.assertTrue(8 <= p["bars"] <= 16 and 100 <= p["bpm"] <= 120, cue.name)
-                level = 20 * np.log10(np.sqrt(np.mean(samples ** 2)))
-                self.assertAlmostEqual(level, description["kinds"]["music"]["target_db"],
+                level = loudness.Meter(samples.reshape(-1, 2), RATE, loop=True).integrated()
+                self.assertAlmostEqual(level, description["kinds"]["music"]["target_lufs"],
                                        delta=1.5, msg=cue.name)
             else:
                 self.assertEqual(channels, 1, cue.name)
-                self.assertLessEqual(peak, -5.0, cue.name)
+            # under the ceiling of its kind, which leaves the mix its headroom
+            self.assertLessEqual(peak, description["kinds"][cue.levels]["ceiling_db"], cue.name)
             if cue.name in ("ButtonClick", "ButtonOver"):
                 self.assertLess(frames / RATE, 0.08, cue.name)
         click = decode_ogg(asset_path("sounds/sfx/ButtonClick.ogg"))[0]
