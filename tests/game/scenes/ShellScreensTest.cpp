@@ -485,6 +485,8 @@ void fullScreenRoundTrip(s32 driverType) {
 
 }  // namespace
 
-TEST(ShellScreens, FullScreenAndBackOnOpenGL) { fullScreenRoundTrip(DriverOpenGL); }
-TEST(ShellScreens, FullScreenAndBackOnDirect3D9) { fullScreenRoundTrip(DriverDirect3D9); }
-TEST(ShellScreens, FullScreenAndBackOnDirect3D8) { fullScreenRoundTrip(DriverDirect3D8); }
+// A suite of their own: each driver's device is made three times, which takes as long as the
+// other screens together, so the two suites run side by side.
+TEST(ShellFullScreen, AndBackOnOpenGL) { fullScreenRoundTrip(DriverOpenGL); }
+TEST(ShellFullScreen, AndBackOnDirect3D9) { fullScreenRoundTrip(DriverDirect3D9); }
+TEST(ShellFullScreen, AndBackOnDirect3D8) { fullScreenRoundTrip(DriverDirect3D8); }
