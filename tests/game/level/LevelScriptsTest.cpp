@@ -1,4 +1,4 @@
-// The hand-written scripts of some campaign levels (tests/game/level/levels/levelN/script.txt),
+// The hand-written scripts of some campaign levels (tests/game/level/simlevels/levelN/script.txt),
 // replayed in-process in the harness as level_sim replays them (the campaign's upgrades, seed 1):
 // every action is carried out, and the level sends its completion notice, with each objective
 // met, within its Time.

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/game/levels/BotRuns.h"
+#include "tests/game/levelbot/BotRuns.h"
 #include "tests/nodes/ProgramRun.h"
 
 using namespace oskel;

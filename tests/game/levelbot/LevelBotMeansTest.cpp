@@ -11,7 +11,7 @@
 
 #include "game/level/GGameEvents.h"
 #include "game/play/GPlayOffers.h"
-#include "tests/game/levels/LevelBot.h"
+#include "tests/game/levelbot/LevelBot.h"
 #include "tests/game/play/PlayWorld.h"
 
 using namespace oskel;

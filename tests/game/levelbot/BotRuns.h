@@ -14,7 +14,7 @@
 #include "game/level/GLevelObjective.h"
 #include "game/play/GPlayOffers.h"
 #include "tests/game/level/LevelSimRun.h"
-#include "tests/game/levels/LevelBot.h"
+#include "tests/game/levelbot/LevelBot.h"
 
 namespace brasquel::test {
 

@@ -1,4 +1,4 @@
-#include "tests/game/levels/LevelBot.h"
+#include "tests/game/levelbot/LevelBot.h"
 
 #include <algorithm>
 #include <cmath>

@@ -35,7 +35,7 @@
 
 #include "engine/core/CLogger.h"
 #include "tests/game/level/LevelSimRun.h"
-#include "tests/game/levels/LevelBot.h"
+#include "tests/game/levelbot/LevelBot.h"
 
 using namespace oskel;
 using namespace brasquel;

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "tests/game/levels/BotRuns.h"
+#include "tests/game/levelbot/BotRuns.h"
 
 using namespace oskel;
 using namespace brasquel;
