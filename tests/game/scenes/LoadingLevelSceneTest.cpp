@@ -18,6 +18,7 @@
 #include "game/scenes/IGamePlayScreen.h"
 #include "game/scenes/IMiniGame.h"
 #include "tests/game/scenes/GameSceneWorld.h"
+#include "tests/support/ScreenStubs.h"
 
 using namespace oskel;
 using namespace brasquel;
@@ -46,22 +47,16 @@ public:
     }
 };
 
-class TestLevelScene : public TestBareLevel, public IGameLevelInfo {
+class TestLevelScene : public TestBareLevel, public StubLevelInfo {
 public:
     explicit TestLevelScene(const CCreationContext& context, BaseNode* parent = nullptr,
                             SceneManager* manager = nullptr)
-        : TestBareLevel(context, parent, manager) {}
+        : TestBareLevel(context, parent, manager) {
+        timeLimit = 0;
+    }
     BaseNode* clone(BaseNode* parent, SceneManager* manager) const override {
         return cloneAs<TestLevelScene>(this, parent, manager);
     }
-    bool hasLevelConfiguration() const override { return true; }
-    stringw getLevelName() const override { return stringw(); }
-    stringw getLevelDescription() const override { return stringw(); }
-    s32 getLevelTimeLimit() const override { return 0; }
-    s32 getLevelScore() const override { return 0; }
-    s32 getLevelExpertScore() const override { return 0; }
-    s32 getLevelTime() const override { return 0; }
-    f32 getScoreGain() const override { return 0.0f; }
 };
 
 class TestMiniGame : public GBaseSceneNode, public IMiniGame {

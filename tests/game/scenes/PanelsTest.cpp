@@ -13,6 +13,7 @@
 #include "game/scenes/GLevelObjectivesScene.h"
 #include "game/scenes/IGamePlayScreen.h"
 #include "tests/game/scenes/ShellTestWorld.h"
+#include "tests/support/ScreenStubs.h"
 
 using namespace oskel;
 using namespace brasquel;
@@ -21,40 +22,21 @@ using namespace brasquel::test;
 namespace {
 
 // A level as the panels read it.
-class StubLevel : public KindScene, public IGameLevelInfo {
+class StubLevel : public KindScene, public StubLevelInfo {
 public:
-    StubLevel() : KindScene("Level", GameNodeTypeGameLevelScene) {}
-    bool hasLevelConfiguration() const override { return configured; }
-    stringw getLevelName() const override { return name; }
-    stringw getLevelDescription() const override { return description; }
-    s32 getLevelTimeLimit() const override { return timeLimit; }
-    s32 getLevelScore() const override { return score; }
-    s32 getLevelExpertScore() const override { return expertScore; }
-    s32 getLevelTime() const override { return time; }
-    f32 getScoreGain() const override { return gain; }
-
-    bool configured = true;
-    stringw name = L"12";
-    stringw description = L"Build a park";
-    s32 timeLimit = 300;
-    s32 score = 8500;
-    s32 expertScore = 12000;
-    s32 time = 90000;
-    f32 gain = 9000.0f;
+    StubLevel() : KindScene("Level", GameNodeTypeGameLevelScene) {
+        name = L"12";
+        description = L"Build a park";
+        score = 8500;
+        expertScore = 12000;
+        time = 90000;
+        gain = 9000.0f;
+    }
 };
 
-// A play screen whose music is a flag.
-class StubPlayScreen : public KindScene, public IGamePlayScreen {
+class StubPlayScreen : public KindScene, public StubPlayScreenInfo {
 public:
     StubPlayScreen() : KindScene("Play", GameNodeTypeGamePlayScene) {}
-    bool loadLevel(const stringc&, SceneNode*) override { return true; }
-    bool isLevelMusicPlaying() const override { return musicPlaying; }
-    void playLevelMusic() override {
-        ++musicStarts;
-        musicPlaying = true;
-    }
-    bool musicPlaying = false;
-    u32 musicStarts = 0;
 };
 
 constexpr const char* kTexts =

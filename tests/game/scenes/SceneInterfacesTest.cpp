@@ -16,6 +16,7 @@
 #include "game/scenes/IMiniGame.h"
 #include "tests/game/scenes/GameSceneWorld.h"
 #include "tests/game/scenes/RecordingTutorial.h"
+#include "tests/support/ScreenStubs.h"
 
 using namespace oskel;
 using namespace brasquel;
@@ -34,12 +35,9 @@ private:
     s32 m_kind;
 };
 
-class PlayScreen : public KindScene, public IGamePlayScreen {
+class PlayScreen : public KindScene, public brasquel::test::StubPlayScreenInfo {
 public:
     PlayScreen() : KindScene(GameNodeTypeGamePlayScene) {}
-    bool loadLevel(const stringc&, SceneNode*) override { return true; }
-    bool isLevelMusicPlaying() const override { return false; }
-    void playLevelMusic() override {}
 };
 
 class MiniGame : public KindScene, public IMiniGame {
@@ -48,17 +46,13 @@ public:
     bool loadConfiguration(const stringc&) override { return true; }
 };
 
-class Level : public KindScene, public IGameLevelInfo {
+class Level : public KindScene, public brasquel::test::StubLevelInfo {
 public:
-    explicit Level(s32 kind = GameNodeTypeGameLevelScene) : KindScene(kind) {}
-    bool hasLevelConfiguration() const override { return true; }
-    stringw getLevelName() const override { return L"%Level1_Name%"; }
-    stringw getLevelDescription() const override { return stringw(); }
-    s32 getLevelTimeLimit() const override { return 300; }
-    s32 getLevelScore() const override { return 1000; }
-    s32 getLevelExpertScore() const override { return 1500; }
-    s32 getLevelTime() const override { return 0; }
-    f32 getScoreGain() const override { return 0.0f; }
+    explicit Level(s32 kind = GameNodeTypeGameLevelScene) : KindScene(kind) {
+        name = L"%Level1_Name%";
+        score = 1000;
+        expertScore = 1500;
+    }
 };
 
 }  // namespace

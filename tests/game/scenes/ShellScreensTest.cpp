@@ -30,6 +30,7 @@
 #include "game/scenes/GOptionsScene.h"
 #include "game/scenes/IGamePlayScreen.h"
 #include "tests/game/scenes/ShellTestWorld.h"
+#include "tests/support/ScreenStubs.h"
 #include "tests/video/opengl/WindowPixels.h"
 
 using namespace oskel;
@@ -38,26 +39,21 @@ using namespace brasquel::test;
 
 namespace {
 
-class StubLevel : public KindScene, public IGameLevelInfo {
+class StubLevel : public KindScene, public StubLevelInfo {
 public:
-    StubLevel() : KindScene("Level", GameNodeTypeGameLevelScene) {}
-    bool hasLevelConfiguration() const override { return true; }
-    stringw getLevelName() const override { return name; }
-    stringw getLevelDescription() const override { return L"%Obj_Intro%"; }
-    s32 getLevelTimeLimit() const override { return 300; }
-    s32 getLevelScore() const override { return 8500; }
-    s32 getLevelExpertScore() const override { return 12000; }
-    s32 getLevelTime() const override { return 95000; }
-    f32 getScoreGain() const override { return 9300.0f; }
-    stringw name = L"6";
+    StubLevel() : KindScene("Level", GameNodeTypeGameLevelScene) {
+        name = L"6";
+        description = L"%Obj_Intro%";
+        score = 8500;
+        expertScore = 12000;
+        time = 95000;
+        gain = 9300.0f;
+    }
 };
 
-class StubPlayScreen : public KindScene, public IGamePlayScreen {
+class StubPlayScreen : public KindScene, public StubPlayScreenInfo {
 public:
-    StubPlayScreen() : KindScene("Play", GameNodeTypeGamePlayScene) {}
-    bool loadLevel(const stringc&, SceneNode*) override { return true; }
-    bool isLevelMusicPlaying() const override { return true; }
-    void playLevelMusic() override {}
+    StubPlayScreen() : KindScene("Play", GameNodeTypeGamePlayScene) { musicPlaying = true; }
 };
 
 // The services of a real device: its sound groups, its dictionary, its driver and its reset.
