@@ -22,7 +22,7 @@
 #include "game/world/GHOHintParticlesNode.h"
 #include "game/world/GPathMovers.h"
 #include "game/world/GShieldStarNode.h"
-#include "tests/game/scenes/ShellTestWorld.h"
+#include "tests/game/scenes/ShellWorld.h"
 
 namespace brasquel::test {
 

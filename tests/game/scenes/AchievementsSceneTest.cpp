@@ -11,7 +11,7 @@
 #include "engine/nodes/TabSceneNode.h"
 #include "engine/scene/NodeEvents.h"
 #include "engine/video/render2d/CAtlasTexture.h"
-#include "tests/game/scenes/ShopTestWorld.h"
+#include "tests/game/scenes/ShopWorld.h"
 
 using namespace oskel;
 using namespace brasquel;

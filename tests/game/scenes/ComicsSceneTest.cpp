@@ -9,7 +9,7 @@
 #include "engine/scene/animation/Animator.h"
 #include "game/scenes/GComicsScene.h"
 #include "game/scenes/GLoadingLevelScene.h"
-#include "tests/game/scenes/ShellTestWorld.h"
+#include "tests/game/scenes/ShellWorld.h"
 
 using namespace oskel;
 using namespace brasquel;

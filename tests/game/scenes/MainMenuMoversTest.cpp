@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "game/config/GNodeTypeIds.h"
-#include "tests/game/scenes/MainMenuTestWorld.h"
+#include "tests/game/scenes/MainMenuWorld.h"
 
 using namespace oskel;
 using namespace brasquel;

@@ -7,7 +7,7 @@
 #include "engine/scene/NodeEvents.h"
 #include "game/config/GNodeTypeIds.h"
 #include "game/scenes/GLoadingLevelScene.h"
-#include "tests/game/scenes/MainMenuTestWorld.h"
+#include "tests/game/scenes/MainMenuWorld.h"
 
 using namespace oskel;
 using namespace brasquel;

@@ -7,7 +7,7 @@
 #include "engine/properties/CPropertySet.h"
 #include "engine/scene/animation/Animator.h"
 #include "game/config/GNodeTypeIds.h"
-#include "tests/game/scenes/MapTestWorld.h"
+#include "tests/game/scenes/MapWorld.h"
 
 using namespace oskel;
 using namespace brasquel;

@@ -18,8 +18,8 @@
 #include "game/config/GNumbers.h"
 #include "game/config/GProfileKeys.h"
 #include "game/scenes/GLoadingLevelScene.h"
-#include "tests/game/scenes/MainMenuTestWorld.h"
-#include "tests/game/scenes/MapTestWorld.h"
+#include "tests/game/scenes/MainMenuWorld.h"
+#include "tests/game/scenes/MapWorld.h"
 
 using namespace oskel;
 using namespace brasquel;

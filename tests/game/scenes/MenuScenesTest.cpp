@@ -8,7 +8,7 @@
 #include "engine/video/CNullDriver.h"
 #include "game/scenes/GHelpScene.h"
 #include "game/scenes/GInGameMenuScene.h"
-#include "tests/game/scenes/ShellTestWorld.h"
+#include "tests/game/scenes/ShellWorld.h"
 
 using namespace oskel;
 using namespace brasquel;

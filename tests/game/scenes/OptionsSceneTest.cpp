@@ -6,7 +6,7 @@
 #include "engine/core/event/VirtualKeys.h"
 #include "engine/nodes/SliderNode.h"
 #include "game/scenes/GOptionsScene.h"
-#include "tests/game/scenes/ShellTestWorld.h"
+#include "tests/game/scenes/ShellWorld.h"
 
 using namespace oskel;
 using namespace brasquel;

@@ -12,7 +12,7 @@
 #include "game/scenes/GLevelCompletedScene.h"
 #include "game/scenes/GLevelObjectivesScene.h"
 #include "game/scenes/IGamePlayScreen.h"
-#include "tests/game/scenes/ShellTestWorld.h"
+#include "tests/game/scenes/ShellWorld.h"
 #include "tests/support/ScreenStubs.h"
 
 using namespace oskel;

@@ -8,7 +8,7 @@
 #include "engine/nodes/ListNode.h"
 #include "engine/nodes/MessageBoxNode.h"
 #include "game/scenes/GSelectPlayerScene.h"
-#include "tests/game/scenes/ShellTestWorld.h"
+#include "tests/game/scenes/ShellWorld.h"
 
 using namespace oskel;
 using namespace brasquel;

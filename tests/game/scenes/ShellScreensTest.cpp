@@ -29,7 +29,7 @@
 #include "game/scenes/GLevelObjectivesScene.h"
 #include "game/scenes/GOptionsScene.h"
 #include "game/scenes/IGamePlayScreen.h"
-#include "tests/game/scenes/ShellTestWorld.h"
+#include "tests/game/scenes/ShellWorld.h"
 #include "tests/support/ScreenStubs.h"
 #include "tests/video/opengl/WindowPixels.h"
 

@@ -17,7 +17,7 @@
 #include "engine/platform/FileSystemPosix.h"
 #include "engine/properties/EngineSettings.h"
 #include "engine/scene/NodeEvents.h"
-#include "tests/game/scenes/ShopTestWorld.h"
+#include "tests/game/scenes/ShopWorld.h"
 
 using namespace oskel;
 using namespace brasquel;
