@@ -17,6 +17,8 @@ constexpr const char* GuestsSign = "GuestsSign";
 constexpr const char* Income = "GamePlay_Income";
 constexpr const char* Guests = "GamePlay_Guests";
 constexpr const char* ServedGuests = "GamePlay_ServedGuests";
+// What an owned place is worth, beside its name.
+constexpr const char* Worth = "GamePlay_Worth";
 // The build tab's hint line over a type (a bare key around the type's name).
 constexpr const char* HintBuildTabBuild = "Hint_BuildTabBuild";
 

@@ -457,8 +457,9 @@ TEST(TutorialLint, FindsEachFaultInABrokenCopy) {
                   "GenerateDirtyBuildingRequest\" BuildingTypes=\"Memorial\""),
          play, "levels/level2", "no Memorial stands on a lot or was built before"},
         {"a lot the level does not have",
-         replaced(level2, "GenerateLetterRequest\" BuildingTypes=\"Cafe\"",
-                  "GenerateLetterRequest\" BuildingTypes=\"Cafe\" PlaceNames=\"NoSuchLot\""),
+         replaced(level2, "GenerateDirtyBuildingRequest\" BuildingTypes=\"Statue\"",
+                  "GenerateDirtyBuildingRequest\" BuildingTypes=\"Statue\" "
+                  "PlaceNames=\"NoSuchLot\""),
          play, "levels/level2", "the level has no lot NoSuchLot"},
         {"a control the host lacks",
          replaced(level1, "Controls=\"HotelsButton\"", "Controls=\"NoSuchButton\""), play,

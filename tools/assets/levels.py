@@ -15,9 +15,11 @@ What follows from a description is derived here, never written by hand:
 - the ground picture in the setting's palette (leveldecor.py).
 A folder gets "Level.oscn", "LevelConfiguration.xml", "LevelPaths.xml" and "Backdrop.jpg". The
 tutorials of a level are not this generator's, but a description that drops a lot or a type its
-level's tutorial needs is refused, and so is one whose objectives need a type or a feature the
+level's tutorial needs (or asks for what cannot happen there: a money letter, a feature the
+pressed type lacks) is refused, and so is one whose objectives need a type or a feature the
 upgrades a player owns at the level do not allow (a player owns the free upgrades and those
-some level up to this one requires).
+some level up to this one requires), or whose random requests can never come (money letters
+before an upgrade sold by then or a type on offer lets lodgings receive them).
 
 Descriptions: levels/campaign/levelNN.toml -> assets/levels/levelN/; levels/bench.toml ->
 bench/levels/bench/ (the benchmark's level lives only beside the benchmark; its town is written
@@ -81,18 +83,21 @@ def bench_level(path):
     return made
 
 
-def level_of(path):
-    """The merged level of a description, checked against the upgrades and its tutorial."""
+def level_of(path, tutorial=True):
+    """The merged level of a description, checked against the upgrades and (unless told not to:
+    the tutorials' generator, which writes the step file, reads the level first) its tutorial."""
     if os.path.abspath(path) == os.path.abspath(BENCH):
         return bench_level(path)
     made = campaign.level(path)
     check_ownership(made)
-    check_tutorial(made)
+    check_requests(made)
+    if tutorial:
+        check_tutorial(made)
     return made
 
 
-def load(path):
-    return level_of(path)
+def load(path, tutorial=True):
+    return level_of(path, tutorial)
 
 
 # --- What a player owns at a level ----------------------------------------------------------
@@ -135,6 +140,43 @@ def check_ownership(made):
                     % (where, objective["goal"], number, type_name, made["number"]))
 
 
+LETTERS_SWITCH = ("CanReceiveMoneyLetters", 1)
+LETTER_REQUEST = "RegularLetterRequest"
+
+
+def letter_receivers():
+    """The types that receive money letters: the lodgings (the buildings that house guests)."""
+    return {b["Name"] for b in buildings.catalogue() if b["Type"] == 0 and b["Level"] >= 1}
+
+
+def letters_possible(made, owned_only):
+    """Whether lodgings of the level can receive money letters: an upgrade the player owns there
+    (with `owned_only`) or may own by then lets them, or a type on offer does once built."""
+    number = made["number"]
+    upgrades_there = owned_upgrades(number) if owned_only else \
+        [u for u in upgrades.UPGRADES if u[1] <= number - 1]
+    if any(LETTERS_SWITCH in u[5] for u in upgrades_there):
+        return True
+    if owned_only:
+        return False
+    return any(LETTERS_SWITCH in (b.get("modifiers") or []) for b in buildings.catalogue()
+               if b["Name"] in made["allowed"])
+
+
+def check_requests(made):
+    """Refuses money letters that can never come: no lodging there, or nothing a player may own
+    by the level lets lodgings receive them (the types a request falls on the description's
+    reader checks)."""
+    where = "%s/level%02d.toml" % (campaign.DESCRIPTIONS, made["number"])
+    present = set(made["allowed"]) | {lot["type"] for lot in made["lots"]}
+    for request in made["requests"]:
+        if request["Type"] == LETTER_REQUEST and (not letters_possible(made, False) or
+                                                  not present & letter_receivers()):
+            raise campaign.DescriptionError(
+                "%s: money letters can never come: no upgrade sold by level %d and no type on "
+                "offer lets lodgings receive one" % (where, made["number"]))
+
+
 def check_tutorial(made, data=None):
     """Refuses a level that lacks a lot, a type or an offer its tutorial's steps need (the
     level's committed step file, or the given bytes of one)."""
@@ -146,8 +188,10 @@ def check_tutorial(made, data=None):
         with open(full, "rb") as source:
             data = source.read()
     root = ET.fromstring(data)
+    features = {b["Name"]: len(b.get("features", [])) for b in buildings.catalogue()}
     level = tutorialsteps.Level(made["allowed"], {lot["type"] for lot in made["lots"]},
-                                [lot["name"] for lot in made["lots"]])
+                                [lot["name"] for lot in made["lots"]],
+                                letters_possible(made, True), letter_receivers(), features)
     problems = tutorialsteps.level_problems(path, root, level)
     if problems:
         raise campaign.DescriptionError(

@@ -71,6 +71,7 @@ TABS_Y = 600  # the tab scene begins above the panel, where its tab buttons stan
 PAGE_AT = (8, PANEL_Y - TABS_Y + 8)
 PAGE = (804, 112)
 ACTIONS_X = (322, 443, 564, 685)  # the four card places right of a page's info panel
+ONE_FEATURE_X = 625  # the feature button of a type with one feature (the code moves it there)
 CARD_Y = 5
 HINT_AT = (318, -PAGE_AT[1] + 4)  # the hint strip above the panel, right of the tab buttons
 HINT_SIZE = (486, 34)
@@ -191,12 +192,14 @@ def building_entries():
 
 
 def feature_buttons():
-    """(ButtonName, feature picture base) of every active feature of the catalogue."""
+    """(ButtonName, feature picture base, caption) of every active feature of the catalogue: the
+    caption is the feature's name."""
     found = []
     for b in catalogue.catalogue():
         for index, _ in enumerate(b.get("features", [])):
             button = "Game_%sFeature%dButton" % (b["Name"], index + 1)
-            found.append((button, "Features/%sFeature%d" % (b["Name"], index + 1)))
+            name = "%" + catalogue.text_key(b, "Feature%d" % (index + 1)) + "%"
+            found.append((button, "Features/%sFeature%d" % (b["Name"], index + 1), name))
     return found
 
 
@@ -206,16 +209,21 @@ def two_feature_types():
             if len(b.get("features", [])) >= 2]
 
 
-def feature_template(name, base):
+def feature_template(name, base, caption):
     """A feature's button: the face (child 0) and the recharge fill over it (child 1), both
     119 x 101; the code cuts the face and the fill at the recharge line. The states only tint,
-    so that the cut stays as the code made it."""
+    so that the cut stays as the code made it. The feature's name stands on the face's label
+    strip, as the other action buttons' captions do."""
     w, h = CARD
     root = Node("BaseNode", name, Bounds=(w, h, 0))
     face = root.add(Node("SpriteNode", "Bg", AtlasTexture=gm(base + ".png"), Bounds=(w, h, 0),
                          Position=(0, 0, LAYER_FACE)))
+    # the fill is the card too: a pointer over it hovers the button (its hint says the
+    # feature gets ready again)
     root.add(Node("SpriteNode", "Fill", AtlasTexture=gm(base + "Fill.png"), Bounds=(w, h, 0),
-                  Position=(0, 0, LAYER_FACE + 0.01), Visible=False, CanBeHit=False))
+                  Position=(0, 0, LAYER_FACE + 0.01), Visible=False))
+    root.add(text("Caption", "arial_14_crisp", 12, (4, h - 27, LAYER_TEXT), (w - 8, 20, 0),
+                  halign=2, Text=caption))
     tints = {"normal": WHITE, "hover": hex_color("#FFFBEA"), "focus": WHITE,
              "focushover": hex_color("#FFFBEA"), "pressed": hex_color("#D8D0C0"),
              "disabled": hex_color("#8C8C8C")}
@@ -391,7 +399,7 @@ def templates():
     # the build lists show their entries at 80 %: 13 px names fit them
     made += [face_template(name, base, CARD, "%" + display + "%", caption_size=13)
              for name, base, display in building_entries()]
-    made += [feature_template(name, base) for name, base in feature_buttons()]
+    made += [feature_template(name, base, caption) for name, base, caption in feature_buttons()]
     for kind, folder in (("Materials", "Buttons/Materials"), ("Workers", "Buttons/Workers")):
         made += [face_template("Game_%sButton%d" % (kind, n), "%s%d" % (folder, n), CARD)
                  for n in range(1, OFFERS + 1)]
@@ -578,8 +586,11 @@ def building_tab():
     joys.add(card("CleanButton", "Game_CleanButton", ACTIONS_X[0]))
     joys.add(card("DestroyButton", "Game_DestroyButton", ACTIONS_X[1]))
     joys.add(card("SellButton", "Game_SellButton", ACTIONS_X[1], Visible=False))
+    # the first feature stands where the code puts the button of a type with one feature
+    # (halfway between the two places of a pair), so that what the content points at it (a
+    # tutorial's arrow) finds it there
     joys.add(Node("ButtonNode", "ActiveFeature1Button", TemplateName="Game_U",
-                  Position=(564, 10, 1), Bounds=(CARD[0], CARD[1], 0)))
+                  Position=(ONE_FEATURE_X, 10, 1), Bounds=(CARD[0], CARD[1], 0)))
     second = joys.add(Node("ButtonNode", "ActiveFeature2Button", TemplateName="Game_U",
                            Position=(685, 10, 1), Bounds=(CARD[0], CARD[1], 0)))
     second.add(Node("SpriteNode", "AddImage", Position=(0, 0, LAYER_TEXT + 1),
@@ -757,7 +768,7 @@ def popups():
         box.add(text("GuestsText", "body_18", 18, (-4, -30, z + 1), (176, 22, 0), Text=""))
         made.append(box)
 
-    def tooltip(name, lines):
+    def tooltip(name, lines, priced=False):
         h = 34 + 24 * len(lines)
         top = -h - TOOLTIP_LIFT
         node = Node("BaseNode", name, Position=(0, TOOLTIP_Y, 0), Bounds=(220, h, 0),
@@ -767,6 +778,10 @@ def popups():
         node.add(frame("Frame", (2, top + 2, z + 0.5), (216, h - 4), fill=0))
         node.add(text("NameText", "body_18", 18, (10, top + 6, z + 1), (200, 22, 0),
                       color=WHITE, Text=""))
+        if priced:
+            # the money the work costs, at the end of the title's line (empty for work that
+            # costs none)
+            node.add(price_line(top + 6, z + 1, 200))
         for index, (line, icon) in enumerate(lines):
             y = top + 30 + index * 24
             node.add(sprite(line.replace("Text", "Icon"), "Play/" + icon, (10, y, z + 1),
@@ -776,19 +791,28 @@ def popups():
         return node
 
     made.append(tooltip("MaterialsWorkersTooltipNode", [("MaterialsText", "IconMaterials.png"),
-                                                         ("WorkersText", "IconWorkers.png")]))
+                                                         ("WorkersText", "IconWorkers.png")],
+                        priced=True))
     made.append(tooltip("WorkersInfoNode", [("WorkersText", "IconWorkers.png")]))
     made.append(tooltip("MoneyInfoNode", [("MoneyText", "IconMoney.png")]))
-    h = 34
+    # the feature's name and price side by side: wider than the cost tooltips
+    h, w = 34, 260
     top = -h - TOOLTIP_LIFT
-    feature = Node("BaseNode", "FeatureInfoNode", Position=(0, TOOLTIP_Y, 0), Bounds=(220, h, 0),
+    feature = Node("BaseNode", "FeatureInfoNode", Position=(0, TOOLTIP_Y, 0), Bounds=(w, h, 0),
                    Visible=False, CanBeHit=False)
-    feature.add(info_panel("Panel", (0, top, z), (220, h), TintColor=TOOLTIP_DARK))
-    feature.add(frame("Frame", (2, top + 2, z + 0.5), (216, h - 4), fill=0))
-    feature.add(text("NameText", "body_18", 18, (10, top + 4, z + 1), (200, 26, 0), color=WHITE,
-                     Text=""))
+    feature.add(info_panel("Panel", (0, top, z), (w, h), TintColor=TOOLTIP_DARK))
+    feature.add(frame("Frame", (2, top + 2, z + 0.5), (w - 4, h - 4), fill=0))
+    feature.add(text("NameText", "body_18", 18, (10, top + 4, z + 1), (w - 20, 26, 0),
+                     color=WHITE, Text=""))
+    feature.add(price_line(top + 6, z + 1, w - 20))
     made.append(feature)
     return made
+
+
+def price_line(y, z, width):
+    """A tooltip's "MoneyText" at the end of its title line: what the work costs."""
+    return text("MoneyText", "body_18", 18, (10, y, z), (width, 22, 0), halign=3, color=WHITE,
+                Text="")
 
 
 def game_menu():

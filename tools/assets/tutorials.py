@@ -141,8 +141,10 @@ def level1():
 
 
 def level2():
-    """A cafe and its serve area, a dirty statue cleaned, a broken camping repaired; a tip on
-    money letters."""
+    """A cafe and its serve area, a dirty statue cleaned, a broken camping repaired, the cafe's
+    happy hour. (No money letter: the town's lodgings receive none before the City Mall or the
+    PR agency.) The cafe stands on whichever empty place the player chose, so the step that
+    asks for it points at nothing."""
     return [
         Step("Tut_L2_Lot", [action("BuildingPress", BuildingTypes="BuildingPlace")],
              [("lot", "BuildingPlace")]),
@@ -160,9 +162,9 @@ def level2():
         Step("Tut_L2_Broken", [action("BuildingPress", BuildingTypes="Camping1")],
              [("lot", "Camping1")]),
         Step("Tut_L2_Repair", [press("RepairButton")], [("node", "RepairButton")]),
-        Step("", [action("GenerateLetterRequest", BuildingTypes="Cafe"), action("WaitLetter")],
-             tip=True),
-        note("Tut_L2_TipLetter", tip=True),
+        Step("Tut_L2_CafeAgain", [action("BuildingPress", BuildingTypes="Cafe")]),
+        Step("Tut_L2_HappyHour", [press("ActiveFeature1Button")],
+             [("node", "ActiveFeature1Button")]),
     ]
 
 
@@ -183,9 +185,11 @@ SHOP2_FEATURE = "TruckStationFeature2"
 
 
 def shop1():
-    return [note("Tut_Shop1_Points", [("node", "ScoreText")]),
-            Step("Tut_Shop1_Buy", [press(SHOP1_UPGRADE)], [("node", SHOP1_UPGRADE)]),
-            note("Tut_Shop1_Bought")]
+    """The points, the hostels bought (or, for a player who bought them before, seen owned: the
+    step's OK ends it, since the owned card takes no press), the new buildings."""
+    buy = Step("Tut_Shop1_Buy", [press(SHOP1_UPGRADE)], [("node", SHOP1_UPGRADE)],
+               message_box=True)
+    return [note("Tut_Shop1_Points", [("node", "ScoreText")]), buy, note("Tut_Shop1_Bought")]
 
 
 def shop2():
@@ -325,7 +329,7 @@ def _pair(value, default):
 
 def play_layout(level_number):
     path = os.path.join(PACKAGE, "levels", "campaign", "level%02d.toml" % level_number)
-    description = levels.load(path) if os.path.exists(path) else None
+    description = levels.load(path, tutorial=False) if os.path.exists(path) else None
     templates = {t.name: t for t in playscene.templates()}
     return Layout(playscene.play_scene(), PLAY_HOST, templates, description, PLAY_INFORMATION,
                   PLAY_WINDOW_PLACES, hover_popups=True)
@@ -404,10 +408,11 @@ def _site(rect):
     return (x0, y0 - SITE_REACH_UP, x1, y1)
 
 
-def step_lines(step, layout, sites=()):
-    """The step's lines; `sites` are the lots the player watches being built on in this step."""
+def step_lines(step, layout, sites=(), candidates=()):
+    """The step's lines; `sites` are the lots the player watches being built on in this step,
+    `candidates` the lots the step may have the player press (the window leaves them in sight)."""
     arrows = []
-    keep_clear = layout.information() + [_site(lot) for lot in sites]
+    keep_clear = layout.information() + [_site(lot) for lot in sites] + list(candidates)
     for target in step.targets:
         rect = layout.target_rect(target)
         if rect is None:
@@ -449,11 +454,13 @@ def tutorial_file(steps, layout):
     lots = [(lot, {lot["type"]}) for lot in (layout.level or {}).get("lots", [])]
     pressed = []
     for step in steps:
+        candidates = []
         for kind, attributes in step.actions:
             if kind == "BuildingPress":
                 types = set(attributes["BuildingTypes"].split(";"))
                 found = [(lot, may) for lot, may in lots if may & types]
                 pressed = [entry for entry in found if entry[0].get("owned")] or found
+                candidates += [_lot_rect(lot) for lot, _ in pressed]
         built = [attributes["Buildings" if kind == "BuildingCompleted" else "BuildingTypes"]
                  for kind, attributes in step.actions
                  if kind in ("BuildingCompleted", "BuildingCompletedOrExist")]
@@ -461,7 +468,7 @@ def tutorial_file(steps, layout):
         for types in built:
             for _, may in pressed:
                 may.update(types.split(";"))
-        lines += step_lines(step, layout, sites)
+        lines += step_lines(step, layout, sites, candidates)
     lines.append("</Tutorial>")
     return xml_document("\n".join(lines) + "\n")
 

@@ -37,13 +37,24 @@ def numbers(text):
     return [piece for piece in re.split(r"[;,\s]+", text or "") if piece]
 
 
+# The buttons that start a building's features, by the feature's number (from 1).
+FEATURE_BUTTONS = {"ActiveFeature1Button": 1, "ActiveFeature2Button": 2}
+# The kinds that ask for a money letter.
+LETTER_KINDS = {"GenerateLetterRequest", "WaitLetter"}
+
+
 class Level:
     """What a level offers: the types on offer, the types standing on its lots and the lots'
-    names (None: not known, not checked)."""
+    names; whether money letters can come from its start (an upgrade the player owns there lets
+    lodgings receive them), the types that receive them, and each type's feature count (None:
+    not known, not checked)."""
 
-    def __init__(self, allowed, lots, places=None):
+    def __init__(self, allowed, lots, places=None, letters=None, receivers=None, features=None):
         self.allowed, self.lots = set(allowed), set(lots)
         self.places = None if places is None else set(places)
+        self.letters = letters
+        self.receivers = None if receivers is None else set(receivers)
+        self.features = features
 
 
 def _named_types(act):
@@ -54,9 +65,12 @@ def level_problems(path, root, level):
     """What a play screen step file asks of its level and the level lacks: a build list entry
     it does not offer, a completed type it can never have, a pressed or generated type that
     stands on no lot and was not built by an earlier step, a lot name it does not have (when
-    the level's lot names are known). `root` is the file's parsed "Tutorial"."""
+    the level's lot names are known); where the level says, a money letter it can never show (no
+    owned upgrade lets letters come, or a type that receives none) and a feature button pressed
+    on a type without that feature. `root` is the file's parsed "Tutorial"."""
     problems = []
     built = set()
+    pressed = set()  # the types the last building press allowed
     for number, hint in enumerate(root.iter("Hint"), 1):
         where = "%s: step %d" % (path, number)
         step_built = set()
@@ -87,5 +101,21 @@ def level_problems(path, root, level):
                 for place in names(act.get("PlaceNames")):
                     if place not in level.places:
                         problems.append("%s: the level has no lot %s" % (where, place))
+            if kind in LETTER_KINDS and level.letters is False:
+                problems.append("%s: no money letter can come in the level (no upgrade owned "
+                                "there lets lodgings receive one)" % where)
+            if kind == "GenerateLetterRequest" and level.receivers is not None:
+                for type_name in named:
+                    if type_name not in level.receivers:
+                        problems.append("%s: a %s receives no money letters" % (where, type_name))
+            if kind == "ControlPress" and level.features is not None:
+                for control in names(act.get("Controls")):
+                    number = FEATURE_BUTTONS.get(control)
+                    for type_name in sorted(pressed) if number else ():
+                        if level.features.get(type_name, 0) < number:
+                            problems.append("%s: the pressed %s has no feature %d"
+                                            % (where, type_name, number))
+            if kind == "BuildingPress":
+                pressed = set(named)
         built |= step_built
     return problems

@@ -49,12 +49,22 @@ constexpr f32 DescriptionBelowStats = -6.0f;
 constexpr u32 AmountSlot = 0;
 constexpr u32 WorkersSlot = 1;
 constexpr u32 CheckSlot = 2;
+constexpr u32 MoneySlot = 3;
 
 // A value line of a tooltip: "x " and the value, tinted by whether the level covers it.
 void setValueLine(BaseNode* tooltip, const char* name, const stringw& value, bool short_) {
     TextNode* line = scenes::textChildOf(tooltip, name);
     if (!line) return;
     line->setText(stringw(L"x ") + value);
+    line->setTintColor(short_ ? GPlayInfo::TooltipShortColor : GPlayInfo::TooltipCoveredColor);
+}
+
+// A tooltip's price at the end of its title line: the money text, tinted as a value line; empty
+// for work that costs no money.
+void setPriceLine(BaseNode* tooltip, const CTextDictionary* texts, s32 money, bool short_) {
+    TextNode* line = scenes::textChildOf(tooltip, playnames::MoneyText);
+    if (!line) return;
+    line->setText(money == GPlayInfo::NoMoney ? stringw() : moneyText(texts, grouped(money)));
     line->setTintColor(short_ ? GPlayInfo::TooltipShortColor : GPlayInfo::TooltipCoveredColor);
 }
 
@@ -202,16 +212,24 @@ void GPlayInfo::fillBuildingInfo(BaseNode* panel, const GBuildingConfig* type, G
         showNode(optional, false);
     const GLevelConfiguration* config =
         levelScene() ? levelScene()->getLevelConfiguration() : place->getLevelConfiguration();
+    const GBuildingConfig* own = place->getCurrentType();
+    const bool ownType = own && own->Name == type->Name;
 
     if (nameText) {
         const stringw name = texts->getText(type->DisplayName);
         // The sum beside a name is what the player pays for it: the price of the place's own
         // type (as the buy tab shows it), the cost of building any other type on it (the
         // catalogue's sale price of a type is what a lot of it is worth, not what it costs).
-        const GBuildingConfig* own = place->getCurrentType();
-        const f32 amount = own && own->Name == type->Name ? place->getPrice() : type->Cost;
+        const f32 amount = ownType ? place->getPrice() : type->Cost;
         const stringw price = moneyText(texts, grouped(roundedHalfUp(amount)));
-        nameText->setText(name + L": " + price);
+        // The player's own place says the sum is what it is worth (its resale), not a price to
+        // pay, where the line has room for the word.
+        stringw line = name + L": " + price;
+        if (ownType && place->isOwnedByThePlayer()) {
+            nameText->setText(name + L": " + keyText(texts, playtexts::Worth, price));
+            if (nameText->getLineCount() <= 1) line = nameText->getText();
+        }
+        nameText->setText(line);
         // A name that wraps puts the price on a line of its own.
         if (nameText->getLineCount() > 1) nameText->setText(name + L":\n" + price);
     }
@@ -224,7 +242,11 @@ void GPlayInfo::fillBuildingInfo(BaseNode* panel, const GBuildingConfig* type, G
                 stats += L"\n";
                 statsText->setVisible(true);
             };
-            const s32 income = roundedHalfUp(place->getIncome(type));
+            // The player's own building earns what its card over the town says (the lot's own
+            // income: a lodging under repair nothing, one being upgraded its old level's); any
+            // other type what it would earn there.
+            const bool earnsNow = place->isOwnedByThePlayer() && ownType;
+            const s32 income = roundedHalfUp(place->getIncome(earnsNow ? nullptr : type));
             const s32 boost = roundedHalfUp(place->getBoostIncome());
             if (income != 0 || boost != 0) {
                 stringw value = grouped(income);
@@ -234,9 +256,11 @@ void GPlayInfo::fillBuildingInfo(BaseNode* panel, const GBuildingConfig* type, G
             const s32 baseGuests = type->getGuestsCount(nullptr);
             const s32 levelGuests = type->getGuestsCount(config);
             if (baseGuests > 0) {
+                // "15 + 1 guests": the level's extra guests share the one word.
                 stringw value = guestsText(texts, grouped(baseGuests));
                 if (levelGuests != baseGuests)
-                    value += stringw(L" + ") + guestsText(texts, grouped(levelGuests - baseGuests));
+                    value = grouped(baseGuests) + stringw(L" + ") +
+                            guestsText(texts, grouped(levelGuests - baseGuests));
                 addLine(playtexts::Guests, value);
             }
             if (type->ServeIncome > 0.0f)
@@ -343,12 +367,15 @@ void GPlayInfo::showBuildingIncomeInfo(const GBuildingConfig* type, GBuildingNod
 }
 
 void GPlayInfo::showCostTooltip(const vector3df& position, const stringw& title, s32 materials,
-                                s32 workers) {
+                                s32 workers, s32 money) {
     BaseNode* tooltip = openTooltip(m_materialsWorkersTooltipNode, position, title);
     if (!tooltip) return;
     m_tooltipAmounts[AmountSlot] = materials;
     m_tooltipAmounts[WorkersSlot] = workers;
+    m_tooltipAmounts[MoneySlot] = money;
     const GGameLevelScene* level = levelScene();
+    setPriceLine(tooltip, dictionary(), money,
+                 money != NoMoney && level && level->Money < static_cast<f32>(money));
     setValueLine(tooltip, playnames::MaterialsText, plain(materials),
                  level && level->Materials < static_cast<f32>(materials));
     setWorkersLine(tooltip, workers);
@@ -388,12 +415,16 @@ void GPlayInfo::setWorkersLine(BaseNode* tooltip, s32 workers) const {
                  level && workers > level->Workers);
 }
 
-void GPlayInfo::showFeatureInfo(const vector3df& position, const stringw& text) {
+void GPlayInfo::showFeatureInfo(const vector3df& position, const stringw& text, s32 money) {
     if (!m_featureInfoNode) return;
     m_tooltipTitle = text;
+    m_tooltipAmounts[MoneySlot] = money;
     m_featureInfoNode->setVisible(true);
     m_featureInfoNode->setPosition(position);
     setText(scenes::textChildOf(m_featureInfoNode, playnames::NameText), text);
+    const GGameLevelScene* level = levelScene();
+    setPriceLine(m_featureInfoNode, dictionary(), money,
+                 money != NoMoney && level && level->Money < static_cast<f32>(money));
 }
 
 void GPlayInfo::getProcessTexts(const GBuildingNode* place, stringw& title, stringw& hint) const {
@@ -429,7 +460,10 @@ void GPlayInfo::refreshTooltip() {
     const stringw title = m_tooltipTitle;
     if (m_materialsWorkersTooltipNode && m_materialsWorkersTooltipNode->isVisible())
         showCostTooltip(m_materialsWorkersTooltipNode->getPosition(), title,
-                        m_tooltipAmounts[AmountSlot], m_tooltipAmounts[WorkersSlot]);
+                        m_tooltipAmounts[AmountSlot], m_tooltipAmounts[WorkersSlot],
+                        m_tooltipAmounts[MoneySlot]);
+    else if (m_featureInfoNode && m_featureInfoNode->isVisible())
+        showFeatureInfo(m_featureInfoNode->getPosition(), title, m_tooltipAmounts[MoneySlot]);
     else if (m_workersInfoNode && m_workersInfoNode->isVisible())
         showWorkersTooltip(m_workersInfoNode->getPosition(), title, m_tooltipAmounts[WorkersSlot]);
     else if (m_moneyInfoNode && m_moneyInfoNode->isVisible())
@@ -616,13 +650,16 @@ bool GPlayInfo::showButtonTooltip(s32 name, BaseNode* control, GBuildingNode* pl
         levelScene() ? levelScene()->getLevelConfiguration() : nullptr;
     const vector3df at(control->getPosition().X, TooltipY, TooltipZ);
     const auto price = [&]() { return roundedHalfUp(place->getPrice(nullptr)); };
+    // The money a work costs, named on its tooltip (none when it costs nothing).
+    const auto cost = [](f32 money) { return money > 0.0f ? truncated(money) : NoMoney; };
 
     if (isName(name, n.UpgradeButton)) {
         updateBuildingTabHint(control);
+        // The upgrade's money too: the level charges the next type's cost.
         if (GBuildingConfig* next = type ? nextTypeOf(levelScene(), type) : nullptr)
             showCostTooltip(at, stringw(playtexts::HintUpgradeBuildingTitle),
                             truncated(next->getBuildMaterialsCost(config)),
-                            next->getBuildWorkersCost(config));
+                            next->getBuildWorkersCost(config), cost(next->Cost));
     } else if (isName(name, n.RepairButton)) {
         updateBuildingTabHint(control);
         if (type)
@@ -651,12 +688,12 @@ bool GPlayInfo::showButtonTooltip(s32 name, BaseNode* control, GBuildingNode* pl
     } else if (isName(name, n.ActiveFeatureButtons[0])) {
         updateBuildingTabHint(control);
         if (type && !type->Features.empty() && !type->Features[0].Name.empty())
-            showFeatureInfo(at, type->Features[0].Name);
+            showFeatureInfo(at, type->Features[0].Name, cost(type->Features[0].MoneyCost));
     } else if (isName(name, n.ActiveFeatureButtons[1])) {
         updateBuildingTabHint(control);
         if (type && type->Features.size() >= 2 && place->isFeatureUnlocked(1) &&
             !type->Features[1].Name.empty())
-            showFeatureInfo(at, type->Features[1].Name);
+            showFeatureInfo(at, type->Features[1].Name, cost(type->Features[1].MoneyCost));
     } else if (isName(name, n.CustomServeButton)) {
         updateBuildingTabHint(control);
         if (!type) return true;

@@ -54,15 +54,19 @@ public:
                           bool fullDescription);
     // The income and guests box over a hovered building.
     void showBuildingIncomeInfo(const GBuildingConfig* type, GBuildingNode* place);
-    // The floating cost, money and workers tooltips; the title may hold %key% markers.
+    // No money line on a tooltip: work that costs no money.
+    static constexpr oskel::s32 NoMoney = -1;
+    // The floating cost, money and workers tooltips; the title may hold %key% markers. The cost
+    // tooltip names the money the work costs too, when it costs any.
     void showCostTooltip(const oskel::vector3df& position, const oskel::stringw& title,
-                         oskel::s32 materials, oskel::s32 workers);
+                         oskel::s32 materials, oskel::s32 workers, oskel::s32 money = NoMoney);
     void showMoneyTooltip(const oskel::vector3df& position, const oskel::stringw& title, bool check,
                           oskel::s32 amount);
     void showWorkersTooltip(const oskel::vector3df& position, const oskel::stringw& title,
                             oskel::s32 workers);
-    // The feature pop-up with its text.
-    void showFeatureInfo(const oskel::vector3df& position, const oskel::stringw& text);
+    // The feature pop-up with its text and, when given, its price.
+    void showFeatureInfo(const oskel::vector3df& position, const oskel::stringw& text,
+                         oskel::s32 money = NoMoney);
     void hidePopup(IPlayContext::EPopup popup);
     // The title and hint naming the lot's running work; both left alone when nothing runs
     // that has a name.
@@ -104,7 +108,7 @@ public:
 
     // ---- What the tooltips and previews show ----
     oskel::stringw m_tooltipTitle;
-    oskel::s32 m_tooltipAmounts[3] = {0, 0, 0};
+    oskel::s32 m_tooltipAmounts[4] = {0, 0, 0, NoMoney};
     oskel::s32 m_describedFeature = -1;
     GBuildingNode* m_previewedPlace = nullptr;
     GBuildingConfig* m_previewedType = nullptr;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/core/CNameTable.h"
 #include "engine/nodes/ButtonNode.h"
@@ -64,6 +65,20 @@ void setTemplate(ControlNode* control, const CNameId& name) {
     if (!control || control->getTemplateName() == name.getId()) return;
     if (control->isHovered()) control->setHovered(false);
     control->setTemplateName(name.getId());
+}
+
+// A panel taken away under the pointer leaves its hovered controls first, as the pointer moving
+// off them would: a tooltip shown for one of them goes with the panel (a hidden panel takes no
+// pointer moves, so nothing else would leave it).
+void leaveHovered(BaseNode* node) {
+    const std::vector<BaseNode*> children(node->getChildren().begin(), node->getChildren().end());
+    for (BaseNode* child : children) {
+        if (child->isKindOf(NodeTypeControl)) {
+            auto* control = static_cast<ControlNode*>(child);
+            if (control->isHovered()) control->setHovered(false);
+        }
+        leaveHovered(child);
+    }
 }
 
 bool isFeatureReady(const GBuildingNode* building, s32 index) {
@@ -328,6 +343,7 @@ void GPlayLotPanels::refreshCustomServeButton(GBuildingNode* building, BaseNode*
 
 void GPlayLotPanels::setControlEnabled(ControlNode* control, bool on) {
     if (!control) return;
+    if (!on && control->isVisible()) leaveHovered(control);
     control->setVisible(on);
     control->setEnabled(on);
 }

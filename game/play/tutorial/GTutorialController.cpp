@@ -3,10 +3,12 @@
 #include "engine/audio/CSoundGroupManager.h"
 #include "engine/content/IContentManager.h"
 #include "engine/core/event/DeviceEvents.h"
+#include "engine/core/event/VirtualKeys.h"
 #include "engine/io/CXmlReader.h"
 #include "engine/nodes/ButtonNode.h"
 #include "engine/nodes/TextNode.h"
 #include "engine/scene/BaseNode.h"
+#include "engine/scene/ControlNode.h"
 #include "engine/scene/NodeEvents.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/scene/TemplateCollectionNode.h"
@@ -85,6 +87,9 @@ GTutorialController::GTutorialController(BaseNode* host, TemplateCollectionNode*
             m_skip = CRefPtr<ButtonNode>(static_cast<ButtonNode*>(skip));
         if (m_skip)
             m_skipHighlight = CRefPtr<BaseNode>(m_skip->findChildByName(n.Highlight.getId(), 1));
+        BaseNode* ok = m_text ? m_text->findChildByName(n.Button.getId(), 1) : nullptr;
+        if (ok && ok->isKindOf(NodeTypeButton))
+            m_ok = CRefPtr<ButtonNode>(static_cast<ButtonNode*>(ok));
         m_hasSteps = true;
     }
 }
@@ -178,6 +183,14 @@ void GTutorialController::showStep() {
                 m_skip->setVisible(true);
                 m_skip->setText(stringw(step->Tip ? SkipTipsCaption : SkipTutorialCaption));
             }
+            // A step the player closes starts with the keyboard's ring on its OK, where Return
+            // leads. The window takes the focus first (a control that takes it gives it to its
+            // own default child, the skip button), so that the OK inside its text keeps it.
+            if (m_ok && textShown && step->MessageBox) {
+                if (ControlNode* window = ControlNode::asControlNode(m_window.get()))
+                    window->setFocused(true);
+                m_ok->setFocused(true);
+            }
         }
     }
 
@@ -218,6 +231,11 @@ bool GTutorialController::update(u32 elapsedMs) {
     return false;
 }
 
+bool GTutorialController::okShown(const GTutorialHint* step) const {
+    return step->MessageBox && m_window && m_window->isVisible() && m_text && m_text->isVisible() &&
+           m_ok && m_ok->isEnabled();
+}
+
 void GTutorialController::removeWindow() {
     if (m_arrows) {
         if (BaseNode* parent = m_arrows->getParent()) parent->removeChild(m_arrows.get());
@@ -229,6 +247,7 @@ void GTutorialController::removeWindow() {
     }
     m_text = nullptr;
     m_skip = nullptr;
+    m_ok = nullptr;
     m_skipHighlight = nullptr;
 }
 
@@ -247,6 +266,15 @@ bool GTutorialController::onEvent(CEvent* event) {
         const vector2df at(static_cast<f32>(move->getX()), static_cast<f32>(move->getY()));
         m_skipHighlight->setVisible(m_skip->findNodeAt(at) != nullptr);
         return false;
+    }
+
+    // Return presses the OK of a step the player closes (the press then comes back as the
+    // button's own); its key up goes nowhere else.
+    if (event->isKindOf(EventKeyboardKeyDown) || event->isKindOf(EventKeyboardKeyUp)) {
+        const u32 key = static_cast<CEventKeyboardKey*>(event)->getKey();
+        if (key != VirtualKeyEnter || !okShown(step.get())) return false;
+        if (event->isKindOf(EventKeyboardKeyDown)) static_cast<void>(m_ok->press());
+        return true;
     }
 
     if (step->MessageBox && pressed && pressed->getNameId() == n.Button.getId()) {

@@ -69,6 +69,8 @@ public:
     oskel::BaseNode* getArrowLayer() const { return m_arrows.get(); }
     oskel::TextNode* getTextNode() const { return m_text.get(); }
     oskel::ButtonNode* getSkipButton() const { return m_skip.get(); }
+    // The OK button of a step the player closes (the text's child "Button"), or none.
+    oskel::ButtonNode* getOkButton() const { return m_ok.get(); }
     oskel::BaseNode* getSkipHighlight() const { return m_skipHighlight.get(); }
     oskel::CEventReceiver* getRequestReceiver() const { return m_receiver; }
     bool isRegistered() const { return m_registered; }
@@ -80,6 +82,8 @@ private:
     void showStep();
     // Takes the window and the arrow layer off the host and forgets them.
     void removeWindow();
+    // Whether the shown step is one the player closes with its OK, and the OK is there to press.
+    bool okShown(const GTutorialHint* step) const;
     void unregister();
 
     oskel::CRefPtr<oskel::IContentManager> m_content;
@@ -94,6 +98,7 @@ private:
     oskel::CRefPtr<oskel::BaseNode> m_window;
     oskel::CRefPtr<oskel::TextNode> m_text;
     oskel::CRefPtr<oskel::ButtonNode> m_skip;
+    oskel::CRefPtr<oskel::ButtonNode> m_ok;
     oskel::CRefPtr<oskel::BaseNode> m_skipHighlight;
     bool m_buttonPressed = false;
     bool m_currentStepIsTip = false;

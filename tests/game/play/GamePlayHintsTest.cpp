@@ -223,6 +223,8 @@ TEST(ButtonHoverTest, UpgradeOnTheLastLevelShowsNoUpgradeAndNoTooltip) {
     EXPECT_EQ(w.textAt("MaterialsWorkersTooltipNode/NameText"), "%Hint_UpgradeBuildingTitle%");
     EXPECT_EQ(w.textAt("MaterialsWorkersTooltipNode/MaterialsText"), "x 100");
     EXPECT_EQ(w.textAt("MaterialsWorkersTooltipNode/WorkersText"), "x 5");
+    // The upgrade's money too: the next level's cost, which the upgrade takes.
+    EXPECT_EQ(w.textAt("MaterialsWorkersTooltipNode/MoneyText"), "$700");
     const vector3df at = w.at("MaterialsWorkersTooltipNode")->getPosition();
     EXPECT_FLOAT_EQ(at.X, upgrade->getPosition().X);
     EXPECT_FLOAT_EQ(at.Y, 632.0f);
@@ -285,6 +287,30 @@ TEST(ButtonHoverTest, ATooltipGoesWithTheLookItWasShownFor) {
     EXPECT_EQ(hintOf(w, 6), "%Hint_BuildingUnSellButton%");
 }
 
+// A panel that gives way under the pointer (work started on the lot: the progress takes the
+// page) takes the tooltip of its hovered button with it.
+TEST(ButtonHoverTest, APanelTakenAwayUnderThePointerTakesItsTooltip) {
+    InfoWorld w;
+    w.startInfo(LotWorld::lot("H", "Palace1", 100, 100, true));
+    w.focus("H");
+    auto* repair = static_cast<ControlNode*>(hotelButton(w, "RepairButton"));
+    repair->setEnabled(true);
+    repair->setHovered(true);
+    w.deliver();
+    ASSERT_TRUE(w.visibleAt("MaterialsWorkersTooltipNode"));
+    // A refresh that keeps the panel keeps the tooltip.
+    w.info->lotPanels().refreshBuildingTab();
+    w.deliver();
+    EXPECT_TRUE(repair->isHovered());
+    EXPECT_TRUE(w.visibleAt("MaterialsWorkersTooltipNode"));
+    w.lotNamed("H")->setProcess(BuildingProcessMaintenance, nullptr);
+    w.info->lotPanels().refreshBuildingTab();
+    w.deliver();
+    EXPECT_FALSE(repair->isHovered());
+    EXPECT_FALSE(w.visibleAt("MaterialsWorkersTooltipNode"));
+    w.lotNamed("H")->setProcess(BuildingProcessNone, nullptr);
+}
+
 TEST(ButtonHoverTest, ServiceButtonTooltipByKind) {
     InfoWorld w;
     w.startInfo(LotWorld::lot("Pyramid", "Pyramid", 0, 0, true) +
@@ -317,6 +343,10 @@ TEST(ButtonHoverTest, ReadyFeatureShowsItsTextsAndLeavingRestoresTheDescription)
     EXPECT_EQ(InfoWorld::textOf(description), "Splashes the guests.");
     EXPECT_TRUE(w.visibleAt("FeatureInfoNode"));
     EXPECT_EQ(w.textAt("FeatureInfoNode/NameText"), "Splash");
+    EXPECT_EQ(w.textAt("FeatureInfoNode/MoneyText"), "");  // a feature that costs nothing
+    fountain->getCurrentType()->Features[0].MoneyCost = 2500.0f;
+    EXPECT_TRUE(w.hover(first.get()));
+    EXPECT_EQ(w.textAt("FeatureInfoNode/MoneyText"), "$2,500");
     EXPECT_EQ(w.info->info().getDescribedFeature(), 0);
     EXPECT_TRUE(w.unhover(first.get()));
     EXPECT_EQ(hintOf(w, 6), "%Hint_BuildingTab%");

@@ -71,16 +71,47 @@ TEST_F(InfoPanelTest, NameThatWrapsPutsThePriceOnItsOwnLine) {
 
 // The sum on the name line is what the player pays: building a type on a place costs the type's
 // Cost (not its sale price, the worth of a lot of that type), and the place's own type shows its
-// price, as the buy tab does (with the level's price factors for an owned place).
+// price, as the buy tab does (with the level's price factors for an owned place). The player's
+// own place says that sum is its worth: nothing is to pay for it.
 TEST_F(InfoPanelTest, TheNameLineShowsTheCostOfBuildingAndThePriceOfThePlaceItself) {
     GBuildingNode* hotel = w.lotNamed("H");
     w.info->info().fillBuildingInfo(panel, w.type("Palace2"), hotel, true);
     EXPECT_EQ(InfoWorld::textOf(part("NameText")), "Palace: $700");
     w.configuration->Factors.OwnedBuildingPriceBonus = 20.0f;
     w.info->info().fillBuildingInfo(panel, hotel->getCurrentType(), hotel, true);
-    EXPECT_EQ(InfoWorld::textOf(part("NameText")), "Palace: $600");
+    EXPECT_EQ(InfoWorld::textOf(part("NameText")), "Palace: worth $600");
     w.info->info().fillBuildingInfo(panel, w.type("Resort3"), hotel, true);
     EXPECT_EQ(InfoWorld::textOf(part("NameText")), "Resort: $80,000");
+    // A name too long for the word beside it keeps the plain sum on its one line.
+    hotel->getCurrentType()->DisplayName = "LongName";
+    w.info->info().fillBuildingInfo(panel, hotel->getCurrentType(), hotel, true);
+    EXPECT_EQ(InfoWorld::textOf(part("NameText")),
+              "The grand old seaside palace of the western bay:\n$600");
+    hotel->getCurrentType()->DisplayName = "PalaceName";
+    // A place the player does not own shows its price to pay.
+    hotel->setOwned(false);
+    w.info->info().fillBuildingInfo(panel, hotel->getCurrentType(), hotel, true);
+    EXPECT_EQ(InfoWorld::textOf(part("NameText")).rfind("Palace: $", 0), 0u)
+        << InfoWorld::textOf(part("NameText"));
+    hotel->setOwned(true);
+}
+
+// The player's own building earns on its panel what its card over the town says: a lodging under
+// repair nothing (no income line), as its card's "x $0".
+TEST_F(InfoPanelTest, AnOwnedLodgingUnderRepairEarnsOnItsPanelWhatItsCardSays) {
+    GBuildingNode* hotel = w.lotNamed("H");
+    w.info->info().fillBuildingInfo(panel, hotel->getCurrentType(), hotel, true);
+    EXPECT_EQ(InfoWorld::textOf(part("StatsText")).rfind("Income ", 0), 0u)
+        << InfoWorld::textOf(part("StatsText"));
+    hotel->setProcess(BuildingProcessMaintenance, nullptr);
+    EXPECT_EQ(hotel->formatIncomeText(nullptr), L"0");
+    w.info->info().fillBuildingInfo(panel, hotel->getCurrentType(), hotel, true);
+    const std::string stats = InfoWorld::textOf(part("StatsText"));
+    EXPECT_EQ(stats.find("Income"), std::string::npos) << stats;
+    // Another type on the same lot still shows what it would earn there.
+    w.info->info().fillBuildingInfo(panel, w.type("Resort3"), hotel, true);
+    EXPECT_EQ(InfoWorld::textOf(part("StatsText")).rfind("Income ", 0), 0u);
+    hotel->setProcess(BuildingProcessNone, nullptr);
 }
 
 TEST_F(InfoPanelTest, EmptyPlaceShowsOnlyItsNameAndIcon) {
@@ -88,8 +119,9 @@ TEST_F(InfoPanelTest, EmptyPlaceShowsOnlyItsNameAndIcon) {
     w.info->info().fillBuildingInfo(panel, w.type("Resort3"), w.lotNamed("P1"), true);
     w.info->info().fillBuildingInfo(panel, w.type("Empty"), w.lotNamed("P1"), true);
     const std::string name = InfoWorld::textOf(part("NameText"));
-    ASSERT_GE(name.size(), 6u);
-    EXPECT_EQ(name.substr(name.size() - 6), ": $100") << name;
+    // the player's own place: what it is worth
+    ASSERT_GE(name.size(), 12u);
+    EXPECT_EQ(name.substr(name.size() - 12), ": worth $100") << name;
     for (const char* hidden : {"StatsText", "AfterUpgradeNode", "BrokenNode", "DescriptionNode"})
         EXPECT_FALSE(part(hidden)->isVisible()) << hidden;
     for (int k = 1; k <= 3; ++k) EXPECT_EQ(pictureOf(star(k)), "") << k;
@@ -99,7 +131,8 @@ TEST_F(InfoPanelTest, GuestsFactorShowsTheExtraGuests) {
     w.configuration->Factors.GuestsCountM = 1.25f;
     w.info->info().fillBuildingInfo(panel, w.type("Resort3"), w.lotNamed("P1"), true);
     const std::string stats = InfoWorld::textOf(part("StatsText"));
-    EXPECT_NE(stats.find("Guests 20 guests + 5 guests\n"), std::string::npos) << stats;
+    // One word for both counts: "20 + 5 guests", not "20 guests + 5 guests".
+    EXPECT_NE(stats.find("Guests 20 + 5 guests\n"), std::string::npos) << stats;
     const s32 income =
         static_cast<s32>(std::floor(w.lotNamed("P1")->getIncome(w.type("Resort3")) + 0.5f));
     EXPECT_EQ(stats.rfind("Income " + toUtf8(groupDigits(income, L',').c_str()) + "\n", 0), 0u)
@@ -163,7 +196,7 @@ TEST_F(InfoPanelTest, SnowSettingPicksTheSnowIcon) {
 TEST_F(InfoPanelTest, LotPagesFillTheirPanelsWhenSelected) {
     GBuildingNode* hotel = w.focus("H");
     w.info->reselectBuilding(hotel);
-    EXPECT_NE(w.textAt("ActionsTabScene/Tab6/BuildingInfoNode/NameText").find("Palace: $"),
+    EXPECT_NE(w.textAt("ActionsTabScene/Tab6/BuildingInfoNode/NameText").find("Palace: worth $"),
               std::string::npos);
     EXPECT_EQ(w.textAt("ActionsTabScene/Tab6/HintText"), "%Hint_BuildingTab%");
 }
@@ -227,6 +260,39 @@ TEST(TooltipTest, ValueLinesTurnRedWhatTheLevelCannotCover) {
     EXPECT_EQ(w.tintAt("MoneyInfoNode/MoneyText"), Covered);
     w.info->info().showMoneyTooltip(vector3df(0, 632, 0), L"%Hint_BuyBuildingTitle%", true, 25000);
     EXPECT_EQ(w.tintAt("MoneyInfoNode/MoneyText"), Short);
+}
+
+// The money a work costs stands at the end of the cost tooltip's and the feature tooltip's title
+// line, light red one short of the money; work that costs no money leaves it empty. A level
+// change re-tints it.
+TEST(TooltipTest, ThePriceOfTheWorkStandsOnTheTitleLine) {
+    InfoWorld w;
+    w.startInfo(LotWorld::lot("P1", "Empty", 100, 100, true));
+    w.level->Materials = 500.0f;
+    w.level->Workers = 5;
+    w.level->Money = 23999.0f;
+    GPlayInfo& info = w.info->info();
+    info.showCostTooltip(vector3df(120, 632, 0), L"%Hint_UpgradeBuildingTitle%", 10, 1, 24000);
+    EXPECT_EQ(w.textAt("MaterialsWorkersTooltipNode/MoneyText"), "$24,000");
+    EXPECT_EQ(w.tintAt("MaterialsWorkersTooltipNode/MoneyText"), Short);
+    EXPECT_EQ(w.tintAt("MaterialsWorkersTooltipNode/MaterialsText"), Covered);
+    w.level->Money = 24000.0f;
+    w.info->onLevelChanged(nullptr);
+    EXPECT_EQ(w.textAt("MaterialsWorkersTooltipNode/MoneyText"), "$24,000");
+    EXPECT_EQ(w.tintAt("MaterialsWorkersTooltipNode/MoneyText"), Covered);
+    info.showCostTooltip(vector3df(120, 632, 0), L"%Hint_RepairBuildingTitle%", 10, 1);
+    EXPECT_EQ(w.textAt("MaterialsWorkersTooltipNode/MoneyText"), "");
+
+    w.at("MaterialsWorkersTooltipNode")->setVisible(false);  // as leaving its button does
+    w.level->Money = 4999.0f;
+    info.showFeatureInfo(vector3df(600, 632, 0), L"Happy hour", 5000);
+    EXPECT_EQ(w.textAt("FeatureInfoNode/NameText"), "Happy hour");
+    EXPECT_EQ(w.textAt("FeatureInfoNode/MoneyText"), "$5,000");
+    EXPECT_EQ(w.tintAt("FeatureInfoNode/MoneyText"), Short);
+    w.level->Money = 5000.0f;
+    w.info->onLevelChanged(nullptr);
+    EXPECT_EQ(w.tintAt("FeatureInfoNode/MoneyText"), Covered);
+    EXPECT_EQ(w.textAt("FeatureInfoNode/NameText"), "Happy hour");
 }
 
 TEST(TooltipTest, MoneyDropRetintsTheVisibleTooltipAtTheNextLevelChange) {

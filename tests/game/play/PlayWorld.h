@@ -742,6 +742,7 @@ struct InfoWorld : PanelsWorld {
               "<Dictionary><s n=\"GamePlay_Income\">Income #p</s>"
               "<s n=\"GamePlay_Guests\">Guests #p</s>"
               "<s n=\"GamePlay_ServedGuests\">Serves #p</s>"
+              "<s n=\"GamePlay_Worth\">worth #p</s>"
               "<s n=\"Hint_BuildTabBuild\">Build a #p here</s>"
               "<s n=\"ResortName\">Resort</s><s n=\"PalaceName\">Palace</s>"
               "<s n=\"FountainName\">Fountain</s><s n=\"TowerName\">Tower</s>"
@@ -846,10 +847,11 @@ struct InfoWorld : PanelsWorld {
             control(pages[9], b);
         floating(menu, "IncomeGuestsInfoNode", {"NameText", "IncomeText", "GuestsText"});
         floating(menu, "GuestsInfoNode", {"NameText", "IncomeText", "GuestsText"});
-        floating(menu, "MaterialsWorkersTooltipNode", {"MaterialsText", "WorkersText", "NameText"});
+        floating(menu, "MaterialsWorkersTooltipNode",
+                 {"MaterialsText", "WorkersText", "NameText", "MoneyText"});
         floating(menu, "WorkersInfoNode", {"WorkersText", "NameText"});
         floating(menu, "MoneyInfoNode", {"MoneyText", "NameText"});
-        floating(menu, "FeatureInfoNode", {"NameText"});
+        floating(menu, "FeatureInfoNode", {"NameText", "MoneyText"});
         info->onLoaded();
     }
 

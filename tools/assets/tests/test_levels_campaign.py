@@ -362,6 +362,37 @@ class DescriptionTest(unittest.TestCase):
                                                objectives=["features TruckStation:1 Cafe:1"]))
 
 
+class RequestsThatComeTest(unittest.TestCase):
+    def setUp(self):
+        self.town = Town()
+
+    def tearDown(self):
+        self.town.remove()
+
+    def test_money_letters_need_what_lets_lodgings_receive_them(self):
+        # the City Mall's upgrade (sold once four levels are done) or a PR agency on offer
+        allowed = ("Camping1", "Cafe", "TruckStation")
+        for number, extra_allowed in ((2, ()), (4, ()), (4, ("CityMall",))):
+            with self.subTest(level=number, allowed=extra_allowed):
+                with self.assertRaises(campaign.DescriptionError) as caught:
+                    levels.check_requests(self.town.level(number, allowed=allowed + extra_allowed,
+                                                          requests=["letters rare"]))
+                self.assertIn("money letters can never come", str(caught.exception))
+        levels.check_requests(self.town.level(5, allowed=allowed, requests=["letters rare"]))
+        levels.check_requests(self.town.level(4, allowed=allowed + ("PRAgency",),
+                                              requests=["letters rare"]))
+        # no lodging at all: nothing receives them
+        with self.assertRaises(campaign.DescriptionError):
+            levels.check_requests(self.town.level(5, allowed=("Cafe", "TruckStation"),
+                                                  requests=["letters rare"]))
+        levels.check_requests(self.town.level(2, allowed=allowed, requests=["sell 40-70s"]))
+
+    def test_no_committed_level_asks_for_letters_that_never_come(self):
+        for path in campaign.description_files():
+            with self.subTest(os.path.basename(path)):
+                levels.check_requests(campaign.level(path))
+
+
 class TutorialNeedsTest(unittest.TestCase):
     def setUp(self):
         self.town = Town()

@@ -144,6 +144,21 @@ class PlayPicturesTest(unittest.TestCase):
                 rgb = fill[shown][:, :3].mean(axis=0)
                 self.assertGreater(rgb[2], rgb[0] + 0.1, feature)
 
+    def test_a_recharging_cards_fill_takes_the_pointer(self):
+        """While a feature gets ready again its fill covers the card: the pointer over the fill
+        must still hover the button (its hint and tooltip), so the fill is hit as the face is."""
+        from assets import playscene
+        hit_alpha = 20  # the sprite's hit test: a texel more opaque than this is hit
+        templates = {t.name: t for t in playscene.templates()}
+        for button, base, _ in playscene.feature_buttons():
+            with self.subTest(button):
+                fill = templates[button].find("Fill")
+                self.assertIsNot(fill.get("CanBeHit"), False)
+                face = pixels(self.pictures[playhud.FOLDER + base + ".png"])
+                shade = pixels(self.pictures[playhud.FOLDER + base + "Fill.png"])
+                self.assertGreater(float(shade[..., 3][face[..., 3] > 0.5].min()) * 255,
+                                   hit_alpha)
+
     def test_second_feature_locks_leave_the_card_transparent(self):
         for display, features in catalogue_features():
             if len(features) != 2:

@@ -48,8 +48,13 @@ class RuleTextsTest(unittest.TestCase):
             for phrase in ("time runs out", "time is left", "time left", "before the time",
                            "out of time"):
                 self.assertNotIn(phrase, lower, key)
-        for key in ("Help_Page4Text", "Tut_L1_Goals", "Tut_L1_TipClock"):
-            self.assertIn("expert time", self.texts[key].lower(), key)
+        self.assertIn("expert time", self.texts["Help_Page4Text"].lower())
+        # Levels 1 to 3 show no expert time (their goals panel hides it): the first level's
+        # tutorial speaks of the bonus for being quick, not of a time it never shows.
+        for key in ("Tut_L1_Goals", "Tut_L1_TipClock"):
+            self.assertNotIn("expert time", self.texts[key].lower(), key)
+            self.assertIn("bonus", self.texts[key].lower(), key)
+            self.assertIn("quick", self.texts[key].lower(), key)
         # Levels 1 to 3 hide the results' time lines: the bonus line says where it comes from.
         self.assertIn("expert time", self.texts["LevelCompleted_BonusScoreTxt"].lower())
 

@@ -92,6 +92,41 @@ class TutorialLintTest(unittest.TestCase):
                 problems = asks_of(level, steps(step(actions)))
                 self.assertTrue(any(expected in p for p in problems), problems)
 
+    def test_what_cannot_happen_in_the_level_is_refused(self):
+        """A money letter where none can come or on a type that receives none, a feature button
+        pressed on a type without that feature; each beside its passing twin."""
+        press = '<Action Type="BuildingPress" BuildingTypes="{}" />'
+        feature = '<Action Type="ControlPress" Controls="ActiveFeature{}Button" />'
+        letter = '<Action Type="GenerateLetterRequest" BuildingTypes="{}" />'
+        wait = '<Action Type="WaitLetter" />'
+
+        def level(letters):
+            return Level(allowed={"Camping1", "Cafe"}, lots={"Camping1", "Cafe", "Statue"},
+                         letters=letters, receivers={"Camping1"},
+                         features={"Cafe": 1, "Camping1": 0, "Statue": 0})
+
+        cases = [
+            ("a letter where none can come", level(False), [letter.format("Camping1")],
+             "no money letter can come"),
+            ("a wait for a letter where none can come", level(False), [wait],
+             "no money letter can come"),
+            ("a letter on a type that receives none", level(True), [letter.format("Cafe")],
+             "a Cafe receives no money letters"),
+            ("a feature the pressed type lacks", level(True),
+             [press.format("Statue"), feature.format(1)], "the pressed Statue has no feature 1"),
+            ("a second feature of a one-feature type", level(True),
+             [press.format("Cafe"), feature.format(2)], "the pressed Cafe has no feature 2"),
+        ]
+        for label, made, actions, expected in cases:
+            with self.subTest(label):
+                problems = asks_of(made, steps(*(step(a) for a in actions)))
+                self.assertTrue(any(expected in p for p in problems), problems)
+        for label, actions in (("a letter on a lodging", [letter.format("Camping1"), wait]),
+                               ("the cafe's happy hour",
+                                [press.format("Cafe"), feature.format(1)])):
+            with self.subTest(label):
+                self.assertEqual(asks_of(level(True), steps(*(step(a) for a in actions))), [])
+
     def test_a_type_built_by_an_earlier_step_may_be_pressed(self):
         level = Level(allowed={"Camping1"}, lots={"BuildingPlace"})
         press = '<Action Type="BuildingPress" BuildingTypes="Camping1" />'

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
 
 #include "engine/core/event/DeviceEvents.h"
+#include "engine/core/event/VirtualKeys.h"
 #include "game/play/tutorial/GTutorialAction.h"
 #include "tests/game/play/tutorial/TutorialWorld.h"
 
@@ -277,6 +279,62 @@ TEST(TutorialController, MessageBoxButtonEndsItsStepOnlyAndResumesTheLevel) {
     EXPECT_TRUE(TutorialWorld::press(plain.get(), button));
     EXPECT_EQ(world.tutorial.started("ButtonMissed"), 1u);
     EXPECT_EQ(world.requests.flags, (std::vector<u8>{0, 0}));
+}
+
+// The keyboard on the bubble: a step closed by its OK starts with the ring on the OK, and Return
+// presses it (key down and key up both the tutorial's); on any other step, or with another key,
+// the keys pass on.
+TEST(TutorialController, ReturnPressesTheOkOfAStepClosedByItWhereTheRingStarts) {
+    TutorialWorld world;
+    CRefPtr<GTutorialController> tutorial = world.controller(
+        "<Hint><Text Value=\"a\"/><Actions><Action Type=\"ControlPress\" Controls=\"X\"/>"
+        "</Actions></Hint>"
+        "<Hint MessageBox=\"true\"><TextBgType Value=\"1\"/><Text Value=\"b\"/></Hint>"
+        "<Hint MessageBox=\"true\"/>");
+    // The host hands the tutorial its events first, as the game's screens do.
+    world.host->addPreReceiver(tutorial.get());
+    tutorial->start();
+    ButtonNode* ok = tutorial->getOkButton();
+    ButtonNode* skip = tutorial->getSkipButton();
+    ASSERT_TRUE(ok && skip);
+    const auto key = [&](bool down, u32 which) {
+        if (down)
+            return tutorial->onEvent(
+                makeEvent<CEventKeyboardKeyDown>(u16(0), which, false, false).get());
+        return tutorial->onEvent(makeEvent<CEventKeyboardKeyUp>(u16(0), which, false, false).get());
+    };
+
+    // A step without an OK leaves Return to the screen.
+    EXPECT_FALSE(key(true, VirtualKeyEnter));
+    EXPECT_FALSE(key(false, VirtualKeyEnter));
+    EXPECT_FALSE(ok->isFocused());
+    EXPECT_FALSE(ok->isPressRunning());
+    EXPECT_FALSE(TutorialWorld::press(tutorial.get(), world.named("X")));
+    EXPECT_TRUE(tutorial->update(20));
+    ASSERT_EQ(tutorial->getCurrentIndex(), 1);
+
+    // The OK's step: the ring on the OK, not on Skip; other keys pass; Return presses the OK.
+    EXPECT_TRUE(ok->isFocused());
+    EXPECT_FALSE(skip->isFocused());
+    EXPECT_FALSE(key(true, VirtualKeyEscape));
+    EXPECT_TRUE(tutorial->update(20));
+    EXPECT_EQ(tutorial->getCurrentIndex(), 1);
+    // Return: the OK plays its press (whose end comes back through the host as the OK's own
+    // press, as a click's does), once for the key's down; its up is the tutorial's too.
+    StateRecorder looks;
+    ok->addPreReceiver(&looks);
+    EXPECT_TRUE(key(true, VirtualKeyEnter));
+    EXPECT_TRUE(key(false, VirtualKeyEnter));
+    ok->removePreReceiver(&looks);
+    EXPECT_EQ(std::count(looks.states.begin(), looks.states.end(), "Press"), 1)
+        << looks.states.size();
+    EXPECT_FALSE(TutorialWorld::press(tutorial.get(), ok));
+    EXPECT_TRUE(tutorial->update(20));
+    ASSERT_EQ(tutorial->getCurrentIndex(), 2);
+
+    // A closed step whose window is hidden (no text) has no OK to press.
+    ASSERT_FALSE(tutorial->getWindow()->isVisible());
+    EXPECT_FALSE(key(true, VirtualKeyEnter));
 }
 
 TEST(TutorialController, StopUnregistersAndClearsWithoutTheStepEndHooks) {
