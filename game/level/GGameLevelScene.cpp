@@ -29,6 +29,7 @@
 #include "game/level/GCloudShadowEffect.h"
 #include "game/level/GConstructionProcess.h"
 #include "game/level/GDestroyProcess.h"
+#include "game/level/GGameLevelSceneSupport.h"
 #include "game/level/GLevelConfiguration.h"
 #include "game/level/GLevelEconomy.h"
 #include "game/level/GLevelObjective.h"
@@ -67,18 +68,6 @@ constexpr s32 MaintenanceGraceMs = 10000;
 // Where the weather node stands: over the whole world.
 constexpr f32 WeatherDepth = 5000.0f;
 
-s32 nameOf(const char* name) { return CNameId(name).getId(); }
-
-void enterState(BaseNode* node, s32 state) {
-    if (!node) return;
-    if (node->findState(state))
-        node->playState(state);
-    else
-        node->setState(state);
-}
-
-void playCue(const CNameId& cue) { static_cast<void>(playGameCue(cue)); }
-
 bool listHolds(const array<CNameId>& list, s32 id) {
     for (u32 i = 0; i < list.size(); ++i)
         if (list[i].getId() == id) return true;
@@ -94,6 +83,24 @@ const GBuildingConfig* ownedServiceType(const GBuildingNode& lot) {
 }
 
 }  // namespace
+
+namespace levelscene {
+
+s32 nameOf(const char* name) { return CNameId(name).getId(); }
+
+void enterState(BaseNode* node, s32 state) {
+    if (!node) return;
+    if (node->findState(state))
+        node->playState(state);
+    else
+        node->setState(state);
+}
+
+void playCue(const CNameId& cue) { static_cast<void>(playGameCue(cue)); }
+
+}  // namespace levelscene
+
+using namespace levelscene;
 
 OSKEL_BEGIN_EVENT_MAP(GGameLevelScene, SceneNode)
 OSKEL_EVENT_HANDLER(EventNodeSceneSwitchBegin, onSceneSwitchBegin)
