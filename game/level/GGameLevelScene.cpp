@@ -435,7 +435,7 @@ bool GGameLevelScene::update(u32 elapsedMs) {
         GMoneyLetter& letter = m_letters[i];
         letter.elapsed += static_cast<s32>(elapsedMs);
         if (letter.elapsed < letter.waitTime && letter.lot->isWorking()) {
-            GBuildingNode::setCountdownClock(letter.node->findChildByName("Progress", 1),
+            GBuildingView::setCountdownClock(letter.node->findChildByName("Progress", 1),
                                              static_cast<f32>(letter.elapsed) /
                                                  static_cast<f32>(letter.waitTime));
             ++i;

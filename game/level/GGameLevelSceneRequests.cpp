@@ -128,7 +128,7 @@ bool GGameLevelScene::onLetterRequest(CEvent* event) {
         IGameServices* services = IGameServices::get();
         text->setText(moneyText(services ? services->getTextDictionary() : nullptr, amount));
     }
-    GBuildingNode::setCountdownClock(letter.node->findChildByName("Progress", 1), 0.0f);
+    GBuildingView::setCountdownClock(letter.node->findChildByName("Progress", 1), 0.0f);
     return true;
 }
 
