@@ -91,13 +91,24 @@ GBuildingKindTraits aquaPark() {
     return t;
 }
 
-// The rows by kind number, from BuildingKindLodging up.
+GBuildingKindTraits named(const char* name, GBuildingKindTraits t) {
+    t.name = name;
+    return t;
+}
+
+// The rows by kind number, from BuildingKindLodging up. A kind left without its row here gets
+// a nameless one, which the traits test refuses.
 struct KindTable {
     GBuildingKindTraits unknown = plain();
-    GBuildingKindTraits rows[BuildingKindAquaPark + 1] = {
-        lodging(),       cleaned(false, true), cleaned(true, false),
-        fishingCenter(), observation(),        pyramid(),
-        station(),       aquaPark(),
+    GBuildingKindTraits rows[BuildingKindCount] = {
+        named("Lodging", lodging()),
+        named("Amenity", cleaned(false, true)),
+        named("Decoration", cleaned(true, false)),
+        named("FishingCenter", fishingCenter()),
+        named("Observation", observation()),
+        named("Pyramid", pyramid()),
+        named("Station", station()),
+        named("AquaPark", aquaPark()),
     };
 };
 
@@ -105,7 +116,7 @@ struct KindTable {
 
 const GBuildingKindTraits& traitsOf(s32 kind) {
     static const KindTable table;
-    if (kind < BuildingKindLodging || kind > BuildingKindAquaPark) return table.unknown;
+    if (kind < BuildingKindLodging || kind >= BuildingKindCount) return table.unknown;
     return table.rows[kind];
 }
 

@@ -15,6 +15,8 @@ enum EBuildingKind : oskel::s32 {
     BuildingKindPyramid = 5,        // a ruin excavated, then shown; never shows feature icons
     BuildingKindStation = 6,        // a ruin built up again
     BuildingKindAquaPark = 7,       // a ruin built up again; shows its served lots
+    // The number of kinds: a new kind goes before it, with its row in the traits table.
+    BuildingKindCount = 8,
 };
 
 // Which building panel of the play screen a working lot of the kind opens.
@@ -38,6 +40,9 @@ struct GKindWorkKeys {
 
 // What a building kind does: every rule that tells kinds apart reads it here.
 struct GBuildingKindTraits {
+    // The kind's name, as the content's generators write the kind (the content contract prints
+    // the names with their numbers); none for a number no kind has.
+    const char* name = nullptr;
     // Houses guests: its guest count follows the level's guests factor, the info box shows them.
     bool housesGuests = false;
     // A lot under work keeps earning what its previous type earned.

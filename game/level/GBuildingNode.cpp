@@ -5,28 +5,18 @@
 
 #include "engine/audio/CSoundGroupManager.h"
 #include "engine/audio/SoundCue.h"
-#include "engine/content/CResource.h"
-#include "engine/content/IContentManager.h"
 #include "engine/core/CLogger.h"
 #include "engine/core/CRandom.h"
 #include "engine/core/StringUtils.h"
 #include "engine/core/event/DeviceEvents.h"
-#include "engine/io/CTextDictionary.h"
 #include "engine/nodes/NodeResources.h"
-#include "engine/nodes/SpriteNode.h"
-#include "engine/nodes/TextNode.h"
 #include "engine/properties/CPropertySet.h"
 #include "engine/properties/PropertyTableBuilder.h"
 #include "engine/scene/SceneManager.h"
-#include "engine/scene/TemplateCollectionNode.h"
-#include "engine/scene/animation/Animator.h"
-#include "engine/video/render2d/CAtlasTexture.h"
-#include "game/config/GMoneyText.h"
 #include "game/config/GNodeTypeIds.h"
 #include "game/config/GSoundCueIds.h"
 #include "game/config/IGameServices.h"
 #include "game/level/GBuildingsConfiguration.h"
-#include "game/level/GEllipseSectorNode.h"
 #include "game/level/GGameEvents.h"
 #include "game/level/GGameLevelScene.h"
 #include "game/level/GLevelConfiguration.h"
@@ -46,37 +36,9 @@ void hold(CRefPtr<T>& ref, U* object) {
 
 constexpr f32 ServeRectOffsetX = 70.0f;
 constexpr f32 ServeRectOffsetY = 28.0f;
-constexpr f32 ServeAreaGrid = 40.0f;
-constexpr f32 ServeAreaDepth = -500.0f;
 constexpr s32 StateSoundFadeMs = 1000;
-constexpr u32 Opaque = 0xFFFFFFFFu;
-constexpr u32 Translucent = 0xCCFFFFFFu;
-constexpr u32 ClockGreen = 0xFF00FF00u;
-constexpr u32 ClockYellow = 0xFFFFFF00u;
-constexpr u32 ClockRed = 0xFFFF0000u;
-constexpr f32 ClockAlertFraction = 0.75f;
-constexpr s32 ClockHalfTurn = 180;
-constexpr s32 FeatureIconMinimumCut = 3;
-constexpr f32 FeatureIconCutRange = 20.0f;
-constexpr f32 GreenSmileBonus = 15.0f;
 
 s32 nameId(const char* name) { return CNameId(name).getId(); }
-
-s32 numberedState(const char* prefix, s32 number, const char* suffix = "") {
-    stringc name(prefix);
-    name += stringc(number);
-    name += suffix;
-    return CNameId(name).getId();
-}
-
-// A part enters a state: its own animator when it has one, else its children's.
-void enterState(BaseNode* node, s32 state) {
-    if (!node) return;
-    if (node->findState(state))
-        node->playState(state);
-    else
-        node->setState(state);
-}
 
 CSoundGroupManager* soundGroups() {
     IGameServices* services = IGameServices::get();
@@ -95,26 +57,6 @@ bool containsName(const array<CNameId>& list, s32 id) {
     for (u32 i = 0; i < list.size(); ++i)
         if (list[i].getId() == id) return true;
     return false;
-}
-
-BaseNode* asKind(BaseNode* node, s32 kind) { return node && node->isKindOf(kind) ? node : nullptr; }
-
-// Component-wise blend of two ARGB colours.
-u32 blendColor(u32 from, u32 to, f32 t) {
-    t = std::clamp(t, 0.0f, 1.0f);
-    u32 result = 0;
-    for (u32 shift = 0; shift < 32; shift += 8) {
-        const f32 a = static_cast<f32>((from >> shift) & 0xFFu);
-        const f32 b = static_cast<f32>((to >> shift) & 0xFFu);
-        const u32 c = static_cast<u32>(a + (b - a) * t);
-        result |= (std::min(c, 255u) & 0xFFu) << shift;
-    }
-    return result;
-}
-
-stringw priceText(s32 amount) {
-    IGameServices* services = IGameServices::get();
-    return moneyText(services ? services->getTextDictionary() : nullptr, amount);
 }
 
 s32 roundAmount(f32 value) { return static_cast<s32>(std::floor(value + 0.5f)); }
@@ -170,118 +112,21 @@ void GBuildingNode::loadProperties(const CPropertySet* set) {
         setLuckinessType(unboxPropertyInt(set->getProperty("LuckinessType").get()));
 }
 
-// ---- Template and parts ----
-
-BaseNode* GBuildingNode::makePart(const char* templateName, BaseNode* parent) {
-    SceneManager* manager = getSceneManager();
-    TemplateCollectionNode* templates = manager ? manager->getTemplateCollection() : nullptr;
-    BaseNode* source = templates ? templates->findTemplate(nameId(templateName)) : nullptr;
-    if (!source || !parent) return nullptr;
-    BaseNode* part = source->clone(parent, manager);
-    if (!part) return nullptr;
-    part->setInternal(true);
-    part->updateAbsoluteTransform();
-    part->updateAbsoluteColor();
-    return part;
-}
+// ---- Template ----
 
 void GBuildingNode::applyTemplate() {
     SceneManager* manager = getSceneManager();
     if (!manager) return;
     CRefPtr<GBuildingNode> self(this);
     ControlNode::applyTemplate();
-    ControlNode* instance = getTemplateInstance();
-    const GLevelConfiguration* level = m_configuration.get();
-
-    if (instance) {
-        if (level) setState(numberedState("Setting", level->SettingIndex));
-        setState(nameId("Done"));
+    if (getTemplateInstance()) {
+        m_view.enterTemplateStates();
         setOwned(m_owned);
     }
-
-    // The smile: the lot's own, the template's, or one made into the template instance.
-    m_smileIcon = nullptr;
-    BaseNode* smile = findChildByName("SmileIcon", 1);
-    if (!smile && instance) smile = instance->findChildByName("SmileIcon", 1);
-    if (!smile && instance) smile = makePart("SmileIcon", instance);
-    smile = asKind(smile, NodeTypeText);
-    if (smile) {
-        m_smileHome = smile->getPosition();
-        if (level && level->IsBuildingPlaceLuckinessOn)
-            hold(m_smileIcon, smile);
-        else
-            smile->setVisible(false);
-    }
-
-    if (!m_phoneIcon) {
-        hold(m_phoneIcon, makePart("PhoneIcon", this));
-        if (m_phoneIcon) m_phoneIcon->setVisible(false);
-    }
-    if (!m_forSaleNode) {
-        BaseNode* tag = findChildByName("ForSaleNode", 1);
-        if (!tag) tag = makePart("ForSaleNode", this);
-        hold(m_forSaleNode, tag);
-        if (tag) {
-            tag->setVisible(false);
-            hold(m_priceText, asKind(tag->findChildByName("PriceText", 1), NodeTypeText));
-        }
-    }
-
-    hold(m_selector, instance ? instance->findChildByName("Selector", 1) : nullptr);
-    if (m_selector && isFocused()) {
-        enterState(m_selector.get(), nameId("Focus"));
-        instance->setTintColor(Opaque);
-    }
-
-    if (!m_serveArea) {
-        hold(m_serveArea, makePart("ServeArea", this));
-        if (m_serveArea) m_serveArea->setVisible(false);
-    }
-
-    m_starIcons = nullptr;
-    m_stars.clear();
-    if (level && level->IsBuildingLevelOn && instance) {
-        hold(m_starIcons, instance->findChildByName("StarIcons", 1));
-        if (m_starIcons) {
-            m_starIcons->setVisible(true);
-            for (BaseNode* child : m_starIcons->getChildren())
-                if (child->isKindOf(NodeTypeSprite)) m_stars.emplace_back(child);
-        }
-    }
-
-    m_workersText = nullptr;
-    BaseNode* workers = findChildByName("WorkersText", 1);
-    if (!workers && instance) workers = instance->findChildByName("WorkersText", 1);
-    if (!workers && instance) workers = makePart("WorkersText", instance);
-    workers = asKind(workers, NodeTypeText);
-    if (workers) {
-        hold(m_workersText, workers);
-        m_workersTextHome = workers->getPosition();
-        workers->setVisible(false);
-    }
-
-    if (!m_feature1Icon) {
-        hold(m_feature1Icon, makePart("Feature1Icon", this));
-        if (m_feature1Icon) {
-            m_feature1Home = m_feature1Icon->getPosition();
-            m_feature1Icon->setVisible(false);
-        }
-    }
-    if (!m_feature2Icon) {
-        hold(m_feature2Icon, makePart("Feature2Icon", this));
-        if (m_feature2Icon) {
-            m_feature2Home = m_feature2Icon->getPosition();
-            m_feature2Icon->setVisible(false);
-        }
-    }
-    if (!m_moneyBurst) {
-        hold(m_moneyBurst, makePart("MoneyBurst", this));
-        if (m_moneyBurst) m_moneyBurst->setVisible(false);
-    }
-
-    showStars(-1, -1);
-    updateSmile();
-    updateFeatureIcons();
+    m_view.findParts();
+    m_view.showStars(-1, -1);
+    m_view.updateSmile();
+    m_view.updateFeatureIcons();
     setForSale(m_forSale);
     showBuyOffer(m_hasOffer);
     setProblemState(m_problemState);
@@ -341,19 +186,9 @@ bool GBuildingNode::onChildStateFinished(CEvent* event) {
 
 void GBuildingNode::setOwned(bool owned) {
     m_owned = owned;
-    setTintColor(Opaque);
-    if (owned) {
-        setState(nameId("Owned"));
-        if (ControlNode* instance = getTemplateInstance()) instance->setTintColor(Opaque);
-    } else {
-        setState(nameId("NotOwned"));
-    }
-    showStars(-1, -1);
-    updateFeatureIcons();
-}
-
-void GBuildingNode::enterFeatureState(s32 index, bool stop) {
-    setState(numberedState("Feature", index + 1, stop ? "Stop" : ""));
+    m_view.showOwnership(owned);
+    m_view.showStars(-1, -1);
+    m_view.updateFeatureIcons();
 }
 
 void GBuildingNode::setType(GBuildingConfig* type, bool restoreSnapshot) {
@@ -375,7 +210,7 @@ void GBuildingNode::setType(GBuildingConfig* type, bool restoreSnapshot) {
             f.boostsIncome = false;
             f.incomeTick = 0;
             if (f.state != GBuildingFeatureState::Active) continue;
-            enterFeatureState(i, true);
+            m_view.showFeatureRunning(i, true);
             stopStateSound();
             s32 recharge = 0;
             if (i < featureCount) {
@@ -390,15 +225,11 @@ void GBuildingNode::setType(GBuildingConfig* type, bool restoreSnapshot) {
             }
             f.state = GBuildingFeatureState::Recharging;
             f.remaining = recharge;
-            if (BaseNode* icon = getFeatureIcon(i)) enterState(icon, nameId("Recharging"));
+            m_view.showFeatureIconState(i, "Recharging");
         }
     } else {
         m_features.assign(static_cast<size_t>(featureCount), GBuildingFeatureState());
-        for (BaseNode* icon : {m_feature1Icon.get(), m_feature2Icon.get()}) {
-            if (!icon) continue;
-            setFeatureIconCharge(icon, 1.0f);
-            enterState(icon, nameId("Ready"));
-        }
+        m_view.resetFeatureIcons();
     }
 
     if (traitsOf(t.Type).startsAsRuin) {
@@ -409,8 +240,8 @@ void GBuildingNode::setType(GBuildingConfig* type, bool restoreSnapshot) {
         setProblemState(BuildingProblemDirty);
     }
 
-    showStars(-1, -1);
-    updateSmile();
+    m_view.showStars(-1, -1);
+    m_view.updateSmile();
     claimService();
 }
 
@@ -420,20 +251,8 @@ void GBuildingNode::saveStateSnapshot() {
 }
 
 void GBuildingNode::setProblemState(s32 state) {
-    if (m_problemIcon) {
-        if (BaseNode* parent = m_problemIcon->getParent()) parent->removeChild(m_problemIcon.get());
-        m_problemIcon = nullptr;
-    }
     m_problemState = state;
-    const char* icon = nullptr;
-    if (state == BuildingProblemBroken || state == BuildingProblemServiceB) icon = "RepairIcon";
-    if (state == BuildingProblemDirty) icon = "DirtyIcon";
-    if (!icon) return;
-    hold(m_problemIcon, makePart(icon, this));
-    if (!m_problemIcon) return;
-    m_problemIcon->setVisible(true);
-    m_problemIcon->setTintColor(Opaque);
-    enterState(m_problemIcon.get(), nameId("Active"));
+    m_view.showProblem(state);
 }
 
 void GBuildingNode::resetSaleState() {
@@ -446,12 +265,13 @@ void GBuildingNode::resetSaleState() {
 void GBuildingNode::setProcess(s32 kind, GBuildingProcess* process) {
     if (kind == BuildingProcessDemolition)
         for (s32 i = 0; i < static_cast<s32>(m_features.size()); ++i)
-            if (m_features[i].state == GBuildingFeatureState::Active) enterFeatureState(i, true);
+            if (m_features[i].state == GBuildingFeatureState::Active)
+                m_view.showFeatureRunning(i, true);
     m_processKind = kind;
     m_process = process;
-    showStars(-1, -1);
-    updateSmile();
-    updateFeatureIcons();
+    m_view.showStars(-1, -1);
+    m_view.updateSmile();
+    m_view.updateFeatureIcons();
 }
 
 void GBuildingNode::releaseProcess() {
@@ -475,202 +295,6 @@ bool GBuildingNode::isWorking() const {
     return t.Features.size() > 0 && traitsOf(t.Type).worksDuringFeature &&
            (m_processKind == BuildingProcessTimedService ||
             m_processKind == BuildingProcessFeature);
-}
-
-// ---- Stars, smile, workers, icons ----
-
-void GBuildingNode::showStars(s32 level, s32 hiddenStar) {
-    if (!m_starIcons) return;
-    if (level == -1) {
-        if (m_processKind == BuildingProcessConstruction)
-            level = m_previousType ? m_previousType->Level : 0;
-        else
-            level = m_currentType->Level;
-    }
-    if (!m_owned || level == 0 || !traitsOf(m_currentType->Type).showsStars) {
-        m_starIcons->setVisible(false);
-        return;
-    }
-    m_starIcons->setVisible(true);
-    IContentManager* content = getContentManager();
-    for (size_t k = 0; k < m_stars.size(); ++k) {
-        const s32 number = static_cast<s32>(k) + 1;
-        auto* star = static_cast<SpriteNode*>(m_stars[k].get());
-        if (number == hiddenStar) {
-            star->setVisible(false);
-            continue;
-        }
-        star->setVisible(true);
-        const char* image = number < level ? "levels/common/Stars/FilledStar.png"
-                                           : "levels/common/Stars/EmptyStar.png";
-        if (!content) continue;
-        CRefPtr<CResource> picture = CRefPtr<CResource>::fromRaw(
-            content->getContentByPath(TypeCodeAtlasTexture, image, false));
-        if (auto* atlas = dynamic_cast<CAtlasTexture*>(picture.get())) star->setAtlasTexture(atlas);
-    }
-}
-
-vector3df GBuildingNode::getStarPosition() const {
-    const s32 index = m_currentType->Level - 2;
-    if (!m_starIcons || index < 0 || index >= static_cast<s32>(m_stars.size()))
-        return vector3df(0.0f, 0.0f, 0.0f);
-    const BaseNode* star = m_stars[static_cast<size_t>(index)].get();
-    vector3df p = getPosition() + m_starIcons->getPosition() + star->getPosition();
-    p.X = std::trunc(p.X + star->getBounds().X * 0.5f);
-    p.Y = std::trunc(p.Y + star->getBounds().Y * 0.5f);
-    return p;
-}
-
-void GBuildingNode::showWorkersCount(s32 count) {
-    if (m_workersText) {
-        if (count > 0) {
-            stringw text(L"x");
-            text += stringw(count);
-            static_cast<TextNode*>(m_workersText.get())->setText(text);
-            m_workersText->setVisible(true);
-        } else {
-            m_workersText->setVisible(false);
-        }
-    }
-    arrangeSmileAndWorkers();
-    updateFeatureIcons();
-}
-
-void GBuildingNode::updateSmile() {
-    if (!m_smileIcon) return;
-    const f32 bonus = m_incomeBonus;
-    const bool hidden = std::fabs(bonus) <= economy::NoBonus ||
-                        !traitsOf(m_currentType->Type).showsBonusSmile ||
-                        (m_processKind == BuildingProcessDemolition && m_previousType &&
-                         !traitsOf(m_previousType->Type).showsBonusSmile);
-    if (hidden) {
-        m_smileIcon->setVisible(false);
-    } else {
-        stringw text;
-        if (bonus > 0.0f) text += L"+";
-        text += stringw(static_cast<s32>(bonus));
-        text += L"%";
-        static_cast<TextNode*>(m_smileIcon.get())->setText(text);
-        m_smileIcon->setVisible(true);
-        const auto& children = m_smileIcon->getChildren();
-        if (!children.empty() && children.front()->isKindOf(NodeTypeSprite)) {
-            const char* image = bonus < 0.0f               ? "levels/common/Smiles/Red.png"
-                                : bonus >= GreenSmileBonus ? "levels/common/Smiles/Green.png"
-                                                           : "levels/common/Smiles/Blue.png";
-            if (IContentManager* content = getContentManager()) {
-                CRefPtr<CResource> picture = CRefPtr<CResource>::fromRaw(
-                    content->getContentByPath(TypeCodeAtlasTexture, image, false));
-                if (auto* atlas = dynamic_cast<CAtlasTexture*>(picture.get()))
-                    static_cast<SpriteNode*>(children.front())->setAtlasTexture(atlas);
-            }
-        }
-    }
-    arrangeSmileAndWorkers();
-}
-
-void GBuildingNode::arrangeSmileAndWorkers() {
-    const vector3df zero(0.0f, 0.0f, 0.0f);
-    if (m_smileHome == zero || m_workersTextHome == zero) return;
-    const bool smile = m_smileIcon && m_smileIcon->isVisible();
-    const bool workers = m_workersText && m_workersText->isVisible();
-    if (smile && workers) {
-        m_smileIcon->setPosition(m_smileHome);
-        m_workersText->setPosition(m_workersTextHome);
-    } else if (smile) {
-        m_smileIcon->setPosition(m_smileHome);
-    } else if (workers) {
-        m_workersText->setPosition(m_smileHome);
-    }
-}
-
-BaseNode* GBuildingNode::getFeatureIcon(s32 index) const {
-    if (index == 0) return m_feature1Icon.get();
-    if (index == 1) return m_feature2Icon.get();
-    return nullptr;
-}
-
-void GBuildingNode::updateFeatureIcons() {
-    const s32 count = static_cast<s32>(m_currentType->Features.size());
-    bool want1 = count > 0 && isFeatureUnlocked(0);
-    bool want2 = count > 1 && isFeatureUnlocked(1);
-    if ((m_workersText && m_workersText->isVisible()) || !m_owned || !isWorking() ||
-        !traitsOf(m_currentType->Type).showsFeatureIcons) {
-        want1 = false;
-        want2 = false;
-    }
-    if (m_feature1Icon) m_feature1Icon->setVisible(want1);
-    if (m_feature2Icon) m_feature2Icon->setVisible(want2);
-    const vector3df middle = (m_feature1Home + m_feature2Home) * 0.5f;
-    if (want1 && want2) {
-        if (m_feature1Icon) m_feature1Icon->setPosition(m_feature1Home);
-        if (m_feature2Icon) m_feature2Icon->setPosition(m_feature2Home);
-    } else if (want1 && m_feature1Icon) {
-        m_feature1Icon->setPosition(middle);
-    } else if (want2 && m_feature2Icon) {
-        m_feature2Icon->setPosition(middle);
-    }
-}
-
-void GBuildingNode::setFeatureIconCharge(BaseNode* icon, f32 fraction) {
-    if (!icon || icon->getChildCount() < 2) return;
-    BaseNode* upper = asKind(icon->getChildren()[0], NodeTypeSprite);
-    BaseNode* filled = asKind(icon->getChildren()[1], NodeTypeSprite);
-    if (!upper || !filled) return;
-    auto* top = static_cast<SpriteNode*>(upper);
-    auto* fill = static_cast<SpriteNode*>(filled);
-    if (fraction <= 0.0f) {
-        top->setBounds(FeatureIconWidth, FeatureIconHeight);
-        fill->setVisible(false);
-        return;
-    }
-    const f32 d = std::floor((1.0f - fraction) * FeatureIconCutRange) + FeatureIconMinimumCut;
-    top->setBounds(FeatureIconWidth, d);
-    fill->setVisible(true);
-    fill->setPosition(vector3df(0.0f, d, 0.01f));
-    fill->setBounds(FeatureIconWidth, FeatureIconHeight - d);
-    fill->setImagePivotPoint(vector2df(0.0f, d));
-    fill->setImageStretchY(SpriteNode::StretchCrop);
-    top->setImageStretchY(SpriteNode::StretchCrop);
-}
-
-// ---- Preview and highlight ----
-
-bool GBuildingNode::isPassedOverByHighlight(const BaseNode* child) {
-    static const char* const excluded[] = {
-        "Selector",  "RepairIcon", "DirtyIcon", "UnfinishedIcon", "PhoneIcon",    "ForSaleNode",
-        "ServeArea", "SmileIcon",  "StarIcons", "WorkersText",    "Feature1Icon", "Feature2Icon"};
-    if (!child || !child->isKindOf(NodeTypeSprite)) return true;
-    for (const char* name : excluded)
-        if (child->getNameId() == nameId(name)) return true;
-    return false;
-}
-
-void GBuildingNode::setHighlightColor(u32 color) {
-    auto tint = [&](BaseNode* parent) {
-        for (BaseNode* child : parent->getChildren()) {
-            if (isPassedOverByHighlight(child)) continue;
-            static_cast<SpriteNode*>(child)->setBlendType(SpriteNode::BlendAdditive);
-            child->setTintColor(color);
-        }
-    };
-    tint(this);
-    ControlNode* instance = getTemplateInstance();
-    if (instance && (instance->getTintColor() >> 24) == 0xFFu) tint(instance);
-}
-
-void GBuildingNode::previewBuilding(GBuildingConfig* type) {
-    if (type) {
-        if (m_currentType->Level != 0 || getTemplateName() == type->Name.getId()) return;
-        setTemplateName(type->Name.getId());
-        if (ControlNode* instance = getTemplateInstance()) instance->setTintColor(Translucent);
-        if (traitsOf(type->Type).previewShowsServers) showServeArea(type);
-        return;
-    }
-    const s32 own = m_currentType->Name.getId();
-    if (getTemplateName() == own) return;
-    setTemplateName(own);
-    if (ControlNode* instance = getTemplateInstance()) instance->setTintColor(Opaque);
-    if (isFocused()) setState(visualStates().Focus);
 }
 
 // ---- State sound ----
@@ -863,7 +487,7 @@ void GBuildingNode::recalculateIncomeBonus() {
     m_incomeBonus = economy::sumBonusOffers(offers, &counted);
     for (size_t index : counted) m_bonusGivers.push_back(givers[index]);
     m_incomeBonus += levelBonusFor(*m_currentType);
-    updateSmile();
+    m_view.updateSmile();
 }
 
 f32 GBuildingNode::levelBonusFor(const GBuildingConfig& t) const {
@@ -903,71 +527,6 @@ stringw GBuildingNode::formatIncomeText(const GBuildingConfig* type) const {
     return groupDigits(roundAmount(getIncome(type) + getBoostIncome()), L',');
 }
 
-void GBuildingNode::showServeArea(const GBuildingConfig* type) {
-    if (!type) {
-        if (m_serveArea) m_serveArea->setVisible(false);
-        return;
-    }
-    auto colourOf = [](const GBuildingConfig* t) {
-        return t->ServeAreaIncomeBonus > 0.0f ? HighlightBonus : HighlightGuests;
-    };
-    if (type->Level > 0 && traitsOf(type->Type).showsServedLots) {
-        for (auto& entry : m_servingBuildings) {
-            GBuildingNode* lot = entry.second;
-            if (!isZeroArea(lot->m_currentType.get()))
-                lot->setHighlightColor(colourOf(lot->m_currentType.get()));
-        }
-        for (GBuildingNode* lot : m_bonusGivers)
-            lot->setHighlightColor(colourOf(lot->m_currentType.get()));
-        return;
-    }
-    Rect serve = getServeRect(type);
-    if (m_levelScene) {
-        const Rect& bounds = m_levelScene->getLotsArea();
-        serve.UpperLeftCorner.X = std::max(serve.UpperLeftCorner.X, bounds.UpperLeftCorner.X);
-        serve.UpperLeftCorner.Y = std::max(serve.UpperLeftCorner.Y, bounds.UpperLeftCorner.Y);
-        serve.LowerRightCorner.X = std::min(serve.LowerRightCorner.X, bounds.LowerRightCorner.X);
-        serve.LowerRightCorner.Y = std::min(serve.LowerRightCorner.Y, bounds.LowerRightCorner.Y);
-        serve.LowerRightCorner.X = std::max(serve.LowerRightCorner.X, serve.UpperLeftCorner.X);
-        serve.LowerRightCorner.Y = std::max(serve.LowerRightCorner.Y, serve.UpperLeftCorner.Y);
-    }
-    if (serve.getWidth() == 0 && serve.getHeight() == 0) {
-        if (m_serveArea) m_serveArea->setVisible(false);
-        return;
-    }
-    const std::vector<GBuildingNode*> served = collectServedBuildings(type);
-    const vector3df& at = getPosition();
-    f32 left = at.X, top = at.Y, right = at.X, bottom = at.Y;
-    for (const GBuildingNode* lot : served) {
-        const vector3df& p = lot->getPosition();
-        const vector3df& b = lot->getBounds();
-        left = std::min({left, p.X, p.X + b.X});
-        right = std::max({right, p.X, p.X + b.X});
-        top = std::min({top, p.Y, p.Y + b.Y});
-        bottom = std::max({bottom, p.Y, p.Y + b.Y});
-    }
-    const f32 width = std::floor((right - left) / ServeAreaGrid + 0.5f) * ServeAreaGrid;
-    const f32 height = (std::floor((bottom - top) / ServeAreaGrid + 0.5f) + 1.0f) * ServeAreaGrid;
-    if (m_serveArea) {
-        m_serveArea->setPosition(vector3df((left + right) * 0.5f - at.X,
-                                           (top + bottom) * 0.5f - at.Y, ServeAreaDepth - at.Z));
-        m_serveArea->setBounds(width, height);
-        m_serveArea->setPivotPoint(vector2df(width / 2.0f, height / 2.0f));
-        m_serveArea->setVisible(true);
-        const s32 state = type->ServeAreaIncomeBonus > 0.0f ? nameId("Blue") : nameId("Green");
-        Animator* running = m_serveArea->getRunningAnimator();
-        if (!running || running->getState() != state) enterState(m_serveArea.get(), state);
-    }
-    for (GBuildingNode* lot : served) {
-        if (lot->m_processKind != BuildingProcessNone || lot->m_problemState != 0) continue;
-        const GBuildingConfig* t = lot->m_currentType.get();
-        if (t->getGuestsCount(m_configuration.get()) == 0 && t->Level != 0) continue;
-        GBuildingNode* serving = lot->getServingBuilding(type->Name.getId());
-        if (serving && serving != this) continue;
-        lot->setHighlightColor(colourOf(type));
-    }
-}
-
 // ---- Sale and offers ----
 
 f32 GBuildingNode::drawTime(const void* range) const {
@@ -975,22 +534,9 @@ f32 GBuildingNode::drawTime(const void* range) const {
     return CRandom::instance().nextFloatRange(r->Min, r->Max);
 }
 
-void GBuildingNode::setPriceText(s32 amount) {
-    if (m_priceText) static_cast<TextNode*>(m_priceText.get())->setText(priceText(amount));
-}
-
 void GBuildingNode::setForSale(bool forSale) {
     m_forSale = forSale;
-    BaseNode* progress = nullptr;
-    BaseNode* background = nullptr;
-    if (m_forSaleNode) {
-        m_forSaleNode->setVisible(forSale);
-        setPriceText(roundAmount(getPrice()));
-        progress = m_forSaleNode->findChildByName("Progress", 1);
-        background = m_forSaleNode->findChildByName("Bg", 1);
-        if (progress) progress->setVisible(false);
-        if (background) background->setVisible(false);
-    }
+    m_view.showForSaleTag(forSale, roundAmount(getPrice()));
     if (!forSale || !m_configuration) return;
     playGameCue(GSoundCueIds::get().ForSale);
     const GLevelConfiguration& level = *m_configuration;
@@ -1000,30 +546,14 @@ void GBuildingNode::setForSale(bool forSale) {
     } else {
         m_saleTotal = static_cast<s32>(drawTime(&level.BuildingsSellTime));
         m_saleElapsed = 0;
-        if (progress) {
-            setCountdownClock(progress, 0.0f);
-            progress->setVisible(true);
-            enterState(progress, nameId("Normal"));
-        }
-        if (background) background->setVisible(true);
+        m_view.startSaleClock();
     }
     showBuyOffer(false);
 }
 
 void GBuildingNode::showBuyOffer(bool offer) {
     m_hasOffer = offer;
-    if (!m_phoneIcon) return;
-    m_phoneIcon->setVisible(offer);
-    m_phoneIcon->setTintColor(Opaque);
-    if (offer) {
-        playGameCue(GSoundCueIds::get().BuyRequest);
-        enterState(m_phoneIcon.get(), nameId("Active"));
-    }
-    if (BaseNode* progress = m_phoneIcon->findChildByName("Progress", 1)) {
-        setCountdownClock(progress, 0.0f);
-        progress->setVisible(true);
-        enterState(progress, nameId("Normal"));
-    }
+    m_view.showBuyOffer(offer);
 }
 
 void GBuildingNode::restartBuyOfferTimer() {
@@ -1031,7 +561,7 @@ void GBuildingNode::restartBuyOfferTimer() {
         m_saleTotal = static_cast<s32>(drawTime(&m_configuration->BuildingsBuyRequestTime));
     m_saleElapsed = 0;
     showBuyOffer(false);
-    setPriceText(roundAmount(getPrice()));
+    m_view.setPriceText(roundAmount(getPrice()));
     notifyChanged();
 }
 
@@ -1043,12 +573,10 @@ void GBuildingNode::advanceOfferTimer(s32 ms) {
         if (m_owned && !m_hasOffer) {
             amount = roundAmount(getPrice());
         } else if (m_owned) {
-            if (m_phoneIcon)
-                setCountdownClock(m_phoneIcon->findChildByName("Progress", 1), fraction);
+            m_view.showOfferClock(fraction);
             amount = getOfferAmount();
         } else {
-            if (m_forSaleNode)
-                setCountdownClock(m_forSaleNode->findChildByName("Progress", 1), fraction);
+            m_view.showSaleClock(fraction);
             amount = roundAmount(getPrice());
         }
     }
@@ -1077,29 +605,7 @@ void GBuildingNode::advanceOfferTimer(s32 ms) {
             }
         }
     }
-    if (amount >= 1) setPriceText(amount);
-}
-
-void GBuildingNode::setCountdownClock(BaseNode* clock, f32 fraction) {
-    if (!clock || clock->getChildCount() < 3) return;
-    const s32 angle = static_cast<s32>(std::floor(fraction * 360.0f + 0.5f));
-    BaseNode* sector = clock->getChildren()[1];
-    if (sector->isKindOf(GameNodeTypeEllipseSectorNode)) {
-        auto* dial = static_cast<GEllipseSectorNode*>(sector);
-        dial->Angle2 = angle;
-        dial->FillColor = angle <= ClockHalfTurn
-                              ? blendColor(ClockGreen, ClockYellow, fraction * 2.0f)
-                              : blendColor(ClockYellow, ClockRed, (fraction - 0.5f) * 2.0f);
-        const s32 alert = nameId("Alert");
-        Animator* running = dial->getRunningAnimator();
-        const bool alerting = running && running->getState() == alert;
-        if (fraction > ClockAlertFraction && !alerting) {
-            playGameCue(GSoundCueIds::get().TimedActionEnd);
-            enterState(dial, alert);
-        }
-    }
-    BaseNode* hand = clock->getChildren()[2];
-    hand->setRotation(vector3df(0.0f, 0.0f, static_cast<f32>(angle)));
+    if (amount >= 1) m_view.setPriceText(amount);
 }
 
 // ---- Features ----
@@ -1142,8 +648,8 @@ void GBuildingNode::startFeature(s32 index) {
     f.remaining = feature.DurationTime;
     f.boostsIncome = containsName(feature.FeatureTypes, nameId("BoostIncome"));
     if (f.boostsIncome) f.incomeTick = feature.DurationTime / 4;
-    enterFeatureState(index, false);
-    if (BaseNode* icon = getFeatureIcon(index)) enterState(icon, nameId("Active"));
+    m_view.showFeatureRunning(index, false);
+    m_view.showFeatureIconState(index, "Active");
 }
 
 void GBuildingNode::advanceFeatures(s32 ms) {
@@ -1175,9 +681,9 @@ void GBuildingNode::advanceFeatures(s32 ms) {
                 f.state = GBuildingFeatureState::Recharging;
                 f.remaining = feature.RechargeTime;
                 charge = 0.0f;
-                enterFeatureState(i, true);
+                m_view.showFeatureRunning(i, true);
                 stopStateSound();
-                if (BaseNode* icon = getFeatureIcon(i)) enterState(icon, nameId("Recharging"));
+                m_view.showFeatureIconState(i, "Recharging");
                 if (boosted) postToLevel(makeEvent<GEventBuildingIncome>(this, payment).get());
                 // A feature that runs with a process of its own is reported by that process.
                 if (m_processKind != BuildingProcessFeature)
@@ -1185,12 +691,11 @@ void GBuildingNode::advanceFeatures(s32 ms) {
             } else {
                 f.state = GBuildingFeatureState::Ready;
                 charge = 1.0f;
-                if (BaseNode* icon = getFeatureIcon(i)) enterState(icon, nameId("Ready"));
+                m_view.showFeatureIconState(i, "Ready");
                 postToLevel(makeEvent<GEventBuildingProcessEnded>(this).get());
             }
         }
-        if (i < static_cast<s32>(m_features.size()) && getFeatureIcon(i))
-            setFeatureIconCharge(getFeatureIcon(i), charge);
+        if (i < static_cast<s32>(m_features.size())) m_view.showFeatureCharge(i, charge);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "engine/scene/ControlNode.h"
 #include "game/config/GNodeClass.h"
 #include "game/level/GBuildingProcess.h"
+#include "game/level/GBuildingView.h"
 
 namespace oskel {
 class SoundCue;
@@ -32,22 +33,15 @@ struct GBuildingFeatureState {
 
 // One building lot of a level: an empty building place, a building of some type and level, or
 // a ruin to restore. It keeps a private copy of its type, its ownership, sale, offer and problem
-// state, the running action and its features' timers, and it keeps its parts on the screen
-// (stars, smile, icons, price tag, serve area, clocks) in step with that state. The level scene
-// collects the lots of its "Buildings" node and links each to itself and the level's
-// configuration when the level starts; until then the lot's update does nothing.
+// state, the running action and its features' timers; the view it owns (GBuildingView) keeps
+// its parts on the screen (stars, smile, icons, price tag, serve area, clocks) in step with that
+// state, told by the lot whenever it changes. The level scene collects the lots of its
+// "Buildings" node and links each to itself and the level's configuration when the level starts;
+// until then the lot's update does nothing.
 class GBuildingNode : public oskel::ControlNode, public oskel::IUpdateReceiver {
 public:
     // The lot's update runs once per this many milliseconds of its scene's clock.
     static constexpr oskel::u32 UpdatePeriodMs = 50;
-    // The icons of the feature charge: two sprites together this wide and high.
-    static constexpr oskel::f32 FeatureIconWidth = 28.0f;
-    static constexpr oskel::f32 FeatureIconHeight = 26.0f;
-    // Highlight colours: serve areas that give a bonus, serve areas that give guests, and the
-    // focus tint of the play screen.
-    static constexpr oskel::u32 HighlightBonus = 0xFF000030u;
-    static constexpr oskel::u32 HighlightGuests = 0xFF003000u;
-    static constexpr oskel::u32 HighlightFocus = 0xFF202020u;
 
     using Rect = irr::core::rect<oskel::s32>;
 
@@ -79,7 +73,11 @@ public:
     // The frame update: sale and feature timers and the two time counters.
     bool update(oskel::u32 elapsedMs) override;
 
-    // ---- State and look ----
+    // ---- The look ----
+    GBuildingView& getView() { return m_view; }
+    const GBuildingView& getView() const { return m_view; }
+
+    // ---- State ----
     void setOwned(bool owned);
     bool isOwnedByThePlayer() const { return m_owned; }
     // A new private copy of the type becomes the lot's type; with restore the problem and
@@ -98,17 +96,6 @@ public:
     void abortProcess();
     oskel::f32 getProcessProgress() const;
     bool isWorking() const;
-    void showStars(oskel::s32 level, oskel::s32 hiddenStar);
-    void showWorkersCount(oskel::s32 count);
-    oskel::vector3df getStarPosition() const;
-    void updateSmile();
-    void updateFeatureIcons();
-    void previewBuilding(GBuildingConfig* type);
-    // Every sprite among the lot's children and its look's children gets additive blending and
-    // the colour (black once a highlight ends), but the parts that the highlight passes over.
-    void setHighlightColor(oskel::u32 color);
-    // Whether the highlight passes over a direct child: not a sprite, or one of the parts.
-    static bool isPassedOverByHighlight(const oskel::BaseNode* child);
     void playStateSound();
     void stopStateSound();
     oskel::CNameId getStateCue() const;
@@ -133,12 +120,15 @@ public:
     std::vector<GBuildingNode*> collectServedBuildings(const GBuildingConfig* type) const;
     oskel::s32 countServedGuests(const GBuildingConfig* type) const;
     GBuildingNode* getServingBuilding(oskel::s32 typeName) const;
+    // The lots serving this one, by the name of their type.
+    const std::map<oskel::s32, GBuildingNode*>& getServingBuildings() const {
+        return m_servingBuildings;
+    }
     void setServingBuilding(oskel::s32 typeName, GBuildingNode* lot);
     void claimService();
     oskel::f32 getIncome(const GBuildingConfig* type = nullptr) const;
     oskel::f32 getBoostIncome() const;
     oskel::stringw formatIncomeText(const GBuildingConfig* type = nullptr) const;
-    void showServeArea(const GBuildingConfig* type);
 
     // ---- Sale and offers ----
     void setForSale(bool forSale);
@@ -169,40 +159,15 @@ public:
     oskel::s32 getMsSinceMaintenance() const { return m_msSinceMaintenance; }
     void setMsSinceMaintenance(oskel::s32 ms) { m_msSinceMaintenance = ms; }
 
-    // The parts (none when absent).
-    oskel::BaseNode* getSmileIcon() const { return m_smileIcon.get(); }
-    oskel::BaseNode* getForSaleNode() const { return m_forSaleNode.get(); }
-    oskel::BaseNode* getPriceText() const { return m_priceText.get(); }
-    oskel::BaseNode* getPhoneIcon() const { return m_phoneIcon.get(); }
-    oskel::BaseNode* getProblemIcon() const { return m_problemIcon.get(); }
-    oskel::BaseNode* getSelector() const { return m_selector.get(); }
-    oskel::BaseNode* getServeAreaNode() const { return m_serveArea.get(); }
-    oskel::BaseNode* getStarIcons() const { return m_starIcons.get(); }
-    const std::vector<oskel::CRefPtr<oskel::BaseNode>>& getStars() const { return m_stars; }
-    oskel::BaseNode* getWorkersText() const { return m_workersText.get(); }
-    oskel::BaseNode* getFeatureIcon(oskel::s32 index) const;
-    oskel::BaseNode* getMoneyBurst() const { return m_moneyBurst.get(); }
     oskel::SoundCue* getStateSound() const { return m_stateSound.get(); }
-
-    // A countdown clock (face, sector, hand) showing the fraction: the sector's sweep and
-    // colour, the hand's turn, and the alert once past three quarters.
-    static void setCountdownClock(oskel::BaseNode* clock, oskel::f32 fraction);
-    // A feature icon (an upper and a filled sprite) showing the charge.
-    static void setFeatureIconCharge(oskel::BaseNode* icon, oskel::f32 fraction);
 
 private:
     bool removeFinishedLetter(oskel::BaseNode* node, oskel::s32 state);
-    oskel::BaseNode* makePart(const char* templateName, oskel::BaseNode* parent);
-    void arrangeSmileAndWorkers();
     void postToLevel(oskel::CEvent* event);
-    void setPriceText(oskel::s32 amount);
-    void enterFeatureState(oskel::s32 index, bool stop);
     const GBuildingConfig* ownType(const GBuildingConfig* type) const;
     bool hasBoostedServeArea(const GBuildingConfig* type) const;
     oskel::f32 drawTime(const void* range) const;
 
-    oskel::vector3df m_workersTextHome{0.0f, 0.0f, 0.0f};
-    oskel::vector3df m_smileHome{0.0f, 0.0f, 0.0f};
     oskel::s32 m_processKind = BuildingProcessNone;
     GBuildingProcess* m_process = nullptr;
     oskel::CRefPtr<oskel::SoundCue> m_stateSound;
@@ -225,22 +190,8 @@ private:
     oskel::f32 m_incomeBonus = 0.0f;
     std::vector<GBuildingNode*> m_bonusGivers;
     std::map<oskel::s32, GBuildingNode*> m_servingBuildings;
-    oskel::CRefPtr<oskel::BaseNode> m_starIcons;
-    std::vector<oskel::CRefPtr<oskel::BaseNode>> m_stars;
-    oskel::CRefPtr<oskel::BaseNode> m_smileIcon;
-    oskel::CRefPtr<oskel::BaseNode> m_forSaleNode;
-    oskel::CRefPtr<oskel::BaseNode> m_priceText;
-    oskel::CRefPtr<oskel::BaseNode> m_phoneIcon;
-    oskel::CRefPtr<oskel::BaseNode> m_problemIcon;
-    oskel::CRefPtr<oskel::BaseNode> m_selector;
-    oskel::CRefPtr<oskel::BaseNode> m_serveArea;
-    oskel::CRefPtr<oskel::BaseNode> m_workersText;
-    oskel::CRefPtr<oskel::BaseNode> m_feature1Icon;
-    oskel::CRefPtr<oskel::BaseNode> m_feature2Icon;
-    oskel::vector3df m_feature1Home{0.0f, 0.0f, 0.0f};
-    oskel::vector3df m_feature2Home{0.0f, 0.0f, 0.0f};
-    oskel::CRefPtr<oskel::BaseNode> m_moneyBurst;
     oskel::s32 m_luckiness = 0;
+    GBuildingView m_view{*this};
 };
 
 }  // namespace brasquel

@@ -112,7 +112,7 @@ GConstructionProcess::GConstructionProcess(GGameLevelScene* level, GBuildingNode
     startHelicopter(templates);
     startBusOrWorkers(templates);
     replaceSelector(templates);
-    if (m_lot) m_lot->setHighlightColor(HighlightColor);
+    if (m_lot) m_lot->getView().setHighlightColor(HighlightColor);
     startConstructionNode(templates);
     if (BaseNode* star = findTemplate(templates, "LevelStarEffect"))
         m_starEffect = cloneInto(star, m_world.get(), false);
@@ -207,7 +207,7 @@ void GConstructionProcess::startBusOrWorkers(TemplateCollectionNode* templates) 
         logWarning("The level has no bus template: the workers are at the lot at once");
     }
     m_busPhase = BusLeaving;
-    if (m_lot) m_lot->showWorkersCount(m_workers);
+    if (m_lot) m_lot->getView().showWorkersCount(m_workers);
 }
 
 void GConstructionProcess::replaceSelector(TemplateCollectionNode* templates) {
@@ -326,7 +326,7 @@ void GConstructionProcess::updateBus(u32 elapsedMs) {
             }
             break;
         case BusArrived:
-            if (m_lot) m_lot->showWorkersCount(m_workers);
+            if (m_lot) m_lot->getView().showWorkersCount(m_workers);
             m_busPhase = BusParked;
             break;
         case BusLeaving:
@@ -378,7 +378,7 @@ void GConstructionProcess::updateConstruction(u32 elapsedMs) {
             break;
         case ConstructionBuild:
             if (!suppliesIn) break;
-            if (m_lot) m_lot->showWorkersCount(m_workers);
+            if (m_lot) m_lot->getView().showWorkersCount(m_workers);
             m_constructionPhase = ConstructionWorking;
             if (m_construction) m_construction->setState(nameId("Working"));
             if (m_lot && m_lot->isFocused()) m_lot->playStateSound();
@@ -398,8 +398,8 @@ void GConstructionProcess::updateConstruction(u32 elapsedMs) {
             if (m_lot && m_newType) {
                 m_lot->setTemplateName(m_newType->Name.getId());
                 if (m_lot->isFocused()) m_lot->playState(nameId("Focus"), nullptr, -1);
-                m_lot->showWorkersCount(m_workers);
-                if (usesStarEffect()) m_lot->showStars(0, -1);
+                m_lot->getView().showWorkersCount(m_workers);
+                if (usesStarEffect()) m_lot->getView().showStars(0, -1);
             }
             break;
         case ConstructionPostBuild:
@@ -427,19 +427,19 @@ void GConstructionProcess::finishConstruction() {
     lot->setState(nameId("AfterBuild"));
     postToLevel(m_level, makeEvent<GEventBuildingBuilt>(lot.get(), m_newType.get()).get());
     postToLevel(m_level, makeEvent<GEventResourcesReturned>(lot.get(), 0.0f, m_workers).get());
-    lot->showWorkersCount(0);
+    lot->getView().showWorkersCount(0);
     if (usesStarEffect()) {
         const s32 level = m_newType->Level;
-        lot->showStars(level - 1, level - 1);
+        lot->getView().showStars(level - 1, level - 1);
         m_starPhase = StarFlying;
         m_starEffect->setVisible(true);
-        vector3df at = lot->getStarPosition();
+        vector3df at = lot->getView().getStarPosition();
         at.Z = StarDepth;
         m_starEffect->setPosition(at);
         m_starEffect->updateAbsoluteTransform();
         m_starEffect->setState(nameId("Activate"));
     } else {
-        lot->showStars(-1, -1);
+        lot->getView().showStars(-1, -1);
         m_starPhase = StarDone;
         detach(m_starEffect, m_world.get());
     }
@@ -497,7 +497,7 @@ bool GConstructionProcess::onStateFinished(CEvent* event) {
         if (state == "Build") m_constructionPhase = ConstructionWorkDone;
     } else if (node == m_starEffect.get() && state == "Activate") {
         CRefPtr<GConstructionProcess> self(this);
-        if (m_lot) m_lot->showStars(-1, -1);
+        if (m_lot) m_lot->getView().showStars(-1, -1);
         m_starPhase = StarDone;
         detach(m_starEffect, m_world.get());
     }
@@ -521,7 +521,7 @@ void GConstructionProcess::abort() {
         CRefPtr<GBuildingConfig> previous(lot->getPreviousType());
         lot->setType(previous.get(), true);
         lot->setTemplateName(previous->Name.getId());
-        lot->showWorkersCount(0);
+        lot->getView().showWorkersCount(0);
         lot->setProcess(BuildingProcessNone, nullptr);
         postToLevel(m_level,
                     makeEvent<GEventResourcesReturned>(lot.get(), m_materials, m_workers).get());

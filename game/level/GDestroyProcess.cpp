@@ -122,7 +122,7 @@ void GDestroyProcess::onWorkStarted() {
     lot->setTemplateName(nameId("BuildingPlace"));
     lot->setState(settingState("DestroySetting"));
     lot->setState(nameId("Destroy"));
-    lot->showWorkersCount(m_workers);
+    lot->getView().showWorkersCount(m_workers);
     if (lot->isFocused()) lot->playStateSound();
 }
 
@@ -135,7 +135,7 @@ void GDestroyProcess::onWorkFinished() {
     lot->setState(nameId("Done"));
     postToLevel(m_level, makeEvent<GEventBuildingDestroyed>(lot.get()).get());
     postToLevel(m_level, makeEvent<GEventResourcesReturned>(lot.get(), 0.0f, m_workers).get());
-    lot->showWorkersCount(0);
+    lot->getView().showWorkersCount(0);
 }
 
 void GDestroyProcess::abort() {
@@ -148,7 +148,7 @@ void GDestroyProcess::abort() {
     CRefPtr<GBuildingConfig> previous(lot->getPreviousType());
     lot->setType(previous.get(), true);
     lot->setTemplateName(previous->Name.getId());
-    lot->showWorkersCount(0);
+    lot->getView().showWorkersCount(0);
     lot->setProcess(BuildingProcessNone, nullptr);
     lot->stopStateSound();
     postToLevel(m_level, makeEvent<GEventResourcesReturned>(lot.get(), 0.0f, m_workers).get());
@@ -211,7 +211,7 @@ f32 GRestoringProcess::workFactor() {
 void GRestoringProcess::onWorkStarted() {
     if (!m_lot) return;
     m_lot->setState(nameId("Restoring"));
-    m_lot->showWorkersCount(m_workers);
+    m_lot->getView().showWorkersCount(m_workers);
     if (m_lot->isFocused()) m_lot->playStateSound();
 }
 
@@ -220,7 +220,7 @@ void GRestoringProcess::onWorkFinished() {
     CRefPtr<GBuildingNode> lot = m_lot;
     postToLevel(m_level, makeEvent<GEventBuildingRepaired>(lot.get()).get());
     postToLevel(m_level, makeEvent<GEventResourcesReturned>(lot.get(), 0.0f, m_workers).get());
-    lot->showWorkersCount(0);
+    lot->getView().showWorkersCount(0);
     lot->stopStateSound();
 }
 
@@ -233,7 +233,7 @@ void GRestoringProcess::abort() {
     lot->setProcess(BuildingProcessNone, nullptr);
     lot->setProblemState(BuildingProblemRuin);
     lot->setState(nameId("CancelRestoring"));
-    lot->showWorkersCount(0);
+    lot->getView().showWorkersCount(0);
     postToLevel(m_level,
                 makeEvent<GEventResourcesReturned>(lot.get(), m_materials, m_workers).get());
 }

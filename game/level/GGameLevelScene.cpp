@@ -29,6 +29,7 @@
 #include "game/level/GCloudShadowEffect.h"
 #include "game/level/GConstructionProcess.h"
 #include "game/level/GDestroyProcess.h"
+#include "game/level/GGameLevelSceneSupport.h"
 #include "game/level/GLevelConfiguration.h"
 #include "game/level/GLevelEconomy.h"
 #include "game/level/GLevelObjective.h"
@@ -60,24 +61,8 @@ constexpr s32 LotReachX = 135;
 constexpr s32 LotReachY = 60;
 constexpr s32 AreaMarginY = 30;
 
-// A money letter waits until its lot has gone this long without one.
-constexpr s32 LetterPauseMs = 5000;
-// A lot maintained this recently neither breaks nor gets dirty.
-constexpr s32 MaintenanceGraceMs = 10000;
 // Where the weather node stands: over the whole world.
 constexpr f32 WeatherDepth = 5000.0f;
-
-s32 nameOf(const char* name) { return CNameId(name).getId(); }
-
-void enterState(BaseNode* node, s32 state) {
-    if (!node) return;
-    if (node->findState(state))
-        node->playState(state);
-    else
-        node->setState(state);
-}
-
-void playCue(const CNameId& cue) { static_cast<void>(playGameCue(cue)); }
 
 bool listHolds(const array<CNameId>& list, s32 id) {
     for (u32 i = 0; i < list.size(); ++i)
@@ -94,6 +79,24 @@ const GBuildingConfig* ownedServiceType(const GBuildingNode& lot) {
 }
 
 }  // namespace
+
+namespace levelscene {
+
+s32 nameOf(const char* name) { return CNameId(name).getId(); }
+
+void enterState(BaseNode* node, s32 state) {
+    if (!node) return;
+    if (node->findState(state))
+        node->playState(state);
+    else
+        node->setState(state);
+}
+
+void playCue(const CNameId& cue) { static_cast<void>(playGameCue(cue)); }
+
+}  // namespace levelscene
+
+using namespace levelscene;
 
 OSKEL_BEGIN_EVENT_MAP(GGameLevelScene, SceneNode)
 OSKEL_EVENT_HANDLER(EventNodeSceneSwitchBegin, onSceneSwitchBegin)
@@ -432,7 +435,7 @@ bool GGameLevelScene::update(u32 elapsedMs) {
         GMoneyLetter& letter = m_letters[i];
         letter.elapsed += static_cast<s32>(elapsedMs);
         if (letter.elapsed < letter.waitTime && letter.lot->isWorking()) {
-            GBuildingNode::setCountdownClock(letter.node->findChildByName("Progress", 1),
+            GBuildingView::setCountdownClock(letter.node->findChildByName("Progress", 1),
                                              static_cast<f32>(letter.elapsed) /
                                                  static_cast<f32>(letter.waitTime));
             ++i;
@@ -763,457 +766,6 @@ bool GGameLevelScene::onNodePressed(CEvent* event) {
     m_selected = lot;
     lot->setFocused(true);
     send(makeEvent<GEventBuildingSelected>(lot, m_previousSelected).get());
-    return true;
-}
-
-// ---- Operations ----
-
-bool GGameLevelScene::buildBuilding(GBuildingNode* lot, GBuildingConfig* type) {
-    if (!m_cargosNode || !isFreeForOperation(lot) || !type) return false;
-    if (lot->getCurrentType()->Level != 0 || !canAffordBuilding(type) ||
-        !lot->isOwnedByThePlayer())
-        return false;
-    CRefPtr<GGameLevelScene> self(this);
-    CRefPtr<GBuildingConfig> newType(type);
-    lot->saveStateSnapshot();
-    lot->setType(type, false);
-    const GBuildingConfig* previous = lot->getPreviousType();
-    if (previous && lot->getTemplateName() != previous->Name.getId()) {
-        lot->setTemplateName(previous->Name.getId());
-        lot->applyTemplate();
-    }
-    const GLevelConfiguration* level = m_configuration.get();
-    const f32 materials = type->getBuildMaterialsCost(level);
-    const s32 workers = type->getBuildWorkersCost(level);
-    startProcess(lot, BuildingProcessConstruction,
-                 new GConstructionProcess(this, lot, type, m_cargosNode.get(), templates(),
-                                          carPathOf(lot), materials, workers));
-    Workers -= workers;
-    Money -= type->Cost;
-    Materials -= materials;
-    if (m_configuration) recalculateEconomy();
-    sendLevelChanged();
-    return true;
-}
-
-bool GGameLevelScene::upgradeBuilding(GBuildingNode* lot) {
-    if (!isFreeForOperation(lot) || !m_buildings) return false;
-    const GBuildingConfig* current = lot->getCurrentType();
-    if (current->Level == 0 || !lot->isWorking()) return false;
-    GBuildingConfig* next = m_buildings->find(current->NextLevelName);
-    if (!next || !canAffordBuilding(next)) return false;
-    // The lot is an owned place of some level: building over it is the upgrade.
-    if (!m_cargosNode || !lot->isOwnedByThePlayer()) return false;
-    CRefPtr<GGameLevelScene> self(this);
-    lot->saveStateSnapshot();
-    lot->setType(next, false);
-    const GBuildingConfig* previous = lot->getPreviousType();
-    if (previous && lot->getTemplateName() != previous->Name.getId()) {
-        lot->setTemplateName(previous->Name.getId());
-        lot->applyTemplate();
-    }
-    const GLevelConfiguration* level = m_configuration.get();
-    const f32 materials = next->getBuildMaterialsCost(level);
-    const s32 workers = next->getBuildWorkersCost(level);
-    startProcess(lot, BuildingProcessConstruction,
-                 new GConstructionProcess(this, lot, next, m_cargosNode.get(), templates(),
-                                          carPathOf(lot), materials, workers));
-    Workers -= workers;
-    Money -= next->Cost;
-    Materials -= materials;
-    if (m_configuration) recalculateEconomy();
-    sendLevelChanged();
-    return true;
-}
-
-bool GGameLevelScene::destroyBuilding(GBuildingNode* lot) {
-    if (!m_cargosNode || !isFreeForOperation(lot)) return false;
-    if (lot->getCurrentType()->Level == 0 || !lot->isOwnedByThePlayer()) return false;
-    GBuildingConfig* place = m_buildings ? m_buildings->find(CNameId("BuildingPlace")) : nullptr;
-    if (!place) {
-        CLogger::instance().logHint("A building cannot be demolished without the type "
-                                    "\"BuildingPlace\": refused",
-                                    lot->getNodeName().c_str(), LogError);
-        return false;
-    }
-    CRefPtr<GGameLevelScene> self(this);
-    CRefPtr<GBuildingNode> keep(lot);
-    lot->saveStateSnapshot();
-    lot->resetSaleState();
-    const s32 typeName = lot->getCurrentType()->Name.getId();
-    const s32 workers = lot->getCurrentType()->getDestroyWorkersCost(m_configuration.get());
-    startProcess(lot, BuildingProcessDemolition,
-                 new GDestroyProcess(this, lot, m_cargosNode.get(), templates(), carPathOf(lot)));
-    Workers -= workers;
-    lot->setType(place, false);
-    handOverServedLots(lot, typeName);
-    clearOrphanServiceRequests();
-    if (m_configuration) recalculateEconomy();
-    sendLevelChanged();
-    return true;
-}
-
-void GGameLevelScene::handOverServedLots(GBuildingNode* lot, s32 typeName) {
-    for (const CRefPtr<GBuildingNode>& other : m_lots)
-        if (other->getServingBuilding(typeName) == lot) other->setServingBuilding(typeName, nullptr);
-    for (const CRefPtr<GBuildingNode>& other : m_lots) other->claimService();
-}
-
-bool GGameLevelScene::startMaintenance(GBuildingNode* lot, s32 problem) {
-    if (!m_cargosNode || !isFreeForOperation(lot)) return false;
-    const GBuildingConfig* type = lot->getCurrentType();
-    if (type->Level == 0 || !lot->isOwnedByThePlayer() || lot->getProblemState() != problem)
-        return false;
-    CRefPtr<GGameLevelScene> self(this);
-    CRefPtr<GBuildingNode> keep(lot);
-    const GLevelConfiguration* level = m_configuration.get();
-    f32 materials = 0.0f;
-    s32 workers = 0;
-    GBuildingProcess* process = nullptr;
-    if (problem == BuildingProblemRuin) {
-        materials = type->getBuildMaterialsCost(level);
-        workers = type->getBuildWorkersCost(level);
-        process = new GRestoringProcess(this, lot, m_cargosNode.get(), templates(),
-                                        carPathOf(lot), materials, workers);
-    } else {
-        materials = type->getRepairMaterialsCost(level);
-        workers = type->getRepairWorkersCost(level);
-        if (problem == BuildingProblemBroken)
-            process = new GRepairProcess(this, lot, m_cargosNode.get(), templates(),
-                                         carPathOf(lot), materials, workers);
-        else
-            process = new GCleaningProcess(this, lot, m_cargosNode.get(), templates(),
-                                           carPathOf(lot), materials, workers);
-    }
-    startProcess(lot, BuildingProcessMaintenance, process);
-    lot->setProblemState(BuildingProblemNone);
-    Workers -= workers;
-    Materials -= materials;
-    if (problem == BuildingProblemDirty && m_configuration) recalculateEconomy();
-    sendLevelChanged();
-    return true;
-}
-
-bool GGameLevelScene::repairBuilding(GBuildingNode* lot) {
-    return startMaintenance(lot, BuildingProblemBroken);
-}
-
-bool GGameLevelScene::cleanBuilding(GBuildingNode* lot) {
-    return startMaintenance(lot, BuildingProblemDirty);
-}
-
-bool GGameLevelScene::restoreBuilding(GBuildingNode* lot) {
-    return startMaintenance(lot, BuildingProblemRuin);
-}
-
-bool GGameLevelScene::customServeBuilding(GBuildingNode* lot) {
-    if (!isFreeForOperation(lot) || !lot->isOwnedByThePlayer()) return false;
-    if (lot->getCurrentType()->Name.getId() == -1) return false;
-    const s32 service = lot->getProblemState();
-    if (service <= BuildingProblemRuin) return false;
-    GBuildingNode* provider = findIdleServiceProvider(service);
-    if (!provider) return false;
-    if (service == BuildingProblemServiceB && !m_cargosNode) return false;
-    CRefPtr<GGameLevelScene> self(this);
-    startProcess(provider, BuildingProcessTimedService,
-                 new GTimedServeProcess(this, provider, templates()));
-    if (service == BuildingProblemServiceB)
-        startProcess(lot, BuildingProcessMaintenance,
-                     new GCustomServeProcess(this, lot, m_cargosNode.get(), templates(),
-                                             carPathOf(lot)));
-    lot->setProblemState(BuildingProblemNone);
-    rebuildServiceLists();
-    sendLevelChanged();
-    return true;
-}
-
-bool GGameLevelScene::activateFeature(GBuildingNode* lot, s32 featureIndex) {
-    if (!isFreeForOperation(lot) || !lot->isOwnedByThePlayer()) return false;
-    const GBuildingConfig* type = lot->getCurrentType();
-    if (type->Name.getId() == -1 || !lot->isFeatureUnlocked(featureIndex) ||
-        lot->getFeatureState(featureIndex) != GBuildingFeatureState::Ready)
-        return false;
-    // A feature is paid when it starts: one the money does not cover is refused, whatever the
-    // caller checked.
-    const f32 cost = type->Features[static_cast<u32>(featureIndex)].MoneyCost;
-    if (cost > Money) return false;
-    CRefPtr<GGameLevelScene> self(this);
-    CRefPtr<GBuildingNode> keep(lot);
-    if (!traitsOf(type->Type).startsAsRuin) {
-        lot->startFeature(featureIndex);
-    } else {
-        if (!m_cargosNode) return false;
-        startProcess(lot, BuildingProcessFeature,
-                     new GFeatureProcess(this, lot, m_cargosNode.get(), templates(),
-                                         featureIndex));
-    }
-    Money -= cost;
-    if (m_configuration) recalculateEconomy();
-    lot->playStateSound();
-    sendLevelChanged();
-    return true;
-}
-
-bool GGameLevelScene::buyBuilding(GBuildingNode* lot) {
-    if (!isFreeForOperation(lot) || lot->isOwnedByThePlayer()) return false;
-    const GBuildingConfig* type = lot->getCurrentType();
-    if (type->Name.getId() == -1) return false;
-    const f32 price = lot->getPrice();
-    if (price > Money) return false;
-    CRefPtr<GGameLevelScene> self(this);
-    CRefPtr<GBuildingNode> keep(lot);
-    playCue(GSoundCueIds::get().Bought);
-    addHistory(LevelHistoryBought, type, lot);
-    lot->setForSale(false);
-    lot->setOwned(true);
-    // Owned now, it serves the guests around it that no lot of its type serves yet.
-    lot->claimService();
-    if (traitsOf(type->Type).startsAsRuin) lot->setProblemState(BuildingProblemRuin);
-    lot->notifyChanged();
-    Money -= price;
-    if (m_configuration) recalculateEconomy();
-    sendLevelChanged();
-    return true;
-}
-
-bool GGameLevelScene::acceptSellOffer(GBuildingNode* lot) {
-    if (!isFreeForOperation(lot) || !lot->isOwnedByThePlayer()) return false;
-    const GBuildingConfig* type = lot->getCurrentType();
-    if (type->Name.getId() == -1 || !lot->isForSale() || !lot->hasBuyOffer()) return false;
-    CRefPtr<GGameLevelScene> self(this);
-    CRefPtr<GBuildingNode> keep(lot);
-    const s32 amount = lot->getOfferAmount();
-    playCue(GSoundCueIds::get().Sold);
-    addHistory(LevelHistorySold, type, lot);
-    lot->resetSaleState();
-    lot->setOwned(false);
-    // Sold, it serves nobody any more: the next lot of its type takes its guests.
-    handOverServedLots(lot, type->Name.getId());
-    Money += static_cast<f32>(amount);
-    clearOrphanServiceRequests();
-    if (m_configuration) recalculateEconomy();
-    sendLevelChanged();
-    return true;
-}
-
-// ---- Process events ----
-
-namespace {
-
-template <class Event>
-GBuildingNode* lotOf(CEvent* event) {
-    return static_cast<Event*>(event)->Building;
-}
-
-}  // namespace
-
-bool GGameLevelScene::onBuildingBuilt(CEvent* event) {
-    auto* built = static_cast<GEventBuildingBuilt*>(event);
-    GBuildingNode* lot = built->Building;
-    if (!lot) return false;
-    CRefPtr<GGameLevelScene> self(this);
-    addHistory(LevelHistoryBuilt, lot->getCurrentType(), lot);
-    lot->setMsSinceMaintenance(0);
-    lot->setProcess(BuildingProcessNone, nullptr);
-    if (m_configuration) recalculateEconomy();
-    const GBuildingConfig* type = built->Type ? built->Type : lot->getCurrentType();
-    if (type->BuiltSoundCueName.getId() != -1) playCue(type->BuiltSoundCueName);
-    return false;
-}
-
-bool GGameLevelScene::onBuildingRepaired(CEvent* event) {
-    GBuildingNode* lot = lotOf<GEventBuildingRepaired>(event);
-    if (!lot) return false;
-    CRefPtr<GGameLevelScene> self(this);
-    addHistory(LevelHistoryRepaired, lot->getCurrentType(), lot);
-    lot->setMsSinceMaintenance(0);
-    lot->setProcess(BuildingProcessNone, nullptr);
-    if (m_configuration) recalculateEconomy();
-    sendLevelChanged();
-    return false;
-}
-
-bool GGameLevelScene::onBuildingCleaned(CEvent* event) {
-    GBuildingNode* lot = lotOf<GEventBuildingCleaned>(event);
-    if (!lot) return false;
-    CRefPtr<GGameLevelScene> self(this);
-    addHistory(LevelHistoryCleaned, lot->getCurrentType(), lot);
-    lot->setMsSinceMaintenance(0);
-    lot->setProcess(BuildingProcessNone, nullptr);
-    if (m_configuration) recalculateEconomy();
-    sendLevelChanged();
-    return false;
-}
-
-bool GGameLevelScene::onCustomServeDone(CEvent* event) {
-    GBuildingNode* lot = lotOf<GEventCustomServeDone>(event);
-    if (!lot) return false;
-    CRefPtr<GGameLevelScene> self(this);
-    lot->setProcess(BuildingProcessNone, nullptr);
-    if (m_configuration) recalculateEconomy();
-    sendLevelChanged();
-    return false;
-}
-
-bool GGameLevelScene::onBuildingProcessEnded(CEvent* event) {
-    GBuildingNode* lot = lotOf<GEventBuildingProcessEnded>(event);
-    if (!lot) return false;
-    CRefPtr<GGameLevelScene> self(this);
-    // Only a timed service ends this way; a feature's recharge reports the same event and must
-    // leave any other running action in place.
-    if (lot->getProcessKind() == BuildingProcessTimedService)
-        lot->setProcess(BuildingProcessNone, nullptr);
-    rebuildServiceLists();
-    sendLevelChanged();
-    return false;
-}
-
-bool GGameLevelScene::onBuildingIncome(CEvent* event) {
-    Money += static_cast<GEventBuildingIncome*>(event)->Amount;
-    return false;
-}
-
-bool GGameLevelScene::onBuildingFeatureUsed(CEvent* event) {
-    auto* used = static_cast<GEventBuildingFeatureUsed*>(event);
-    if (!used->Building) return false;
-    CRefPtr<GGameLevelScene> self(this);
-    s32 action = LevelHistoryFeatureUsed;
-    if (used->FeatureIndex == 1) action = LevelHistoryFeature1Used;
-    if (used->FeatureIndex == 2) action = LevelHistoryFeature2Used;
-    addHistory(action, used->Building->getCurrentType(), used->Building);
-    if (m_configuration) recalculateEconomy();
-    sendLevelChanged();
-    return false;
-}
-
-bool GGameLevelScene::onBuildingDestroyed(CEvent* event) {
-    GBuildingNode* lot = lotOf<GEventBuildingDestroyed>(event);
-    if (!lot) return false;
-    CRefPtr<GGameLevelScene> self(this);
-    if (lot->getPreviousType()) addHistory(LevelHistoryDemolished, lot->getPreviousType(), lot);
-    lot->setProcess(BuildingProcessNone, nullptr);
-    if (m_configuration) recalculateEconomy();
-    sendLevelChanged();
-    if (lot->isFocused()) send(makeEvent<GEventBuildingSelected>(lot, lot).get());
-    return false;
-}
-
-bool GGameLevelScene::onResourcesReturned(CEvent* event) {
-    auto* returned = static_cast<GEventResourcesReturned*>(event);
-    Materials += returned->Materials;
-    Workers += returned->Workers;
-    return false;
-}
-
-// ---- Requests ----
-
-bool GGameLevelScene::onSellRequest(CEvent* event) {
-    auto* request = static_cast<GEventRequest*>(event);
-    std::vector<GBuildingNode*> candidates;
-    for (const CRefPtr<GBuildingNode>& lot : m_lots)
-        if (lot->isVisible() && !lot->isOwnedByThePlayer() && !lot->isForSale() &&
-            matchesRequest(lot.get(), request))
-            candidates.push_back(lot.get());
-    if (GBuildingNode* lot = drawLot(candidates)) {
-        CRefPtr<GGameLevelScene> self(this);
-        lot->setForSale(true);
-        lot->notifyChanged();
-    }
-    return true;
-}
-
-bool GGameLevelScene::onBrokenRequest(CEvent* event) {
-    if (!m_configuration || !m_configuration->Factors.CanBuildingsBroke) return true;
-    auto* request = static_cast<GEventRequest*>(event);
-    std::vector<GBuildingNode*> candidates;
-    for (const CRefPtr<GBuildingNode>& lot : m_lots)
-        if (lot->isWorking() && traitsOf(lot->getCurrentType()->Type).breaksDown &&
-            lot->getMsSinceMaintenance() >= MaintenanceGraceMs &&
-            matchesRequest(lot.get(), request))
-            candidates.push_back(lot.get());
-    if (GBuildingNode* lot = drawLot(candidates)) {
-        CRefPtr<GGameLevelScene> self(this);
-        playCue(GSoundCueIds::get().Broken);
-        lot->setProblemState(BuildingProblemBroken);
-        recalculateEconomy();
-        routeToParent(DispatchSelfThenParents, makeEvent<GEventLevelChanged>().get());
-    }
-    return true;
-}
-
-bool GGameLevelScene::onDirtyRequest(CEvent* event) {
-    if (!m_configuration) return true;
-    auto* request = static_cast<GEventRequest*>(event);
-    std::vector<GBuildingNode*> candidates;
-    for (const CRefPtr<GBuildingNode>& lot : m_lots)
-        if (lot->isWorking() && traitsOf(lot->getCurrentType()->Type).getsDirty &&
-            lot->getMsSinceMaintenance() >= MaintenanceGraceMs &&
-            matchesRequest(lot.get(), request))
-            candidates.push_back(lot.get());
-    if (GBuildingNode* lot = drawLot(candidates)) {
-        CRefPtr<GGameLevelScene> self(this);
-        playCue(GSoundCueIds::get().Dirty);
-        lot->setProblemState(BuildingProblemDirty);
-        recalculateEconomy();
-        routeToParent(DispatchSelfThenParents, makeEvent<GEventLevelChanged>().get());
-    }
-    return true;
-}
-
-bool GGameLevelScene::onLetterRequest(CEvent* event) {
-    if (!m_configuration || !m_configuration->Factors.CanReceiveMoneyLetters) return true;
-    auto* request = static_cast<GEventLetterRequest*>(event);
-    std::vector<GBuildingNode*> candidates;
-    for (const CRefPtr<GBuildingNode>& lot : m_lots) {
-        const GBuildingConfig* type = lot->getCurrentType();
-        if (!lot->isWorking() || type->Level < 1 || !traitsOf(type->Type).receivesLetters ||
-            lot->getMsSinceMoneyLetter() < LetterPauseMs || !matchesRequest(lot.get(), request))
-            continue;
-        bool showing = false;
-        for (const GMoneyLetter& letter : m_letters) showing = showing || letter.lot == lot.get();
-        if (!showing) candidates.push_back(lot.get());
-    }
-    if (candidates.empty()) return true;
-    BaseNode* source = GBuildingProcess::findTemplate(templates(), "MoneyLetter");
-    if (!source) return true;
-    CRefPtr<GGameLevelScene> self(this);
-    playCue(GSoundCueIds::get().MoneyLetter);
-    GBuildingNode* lot = drawLot(candidates);
-    CRandom& random = CRandom::instance();
-    const f32 p = random.nextFloatRange(request->MoneyRange.first, request->MoneyRange.second);
-    const s32 amount = economy::letterAmountOf(lot->getIncome(), p);
-    const f32 w =
-        random.nextFloatRange(request->WaitTimeRange.first, request->WaitTimeRange.second);
-    const s32 wait = static_cast<s32>(std::floor(static_cast<f64>(w) + 0.5));
-
-    GMoneyLetter letter;
-    letter.node = GBuildingProcess::cloneInto(source, lot, true);
-    if (!letter.node) return true;
-    letter.amount = amount;
-    letter.waitTime = wait;
-    letter.lot = lot;
-    enterState(letter.node.get(), nameOf("Appear"));
-    m_letters.push_back(letter);
-    lot->setWantFocus(false);
-    if (auto* text = dynamic_cast<TextNode*>(letter.node->findChildByName("Text", 1))) {
-        IGameServices* services = IGameServices::get();
-        text->setText(moneyText(services ? services->getTextDictionary() : nullptr, amount));
-    }
-    GBuildingNode::setCountdownClock(letter.node->findChildByName("Progress", 1), 0.0f);
-    return true;
-}
-
-bool GGameLevelScene::onWeatherRequest(CEvent* event) {
-    if (!m_weatherNode) return true;
-    auto* request = static_cast<GEventWeatherRequest*>(event);
-    m_weatherNode->setPropertyByName("Enabled", makeRef<CPropertyDataBool>(true));
-    m_weatherTime += CRandom::instance().nextInt(request->MinimumMs, request->MaximumMs);
-    if (m_configuration && m_configuration->SettingIndex != WinterSettingIndex) {
-        IGameServices* services = IGameServices::get();
-        CSoundGroupManager* groups = services ? services->getSoundGroupManager() : nullptr;
-        const CNameId& rain = GSoundCueIds::get().Rain;
-        if (groups && !groups->isCuePlaying(rain)) playCue(rain);
-    }
     return true;
 }
 

@@ -126,7 +126,7 @@ bool GMaintenanceProcess::update(u32 elapsedMs) {
     CRefPtr<GMaintenanceProcess> self(this);
     m_crew.step(elapsedMs);
     if (m_crew.phase == GWorkersBus::AtLot) {
-        if (m_lot) m_lot->showWorkersCount(m_workers);
+        if (m_lot) m_lot->getView().showWorkersCount(m_workers);
         m_crew.phase = GWorkersBus::WorkStarted;
         onStarted();
     }
@@ -140,7 +140,7 @@ bool GMaintenanceProcess::update(u32 elapsedMs) {
             if (m_lot) {
                 postToLevel(m_level,
                             makeEvent<GEventResourcesReturned>(m_lot.get(), 0.0f, m_workers).get());
-                m_lot->showWorkersCount(0);
+                m_lot->getView().showWorkersCount(0);
             }
         } else if (m_bar) {
             m_bar->setValue(getProgress());
@@ -156,7 +156,7 @@ void GMaintenanceProcess::abort() {
     if (!m_lot) return;
     CRefPtr<GBuildingNode> lot = m_lot;
     lot->setProcess(BuildingProcessNone, nullptr);
-    lot->showWorkersCount(0);
+    lot->getView().showWorkersCount(0);
     onAborted();
     postToLevel(m_level,
                 makeEvent<GEventResourcesReturned>(lot.get(), m_materials, m_workers).get());

@@ -183,7 +183,7 @@ void GGamePlayScene::playMoneyBurst(BaseNode*, GBuildingNode* building) {
 bool GGamePlayScene::onNodeUnfocused(CEvent* event) {
     BaseNode* node = scenes::noticeNode(event);
     if (!node || !node->isKindOf(GameNodeTypeBuildingNode)) return false;
-    static_cast<GBuildingNode*>(node)->showServeArea(nullptr);
+    static_cast<GBuildingNode*>(node)->getView().showServeArea(nullptr);
     return true;
 }
 

@@ -1185,7 +1185,7 @@ TEST_F(AssetLint, EveryBuildingTypeHasItsLotTemplateAndEveryPartIsThere) {
         // A lot's highlight gives the pictures it reaches an additive tint of its own: a colour
         // a state gave one of them would be added to it (the cafe's happy hour turned it white).
         for (const BaseNode* child : look->getChildren()) {
-            if (brasquel::GBuildingNode::isPassedOverByHighlight(child)) continue;
+            if (brasquel::GBuildingView::isPassedOverByHighlight(child)) continue;
             for (const auto& [id, state] : child->getStates())
                 if (stateSets(state, "TintColor"))
                     problems.push_back(label + ": the highlighted picture " +

@@ -340,7 +340,7 @@ std::set<std::string> infoPanelKeys() {
     };
     for (const char* text : brasquel::playtexts::infoTexts()) add(text);
     for (const char* text : brasquel::playtexts::hintTexts()) add(text);
-    for (s32 kind = brasquel::BuildingKindLodging; kind <= brasquel::BuildingKindAquaPark; ++kind) {
+    for (s32 kind = brasquel::BuildingKindLodging; kind < brasquel::BuildingKindCount; ++kind) {
         const brasquel::GBuildingKindTraits& traits = brasquel::traitsOf(kind);
         for (const char* text :
              {traits.restoreHint.enabled, traits.restoreHint.disabled, traits.serviceHint.enabled,

@@ -512,14 +512,14 @@ TEST_F(PlayScreenTexts, TheLotsTextsHoldTheLargestFigures) {
     ASSERT_NE(hotel, nullptr);
     place->setType(hotel, false);
     const SCampaignExtremes most = extremesOf(configurations);
-    BaseNode* tag = place->getForSaleNode();
+    BaseNode* tag = place->getView().getForSaleNode();
     ASSERT_NE(tag, nullptr);
     tag->setVisible(true);
     auto* price = asTextNode(tag->findChildByName("PriceText", 1));
     ASSERT_NE(price, nullptr);
     const s32 figure = static_cast<s32>(allNines(dearest * multiplier));
     price->setText(moneyText(layoutWorld().services.dictionary.get(), figure));
-    place->showWorkersCount(static_cast<s32>(allNines(static_cast<f32>(most.workers))));
+    place->getView().showWorkersCount(static_cast<s32>(allNines(static_cast<f32>(most.workers))));
     // A money letter over the lot, as the level hangs one there, with the same amount.
     BaseNode* letterTemplate =
         GBuildingProcess::findTemplate(layoutWorld().levelTemplates(), MoneyLetterTemplate);
@@ -551,7 +551,7 @@ TEST_F(PlayScreenTexts, TheLotsTextsHoldTheLargestFigures) {
     tag->setVisible(false);
     bonus->setVisible(false);
     place->removeChild(letter.get());
-    place->showWorkersCount(0);
+    place->getView().showWorkersCount(0);
     EXPECT_TRUE(problems.empty()) << problems.text();
 }
 
@@ -581,7 +581,7 @@ TEST_F(PlayScreenTexts, ALodgingForSaleShowsItsStarsAndSmileBesideItsPriceTag) {
     for (BaseNode* star : stars->getChildren()) star->setVisible(true);
     smile->setVisible(true);
     asTextNode(smile)->setText(L"+105%");
-    BaseNode* tag = lot->getForSaleNode();
+    BaseNode* tag = lot->getView().getForSaleNode();
     ASSERT_NE(tag, nullptr);
     ASSERT_TRUE(tag->isVisible());
     play->info().showBuildingIncomeInfo(hotel, lot);

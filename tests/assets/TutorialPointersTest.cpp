@@ -329,7 +329,7 @@ rectf lotExtent(GBuildingNode* lot) {
     while (!pending.empty()) {
         BaseNode* part = pending.back();
         pending.pop_back();
-        if (part == lot->getServeAreaNode()) continue;
+        if (part == lot->getView().getServeAreaNode()) continue;
         part->updateAbsoluteTransform();
         extent = unite(extent, boundsRect(*part));
         pending.insert(pending.end(), part->getChildren().begin(), part->getChildren().end());

@@ -1,9 +1,15 @@
 // Prints what the game's code expects of its content, from the code's own tables, as JSON on
 // standard output: every node class the factory knows with the kinds its nodes answer to and its
 // property table (each row's name, value type and name in scene files), the scenes opened over
-// others with their switch states, and the build menus' types with their lock pictures. The
-// Python content lint (tools/make_assets.py --check --contract FILE) reads it instead of keeping
-// copies of these facts.
+// others with their switch states, the building kinds by name, and the build menus' types with
+// their lock pictures. The Python content lint (tools/make_assets.py --check --contract FILE)
+// reads it instead of keeping copies of these facts.
+//
+// With --building-kinds it prints only the building kinds' names with their numbers, in the form
+// of the copy the catalogue's generator reads without a build (tools/assets/buildingkinds.json;
+// the lint checks that copy against the contract too):
+//
+//     build/test/tests/print_content_contract --building-kinds > tools/assets/buildingkinds.json
 //
 // With --node-properties it prints only the engine's classes' property tables, in the form of
 // the copy the scene writer reads without a build (tools/assets/nodeproperties.json; the lint
@@ -22,6 +28,7 @@
 #include "engine/scene/CNodeFactory.h"
 #include "engine/scene/SceneNode.h"
 #include "game/app/GNodeClassRegistration.h"
+#include "game/level/GBuildingKindTraits.h"
 #include "game/play/GBuildingTypeTables.h"
 #include "game/play/GGamePlayScene.h"
 #include "game/play/tutorial/GTutorialController.h"
@@ -120,6 +127,17 @@ std::string propertyTables(bool engineOnly, const char* indent) {
     return "{\n" + joined(classes, ",\n") + "}";
 }
 
+// The building kinds' names with their numbers, in number order: a JSON object, one kind a line.
+std::string buildingKinds(const char* indent) {
+    std::vector<std::string> rows;
+    for (s32 kind = brasquel::BuildingKindLodging; kind < brasquel::BuildingKindCount; ++kind) {
+        const char* name = brasquel::traitsOf(kind).name;
+        rows.push_back(quoted(name ? name : "") + ": " + std::to_string(kind));
+    }
+    const std::string inner = std::string(indent) + "  ";
+    return "{\n" + inner + joined(rows, (",\n" + inner).c_str()) + "}";
+}
+
 std::string buildMenu(const char* name, s32 kind) {
     std::vector<std::string> entries;
     for (const brasquel::GBuildingTypeEntry& entry : *brasquel::buildingTypesOfKind(kind))
@@ -164,6 +182,10 @@ int main(int argc, char** argv) {
     }
     std::vector<std::string> classes;
     if (!nodeClasses(classes)) return 1;
+    if (argc > 1 && std::strcmp(argv[1], "--building-kinds") == 0) {
+        std::printf("%s\n", buildingKinds("").c_str());
+        return 0;
+    }
     if (argc > 1 && std::strcmp(argv[1], "--node-properties") == 0) {
         std::printf("%s\n", propertyTables(true, "").c_str());
         return 0;
@@ -172,6 +194,7 @@ int main(int argc, char** argv) {
     std::printf("{\n  \"nodeClasses\": [\n    %s],\n", joined(classes, ",\n    ").c_str());
     std::printf("  \"nodeProperties\": %s,\n", propertyTables(false, "  ").c_str());
     std::printf("  \"sceneStack\": %s,\n", sceneStack().c_str());
+    std::printf("  \"buildingKinds\": %s,\n", buildingKinds("  ").c_str());
     std::printf("  \"buildMenus\": {\n    %s,\n    %s,\n    %s}\n}\n",
                 buildMenu("hotels", GGamePlayScene::BuildListHotels).c_str(),
                 buildMenu("factories", GGamePlayScene::BuildListFactories).c_str(),

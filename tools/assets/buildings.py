@@ -5,10 +5,12 @@ other type is listed with its figures. Each type is one "Building" element with 
 (every property written with the type of the PROPERTY_TYPES table), the level modifiers that a
 working building of the type applies and its active features.
 """
+import json
 import math
+import os
 
 from .buildingnames import HOTEL_FAMILIES, HOTEL_LEVELS, OTHER_BUILDINGS, hotel_name
-from .common import Output, asset, element, escape, fmt_float, fmt_floats
+from .common import REPO, Output, asset, element, escape, fmt_float, fmt_floats
 from .registry import Module
 
 PATH = "levels/common/BuildingsConfiguration.xml"
@@ -34,6 +36,27 @@ DESTROY_SECONDS = 3
 SELL_PRICE_FACTOR = 1.5
 
 BUILT_CUE = "BuildingDone"
+
+# The building kinds by name with their numbers as the code prints them
+# (print_content_contract --building-kinds). A type names its kind ("Type"); the catalogue writes
+# the kind's number. The content lint checks this copy against the code's contract.
+BUILDING_KINDS_FILE = "tools/assets/buildingkinds.json"
+
+
+def read_building_kinds(path=os.path.join(REPO, BUILDING_KINDS_FILE)):
+    with open(path, encoding="utf-8") as source:
+        return json.load(source)
+
+
+BUILDING_KINDS = read_building_kinds()
+
+
+def kind_number(name):
+    """The number the code gives the kind of the name."""
+    if name not in BUILDING_KINDS:
+        raise ValueError("%s: no building kind %r" % (BUILDING_KINDS_FILE, name))
+    return BUILDING_KINDS[name]
+
 
 # The property type of every field that the catalogue writes.
 PROPERTY_TYPES = {
@@ -79,37 +102,37 @@ def feature(active_s, recharge_s, cost, types=(), modifiers=()):
 # The other types: kind, cost, build time (s), materials, workers, cue and the rest of their
 # figures; modifiers as (type, value) pairs.
 OTHER_TYPES = [
-    dict(Name="CityMall", Type=1, Cost=120000, BuildTime=18, materials=120, workers=3,
+    dict(Name="CityMall", Type="Amenity", Cost=120000, BuildTime=18, materials=120, workers=3,
          cue="MallSelected", Income=8000, ServeArea=(400, 260), BoostedServeArea=(560, 360),
          ServeIncome=120, ServeAreaIncomeBonus=10, BrokenServeAreaIncomeBonus=4,
          features=[feature(20, 90, 15000, ["BoostServeArea"])]),
-    dict(Name="TruckStation", Type=1, Cost=50000, BuildTime=12, materials=70, workers=2,
+    dict(Name="TruckStation", Type="Amenity", Cost=50000, BuildTime=12, materials=70, workers=2,
          cue="FactorySelected", modifiers=[("MaterialDeliveryTimeM", 1.25)],
          features=[feature(20, 60, 8000, modifiers=[("MaterialDeliveryTimeM", 2.0)]),
                    feature(25, 90, 12000, modifiers=[("MaterialPriceM", 0.75)])]),
-    dict(Name="REAgency", Type=1, Cost=60000, BuildTime=14, materials=80, workers=2,
+    dict(Name="REAgency", Type="Amenity", Cost=60000, BuildTime=14, materials=80, workers=2,
          cue="FactorySelected", modifiers=[("BuyBuildingPriceDiscount", 10)],
          features=[feature(25, 100, 15000, modifiers=[("OwnedBuildingPriceBonus", 25)]),
                    feature(15, 120, 25000, modifiers=[("BuyNotForSaleBuildingPriceBonus", 50)])]),
-    dict(Name="PRAgency", Type=1, Cost=70000, BuildTime=15, materials=90, workers=2,
+    dict(Name="PRAgency", Type="Amenity", Cost=70000, BuildTime=15, materials=90, workers=2,
          cue="FactorySelected", modifiers=[("PRIncomeBonus", 5), ("CanReceiveMoneyLetters", 1)],
          features=[feature(30, 110, 20000,
                            modifiers=[("PRIncomeBonus", 15), ("GuestsCountM", 1.2)])]),
-    dict(Name="Cafe", Type=2, Cost=20000, BuildTime=10, materials=40, workers=1,
+    dict(Name="Cafe", Type="Decoration", Cost=20000, BuildTime=10, materials=40, workers=1,
          cue="CafeSelected", ServeArea=(320, 200), ServeIncome=150, ServeBoostedIncome=150,
          features=[feature(15, 45, 5000, ["BoostIncome"])]),
-    dict(Name="Statue", Type=2, Cost=10000, BuildTime=10, materials=45, workers=1,
+    dict(Name="Statue", Type="Decoration", Cost=10000, BuildTime=10, materials=45, workers=1,
          cue="ParkSelected", ServeArea=(260, 180), ServeAreaIncomeBonus=5,
          BrokenServeAreaIncomeBonus=0),
-    dict(Name="Garden", Type=2, Cost=18000, BuildTime=12, materials=60, workers=1,
+    dict(Name="Garden", Type="Decoration", Cost=18000, BuildTime=12, materials=60, workers=1,
          cue="ParkSelected", ServeArea=(300, 200), ServeAreaIncomeBonus=10,
          BrokenServeAreaIncomeBonus=3),
-    dict(Name="Memorial", Type=2, Cost=30000, BuildTime=16, materials=100, workers=2,
+    dict(Name="Memorial", Type="Decoration", Cost=30000, BuildTime=16, materials=100, workers=2,
          cue="ParkSelected", ServeArea=(340, 230), ServeAreaIncomeBonus=15,
          BrokenServeAreaIncomeBonus=5),
-    dict(Name="AquaPark", Type=7, Cost=200000, SellPrice=150000, BuildTime=20, materials=150,
-         workers=3, cue="AquaParkSelected", Income=15000, ServeArea=(420, 300), ServeIncome=100,
-         ServeBoostedIncome=100, modifiers=[("AquaParkIncomeBonus", 10)],
+    dict(Name="AquaPark", Type="AquaPark", Cost=200000, SellPrice=150000, BuildTime=20,
+         materials=150, workers=3, cue="AquaParkSelected", Income=15000, ServeArea=(420, 300),
+         ServeIncome=100, ServeBoostedIncome=100, modifiers=[("AquaParkIncomeBonus", 10)],
          features=[feature(20, 80, 18000, ["BoostIncome"]),
                    feature(25, 100, 22000, ["BoostServeArea"])]),
 ]
@@ -127,9 +150,9 @@ def hotel_types():
         for level in range(1, HOTEL_LEVELS + 1):
             name = hotel_name(family, level)
             types.append(dict(
-                Name=name, Type=0, Level=level, Cost=rounded(cost), Income=rounded(income),
-                GuestsCount=rounded(guests), BuildTime=build_s, materials=rounded(materials),
-                workers=workers, cue="HotelSelected", family=family,
+                Name=name, Type="Lodging", Level=level, Cost=rounded(cost),
+                Income=rounded(income), GuestsCount=rounded(guests), BuildTime=build_s,
+                materials=rounded(materials), workers=workers, cue="HotelSelected", family=family,
                 NextLevelName=hotel_name(family, level + 1) if level < HOTEL_LEVELS else None))
             cost *= LEVEL_COST_FACTOR
             income *= LEVEL_GROWTH_FACTOR
@@ -141,7 +164,7 @@ def hotel_types():
 
 def catalogue():
     """Every type as a dict of its properties, its modifiers and its features, in file order."""
-    types = [dict(Name="BuildingPlace", Level=0, Type=0, SellPrice=20000, place=True)]
+    types = [dict(Name="BuildingPlace", Level=0, Type="Lodging", SellPrice=20000, place=True)]
     types += hotel_types()
     others = {t["Name"]: t for t in OTHER_TYPES}
     assert sorted(others) == sorted(OTHER_BUILDINGS), "the types differ from the shared names"
@@ -156,7 +179,8 @@ def text_key(building, part):
 
 def properties(b):
     name = b["Name"]
-    props = [("Name", name), ("DisplayName", name), ("Level", b["Level"]), ("Type", b["Type"])]
+    props = [("Name", name), ("DisplayName", name), ("Level", b["Level"]),
+             ("Type", kind_number(b["Type"]))]
     if b.get("place"):
         props += [("SellPrice", b["SellPrice"]), ("Description", "%" + text_key(b, "Desc") + "%")]
         return props

@@ -21,6 +21,7 @@ import re
 from PIL import Image
 
 from . import campaign
+from .buildings import BUILDING_KINDS, BUILDING_KINDS_FILE
 from .common import ASSETS, REPO
 from .lintkit import BUILDINGS_TABLE
 from .lintkit import asset_path as _asset_path, node_name as _node_name, parse as _parse
@@ -53,6 +54,8 @@ class Contract:
         self.build_menus = {name: [(e["type"], e["lockPicture"]) for e in entries]
                             for name, entries in data["buildMenus"].items()}
         self.scene_stack = SceneStack(data["sceneStack"]) if "sceneStack" in data else None
+        # Building kind name -> its number; None when the contract does not say.
+        self.building_kinds = data.get("buildingKinds")
 
     @classmethod
     def load(cls, path, problems):
@@ -683,6 +686,28 @@ def lint_node_properties(content, problems, copied=None):
                     % (NODE_PROPERTIES_FILE, "; ".join(differences)))
 
 
+def lint_building_kinds(content, problems, copied=None):
+    """The catalogue generator's copy of the building kinds (read without a build) is the code's:
+    the same names with the same numbers, in the same order."""
+    if content.contract is None or content.contract.building_kinds is None:
+        return
+    copied = BUILDING_KINDS if copied is None else copied
+    code = content.contract.building_kinds
+    if list(copied.items()) == list(code.items()):
+        return
+    differences = []
+    for name in sorted(set(copied) | set(code)):
+        if name not in code:
+            differences.append("%s is no kind of the code" % name)
+        elif name not in copied:
+            differences.append("%s is missing" % name)
+        elif copied[name] != code[name]:
+            differences.append("%s is %s, the code's %s" % (name, copied[name], code[name]))
+    problems.append("%s is not the code's building kinds (%s): print it anew with the test "
+                    "build's print_content_contract --building-kinds"
+                    % (BUILDING_KINDS_FILE, "; ".join(differences) or "the kinds' order"))
+
+
 def lint_level_texts(content, problems):
     """Every %Key% a level's configuration shows (its description, its objectives' texts) is in
     the dictionary."""
@@ -725,6 +750,7 @@ def lint_all(contract_path=None):
     lint_shop_upgrades(content, problems)
     lint_contract_copies(content, problems)
     lint_node_properties(content, problems)
+    lint_building_kinds(content, problems)
     lint_upgrades(content, problems)
     lint_level_scores(problems)
     lint_play_info(content, problems)

@@ -221,7 +221,7 @@ def type_template(t):
                              Bounds=(art.SIZE[0], art.SIZE[1], 0), CanBeHit=False))
         ruin.add(Node("SpriteNode", "Picture", AtlasTexture=picture("AquaPark_Ruin.png"),
                       Bounds=(art.SIZE[0], art.SIZE[1], 0), CanBeHit=False))
-    if t["Type"] == 0:
+    if t["Type"] == "Lodging":
         stars = root.add(Node("BaseNode", "StarIcons", Position=(STARS_AT[0], STARS_AT[1], 0.5),
                               Bounds=(2 * STAR_STEP, 16, 0), CanBeHit=False))
         for i in range(2):

@@ -22,7 +22,8 @@ SHARED_INPUTS = ("tools/make_assets.py", "tools/assets/__init__.py", "tools/asse
 
 # Data files that package code reads for every module that runs it: an input of each module
 # whose code includes the reader.
-CODE_DATA = {"tools/assets/scene.py": ("tools/assets/nodeproperties.json",)}
+CODE_DATA = {"tools/assets/scene.py": ("tools/assets/nodeproperties.json",),
+             "tools/assets/buildings.py": ("tools/assets/buildingkinds.json",)}
 
 
 def repo_path(path):

@@ -164,10 +164,10 @@ def check_sold_affordable(designed=None):
         assert spent <= earned, "upgrades of Level %d and less cost more than the scores" % n
 
 
-# How many features the play screen's panel of a building kind (the type's Type) offers: the
-# amenities and decorations show two, the kinds that start as ruins their first only (their
-# service panel), lodgings none.
-FEATURE_PANEL_SIZE = {0: 0, 1: 2, 2: 2}
+# How many features the play screen's panel of a building kind (the type's Type, by its name)
+# offers: the amenities and decorations show two, the kinds that start as ruins their first only
+# (their service panel), lodgings none.
+FEATURE_PANEL_SIZE = {"Lodging": 0, "Amenity": 2, "Decoration": 2}
 RUIN_PANEL_SIZE = 1
 # The modifiers that act only on what a level's configuration names: the famous places, the
 # station types. Each needs a level after the upgrade's sale that names some.

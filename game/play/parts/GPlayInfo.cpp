@@ -736,7 +736,7 @@ bool GPlayInfo::unhover(BaseNode* node) {
         isName(name, n.FactoriesBuildList)) {
         showNode(m_incomeGuestsInfoNode, false);
         showNode(m_guestsInfoNode, false);
-        if (m_previewedPlace) m_previewedPlace->previewBuilding(nullptr);
+        if (m_previewedPlace) m_previewedPlace->getView().previewBuilding(nullptr);
         m_previewedPlace = nullptr;
         m_previewedType = nullptr;
         showBuildPreview(nullptr, nullptr);
@@ -766,7 +766,7 @@ bool GPlayInfo::unhover(BaseNode* node) {
         m_previewedType = nullptr;
         showBuildPreview(nullptr, nullptr);
         if (!levelScene() || building != levelScene()->getFocusedBuilding())
-            building->showServeArea(nullptr);
+            building->getView().showServeArea(nullptr);
     } else {
         return false;
     }
@@ -778,12 +778,12 @@ void GPlayInfo::showBuildPreview(GBuildingConfig* type, GBuildingNode* place) {
     GGameLevelScene* level = levelScene();
     if (level)
         for (const CRefPtr<GBuildingNode>& lot : level->getBuildings())
-            lot->setHighlightColor(NoHighlight);
-    if (place) place->showServeArea(type);
+            lot->getView().setHighlightColor(NoHighlight);
+    if (place) place->getView().showServeArea(type);
     GBuildingNode* focused = level ? level->getFocusedBuilding() : nullptr;
     // The focused lot keeps its own serve area in view.
-    if (focused && focused != place) focused->showServeArea(focused->getCurrentType());
-    if (place) place->setHighlightColor(GBuildingNode::HighlightFocus);
+    if (focused && focused != place) focused->getView().showServeArea(focused->getCurrentType());
+    if (place) place->getView().setHighlightColor(GBuildingView::HighlightFocus);
 }
 
 void GPlayInfo::hoverBuildEntry(ListNode* list, s32 kind, GBuildingConfig* type, s32 item) {
@@ -792,7 +792,7 @@ void GPlayInfo::hoverBuildEntry(ListNode* list, s32 kind, GBuildingConfig* type,
     if (!type) {
         showNode(m_incomeGuestsInfoNode, false);
         showNode(m_guestsInfoNode, false);
-        if (m_previewedPlace) m_previewedPlace->previewBuilding(nullptr);
+        if (m_previewedPlace) m_previewedPlace->getView().previewBuilding(nullptr);
         m_previewedPlace = nullptr;
         m_previewedType = nullptr;
         showBuildPreview(nullptr, nullptr);
@@ -805,7 +805,7 @@ void GPlayInfo::hoverBuildEntry(ListNode* list, s32 kind, GBuildingConfig* type,
     m_previewedType = type;
     showEntryCostTooltip(list, item, type);
     showBuildPreview(type, place);
-    place->previewBuilding(type);
+    place->getView().previewBuilding(type);
     updateBuildTabHint(kind, list->getParent(), type, place);
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
 #include <string>
 
 #include "game/level/GBuildingKindTraits.h"
@@ -67,6 +68,9 @@ TEST(BuildingKindTraits, EveryKindHasItsRow) {
         {2147483647, false, false, false, false, false, false, true, true, true, false,
          KindPanelLodging, nullptr, nullptr, "", "InProgress_Repare", "InProgress_Feature"},
     };
+    s32 kinds = 0;
+    for (const Row& r : rows) kinds += r.kind >= 0 && r.kind < BuildingKindCount ? 1 : 0;
+    EXPECT_EQ(kinds, BuildingKindCount) << "a kind without its expected row here";
     for (const Row& r : rows) {
         SCOPED_TRACE(r.kind);
         const GBuildingKindTraits& t = traitsOf(r.kind);
@@ -96,9 +100,28 @@ TEST(BuildingKindTraits, EveryKindHasItsRow) {
     }
 }
 
+// Every kind up to the count has a row of its own under a name of its own (the content's
+// generators write a kind by that name); the count and past it are numbers no kind has.
+TEST(BuildingKindTraits, EveryKindUpToTheCountHasItsNamedRow) {
+    const GBuildingKindTraits& unknown = traitsOf(-1);
+    EXPECT_EQ(unknown.name, nullptr);
+    EXPECT_EQ(&traitsOf(BuildingKindCount), &unknown);
+    std::set<std::string> names;
+    for (s32 kind = BuildingKindLodging; kind < BuildingKindCount; ++kind) {
+        SCOPED_TRACE(kind);
+        const GBuildingKindTraits& t = traitsOf(kind);
+        EXPECT_NE(&t, &unknown);
+        ASSERT_NE(t.name, nullptr) << "the kind has no row in the traits table";
+        EXPECT_STRNE(t.name, "");
+        EXPECT_TRUE(names.insert(t.name).second) << t.name << " names two kinds";
+    }
+    EXPECT_STREQ(traitsOf(BuildingKindLodging).name, "Lodging");
+    EXPECT_STREQ(traitsOf(BuildingKindAquaPark).name, "AquaPark");
+}
+
 // A hint has its disabled form exactly when it has its enabled one; a work has its hint key.
 TEST(BuildingKindTraits, HintsAndWorkNamesComeInPairs) {
-    for (s32 kind = -1; kind <= BuildingKindAquaPark + 1; ++kind) {
+    for (s32 kind = -1; kind <= BuildingKindCount; ++kind) {
         SCOPED_TRACE(kind);
         const GBuildingKindTraits& t = traitsOf(kind);
         for (const GKindHint* hint : {&t.restoreHint, &t.serviceHint})

@@ -86,22 +86,23 @@ TEST_F(LotTest, PartsAreFoundOrMadeOnceAndStayInternal) {
     ControlNode* instance = a->getTemplateInstance();
     ASSERT_TRUE(instance);
     // The template's own parts are taken where they stand.
-    EXPECT_EQ(a->getSmileIcon(), instance->findChildByName("SmileIcon", 1));
-    EXPECT_EQ(a->getWorkersText(), instance->findChildByName("WorkersText", 1));
-    EXPECT_EQ(a->getSelector(), instance->findChildByName("Selector", 1));
-    EXPECT_EQ(a->getStarIcons(), instance->findChildByName("StarIcons", 1));
-    EXPECT_EQ(a->getStars().size(), 3u);
+    EXPECT_EQ(a->getView().getSmileIcon(), instance->findChildByName("SmileIcon", 1));
+    EXPECT_EQ(a->getView().getWorkersText(), instance->findChildByName("WorkersText", 1));
+    EXPECT_EQ(a->getView().getSelector(), instance->findChildByName("Selector", 1));
+    EXPECT_EQ(a->getView().getStarIcons(), instance->findChildByName("StarIcons", 1));
+    EXPECT_EQ(a->getView().getStars().size(), 3u);
     // The rest are clones of the collection's templates under the lot, internal and hidden.
-    for (BaseNode* part : {a->getForSaleNode(), a->getPhoneIcon(), a->getServeAreaNode(),
-                           a->getFeatureIcon(0), a->getFeatureIcon(1), a->getMoneyBurst()}) {
+    const GBuildingView& look = a->getView();
+    for (BaseNode* part : {look.getForSaleNode(), look.getPhoneIcon(), look.getServeAreaNode(),
+                           look.getFeatureIcon(0), look.getFeatureIcon(1), look.getMoneyBurst()}) {
         ASSERT_TRUE(part);
         EXPECT_EQ(part->getParent(), a);
         EXPECT_TRUE(part->isInternal());
         EXPECT_FALSE(part->isVisible());
     }
-    ASSERT_TRUE(a->getPriceText());
-    EXPECT_EQ(a->getPriceText()->getParent(), a->getForSaleNode());
-    EXPECT_FALSE(a->getWorkersText()->isVisible());
+    ASSERT_TRUE(a->getView().getPriceText());
+    EXPECT_EQ(a->getView().getPriceText()->getParent(), a->getView().getForSaleNode());
+    EXPECT_FALSE(a->getView().getWorkersText()->isVisible());
 
     const size_t children = a->getChildCount();
     a->applyTemplate();
@@ -155,10 +156,10 @@ TEST_F(LotTest, StarsFollowLevelOwnerTypeAndTheHiddenStar) {
     for (const Case& c : cases) {
         a->setType(w.type(c.type), false);
         a->setOwned(c.owned);
-        a->showStars(-1, c.hidden);
-        EXPECT_EQ(a->getStarIcons()->isVisible(), c.rowShown) << c.type;
+        a->getView().showStars(-1, c.hidden);
+        EXPECT_EQ(a->getView().getStarIcons()->isVisible(), c.rowShown) << c.type;
         for (size_t i = 0; i < c.shown.size(); ++i) {
-            auto* star = static_cast<SpriteNode*>(a->getStars()[i].get());
+            auto* star = static_cast<SpriteNode*>(a->getView().getStars()[i].get());
             EXPECT_EQ(star->isVisible(), c.shown[i] != 0) << c.type << " " << i;
             if (c.shown[i] == 0) continue;
             ASSERT_TRUE(star->getAtlasTexture()) << c.type << " " << i;
@@ -171,7 +172,7 @@ TEST_F(LotTest, StarsFollowLevelOwnerTypeAndTheHiddenStar) {
     }
     a->setType(w.type("Hotel3"), false);
     a->setOwned(true);
-    const vector3df p = a->getStarPosition();  // star 2 of the row at (10, 40) in the lot
+    const vector3df p = a->getView().getStarPosition();  // star 2 of the row at (10, 40) in the lot
     EXPECT_EQ(p, vector3df(100.0f + 10.0f + 10.0f + 10.0f, 300.0f + 40.0f + 10.0f, 0.0f));
 }
 
@@ -193,7 +194,7 @@ TEST_F(LotTest, TheSmileShowsTheBonusTruncatedWithItsColour) {
         w.configuration->IncomeBonus1 = c.bonus;
         a->setLuckinessType(1);
         EXPECT_FLOAT_EQ(a->getIncomeBonus(), c.bonus);
-        BaseNode* smile = a->getSmileIcon();
+        BaseNode* smile = a->getView().getSmileIcon();
         ASSERT_TRUE(smile);
         if (!c.text) {
             EXPECT_FALSE(smile->isVisible());
@@ -209,19 +210,20 @@ TEST_F(LotTest, TheSmileShowsTheBonusTruncatedWithItsColour) {
     // Without the level's luckiness display the smile is hidden and let go.
     w.configuration->IsBuildingPlaceLuckinessOn = false;
     a->applyTemplate();
-    EXPECT_EQ(a->getSmileIcon(), nullptr);
+    EXPECT_EQ(a->getView().getSmileIcon(), nullptr);
 }
 
 TEST_F(LotTest, WorkersCountTakesTheSmilesPlace) {
     ASSERT_TRUE(loadRow({{"A", "Hotel1"}}));
     w.start();
     GBuildingNode* a = w.lotNamed("A");
-    a->showWorkersCount(3);
-    ASSERT_TRUE(a->getWorkersText()->isVisible());
-    EXPECT_EQ(textOf(a->getWorkersText()), "x3");
-    EXPECT_EQ(a->getWorkersText()->getPosition(), vector3df(90.0f, 5.0f, 0.0f));  // the smile's
-    a->showWorkersCount(0);
-    EXPECT_FALSE(a->getWorkersText()->isVisible());
+    a->getView().showWorkersCount(3);
+    ASSERT_TRUE(a->getView().getWorkersText()->isVisible());
+    EXPECT_EQ(textOf(a->getView().getWorkersText()), "x3");
+    // at the smile's place
+    EXPECT_EQ(a->getView().getWorkersText()->getPosition(), vector3df(90.0f, 5.0f, 0.0f));
+    a->getView().showWorkersCount(0);
+    EXPECT_FALSE(a->getView().getWorkersText()->isVisible());
 }
 
 TEST_F(LotTest, StateCues) {
@@ -277,7 +279,7 @@ TEST_F(LotTest, RestoringASnapshotTurnsActiveFeaturesToRecharging) {
     EXPECT_EQ(a->getFeatureStates()[0].remaining, 5000);  // (1 - 6000 / 8000) x 20000
     EXPECT_EQ(a->getFeatureState(1), GBuildingFeatureState::Ready);
     EXPECT_EQ(w.statesOf("A"), (std::vector<std::string>{"Feature1Stop"}));
-    EXPECT_EQ(LotWorld::runningState(a->getFeatureIcon(0)), "Recharging");
+    EXPECT_EQ(LotWorld::runningState(a->getView().getFeatureIcon(0)), "Recharging");
 
     // A feature whose new type has no duration recharges fully instead of dividing by zero.
     auto type = CRefPtr<GBuildingConfig>::fromRaw(w.type("REAgency")->copy());
@@ -296,11 +298,11 @@ TEST_F(LotTest, ProblemStatesFromTypesAndTheirIcons) {
     GBuildingNode* a = w.lotNamed("A");
     a->setType(w.type("Ruin"), false);
     EXPECT_EQ(a->getProblemState(), BuildingProblemRuin);
-    EXPECT_EQ(a->getProblemIcon(), nullptr);
+    EXPECT_EQ(a->getView().getProblemIcon(), nullptr);
     a->setProblemState(BuildingProblemServiceB);
-    ASSERT_TRUE(a->getProblemIcon());
-    EXPECT_EQ(a->getProblemIcon()->getNameId(), id("RepairIcon"));
-    EXPECT_EQ(LotWorld::runningState(a->getProblemIcon()), "Active");
+    ASSERT_TRUE(a->getView().getProblemIcon());
+    EXPECT_EQ(a->getView().getProblemIcon()->getNameId(), id("RepairIcon"));
+    EXPECT_EQ(LotWorld::runningState(a->getView().getProblemIcon()), "Active");
     a->setProblemState(BuildingProblemDirty);
     EXPECT_EQ(childrenNamed(a, "RepairIcon").size(), 0u);
     ASSERT_EQ(childrenNamed(a, "DirtyIcon").size(), 1u);
@@ -334,33 +336,33 @@ TEST_F(LotTest, HighlightTintsSpritesButNotTheParts) {
     auto* selector = static_cast<SpriteNode*>(w.sprite(a, "Selector"));
     auto* inside = static_cast<SpriteNode*>(w.sprite(a->getTemplateInstance(), "Window"));
     auto* star = static_cast<SpriteNode*>(w.sprite(a->getTemplateInstance(), "StarIcons"));
-    a->setHighlightColor(GBuildingNode::HighlightFocus);
-    EXPECT_EQ(plain->getTintColor(), GBuildingNode::HighlightFocus);
+    a->getView().setHighlightColor(GBuildingView::HighlightFocus);
+    EXPECT_EQ(plain->getTintColor(), GBuildingView::HighlightFocus);
     EXPECT_EQ(plain->getBlendType(), SpriteNode::BlendAdditive);
-    EXPECT_EQ(inside->getTintColor(), GBuildingNode::HighlightFocus);
+    EXPECT_EQ(inside->getTintColor(), GBuildingView::HighlightFocus);
     EXPECT_EQ(selector->getTintColor(), 0xFFFFFFFFu);
     EXPECT_EQ(selector->getBlendType(), SpriteNode::BlendNormal);
     EXPECT_EQ(star->getTintColor(), 0xFFFFFFFFu);
     // A translucent template instance keeps its sprites as they are.
     inside->setTintColor(0xFFFFFFFFu);
     a->getTemplateInstance()->setTintColor(0xCCFFFFFFu);
-    a->setHighlightColor(GBuildingNode::HighlightBonus);
+    a->getView().setHighlightColor(GBuildingView::HighlightBonus);
     EXPECT_EQ(inside->getTintColor(), 0xFFFFFFFFu);
-    EXPECT_EQ(plain->getTintColor(), GBuildingNode::HighlightBonus);
+    EXPECT_EQ(plain->getTintColor(), GBuildingView::HighlightBonus);
 }
 
 TEST_F(LotTest, PreviewShowsATypeTranslucentOnAnEmptyPlaceOnly) {
     ASSERT_TRUE(loadRow({{"A", "Empty"}, {"B", "Hotel1"}}));
     w.start();
     GBuildingNode* a = w.lotNamed("A");
-    a->previewBuilding(w.type("Hotel1"));
+    a->getView().previewBuilding(w.type("Hotel1"));
     EXPECT_EQ(a->getTemplateName(), id("Hotel1"));
     EXPECT_EQ(a->getTemplateInstance()->getTintColor(), 0xCCFFFFFFu);
-    a->previewBuilding(nullptr);
+    a->getView().previewBuilding(nullptr);
     EXPECT_EQ(a->getTemplateName(), id("Empty"));
     EXPECT_EQ(a->getTemplateInstance()->getTintColor(), 0xFFFFFFFFu);
     GBuildingNode* b = w.lotNamed("B");
-    b->previewBuilding(w.type("Hotel3"));
+    b->getView().previewBuilding(w.type("Hotel3"));
     EXPECT_EQ(b->getTemplateName(), id("Hotel1"));
 }
 
@@ -387,10 +389,10 @@ TEST_F(LotTest, ReapplyingOnSaleDrawsANewCountdown) {
     GBuildingNode* a = w.lotNamed("A");
     a->setForSale(true);
     EXPECT_EQ(w.cues(), (std::vector<std::string>{"ForSale"}));
-    EXPECT_TRUE(a->getForSaleNode()->isVisible());
-    BaseNode* progress = a->getForSaleNode()->findChildByName("Progress", 1);
+    EXPECT_TRUE(a->getView().getForSaleNode()->isVisible());
+    BaseNode* progress = a->getView().getForSaleNode()->findChildByName("Progress", 1);
     EXPECT_TRUE(progress->isVisible());
-    EXPECT_TRUE(a->getForSaleNode()->findChildByName("Bg", 1)->isVisible());
+    EXPECT_TRUE(a->getView().getForSaleNode()->findChildByName("Bg", 1)->isVisible());
     const s32 first = a->getSaleTimerTotal();
     EXPECT_GE(first, 10000);
     EXPECT_LE(first, 60000);
@@ -416,7 +418,7 @@ TEST_F(LotTest, PricesAndOffers) {
     a->setForSale(true);
     EXPECT_FLOAT_EQ(a->getPrice(), 90.0f);
     EXPECT_FLOAT_EQ(a->getPrice(w.type("Hotel3")), 900.0f);  // another type: its SellPrice
-    EXPECT_EQ(textOf(a->getPriceText()), "90");
+    EXPECT_EQ(textOf(a->getView().getPriceText()), "90");
 
     // The offer: price x multiplier to the nearest thousand.
     a->setForSale(false);
@@ -582,8 +584,8 @@ TEST_F(LotTest, TheFirstLotToClaimKeepsTheGuests) {
     EXPECT_EQ(w.lotNamed("Second")->countServedGuests(nullptr), 0);
     // Serving types are highlighted when the hotel's own type is shown.
     auto* roof = static_cast<SpriteNode*>(w.sprite(w.lotNamed("First"), "Roof"));
-    hotel->showServeArea(hotel->getCurrentType());
-    EXPECT_EQ(roof->getTintColor(), GBuildingNode::HighlightGuests);
+    hotel->getView().showServeArea(hotel->getCurrentType());
+    EXPECT_EQ(roof->getTintColor(), GBuildingView::HighlightGuests);
 }
 
 TEST_F(LotTest, TheServeAreaCoversTheServedLotsOnTheGrid) {
@@ -592,18 +594,18 @@ TEST_F(LotTest, TheServeAreaCoversTheServedLotsOnTheGrid) {
     w.start();
     GBuildingNode* shop = w.lotNamed("Shop");
     auto* roof = static_cast<SpriteNode*>(w.sprite(w.lotNamed("Hotel"), "Roof"));
-    shop->showServeArea(w.type("Shop"));
-    BaseNode* area = shop->getServeAreaNode();
+    shop->getView().showServeArea(w.type("Shop"));
+    BaseNode* area = shop->getView().getServeAreaNode();
     ASSERT_TRUE(area->isVisible());
     // The box from (100, 300) to (385, 360): 280 x 120 on the grid of 40.
     EXPECT_EQ(area->getBounds(), vector3df(280.0f, 120.0f, 0.0f));
     EXPECT_EQ(area->getPivotPoint(), vector2df(140.0f, 60.0f));
     EXPECT_EQ(area->getPosition(), vector3df(142.5f, 30.0f, -500.0f));
     EXPECT_EQ(LotWorld::runningState(area), "Blue");
-    EXPECT_EQ(roof->getTintColor(), GBuildingNode::HighlightBonus);
-    shop->showServeArea(w.type("Cafe"));
+    EXPECT_EQ(roof->getTintColor(), GBuildingView::HighlightBonus);
+    shop->getView().showServeArea(w.type("Cafe"));
     EXPECT_EQ(LotWorld::runningState(area), "Green");
-    shop->showServeArea(nullptr);
+    shop->getView().showServeArea(nullptr);
     EXPECT_FALSE(area->isVisible());
 }
 
@@ -616,7 +618,7 @@ TEST_F(LotTest, ABoostingFeaturePaysInQuartersAndRecharges) {
     GBuildingNode* cafe = w.lotNamed("Cafe");
     cafe->startFeature(0);
     EXPECT_EQ(cafe->getFeatureState(0), GBuildingFeatureState::Active);
-    EXPECT_EQ(LotWorld::runningState(cafe->getFeatureIcon(0)), "Active");
+    EXPECT_EQ(LotWorld::runningState(cafe->getView().getFeatureIcon(0)), "Active");
     // Each payment: 10 guests x 4 x 0.25.
     const u32 period = GBuildingNode::UpdatePeriodMs;
     std::vector<u32> paidAt;
@@ -646,7 +648,7 @@ TEST_F(LotTest, ABoostingFeaturePaysInQuartersAndRecharges) {
     EXPECT_EQ(ready, 42000u);
     EXPECT_EQ(parents.features, (std::vector<s32>{0}));
     EXPECT_EQ(std::count(parents.ids.begin(), parents.ids.end(), GameEventBuildingProcessEnded), 1);
-    EXPECT_EQ(LotWorld::runningState(cafe->getFeatureIcon(0)), "Ready");
+    EXPECT_EQ(LotWorld::runningState(cafe->getView().getFeatureIcon(0)), "Ready");
     w.screen->removePreReceiver(&parents);
 }
 
@@ -659,24 +661,25 @@ TEST_F(LotTest, AnOwnedLotOnSaleWaitsGetsAnOfferAndTheOfferExpires) {
     GBuildingNode* a = w.lotNamed("A");
     a->setForSale(true);
     EXPECT_EQ(a->getSaleTimerTotal(), 1000);
-    EXPECT_FALSE(a->getPhoneIcon()->isVisible());
+    EXPECT_FALSE(a->getView().getPhoneIcon()->isVisible());
     a->advanceOfferTimer(1000);
     EXPECT_FALSE(a->hasBuyOffer());
     a->advanceOfferTimer(50);
     ASSERT_TRUE(a->hasBuyOffer());
-    EXPECT_TRUE(a->getPhoneIcon()->isVisible());
-    EXPECT_EQ(LotWorld::runningState(a->getPhoneIcon()), "Active");
+    EXPECT_TRUE(a->getView().getPhoneIcon()->isVisible());
+    EXPECT_EQ(LotWorld::runningState(a->getView().getPhoneIcon()), "Active");
     EXPECT_EQ(a->getSaleTimerTotal(), 2000);
-    EXPECT_EQ(textOf(a->getPriceText()), "1,000");
+    EXPECT_EQ(textOf(a->getView().getPriceText()), "1,000");
     EXPECT_EQ(w.cues(), (std::vector<std::string>{"ForSale", "BuyRequest"}));
     a->advanceOfferTimer(1000);
-    BaseNode* sector = a->getPhoneIcon()->findChildByName("Progress", 1)->getChildren()[1];
+    BaseNode* sector =
+        a->getView().getPhoneIcon()->findChildByName("Progress", 1)->getChildren()[1];
     EXPECT_EQ(static_cast<GEllipseSectorNode*>(sector)->Angle2, 180);
     a->advanceOfferTimer(1050);
     EXPECT_FALSE(a->hasBuyOffer());
-    EXPECT_FALSE(a->getPhoneIcon()->isVisible());
+    EXPECT_FALSE(a->getView().getPhoneIcon()->isVisible());
     EXPECT_EQ(a->getSaleTimerTotal(), 1000);
-    EXPECT_EQ(textOf(a->getPriceText()), "900");
+    EXPECT_EQ(textOf(a->getView().getPriceText()), "900");
 }
 
 TEST_F(LotTest, ALotOnSaleByTheLevelLeavesTheSaleOnTime) {
@@ -686,11 +689,12 @@ TEST_F(LotTest, ALotOnSaleByTheLevelLeavesTheSaleOnTime) {
     GBuildingNode* a = w.lotNamed("A");
     a->setForSale(true);
     a->advanceOfferTimer(500);
-    BaseNode* sector = a->getForSaleNode()->findChildByName("Progress", 1)->getChildren()[1];
+    BaseNode* sector =
+        a->getView().getForSaleNode()->findChildByName("Progress", 1)->getChildren()[1];
     EXPECT_EQ(static_cast<GEllipseSectorNode*>(sector)->Angle2, 180);
     a->advanceOfferTimer(550);
     EXPECT_FALSE(a->isForSale());
-    EXPECT_FALSE(a->getForSaleNode()->isVisible());
+    EXPECT_FALSE(a->getView().getForSaleNode()->isVisible());
 }
 
 TEST_F(LotTest, TheClockTurnsColoursAndAlertsOnce) {
@@ -698,24 +702,24 @@ TEST_F(LotTest, TheClockTurnsColoursAndAlertsOnce) {
     BaseNode* clock = world.clock(world.screen.get(), "Clock");
     auto* sector = static_cast<GEllipseSectorNode*>(clock->getChildren()[1]);
     BaseNode* hand = clock->getChildren()[2];
-    GBuildingNode::setCountdownClock(clock, 0.0f);
+    GBuildingView::setCountdownClock(clock, 0.0f);
     EXPECT_EQ(sector->Angle2, 0);
     EXPECT_EQ(sector->FillColor, 0xFF00FF00u);
-    GBuildingNode::setCountdownClock(clock, 0.5f);
+    GBuildingView::setCountdownClock(clock, 0.5f);
     EXPECT_EQ(sector->Angle2, 180);
     EXPECT_EQ(sector->FillColor, 0xFFFFFF00u);
     EXPECT_EQ(hand->getRotation(), vector3df(0.0f, 0.0f, 180.0f));
     EXPECT_TRUE(world.cues().empty());
-    GBuildingNode::setCountdownClock(clock, 0.8f);
+    GBuildingView::setCountdownClock(clock, 0.8f);
     EXPECT_EQ(sector->Angle2, 288);
     EXPECT_EQ(sector->FillColor, 0xFFFF6600u);
     EXPECT_EQ(LotWorld::runningState(sector), "Alert");
-    GBuildingNode::setCountdownClock(clock, 0.9f);
+    GBuildingView::setCountdownClock(clock, 0.9f);
     EXPECT_EQ(world.cues(), (std::vector<std::string>{"TimedActionEnd"}));
     // A node with too few children shows nothing.
     BaseNode* small = world.base(world.screen.get(), "Small");
     world.sprite(small, "Face");
-    GBuildingNode::setCountdownClock(small, 0.5f);
+    GBuildingView::setCountdownClock(small, 0.5f);
     EXPECT_EQ(small->getChildren()[0]->getRotation(), vector3df(0.0f, 0.0f, 0.0f));
 }
 
@@ -768,7 +772,8 @@ TEST_F(LotTest, ASaleOfNoLengthEndsAtOnce) {
     a->setForSale(true);
     EXPECT_EQ(a->getSaleTimerTotal(), 0);
     a->advanceOfferTimer(0);
-    BaseNode* sector = a->getForSaleNode()->findChildByName("Progress", 1)->getChildren()[1];
+    BaseNode* sector =
+        a->getView().getForSaleNode()->findChildByName("Progress", 1)->getChildren()[1];
     EXPECT_EQ(static_cast<GEllipseSectorNode*>(sector)->Angle2, 360);
     EXPECT_TRUE(a->isForSale());
     a->advanceOfferTimer(GBuildingNode::UpdatePeriodMs);
@@ -781,10 +786,10 @@ TEST_F(LotTest, FeatureIconsFollowTheUnlockedFeatures) {
     ASSERT_TRUE(loadRow({{"A", "REAgency"}}));
     w.start();
     GBuildingNode* a = w.lotNamed("A");
-    BaseNode* icon1 = a->getFeatureIcon(0);
-    BaseNode* icon2 = a->getFeatureIcon(1);
+    BaseNode* icon1 = a->getView().getFeatureIcon(0);
+    BaseNode* icon2 = a->getView().getFeatureIcon(1);
     ASSERT_TRUE(icon1 && icon2);
-    a->updateFeatureIcons();
+    a->getView().updateFeatureIcons();
     EXPECT_FALSE(a->isFeatureUnlocked(0));  // no upgrades record yet
     EXPECT_FALSE(icon1->isVisible());
 
@@ -794,7 +799,7 @@ TEST_F(LotTest, FeatureIconsFollowTheUnlockedFeatures) {
     EXPECT_TRUE(a->isFeatureUnlocked(0));
     EXPECT_FALSE(a->isFeatureUnlocked(1));
     EXPECT_FALSE(a->isFeatureUnlocked(2));  // beyond the type's features
-    a->updateFeatureIcons();
+    a->getView().updateFeatureIcons();
     EXPECT_TRUE(icon1->isVisible());
     EXPECT_FALSE(icon2->isVisible());
     EXPECT_EQ(icon1->getPosition(), vector3df(40.0f, 70.0f, 0.0f));  // between (20, 70), (60, 70)
@@ -810,21 +815,21 @@ TEST_F(LotTest, FeatureIconsFollowTheUnlockedFeatures) {
     both->collect(table.get(), nullptr, 0);
     w.level->setUpgradeEffects(both.get());
     EXPECT_TRUE(a->isFeatureUnlocked(1));
-    a->updateFeatureIcons();
+    a->getView().updateFeatureIcons();
     EXPECT_TRUE(icon1->isVisible());
     EXPECT_TRUE(icon2->isVisible());
     EXPECT_EQ(icon1->getPosition(), vector3df(20.0f, 70.0f, 0.0f));
     EXPECT_EQ(icon2->getPosition(), vector3df(60.0f, 70.0f, 0.0f));
 
-    a->showWorkersCount(3);
+    a->getView().showWorkersCount(3);
     EXPECT_FALSE(icon1->isVisible());
     EXPECT_FALSE(icon2->isVisible());
-    a->showWorkersCount(0);
+    a->getView().showWorkersCount(0);
     EXPECT_TRUE(icon1->isVisible());
     a->setOwned(false);
     EXPECT_FALSE(icon1->isVisible());
     a->setOwned(true);
     a->setProblemState(BuildingProblemBroken);  // not working
-    a->updateFeatureIcons();
+    a->getView().updateFeatureIcons();
     EXPECT_FALSE(icon1->isVisible());
 }

@@ -382,19 +382,19 @@ TEST_F(ProcessTest, AnUpgradedLodgingsNewStarFliesIntoItsRow) {
         running = tick(p.get());
         if (p->getStarPhase() == GConstructionProcess::StarFlying && !sawHiddenStar) {
             sawHiddenStar = true;
-            ASSERT_GE(hotel->getStars().size(), 2u);
-            EXPECT_FALSE(hotel->getStars()[1]->isVisible());
-            EXPECT_TRUE(hotel->getStars()[0]->isVisible());
+            ASSERT_GE(hotel->getView().getStars().size(), 2u);
+            EXPECT_FALSE(hotel->getView().getStars()[1]->isVisible());
+            EXPECT_TRUE(hotel->getView().getStars()[0]->isVisible());
             ASSERT_TRUE(p->getStarEffect());
             EXPECT_TRUE(p->getStarEffect()->isVisible());
-            const vector3df star = hotel->getStarPosition();
+            const vector3df star = hotel->getView().getStarPosition();
             EXPECT_FLOAT_EQ(p->getStarEffect()->getPosition().X, star.X);
             EXPECT_FLOAT_EQ(p->getStarEffect()->getPosition().Z, 3000.0f);
         }
     }
     EXPECT_TRUE(sawHiddenStar);
     EXPECT_FALSE(running);
-    EXPECT_TRUE(hotel->getStars()[1]->isVisible());
+    EXPECT_TRUE(hotel->getView().getStars()[1]->isVisible());
     EXPECT_FALSE(p->getStarEffect());
     EXPECT_TRUE(world->getChildren().empty());
 }

@@ -355,12 +355,12 @@ public:
                 if (cell.lot->getFeatureState(i) == GBuildingFeatureState::Active)
                     print("part", cell.name, "Feature" + std::to_string(i + 1) + "Running",
                           image->getAbsoluteBoundsRect());
-            const BaseNode* parts[] = {cell.lot->getProblemIcon(),
-                                       cell.lot->getPhoneIcon(),
-                                       cell.lot->getForSaleNode(),
-                                       cell.lot->getFeatureIcon(0),
-                                       cell.lot->getStarIcons(),
-                                       cell.lot->getSmileIcon(),
+            const BaseNode* parts[] = {cell.lot->getView().getProblemIcon(),
+                                       cell.lot->getView().getPhoneIcon(),
+                                       cell.lot->getView().getForSaleNode(),
+                                       cell.lot->getView().getFeatureIcon(0),
+                                       cell.lot->getView().getStarIcons(),
+                                       cell.lot->getView().getSmileIcon(),
                                        instance ? instance->findChildByName("Ruin", 1) : nullptr,
                                        instance ? instance->findChildByName("Rubble", 1) : nullptr};
             for (const BaseNode* part : parts) {
@@ -446,8 +446,8 @@ private:
         if (ControlNode* instance = lot->getTemplateInstance())
             if (BaseNode* ruin = instance->findChildByName("Ruin", 1)) ruin->setVisible(false);
         const bool focused = look == "Focus" || look.rfind("Feature", 0) == 0;
-        lot->setHighlightColor(GBuildingNode::HighlightFocus);
-        if (!focused) lot->setHighlightColor(NoHighlight);
+        lot->getView().setHighlightColor(GBuildingView::HighlightFocus);
+        if (!focused) lot->getView().setHighlightColor(NoHighlight);
         if (look == "NotOwned" || look == "WinterNotOwned") lot->setOwned(false);
         if (look == "Dusty") lot->setState(CNameId("DestroySetting1").getId());
         if (look == "Feature1" || look == "Feature2") runFeature(lot, look == "Feature1" ? 0 : 1);

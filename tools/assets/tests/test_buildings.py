@@ -1,5 +1,6 @@
 """The buildings catalogue: the hotel families' growth, the fixed figures and the file."""
 import unittest
+from xml.etree import ElementTree
 
 from assets import buildings
 from assets.tests.test_content import read_xml
@@ -18,6 +19,20 @@ class CatalogueTest(unittest.TestCase):
         names = [b["Name"] for b in buildings.catalogue()]
         self.assertEqual(len(names), 28)
         self.assertEqual(len(set(names)), 28)
+
+    def test_a_kind_is_written_as_the_number_the_code_gives_its_name(self):
+        root = ElementTree.fromstring(buildings.catalogue_text())
+        files = {properties_of(b)["Name"][1]: b for b in root.findall("Building")}
+        for name, kind in (("BuildingPlace", "Lodging"), ("Camping1", "Lodging"),
+                           ("CityMall", "Amenity"), ("Statue", "Decoration"),
+                           ("AquaPark", "AquaPark")):
+            self.assertEqual(by_name()[name]["Type"], kind)
+            self.assertEqual(properties_of(files[name])["Type"],
+                             ("int", str(buildings.BUILDING_KINDS[kind])), name)
+        # The numbers stored files hold; a name the code does not give is refused.
+        self.assertEqual(buildings.kind_number("AquaPark"), 7)
+        with self.assertRaisesRegex(ValueError, "no building kind 'Aquapark'"):
+            buildings.kind_number("Aquapark")
 
     def test_hotels_grow_by_fixed_factors_per_level(self):
         types = by_name()
@@ -57,16 +72,18 @@ class CatalogueTest(unittest.TestCase):
         self.assertFalse(buildings.text_keys() - keys)
 
     def test_the_restore_button_hints_name_the_building_they_restore(self):
-        # The play screen picks a ruin's restore hints by the type's kind (Type 3 to 7): every
-        # kind the catalogue holds gets hints that speak of its own building.
-        hints = {3: ("Hint_BuildingTabRestoreFishingCenter",
-                     "Hint_BuildingTabCantRestoreFishingCenter"),
-                 4: ("Hint_BuildingTabObservationBuild", "Hint_BuildingTabObservationCantBuild"),
-                 5: ("Hint_BuildingTabPyramidClean", "Hint_BuildingTabCantPyramidClean"),
-                 6: ("Hint_BuildingTabStationBuild", "Hint_BuildingTabStationCantBuild"),
-                 7: ("Hint_BuildingTabHQBuild", "Hint_BuildingTabHQCantBuild")}
+        # The play screen picks a ruin's restore hints by the type's kind (the kinds after the
+        # decoration): every kind the catalogue holds gets hints that speak of its own building.
+        hints = {"FishingCenter": ("Hint_BuildingTabRestoreFishingCenter",
+                                   "Hint_BuildingTabCantRestoreFishingCenter"),
+                 "Observation": ("Hint_BuildingTabObservationBuild",
+                                 "Hint_BuildingTabObservationCantBuild"),
+                 "Pyramid": ("Hint_BuildingTabPyramidClean", "Hint_BuildingTabCantPyramidClean"),
+                 "Station": ("Hint_BuildingTabStationBuild", "Hint_BuildingTabStationCantBuild"),
+                 "AquaPark": ("Hint_BuildingTabHQBuild", "Hint_BuildingTabHQCantBuild")}
         texts = {s.get("n"): s.text or "" for s in read_xml("strings/Dictionary.xml").iter("s")}
-        ruins = [b for b in buildings.catalogue() if b.get("Type", 0) >= 3]
+        ruins = [b for b in buildings.catalogue()
+                 if buildings.kind_number(b["Type"]) > buildings.kind_number("Decoration")]
         self.assertTrue(ruins)
         for building in ruins:
             name = texts[building["Name"]].lower()

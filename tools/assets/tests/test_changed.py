@@ -38,6 +38,11 @@ class ChangedModulesTest(unittest.TestCase):
         self.assertIn("levels", scene_writers)
         self.assertNotIn("sounds", scene_writers)
 
+    def test_the_building_kinds_pick_every_module_that_runs_the_catalogue(self):
+        catalogue_users = picked("tools/assets/buildings.py")
+        self.assertEqual(picked("tools/assets/buildingkinds.json"), catalogue_users)
+        self.assertIn("buildings", catalogue_users)
+
     def test_a_changed_generator_picks_its_module_and_those_importing_it(self):
         self.assertEqual(picked("tools/assets/sfx.py"), ["sounds"])
         self.assertEqual(picked("tools/assets/startup.py"), ["startup"])

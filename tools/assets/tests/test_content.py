@@ -192,6 +192,36 @@ class LintTest(unittest.TestCase):
         lint.lint_contract_copies(lint.Content(problems), problems)
         self.assertEqual(problems, [])
 
+    def test_the_catalogue_writers_building_kinds_are_the_codes(self):
+        """The catalogue writer's copy of the building kinds against the contract's: a kind
+        missing, added, renumbered or out of order is a problem naming it."""
+        code = {"Lodging": 0, "Amenity": 1, "AquaPark": 2}
+        contract = dict(FIXTURE_CONTRACT, buildingKinds=code)
+
+        def problems_with(copied, data=contract):
+            problems = []
+            lint.lint_building_kinds(lint.Content(problems, lint.Contract(data)), problems, copied)
+            return problems
+
+        self.assertEqual(problems_with(dict(code)), [])
+        cases = [
+            ({"Lodging": 0, "Amenity": 1}, "AquaPark is missing"),
+            (dict(code, Pyramid=3), "Pyramid is no kind of the code"),
+            ({"Lodging": 0, "Amenity": 1, "AquaPark": 7}, "AquaPark is 7, the code's 2"),
+            ({"Lodging": 0, "AquaPark": 2, "Amenity": 1}, "the kinds' order"),
+        ]
+        for copied, difference in cases:
+            with self.subTest(difference):
+                problems = problems_with(copied)
+                self.assertEqual(len(problems), 1, problems)
+                self.assertIn("tools/assets/buildingkinds.json is not the code's building kinds ("
+                              + difference, problems[0])
+        # Without the code's kinds (or its contract) nothing is checked.
+        self.assertEqual(problems_with({}, FIXTURE_CONTRACT), [])
+        problems = []
+        lint.lint_building_kinds(lint.Content(problems), problems, {})
+        self.assertEqual(problems, [])
+
     def test_the_scene_writers_property_tables_are_the_codes(self):
         """The writer's copy of the engine's property tables against the contract's: the game's
         classes are not copied; a class or row missing, added or changed is a problem naming it."""

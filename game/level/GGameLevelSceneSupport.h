@@ -1,0 +1,23 @@
+#pragma once
+
+#include "engine/core/CNameTable.h"
+#include "engine/core/OskelTypes.h"
+
+namespace oskel {
+class BaseNode;
+}
+
+namespace brasquel {
+
+// The small helpers the level scene's files (GGameLevelScene*.cpp) share; no part of its
+// interface.
+namespace levelscene {
+
+oskel::s32 nameOf(const char* name);
+// A node enters a state: its own animator when it has one, else its children's.
+void enterState(oskel::BaseNode* node, oskel::s32 state);
+void playCue(const oskel::CNameId& cue);
+
+}  // namespace levelscene
+
+}  // namespace brasquel
