@@ -8,6 +8,7 @@
 
 #include "engine/content/CResource.h"
 #include "engine/content/IContentManager.h"
+#include "engine/core/CNameTable.h"
 #include "engine/core/CRefPtr.h"
 #include "engine/core/StringUtils.h"
 #include "engine/io/CTextDictionary.h"
@@ -55,6 +56,8 @@ inline oskel::stringw moneyText(const oskel::CTextDictionary* texts, const oskel
 inline oskel::stringw guestsText(const oskel::CTextDictionary* texts, const oskel::stringw& n) {
     return keyText(texts, playtexts::GuestsSign, n);
 }
+
+inline bool isName(oskel::s32 name, const oskel::CNameId& id) { return name == id.getId(); }
 
 inline void setText(oskel::TextNode* node, const oskel::stringw& text) {
     if (node) node->setText(text);
