@@ -122,7 +122,7 @@ void GGamePlayScene::onLoaded() {
     m_actionsTabScene =
         childOfKind<TabSceneNode>(menu, playnames::ActionsTabScene, NodeTypeTabScene);
     if (m_actionsTabScene)
-        for (u32 i = 0; i < TabCount; ++i) {
+        for (u32 i = 0; i < playnames::TabCount; ++i) {
             const std::string name = playnames::TabPrefix + std::to_string(i + 1);
             m_tabs[i] = anyChild(m_actionsTabScene, name.c_str());
         }
@@ -753,7 +753,7 @@ CTextDictionary* GGamePlayScene::texts() const { return dictionary(); }
 IContentManager* GGamePlayScene::content() const { return getContentManager(); }
 
 BaseNode* GGamePlayScene::page(s32 tab) const {
-    return tab >= 0 && static_cast<u32>(tab) < TabCount ? m_tabs[tab] : nullptr;
+    return tab >= 0 && static_cast<u32>(tab) < playnames::TabCount ? m_tabs[tab] : nullptr;
 }
 
 CRefPtr<SceneNode> GGamePlayScene::loadScene(const char* path, s32 typeId) {

@@ -50,33 +50,8 @@ public:
         PendingStartTutorial = 2,
         PendingCheckLevelEnd = 3,
     };
-    // The build lists (and their pages' tab indices).
-    enum EBuildListKind : oskel::s32 {
-        BuildListHotels = 0,
-        BuildListFactories = 1,
-        BuildListJoys = 2,
-    };
-    // The pages of the actions tab scene, by index.
-    enum EActionsTab : oskel::s32 {
-        TabHotels = 0,
-        TabFactories = 1,
-        TabJoys = 2,
-        TabMaterials = 3,
-        TabWorkers = 4,
-        TabBuilding = 5,
-        TabBuy = 6,
-        TabStatus = 7,
-        TabBuyRequest = 8,
-        TabBuildingPlace = 9,
-    };
-    // The number of pages of the actions tab scene.
-    static constexpr oskel::u32 TabCount = 10;
     // The template of the window that shows the level's objective hints.
     static constexpr const char* HintWindowTemplate = playnames::TutorialWindowTemplate;
-    // The number of stars in a rating row.
-    static constexpr oskel::u32 StarCount = 6;
-    // The number of goal boxes on the status page.
-    static constexpr oskel::u32 SummaryGoalCount = 4;
 
     GGamePlayScene(const oskel::CCreationContext& context, oskel::BaseNode* parent = nullptr,
                    oskel::SceneManager* manager = nullptr);
@@ -161,7 +136,7 @@ protected:
     oskel::BaseNode* m_gameMenu = nullptr;
     oskel::TabSceneNode* m_actionsTabScene = nullptr;
     // The pages of the actions tab scene, which the parts fill.
-    oskel::BaseNode* m_tabs[TabCount] = {};
+    oskel::BaseNode* m_tabs[playnames::TabCount] = {};
 
     // ---- Flow ----
     oskel::CRefPtr<GGameLevelScene> m_levelScene;

@@ -39,6 +39,32 @@ constexpr const char* MenuButton = "MenuButton";
 constexpr const char* HelpButton = "HelpButton";
 constexpr const char* GoalsButton = "GoalsButton";
 
+// The pages of the actions tab scene, by index (page n is named "Tab" n + 1).
+enum EActionsTab : oskel::s32 {
+    TabHotels = 0,
+    TabFactories = 1,
+    TabJoys = 2,
+    TabMaterials = 3,
+    TabWorkers = 4,
+    TabBuilding = 5,
+    TabBuy = 6,
+    TabStatus = 7,
+    TabBuyRequest = 8,
+    TabBuildingPlace = 9,
+};
+// The number of pages of the actions tab scene.
+constexpr oskel::u32 TabCount = 10;
+// The build lists (and their pages' tab indices).
+enum EBuildListKind : oskel::s32 {
+    BuildListHotels = 0,
+    BuildListFactories = 1,
+    BuildListJoys = 2,
+};
+// The number of stars in a rating row.
+constexpr oskel::u32 StarCount = 6;
+// The number of goal boxes on the status page.
+constexpr oskel::u32 SummaryGoalCount = 4;
+
 // The menu bar's pop-ups and their texts.
 constexpr const char* IncomeGuestsInfoNode = "IncomeGuestsInfoNode";
 constexpr const char* GuestsInfoNode = "GuestsInfoNode";

@@ -24,7 +24,7 @@ public:
     void fillHotelsBuildList();
     void fillJoysBuildList();
     void fillFactoriesBuildList();
-    // The list of a build-list kind (GGamePlayScene::EBuildListKind), or none.
+    // The list of a build-list kind (playnames::EBuildListKind), or none.
     oskel::ListNode* getBuildList(oskel::s32 kind) const;
     // The kind of the build list, or -1 for another list.
     oskel::s32 getBuildListKind(const oskel::BaseNode* list) const;

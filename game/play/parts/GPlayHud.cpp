@@ -14,7 +14,6 @@
 #include "game/level/GGameLevelScene.h"
 #include "game/level/GLevelConfiguration.h"
 #include "game/play/GGamePlayInfoSupport.h"
-#include "game/play/GGamePlayScene.h"
 #include "game/play/GPlayScreenNames.h"
 #include "game/play/parts/GPlayBinding.h"
 
@@ -32,7 +31,7 @@ using playinfo::truncated;
 namespace {
 
 void bindStars(const BaseNode* parent, std::vector<BaseNode*>& stars) {
-    playbind::bindStars(parent, stars, GGamePlayScene::StarCount);
+    playbind::bindStars(parent, stars, playnames::StarCount);
 }
 
 const CNameId& fullState() {
@@ -90,7 +89,7 @@ void GPlayHud::bind(BaseNode* menu) {
             childOfKind<TextNode>(m_timeNode, playnames::TargetTimeText, NodeTypeText);
         m_clockHand = anyChild(m_timeNode, playnames::LongArrow);
     }
-    if (BaseNode* page = this->page(GGamePlayScene::TabStatus))
+    if (BaseNode* page = this->page(playnames::TabStatus))
         if (BaseNode* rating = anyChild(page, playnames::RatingNode))
             bindStars(rating, m_summaryStars);
     m_materialsAmountTabText =
@@ -111,7 +110,7 @@ void GPlayHud::onLevelChanged() {
 }
 
 void GPlayHud::refreshStatusTexts() {
-    BaseNode* page = this->page(GGamePlayScene::TabStatus);
+    BaseNode* page = this->page(playnames::TabStatus);
     if (!levelScene() || !page) return;
     const GGameLevelScene* level = levelScene();
     const GLevelConfiguration* config = level->getLevelConfiguration();

@@ -20,7 +20,6 @@
 #include "game/level/GBuildingProcess.h"
 #include "game/level/GLevelConfiguration.h"
 #include "game/play/GGamePlayInfoSupport.h"
-#include "game/play/GGamePlayScene.h"
 #include "game/play/GPlayScreenNames.h"
 #include "game/play/GPlayTexts.h"
 #include "game/play/parts/GPlayBinding.h"
@@ -41,7 +40,7 @@ stringc GPlayInfo::typeIconPath(const CNameId& type, bool snow) {
 }
 
 void GPlayInfo::bind(BaseNode* menu) {
-    if (BaseNode* page = this->page(GGamePlayScene::TabBuilding))
+    if (BaseNode* page = this->page(playnames::TabBuilding))
         m_buildingHintText =
             playbind::childOfKind<TextNode>(page, playnames::HintText, NodeTypeText);
     m_incomeGuestsInfoNode = playbind::anyChild(menu, playnames::IncomeGuestsInfoNode);

@@ -74,7 +74,7 @@ public:
     void updateBuildingTabHint(oskel::BaseNode* control);
     void updateBuyTabHint(oskel::BaseNode* control);
     void updateBuyRequestTabHint(oskel::BaseNode* control);
-    // One of the above by the page (GGamePlayScene::EActionsTab); nothing for another page.
+    // One of the above by the page (playnames::EActionsTab); nothing for another page.
     void updatePageHint(oskel::s32 tab, oskel::BaseNode* control);
     // A build list page's hint, label and panel for the hovered type on the lot.
     void updateBuildTabHint(oskel::s32 kind, oskel::BaseNode* page, GBuildingConfig* type,

@@ -17,7 +17,6 @@
 #include "game/level/GBuildingProcess.h"
 #include "game/level/GLevelConfiguration.h"
 #include "game/play/GGamePlayInfoSupport.h"
-#include "game/play/GGamePlayScene.h"
 #include "game/play/GPlayScreenNames.h"
 #include "game/play/GPlayTexts.h"
 #include "game/play/parts/GPlayBinding.h"
@@ -52,9 +51,9 @@ struct BuildPage {
     s32 tab;
 };
 const BuildPage BuildPages[] = {
-    {GGamePlayScene::BuildListHotels, GGamePlayScene::TabHotels},
-    {GGamePlayScene::BuildListJoys, GGamePlayScene::TabJoys},
-    {GGamePlayScene::BuildListFactories, GGamePlayScene::TabFactories},
+    {playnames::BuildListHotels, playnames::TabHotels},
+    {playnames::BuildListJoys, playnames::TabJoys},
+    {playnames::BuildListFactories, playnames::TabFactories},
 };
 
 }  // namespace
@@ -63,16 +62,16 @@ const BuildPage BuildPages[] = {
 
 void GPlayInfo::updatePageHint(s32 tab, BaseNode* control) {
     switch (tab) {
-        case GGamePlayScene::TabBuildingPlace:
+        case playnames::TabBuildingPlace:
             updateBuildingPlaceHint(control);
             break;
-        case GGamePlayScene::TabBuilding:
+        case playnames::TabBuilding:
             updateBuildingTabHint(control);
             break;
-        case GGamePlayScene::TabBuy:
+        case playnames::TabBuy:
             updateBuyTabHint(control);
             break;
-        case GGamePlayScene::TabBuyRequest:
+        case playnames::TabBuyRequest:
             updateBuyRequestTabHint(control);
             break;
         default:
@@ -82,7 +81,7 @@ void GPlayInfo::updatePageHint(s32 tab, BaseNode* control) {
 
 void GPlayInfo::updateBuildingPlaceHint(BaseNode* control) {
     TextNode* hint =
-        scenes::textChildOf(page(GGamePlayScene::TabBuildingPlace), playnames::HintText);
+        scenes::textChildOf(page(playnames::TabBuildingPlace), playnames::HintText);
     if (!hint || !dictionary()) return;
     const GPlayNameIds& n = playNameIds();
     if (!control) {
@@ -102,7 +101,7 @@ void GPlayInfo::updateBuildingPlaceHint(BaseNode* control) {
 }
 
 void GPlayInfo::updateBuyTabHint(BaseNode* control) {
-    TextNode* hint = scenes::textChildOf(page(GGamePlayScene::TabBuy), playnames::HintText);
+    TextNode* hint = scenes::textChildOf(page(playnames::TabBuy), playnames::HintText);
     if (!hint || !dictionary()) return;
     if (!control) {
         hint->setText(stringw(playtexts::HintBuyTab));
@@ -121,7 +120,7 @@ void GPlayInfo::updateBuyTabHint(BaseNode* control) {
 }
 
 void GPlayInfo::updateBuyRequestTabHint(BaseNode* control) {
-    TextNode* hint = scenes::textChildOf(page(GGamePlayScene::TabBuyRequest), playnames::HintText);
+    TextNode* hint = scenes::textChildOf(page(playnames::TabBuyRequest), playnames::HintText);
     if (!hint || !dictionary()) return;
     const GPlayNameIds& n = playNameIds();
     if (!control)
@@ -199,7 +198,7 @@ void GPlayInfo::updateBuildingTabHint(BaseNode* control) {
         if (text) hint->setText(stringw(text));
     }
     fillBuildingInfo(
-        scenes::childOf(page(GGamePlayScene::TabBuilding), playnames::BuildingInfoNode), type,
+        scenes::childOf(page(playnames::TabBuilding), playnames::BuildingInfoNode), type,
         place, true);
 }
 
@@ -215,11 +214,11 @@ void GPlayInfo::updateBuildTabHint(s32 kind, BaseNode* page, GBuildingConfig* ty
     CTextDictionary* texts = dictionary();
     if (!hint || !label || !labelText || !info || !texts) return;
     if (!place) {
-        if (kind == GGamePlayScene::BuildListHotels) {
+        if (kind == playnames::BuildListHotels) {
             hint->setText(stringw(playtexts::HintBuildListHotels));
-        } else if (kind == GGamePlayScene::BuildListFactories) {
+        } else if (kind == playnames::BuildListFactories) {
             hint->setText(stringw(playtexts::HintBuildListFactories));
-        } else if (kind == GGamePlayScene::BuildListJoys) {
+        } else if (kind == playnames::BuildListJoys) {
             hint->setText(stringw(playtexts::HintBuildListJoys));
             label->setText(stringw(playtexts::HintBuildTabJoys));
             labelText->setText(stringw(playtexts::HintBuildTabJoysTip));
@@ -230,7 +229,7 @@ void GPlayInfo::updateBuildTabHint(s32 kind, BaseNode* page, GBuildingConfig* ty
         hint->setText(stringw(playtexts::HintBuildTabBack));
         return;
     }
-    if (kind == GGamePlayScene::BuildListJoys) {
+    if (kind == playnames::BuildListJoys) {
         const bool bonus = type->ServeAreaIncomeBonus > 0.0f;
         label->setText(bonus ? stringw(playtexts::HintBuildTabJoys2)
                              : stringw(playtexts::HintBuildTabJoys1));

@@ -17,7 +17,6 @@
 #include "game/level/GBuildingProcess.h"
 #include "game/level/GLevelConfiguration.h"
 #include "game/play/GGamePlayInfoSupport.h"
-#include "game/play/GGamePlayScene.h"
 #include "game/play/GPlayScreenNames.h"
 #include "game/play/GPlayTexts.h"
 #include "game/play/parts/GPlayBinding.h"

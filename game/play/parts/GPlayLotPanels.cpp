@@ -18,7 +18,6 @@
 #include "game/level/GGameLevelScene.h"
 #include "game/level/GLevelConfiguration.h"
 #include "game/play/GGamePlayInfoSupport.h"
-#include "game/play/GGamePlayScene.h"
 #include "game/play/GPlayOffers.h"
 #include "game/play/GPlayScreenNames.h"
 #include "game/play/parts/GPlayBinding.h"
@@ -73,7 +72,7 @@ bool isFeatureReady(const GBuildingNode* building, s32 index) {
 }  // namespace
 
 void GPlayLotPanels::bind(BaseNode*) {
-    if (BaseNode* page = this->page(GGamePlayScene::TabBuilding)) {
+    if (BaseNode* page = this->page(playnames::TabBuilding)) {
         m_buildingProgressNode =
             playbind::childOfKind<ControlNode>(page, playnames::ProgressNode, NodeTypeControl);
         if (m_buildingProgressNode)
@@ -90,9 +89,9 @@ void GPlayLotPanels::onLevelChanged() {
 
 bool GPlayLotPanels::press(s32 name, bool& consumed) {
     if (name == playNameIds().BackToBuildButton.getId()) {
-        m_context.showPage(GGamePlayScene::TabBuildingPlace);
+        m_context.showPage(playnames::TabBuildingPlace);
         refreshBuildingPlaceTab();
-        m_context.updatePageHint(GGamePlayScene::TabBuildingPlace, nullptr);
+        m_context.updatePageHint(playnames::TabBuildingPlace, nullptr);
         consumed = true;
         return true;
     }
@@ -102,16 +101,16 @@ bool GPlayLotPanels::press(s32 name, bool& consumed) {
 
 void GPlayLotPanels::showLotPage(s32 tab) {
     switch (tab) {
-        case GGamePlayScene::TabBuy:
+        case playnames::TabBuy:
             refreshBuyTab();
             break;
-        case GGamePlayScene::TabBuyRequest:
+        case playnames::TabBuyRequest:
             refreshBuyRequestTab();
             break;
-        case GGamePlayScene::TabBuildingPlace:
+        case playnames::TabBuildingPlace:
             refreshBuildingPlaceTab();
             break;
-        case GGamePlayScene::TabBuilding:
+        case playnames::TabBuilding:
             refreshBuildingTab();
             break;
         default:
@@ -357,7 +356,7 @@ void GPlayLotPanels::setRechargeOverlay(ButtonNode* button, f32 fraction) {
 }
 
 void GPlayLotPanels::refreshBuildingTab() {
-    BaseNode* page = this->page(GGamePlayScene::TabBuilding);
+    BaseNode* page = this->page(playnames::TabBuilding);
     if (!levelScene() || !page || !m_buildingProgressNode) return;
     if (!levelScene()->getLevelConfiguration()) return;
     GBuildingNode* place = levelScene()->getFocusedBuilding();
@@ -410,11 +409,11 @@ void GPlayLotPanels::refreshBuildingTab() {
         setControlEnabled(panel, panel == shown);
     m_context.fillBuildingInfo(scenes::childOf(page, playnames::BuildingInfoNode), type, place,
                                true);
-    if (workEnded) m_context.updatePageHint(GGamePlayScene::TabBuilding, nullptr);
+    if (workEnded) m_context.updatePageHint(playnames::TabBuilding, nullptr);
 }
 
 void GPlayLotPanels::refreshBuyTab() {
-    BaseNode* page = this->page(GGamePlayScene::TabBuy);
+    BaseNode* page = this->page(playnames::TabBuy);
     if (!levelScene() || !page || !levelScene()->getLevelConfiguration()) return;
     GBuildingNode* place = levelScene()->getFocusedBuilding();
     if (!place) return;
@@ -427,7 +426,7 @@ void GPlayLotPanels::refreshBuyTab() {
 }
 
 void GPlayLotPanels::refreshBuyRequestTab() {
-    BaseNode* page = this->page(GGamePlayScene::TabBuyRequest);
+    BaseNode* page = this->page(playnames::TabBuyRequest);
     if (!levelScene() || !page || !levelScene()->getLevelConfiguration()) return;
     GBuildingNode* place = levelScene()->getFocusedBuilding();
     if (!place) return;
@@ -438,7 +437,7 @@ void GPlayLotPanels::refreshBuyRequestTab() {
 }
 
 void GPlayLotPanels::refreshBuildingPlaceTab() {
-    BaseNode* page = this->page(GGamePlayScene::TabBuildingPlace);
+    BaseNode* page = this->page(playnames::TabBuildingPlace);
     if (!levelScene() || !page) return;
     const GLevelConfiguration* config = levelScene()->getLevelConfiguration();
     GBuildingNode* place = levelScene()->getFocusedBuilding();

@@ -23,7 +23,7 @@ public:
     // The back button of the build lists and the buttons that act on the focused lot.
     bool press(oskel::s32 name, bool& consumed) override;
 
-    // The page (GGamePlayScene::EActionsTab) refreshed with its own hint, as a selection of the
+    // The page (playnames::EActionsTab) refreshed with its own hint, as a selection of the
     // lot shows it; other pages are left alone.
     void showLotPage(oskel::s32 tab);
     void refreshBuildingTab();

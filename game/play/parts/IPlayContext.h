@@ -36,7 +36,7 @@ public:
     virtual oskel::CTextDictionary* texts() const = 0;
     virtual oskel::IContentManager* content() const = 0;
     virtual ITutorial* tutorial() const = 0;
-    // The page of the actions tab scene (GGamePlayScene::EActionsTab), or none.
+    // The page of the actions tab scene (playnames::EActionsTab), or none.
     virtual oskel::BaseNode* page(oskel::s32 tab) const = 0;
 
     // ---- The screen's flow ----
@@ -56,7 +56,7 @@ public:
         PopupWorkers = 1,  // the workers tooltip
         PopupMoney = 2,    // the money tooltip
     };
-    // Shows the page of the actions tab scene (GGamePlayScene::EActionsTab).
+    // Shows the page of the actions tab scene (playnames::EActionsTab).
     virtual void showPage(oskel::s32 tab) = 0;
     // Shows the page of the lot as if it had just been selected again.
     virtual void reselectBuilding(GBuildingNode* building) = 0;

@@ -129,12 +129,12 @@ TEST(GamePlayPanels, AbortStopsConstructionDemolitionAndMaintenanceOnly) {
     GBuildingNode* camp = w.focus("Camp");
     ASSERT_TRUE(w.level->upgradeBuilding(camp));
     w.play->m_previewedPlace = camp;
-    w.tabs->selectTab(GGamePlayScene::TabHotels, true);
+    w.tabs->selectTab(playnames::TabHotels, true);
     EXPECT_TRUE(w.press("AbortButton"));
     EXPECT_EQ(camp->getProcessKind(), BuildingProcessNone);
     EXPECT_EQ(w.play->m_previewedPlace, nullptr);
     // The lot is selected again: its page comes back.
-    EXPECT_EQ(w.tabs->getActiveTabIndex(), GGamePlayScene::TabBuilding);
+    EXPECT_EQ(w.tabs->getActiveTabIndex(), playnames::TabBuilding);
 
     for (s32 kind : {BuildingProcessTimedService, BuildingProcessFeature}) {
         camp->setProcess(kind, nullptr);
@@ -414,10 +414,10 @@ TEST(GamePlayPanels, BuildListsLockTypesTheUpgradesDoNotAllowAndBuildOnThePlace)
     EXPECT_FALSE(w.play->m_incomeGuestsInfoNode->isVisible());
 
     // A build on the focused place opens the building page.
-    w.tabs->selectTab(GGamePlayScene::TabHotels, true);
+    w.tabs->selectTab(playnames::TabHotels, true);
     EXPECT_TRUE(w.pressItem(hotels, 0));
     EXPECT_EQ(place->getProcessKind(), BuildingProcessConstruction);
-    EXPECT_EQ(w.tabs->getActiveTabIndex(), GGamePlayScene::TabBuilding);
+    EXPECT_EQ(w.tabs->getActiveTabIndex(), playnames::TabBuilding);
     EXPECT_FALSE(w.play->m_materialsWorkersTooltipNode->isVisible());
     EXPECT_TRUE(w.play->m_buildingProgressNode->isVisible());
 }
@@ -427,13 +427,13 @@ TEST(GamePlayPanels, AType1BuildingStandsOncePerLevel) {
     w.allow({"Cafe", "CityMall"});
     w.startWith(someLots());  // an owned CityMall stands
     w.play->buildMenus().fillJoysBuildList();
-    w.play->buildMenus().refreshBuildList(GGamePlayScene::BuildListJoys);
+    w.play->buildMenus().refreshBuildList(playnames::BuildListJoys);
     ListNode* joys = w.play->m_joysBuildList;
     EXPECT_TRUE(joys->isItemEnabled(0));   // Cafe
     EXPECT_FALSE(joys->isItemEnabled(1));  // CityMall
     EXPECT_NE(joys->getItemData(1), nullptr);
     w.level->Materials = 0.0f;
-    w.play->buildMenus().refreshBuildList(GGamePlayScene::BuildListJoys);
+    w.play->buildMenus().refreshBuildList(playnames::BuildListJoys);
     EXPECT_FALSE(joys->isItemEnabled(0));
     // Another kind changes nothing.
     w.level->Materials = 100.0f;
@@ -452,30 +452,30 @@ TEST(GamePlayPanels, TheSelectedLotChoosesItsPage) {
     };
     const auto none = [](GBuildingNode*) {};
     const Case cases[] = {
-        {"no lot", nullptr, none, GGamePlayScene::TabStatus},
-        {"not owned", "Foreign", none, GGamePlayScene::TabBuy},
+        {"no lot", nullptr, none, playnames::TabStatus},
+        {"not owned", "Foreign", none, playnames::TabBuy},
         {"offer", "Camp",
          [](GBuildingNode* l) {
              l->setForSale(true);
              l->showBuyOffer(true);
          },
-         GGamePlayScene::TabBuyRequest},
+         playnames::TabBuyRequest},
         {"for sale, no offer", "Camp", [](GBuildingNode* l) { l->setForSale(true); },
-         GGamePlayScene::TabBuilding},
-        {"empty place", "Place", none, GGamePlayScene::TabBuildingPlace},
+         playnames::TabBuilding},
+        {"empty place", "Place", none, playnames::TabBuildingPlace},
         {"empty place for sale", "Place", [](GBuildingNode* l) { l->setForSale(true); },
-         GGamePlayScene::TabBuildingPlace},
+         playnames::TabBuildingPlace},
         {"place being built", "Place",
          [](GBuildingNode* l) { l->setProcess(BuildingProcessConstruction, nullptr); },
-         GGamePlayScene::TabBuilding},
-        {"building", "Camp", none, GGamePlayScene::TabBuilding},
+         playnames::TabBuilding},
+        {"building", "Camp", none, playnames::TabBuilding},
     };
     for (const Case& c : cases) {
         PanelsWorld w;
         w.startWith(someLots());
         GBuildingNode* lot = c.lot ? w.focus(c.lot) : nullptr;
         if (lot) c.state(lot);
-        w.tabs->selectTab(GGamePlayScene::TabHotels, true);
+        w.tabs->selectTab(playnames::TabHotels, true);
         auto event = makeEvent<GEventBuildingSelected>(lot, nullptr);
         EXPECT_TRUE(w.play->onBuildingSelected(event.get())) << c.name;
         EXPECT_EQ(w.tabs->getActiveTabIndex(), c.page) << c.name;
@@ -535,9 +535,9 @@ TEST(GamePlayPanels, ACategoryOpensWhenItsFirstTypeIsAllowed) {
     EXPECT_TRUE(enabled("JoysButton"));
     EXPECT_FALSE(enabled("FactoriesButton"));
     EXPECT_TRUE(w.press("JoysButton"));
-    EXPECT_EQ(w.tabs->getActiveTabIndex(), GGamePlayScene::TabJoys);
+    EXPECT_EQ(w.tabs->getActiveTabIndex(), playnames::TabJoys);
     EXPECT_TRUE(w.press("BackToBuildButton"));
-    EXPECT_EQ(w.tabs->getActiveTabIndex(), GGamePlayScene::TabBuildingPlace);
+    EXPECT_EQ(w.tabs->getActiveTabIndex(), playnames::TabBuildingPlace);
 }
 
 TEST(GamePlayPanels, TheTablesHoldTheMenusTypesInOrder) {
@@ -549,7 +549,7 @@ TEST(GamePlayPanels, TheTablesHoldTheMenusTypesInOrder) {
               stringc("scenes/images/GameMenu/Buttons/HotelN5ButtonLock.png"));
     EXPECT_EQ(joyBuildingTypes()[5].name, CNameId("Memorial"));
     EXPECT_EQ(factoryBuildingTypes()[2].name, CNameId("PRAgency"));
-    EXPECT_EQ(buildingTypesOfKind(GGamePlayScene::BuildListFactories), &factoryBuildingTypes());
-    EXPECT_EQ(buildingTypesOfKind(GGamePlayScene::BuildListJoys), &joyBuildingTypes());
+    EXPECT_EQ(buildingTypesOfKind(playnames::BuildListFactories), &factoryBuildingTypes());
+    EXPECT_EQ(buildingTypesOfKind(playnames::BuildListJoys), &joyBuildingTypes());
     EXPECT_EQ(buildingTypesOfKind(3), nullptr);
 }

@@ -31,7 +31,7 @@ public:
     oskel::IContentManager* content() const override { return contentManager; }
     ITutorial* tutorial() const override { return nullptr; }
     oskel::BaseNode* page(oskel::s32 tab) const override {
-        return tab >= 0 && tab < static_cast<oskel::s32>(GGamePlayScene::TabCount) ? pages[tab]
+        return tab >= 0 && tab < static_cast<oskel::s32>(playnames::TabCount) ? pages[tab]
                                                                                    : nullptr;
     }
 
@@ -83,7 +83,7 @@ public:
     GGameLevelScene* level = nullptr;
     IGameServices* services = nullptr;
     oskel::IContentManager* contentManager = nullptr;
-    oskel::BaseNode* pages[GGamePlayScene::TabCount] = {};
+    oskel::BaseNode* pages[playnames::TabCount] = {};
     // What loadScene answers.
     oskel::CRefPtr<oskel::SceneNode> scene;
     mutable std::vector<std::string> requests;
@@ -97,7 +97,7 @@ struct PartsWorld : PanelsWorld {
     PartsWorld() {
         fake.services = &services;
         fake.contentManager = content.get();
-        for (u32 i = 0; i < GGamePlayScene::TabCount; ++i) fake.pages[i] = play->m_tabs[i];
+        for (u32 i = 0; i < playnames::TabCount; ++i) fake.pages[i] = play->m_tabs[i];
         menu = base(screen.get(), "GameMenu");
     }
     // The level of the lots started and handed to the context.

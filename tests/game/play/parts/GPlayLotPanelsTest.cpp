@@ -40,8 +40,8 @@ TEST(PlayLotPanels, ActionsAskTheOtherPartsToCloseTheirPopupsAndShowTheLotAgain)
     bool consumed = false;
     EXPECT_TRUE(lots.press(id("BackToBuildButton"), consumed));
     EXPECT_TRUE(consumed);
-    EXPECT_TRUE(w.fake.asked("showPage " + std::to_string(GGamePlayScene::TabBuildingPlace)));
-    EXPECT_TRUE(w.fake.asked("updatePageHint " + std::to_string(GGamePlayScene::TabBuildingPlace) +
+    EXPECT_TRUE(w.fake.asked("showPage " + std::to_string(playnames::TabBuildingPlace)));
+    EXPECT_TRUE(w.fake.asked("updatePageHint " + std::to_string(playnames::TabBuildingPlace) +
                              " none"));
     GBuildingNode* foreign = w.focus("Foreign");
     foreign->setForSale(true);
@@ -53,9 +53,9 @@ TEST(PlayLotPanels, ActionsAskTheOtherPartsToCloseTheirPopupsAndShowTheLotAgain)
     // A selection's page: the page refreshed and its own hint asked for; the status page is
     // left alone.
     w.fake.requests.clear();
-    lots.showLotPage(GGamePlayScene::TabBuy);
-    EXPECT_TRUE(w.fake.asked("updatePageHint " + std::to_string(GGamePlayScene::TabBuy) + " none"));
+    lots.showLotPage(playnames::TabBuy);
+    EXPECT_TRUE(w.fake.asked("updatePageHint " + std::to_string(playnames::TabBuy) + " none"));
     w.fake.requests.clear();
-    lots.showLotPage(GGamePlayScene::TabStatus);
+    lots.showLotPage(playnames::TabStatus);
     EXPECT_TRUE(w.fake.requests.empty());
 }
