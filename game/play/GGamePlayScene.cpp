@@ -89,12 +89,12 @@ OSKEL_END_EVENT_MAP()
 GGamePlayScene::GGamePlayScene(const CCreationContext& context, BaseNode* parent,
                                SceneManager* manager)
     : GBaseSceneNode(context, parent, manager),
+      m_info(std::make_unique<GPlayInfo>(partContext())),
       m_hud(std::make_unique<GPlayHud>(partContext())),
       m_goals(std::make_unique<GPlayGoals>(partContext())),
-      m_buildMenus(std::make_unique<GPlayBuildMenus>(partContext())),
+      m_buildMenus(std::make_unique<GPlayBuildMenus>(partContext(), *m_info)),
       m_offerTabs(std::make_unique<GPlayOfferTabs>(partContext())),
-      m_lotPanels(std::make_unique<GPlayLotPanels>(partContext())),
-      m_info(std::make_unique<GPlayInfo>(partContext())),
+      m_lotPanels(std::make_unique<GPlayLotPanels>(partContext(), *m_info)),
       m_end(std::make_unique<GPlayEnd>(partContext())),
       m_parts{m_hud.get(),       m_goals.get(), m_buildMenus.get(), m_offerTabs.get(),
               m_lotPanels.get(), m_info.get(),  m_end.get()} {
@@ -774,28 +774,5 @@ void GGamePlayScene::showPage(s32 tab) {
 }
 
 void GGamePlayScene::refreshBuildingTab() { m_lotPanels->refreshBuildingTab(); }
-void GGamePlayScene::hidePopup(EPopup popup) { m_info->hidePopup(popup); }
-void GGamePlayScene::showBuildPreview(GBuildingConfig* type, GBuildingNode* place) {
-    m_info->showBuildPreview(type, place);
-}
-void GGamePlayScene::clearBuildPreview() { m_info->clearBuildPreview(); }
-void GGamePlayScene::hoverBuildEntry(ListNode* list, s32 kind, GBuildingConfig* type, s32 item) {
-    m_info->hoverBuildEntry(list, kind, type, item);
-}
-void GGamePlayScene::fillBuildingInfo(BaseNode* panel, const GBuildingConfig* type,
-                                      GBuildingNode* place, bool fullDescription) {
-    m_info->fillBuildingInfo(panel, type, place, fullDescription);
-}
-void GGamePlayScene::getProcessTexts(const GBuildingNode* place, stringw& title,
-                                     stringw& hint) const {
-    m_info->getProcessTexts(place, title, hint);
-}
-void GGamePlayScene::updatePageHint(s32 tab, BaseNode* control) {
-    m_info->updatePageHint(tab, control);
-}
-void GGamePlayScene::updateBuildTabHint(s32 kind, BaseNode* page, GBuildingConfig* type,
-                                        GBuildingNode* place) {
-    m_info->updateBuildTabHint(kind, page, type, place);
-}
 
 }  // namespace brasquel

@@ -204,26 +204,15 @@ private:
     void stopLevelMusic() override;
     void showPage(oskel::s32 tab) override;
     void refreshBuildingTab() override;
-    void hidePopup(EPopup popup) override;
-    void showBuildPreview(GBuildingConfig* type, GBuildingNode* place) override;
-    void clearBuildPreview() override;
-    void hoverBuildEntry(oskel::ListNode* list, oskel::s32 kind, GBuildingConfig* type,
-                         oskel::s32 item) override;
-    void fillBuildingInfo(oskel::BaseNode* panel, const GBuildingConfig* type, GBuildingNode* place,
-                          bool fullDescription) override;
-    void getProcessTexts(const GBuildingNode* place, oskel::stringw& title,
-                         oskel::stringw& hint) const override;
-    void updatePageHint(oskel::s32 tab, oskel::BaseNode* control) override;
-    void updateBuildTabHint(oskel::s32 kind, oskel::BaseNode* page, GBuildingConfig* type,
-                            GBuildingNode* place) override;
 
     // The parts, and the order in which they bind, refresh and are offered presses and hovers.
+    // The info part is made first: the build menus and the lot pages ask it.
+    std::unique_ptr<GPlayInfo> m_info;
     std::unique_ptr<GPlayHud> m_hud;
     std::unique_ptr<GPlayGoals> m_goals;
     std::unique_ptr<GPlayBuildMenus> m_buildMenus;
     std::unique_ptr<GPlayOfferTabs> m_offerTabs;
     std::unique_ptr<GPlayLotPanels> m_lotPanels;
-    std::unique_ptr<GPlayInfo> m_info;
     std::unique_ptr<GPlayEnd> m_end;
     std::vector<GPlayPart*> m_parts;
 };

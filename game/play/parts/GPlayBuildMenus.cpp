@@ -67,7 +67,7 @@ bool GPlayBuildMenus::pressListItem(ListNode* list, s32 item) {
     GBuildingConfig* type = buildingTypeOf(list, item);
     GBuildingNode* place = levelScene() ? levelScene()->getFocusedBuilding() : nullptr;
     if (type && place && levelScene()->buildBuilding(place, type)) {
-        m_context.hidePopup(IPlayContext::PopupCost);
+        m_info.hidePopup(IPlayInfo::PopupCost);
         m_context.showPage(playnames::TabBuilding);
         m_context.refreshBuildingTab();
     }
@@ -77,7 +77,7 @@ bool GPlayBuildMenus::pressListItem(ListNode* list, s32 item) {
 bool GPlayBuildMenus::hoverListItem(ListNode* list, s32 item) {
     const s32 kind = getBuildListKind(list);
     if (kind < 0) return false;
-    m_context.hoverBuildEntry(list, kind, buildingTypeOf(list, item), item);
+    m_info.hoverBuildEntry(list, kind, buildingTypeOf(list, item), item);
     return true;
 }
 
@@ -143,7 +143,7 @@ void GPlayBuildMenus::openBuildList(s32 kind) {
     m_context.showPage(page);
     refreshBuildList(kind);
     ListNode* list = getBuildList(kind);
-    m_context.updateBuildTabHint(kind, list ? list->getParent() : nullptr, nullptr, nullptr);
+    m_info.updateBuildTabHint(kind, list ? list->getParent() : nullptr, nullptr, nullptr);
 }
 
 void GPlayBuildMenus::fillHotelsBuildList() { fillBuildList(playnames::BuildListHotels); }
@@ -178,7 +178,7 @@ void GPlayBuildMenus::fillBuildList(s32 kind) {
         }
     }
     list->refreshElements();
-    m_context.updatePageHint(playnames::TabBuilding, nullptr);
+    m_info.updatePageHint(playnames::TabBuilding, nullptr);
 }
 
 }  // namespace brasquel

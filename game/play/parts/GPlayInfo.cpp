@@ -69,15 +69,15 @@ void GPlayInfo::hideTooltips() {
         showNode(popup, false);
 }
 
-void GPlayInfo::hidePopup(IPlayContext::EPopup popup) {
+void GPlayInfo::hidePopup(IPlayInfo::EPopup popup) {
     switch (popup) {
-        case IPlayContext::PopupCost:
+        case IPlayInfo::PopupCost:
             showNode(m_materialsWorkersTooltipNode, false);
             break;
-        case IPlayContext::PopupWorkers:
+        case IPlayInfo::PopupWorkers:
             showNode(m_workersInfoNode, false);
             break;
-        case IPlayContext::PopupMoney:
+        case IPlayInfo::PopupMoney:
             showNode(m_moneyInfoNode, false);
             break;
     }

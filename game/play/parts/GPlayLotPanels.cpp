@@ -91,7 +91,7 @@ bool GPlayLotPanels::press(s32 name, bool& consumed) {
     if (name == playNameIds().BackToBuildButton.getId()) {
         m_context.showPage(playnames::TabBuildingPlace);
         refreshBuildingPlaceTab();
-        m_context.updatePageHint(playnames::TabBuildingPlace, nullptr);
+        m_info.updatePageHint(playnames::TabBuildingPlace, nullptr);
         consumed = true;
         return true;
     }
@@ -116,7 +116,7 @@ void GPlayLotPanels::showLotPage(s32 tab) {
         default:
             return;
     }
-    m_context.updatePageHint(tab, nullptr);
+    m_info.updatePageHint(tab, nullptr);
 }
 
 bool GPlayLotPanels::pressBuildingButton(s32 name, GBuildingNode* building, bool& consumed) {
@@ -149,20 +149,20 @@ bool GPlayLotPanels::pressBuildingButton(s32 name, GBuildingNode* building, bool
     if (!level || !building) return true;
 
     if (name == n.DestroyButton.getId()) {
-        if (level->destroyBuilding(building)) m_context.hidePopup(IPlayContext::PopupWorkers);
+        if (level->destroyBuilding(building)) m_info.hidePopup(IPlayInfo::PopupWorkers);
     } else if (name == n.UpgradeButton.getId()) {
-        if (level->upgradeBuilding(building)) m_context.hidePopup(IPlayContext::PopupCost);
+        if (level->upgradeBuilding(building)) m_info.hidePopup(IPlayInfo::PopupCost);
     } else if (name == n.AbortButton.getId()) {
         pressAbort(building);
     } else if (name == n.RepairButton.getId()) {
-        if (level->repairBuilding(building)) m_context.hidePopup(IPlayContext::PopupCost);
+        if (level->repairBuilding(building)) m_info.hidePopup(IPlayInfo::PopupCost);
     } else if (name == n.CleanButton.getId()) {
-        if (level->cleanBuilding(building)) m_context.hidePopup(IPlayContext::PopupCost);
+        if (level->cleanBuilding(building)) m_info.hidePopup(IPlayInfo::PopupCost);
     } else if (name == n.SellButton.getId()) {
         playoffers::toggleSale(*level, *building);
     } else if (name == n.BuyButton.getId()) {
         if (level->canBuyBuilding(building) && level->buyBuilding(building)) {
-            m_context.hidePopup(IPlayContext::PopupMoney);
+            m_info.hidePopup(IPlayInfo::PopupMoney);
             m_context.reselectBuilding(building);
         }
     } else if (name == n.AcceptSellOfferButton.getId()) {
@@ -192,7 +192,7 @@ void GPlayLotPanels::pressAbort(GBuildingNode* building) {
     if (!playoffers::canAbort(building->getProcessKind())) return;
     CRefPtr<GGameLevelScene> level(levelScene());
     building->abortProcess();
-    m_context.clearBuildPreview();
+    m_info.clearBuildPreview();
     m_context.reselectBuilding(building);
     level->recalculateEconomy();
 }
@@ -202,11 +202,11 @@ void GPlayLotPanels::pressCustomServe(GBuildingNode* building) {
     switch (playoffers::serveActionOf(*building)) {
         case playoffers::ServeActionRestore:
             levelScene()->restoreBuilding(building);
-            m_context.hidePopup(IPlayContext::PopupCost);
+            m_info.hidePopup(IPlayInfo::PopupCost);
             break;
         case playoffers::ServeActionFeature:
             levelScene()->activateFeature(building, 0);
-            m_context.hidePopup(IPlayContext::PopupMoney);
+            m_info.hidePopup(IPlayInfo::PopupMoney);
             break;
         case playoffers::ServeActionCustom:
             levelScene()->customServeBuilding(building);
@@ -378,7 +378,7 @@ void GPlayLotPanels::refreshBuildingTab() {
         }
         stringw title;
         stringw hint;
-        m_context.getProcessTexts(place, title, hint);
+        m_info.getProcessTexts(place, title, hint);
         setText(scenes::textChildOf(progress, playnames::Text), title);
         setText(scenes::textChildOf(progress, playnames::HintText), hint);
         setText(scenes::textChildOf(page, playnames::HintText), stringw());
@@ -407,9 +407,9 @@ void GPlayLotPanels::refreshBuildingTab() {
     const bool workEnded = shown != m_buildingProgressNode && m_buildingProgressNode->isEnabled();
     for (ControlNode* panel : {hotel, joy, custom, m_buildingProgressNode})
         setControlEnabled(panel, panel == shown);
-    m_context.fillBuildingInfo(scenes::childOf(page, playnames::BuildingInfoNode), type, place,
+    m_info.fillBuildingInfo(scenes::childOf(page, playnames::BuildingInfoNode), type, place,
                                true);
-    if (workEnded) m_context.updatePageHint(playnames::TabBuilding, nullptr);
+    if (workEnded) m_info.updatePageHint(playnames::TabBuilding, nullptr);
 }
 
 void GPlayLotPanels::refreshBuyTab() {
@@ -421,7 +421,7 @@ void GPlayLotPanels::refreshBuyTab() {
         buy->setEnabled(levelScene()->canBuyBuilding(place));
     setText(scenes::textChildOf(page, playnames::PriceText),
             moneyText(roundedHalfUp(place->getPrice(nullptr))));
-    m_context.fillBuildingInfo(scenes::childOf(page, playnames::BuildingInfoNode),
+    m_info.fillBuildingInfo(scenes::childOf(page, playnames::BuildingInfoNode),
                                place->getCurrentType(), place, true);
 }
 
@@ -432,7 +432,7 @@ void GPlayLotPanels::refreshBuyRequestTab() {
     if (!place) return;
     setText(scenes::textChildOf(page, playnames::OfferPriceText),
             moneyText(place->getOfferAmount()));
-    m_context.fillBuildingInfo(scenes::childOf(page, playnames::BuildingInfoNode),
+    m_info.fillBuildingInfo(scenes::childOf(page, playnames::BuildingInfoNode),
                                place->getCurrentType(), place, true);
 }
 
@@ -446,7 +446,7 @@ void GPlayLotPanels::refreshBuildingPlaceTab() {
         setTemplate(sell, place->isForSale() ? playNameIds().GameUnSellButton : playNameIds().GameSellButton);
         sell->setEnabled(playoffers::placeSellButtonOf(*levelScene()).enabled);
     }
-    m_context.fillBuildingInfo(scenes::childOf(page, playnames::BuildingInfoNode),
+    m_info.fillBuildingInfo(scenes::childOf(page, playnames::BuildingInfoNode),
                                place->getCurrentType(), place, true);
 }
 

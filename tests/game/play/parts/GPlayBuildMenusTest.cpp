@@ -12,7 +12,7 @@ using namespace brasquel::test;
 
 TEST(PlayBuildMenus, CategoryButtonsOpenTheirPageAndAskForItsHint) {
     PartsWorld w;
-    GPlayBuildMenus menus(w.fake);
+    GPlayBuildMenus menus(w.fake, w.fake);
     menus.bind(w.menu);
     ASSERT_NE(menus.m_joysBuildList, nullptr);
     const struct {
@@ -40,7 +40,7 @@ TEST(PlayBuildMenus, TakesOnlyItsOwnListsAndHandsTheHoverToTheInfo) {
     PartsWorld w;
     w.allow({"Camping1"});
     w.run(LotWorld::lot("Place", "BuildingPlace", 300, 100, true));
-    GPlayBuildMenus menus(w.fake);
+    GPlayBuildMenus menus(w.fake, w.fake);
     menus.bind(w.menu);
     menus.fillHotelsBuildList();
     ASSERT_GT(menus.m_hotelsBuildList->getItemsCount(), 0u);

@@ -13,11 +13,11 @@ using namespace brasquel::test;
 TEST(PlayInfo, ClosesThePopupItIsAskedFor) {
     PartsWorld w;
     const struct {
-        IPlayContext::EPopup popup;
+        IPlayInfo::EPopup popup;
         const char* node;
-    } cases[] = {{IPlayContext::PopupCost, "MaterialsWorkersTooltipNode"},
-                 {IPlayContext::PopupWorkers, "WorkersInfoNode"},
-                 {IPlayContext::PopupMoney, "MoneyInfoNode"}};
+    } cases[] = {{IPlayInfo::PopupCost, "MaterialsWorkersTooltipNode"},
+                 {IPlayInfo::PopupWorkers, "WorkersInfoNode"},
+                 {IPlayInfo::PopupMoney, "MoneyInfoNode"}};
     for (const auto& c : cases) {
         for (const auto& each : cases) w.base(w.menu, each.node)->setVisible(true);
         GPlayInfo info(w.fake);

@@ -13,7 +13,7 @@ using namespace brasquel::test;
 
 TEST(PlayLotPanels, BuildingButtonsAreTakenWithTheirFlagsAlsoWithoutALot) {
     PartsWorld w;
-    GPlayLotPanels lots(w.fake);
+    GPlayLotPanels lots(w.fake, w.fake);
     lots.bind(w.menu);
     const struct {
         const char* name;
@@ -35,7 +35,7 @@ TEST(PlayLotPanels, ActionsAskTheOtherPartsToCloseTheirPopupsAndShowTheLotAgain)
     PartsWorld w;
     w.run(LotWorld::lot("Camp", "Camping1", 100, 100, true) +
           LotWorld::lot("Foreign", "Camping1", 500, 100, false));
-    GPlayLotPanels lots(w.fake);
+    GPlayLotPanels lots(w.fake, w.fake);
     lots.bind(w.menu);
     bool consumed = false;
     EXPECT_TRUE(lots.press(id("BackToBuildButton"), consumed));
@@ -48,7 +48,7 @@ TEST(PlayLotPanels, ActionsAskTheOtherPartsToCloseTheirPopupsAndShowTheLotAgain)
     w.fake.requests.clear();
     EXPECT_TRUE(lots.press(id("BuyButton"), consumed));
     EXPECT_TRUE(foreign->isOwnedByThePlayer());
-    EXPECT_TRUE(w.fake.asked("hidePopup " + std::to_string(IPlayContext::PopupMoney)));
+    EXPECT_TRUE(w.fake.asked("hidePopup " + std::to_string(IPlayInfo::PopupMoney)));
     EXPECT_TRUE(w.fake.asked("reselectBuilding"));
     // A selection's page: the page refreshed and its own hint asked for; the status page is
     // left alone.
