@@ -5,7 +5,7 @@
 #include "game/level/GGameLevelScene.h"
 #include "game/level/GLevelConfiguration.h"
 #include "game/level/GLevelUpgrades.h"
-#include "game/play/GGamePlayInfoSupport.h"
+#include "game/play/GPlayPartSupport.h"
 #include "game/play/GPlayScreenNames.h"
 
 namespace brasquel::playoffers {
@@ -74,7 +74,7 @@ SHotelButtons hotelButtonsOf(const GGameLevelScene& level, const GBuildingNode& 
     if (!type) return buttons;
     const GLevelConfiguration* config = level.getLevelConfiguration();
     const s32 problem = lot.getProblemState();
-    const GBuildingConfig* next = playinfo::nextTypeOf(&level, type);
+    const GBuildingConfig* next = playsupport::nextTypeOf(&level, type);
     buttons.upgrade.visible = type->Level > 0;
     buttons.upgrade.enabled =
         !lot.isForSale() && problem == BuildingProblemNone && next && level.canAffordBuilding(next);

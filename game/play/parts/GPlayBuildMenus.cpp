@@ -10,8 +10,8 @@
 #include "game/level/GLevelConfiguration.h"
 #include "game/level/GLevelUpgrades.h"
 #include "game/play/GBuildingTypeTables.h"
-#include "game/play/GGamePlayInfoSupport.h"
 #include "game/play/GPlayOffers.h"
+#include "game/play/GPlayPartSupport.h"
 #include "game/play/GPlayScreenNames.h"
 #include "game/play/parts/GPlayBinding.h"
 #include "game/scenes/GSceneSupport.h"
@@ -20,8 +20,8 @@ namespace brasquel {
 
 using namespace oskel;
 using playbind::childOfKind;
-using playinfo::catalogueOf;
-using playinfo::loadPicture;
+using playsupport::catalogueOf;
+using playsupport::loadPicture;
 
 namespace {
 

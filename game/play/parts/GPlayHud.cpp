@@ -13,7 +13,7 @@
 #include "game/level/GEllipseSectorNode.h"
 #include "game/level/GGameLevelScene.h"
 #include "game/level/GLevelConfiguration.h"
-#include "game/play/GGamePlayInfoSupport.h"
+#include "game/play/GPlayPartSupport.h"
 #include "game/play/GPlayScreenNames.h"
 #include "game/play/parts/GPlayBinding.h"
 
@@ -22,11 +22,11 @@ namespace brasquel {
 using namespace oskel;
 using playbind::anyChild;
 using playbind::childOfKind;
-using playinfo::grouped;
-using playinfo::plain;
-using playinfo::roundedHalfUp;
-using playinfo::setText;
-using playinfo::truncated;
+using playsupport::grouped;
+using playsupport::plain;
+using playsupport::roundedHalfUp;
+using playsupport::setText;
+using playsupport::truncated;
 
 namespace {
 

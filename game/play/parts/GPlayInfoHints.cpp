@@ -16,7 +16,7 @@
 #include "game/level/GBuildingNode.h"
 #include "game/level/GBuildingProcess.h"
 #include "game/level/GLevelConfiguration.h"
-#include "game/play/GGamePlayInfoSupport.h"
+#include "game/play/GPlayPartSupport.h"
 #include "game/play/GPlayScreenNames.h"
 #include "game/play/GPlayTexts.h"
 #include "game/play/parts/GPlayBinding.h"
@@ -24,7 +24,7 @@
 namespace brasquel {
 
 using namespace oskel;
-using namespace playinfo;
+using namespace playsupport;
 
 namespace {
 

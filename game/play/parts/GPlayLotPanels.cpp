@@ -17,8 +17,8 @@
 #include "game/level/GBuildingsConfiguration.h"
 #include "game/level/GGameLevelScene.h"
 #include "game/level/GLevelConfiguration.h"
-#include "game/play/GGamePlayInfoSupport.h"
 #include "game/play/GPlayOffers.h"
+#include "game/play/GPlayPartSupport.h"
 #include "game/play/GPlayScreenNames.h"
 #include "game/play/parts/GPlayBinding.h"
 #include "game/scenes/GSceneSupport.h"
@@ -42,10 +42,10 @@ const vector3df OneFeature(625.0f, 10.0f, 0.0f);
 const char* const FeatureLockFolder = "scenes/images/GameMenu/Buttons/";
 const char* const FeatureLockSuffix = "Feature2ButtonLock.png";
 
-using playinfo::asSprite;
-using playinfo::loadPicture;
-using playinfo::roundedHalfUp;
-using playinfo::setText;
+using playsupport::asSprite;
+using playsupport::loadPicture;
+using playsupport::roundedHalfUp;
+using playsupport::setText;
 
 void hide(BaseNode* node) {
     if (node) node->setVisible(false);

@@ -10,8 +10,8 @@
 #include "game/config/GNodeTypeIds.h"
 #include "game/level/GGameLevelScene.h"
 #include "game/level/GLevelConfiguration.h"
-#include "game/play/GGamePlayInfoSupport.h"
 #include "game/play/GPlayOffers.h"
+#include "game/play/GPlayPartSupport.h"
 #include "game/play/GPlayScreenNames.h"
 #include "game/play/parts/GPlayBinding.h"
 #include "game/scenes/GSceneSupport.h"
@@ -21,7 +21,7 @@ namespace brasquel {
 using namespace oskel;
 using playbind::anyChild;
 using playbind::childOfKind;
-using namespace playinfo;
+using namespace playsupport;
 
 namespace {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-// Small helpers shared by the play screen's info panel, tooltips, hints and panels: the
-// dictionary's texts, the number formats of the panels, the lookups of named children and the
-// loading of pictures.
+// Small helpers shared by the play screen's parts (the info panel, tooltips, hints, lot pages,
+// HUD and menus) and its offers: the dictionary's texts, the number formats of the panels, the
+// lookups of named children and the loading of pictures.
 
 #include <cmath>
 
@@ -23,7 +23,7 @@
 #include "game/play/GPlayTexts.h"
 #include "game/scenes/GSceneSupport.h"
 
-namespace brasquel::playinfo {
+namespace brasquel::playsupport {
 
 // The dictionary handed in with the game's services, or none.
 inline oskel::CTextDictionary* dictionary() {
@@ -96,4 +96,4 @@ inline GBuildingConfig* nextTypeOf(const GGameLevelScene* level, const GBuilding
     return catalogue ? catalogue->find(type->NextLevelName) : nullptr;
 }
 
-}  // namespace brasquel::playinfo
+}  // namespace brasquel::playsupport

@@ -38,7 +38,7 @@ SpriteNode* cardPart(ButtonNode* button, u32 index) {
 
 // ---- Dispatch ----
 
-TEST(GamePlayPanels, EachBuildingButtonActsOnTheFocusedLotWithItsConsumedFlag) {
+TEST(PlayScreenParts, EachBuildingButtonActsOnTheFocusedLotWithItsConsumedFlag) {
     struct Case {
         const char* button;
         const char* lot;
@@ -95,7 +95,7 @@ TEST(GamePlayPanels, EachBuildingButtonActsOnTheFocusedLotWithItsConsumedFlag) {
     }
 }
 
-TEST(GamePlayPanels, BuildingButtonsDoNothingWithoutALevelOrAFocusedLot) {
+TEST(PlayScreenParts, BuildingButtonsDoNothingWithoutALevelOrAFocusedLot) {
     const std::pair<const char*, bool> rows[] = {
         {"DestroyButton", true},      {"UpgradeButton", true},
         {"AbortButton", true},        {"RepairButton", true},
@@ -123,7 +123,7 @@ TEST(GamePlayPanels, BuildingButtonsDoNothingWithoutALevelOrAFocusedLot) {
     EXPECT_FALSE(w.press("SomeOtherButton"));
 }
 
-TEST(GamePlayPanels, AbortStopsConstructionDemolitionAndMaintenanceOnly) {
+TEST(PlayScreenParts, AbortStopsConstructionDemolitionAndMaintenanceOnly) {
     PanelsWorld w;
     w.startWith(someLots());
     GBuildingNode* camp = w.focus("Camp");
@@ -144,7 +144,7 @@ TEST(GamePlayPanels, AbortStopsConstructionDemolitionAndMaintenanceOnly) {
     }
 }
 
-TEST(GamePlayPanels, CustomServeRestoresARuinOfType3ButServesAType2InState3) {
+TEST(PlayScreenParts, CustomServeRestoresARuinOfType3ButServesAType2InState3) {
     PanelsWorld w;
     w.startWith(someLots());
     for (const char* name : {"Ruin", "Statue"})
@@ -162,7 +162,7 @@ TEST(GamePlayPanels, CustomServeRestoresARuinOfType3ButServesAType2InState3) {
 
 // ---- Panels ----
 
-TEST(GamePlayPanels, TheRechargeFillSplitsTheCard) {
+TEST(PlayScreenParts, TheRechargeFillSplitsTheCard) {
     PanelsWorld w;
     w.startWith(someLots());
     ButtonNode* button = w.button(w.play->m_tabs[5], "Card");
@@ -196,7 +196,7 @@ TEST(GamePlayPanels, TheRechargeFillSplitsTheCard) {
               0u);
 }
 
-TEST(GamePlayPanels, FeatureButtonsFollowTheFeatureCount) {
+TEST(PlayScreenParts, FeatureButtonsFollowTheFeatureCount) {
     PanelsWorld w;
     w.allow({}, {{"Statue", 2}});
     w.startWith(someLots());
@@ -230,7 +230,7 @@ TEST(GamePlayPanels, FeatureButtonsFollowTheFeatureCount) {
     EXPECT_FALSE(cardPart(second, 1)->isVisible());
 }
 
-TEST(GamePlayPanels, ALockedSecondFeatureShowsTheLockUntilItIsUnlocked) {
+TEST(PlayScreenParts, ALockedSecondFeatureShowsTheLockUntilItIsUnlocked) {
     PanelsWorld w;
     w.startWith(someLots());
     BaseNode* joy = w.play->m_tabs[5]->findChildByName("JoyButtonsNode", 1);
@@ -254,7 +254,7 @@ TEST(GamePlayPanels, ALockedSecondFeatureShowsTheLockUntilItIsUnlocked) {
 
 // ---- HUD ----
 
-TEST(GamePlayPanels, CountersTruncateMoneyAndRoundIncome) {
+TEST(PlayScreenParts, CountersTruncateMoneyAndRoundIncome) {
     PanelsWorld w;
     w.startWith(someLots());
     w.level->Money = 1234567.9f;
@@ -272,7 +272,7 @@ TEST(GamePlayPanels, CountersTruncateMoneyAndRoundIncome) {
     EXPECT_EQ(PanelsWorld::textOf(status->findChildByName("IncomeText", 1)), "Income 2,500");
 }
 
-TEST(GamePlayPanels, CountersBeyondTheIntRangeAreHeldAtItsEnds) {
+TEST(PlayScreenParts, CountersBeyondTheIntRangeAreHeldAtItsEnds) {
     PanelsWorld w;
     w.startWith(someLots());
     w.level->Money = 1.0e12f;
@@ -285,7 +285,7 @@ TEST(GamePlayPanels, CountersBeyondTheIntRangeAreHeldAtItsEnds) {
               "Possible 2,147,483,647");
 }
 
-TEST(GamePlayPanels, TheRatingBarShowsTheWayToTheNextLevel) {
+TEST(PlayScreenParts, TheRatingBarShowsTheWayToTheNextLevel) {
     struct Case {
         std::vector<s32> thresholds;
         f32 rating;
@@ -327,7 +327,7 @@ TEST(GamePlayPanels, TheRatingBarShowsTheWayToTheNextLevel) {
 
 // ---- Lists ----
 
-TEST(GamePlayPanels, OfferListsTakeNumberedTemplatesAndFollowTheDelivery) {
+TEST(PlayScreenParts, OfferListsTakeNumberedTemplatesAndFollowTheDelivery) {
     PanelsWorld w;
     for (int i = 0; i < 7; ++i)
         w.configuration->MaterialsOffers.push_back(
@@ -371,7 +371,7 @@ TEST(GamePlayPanels, OfferListsTakeNumberedTemplatesAndFollowTheDelivery) {
     EXPECT_EQ(w.level->MaterialsOrdered, 1250.5f);
 }
 
-TEST(GamePlayPanels, TheWorkersProgressNamesOneWorkerOrMany) {
+TEST(PlayScreenParts, TheWorkersProgressNamesOneWorkerOrMany) {
     for (const auto& [count, text] :
          {std::pair<f32, const char*>{1.0f, "1 worker coming"}, {2.0f, "2 workers coming"}}) {
         PanelsWorld w;
@@ -388,7 +388,7 @@ TEST(GamePlayPanels, TheWorkersProgressNamesOneWorkerOrMany) {
     }
 }
 
-TEST(GamePlayPanels, BuildListsLockTypesTheUpgradesDoNotAllowAndBuildOnThePlace) {
+TEST(PlayScreenParts, BuildListsLockTypesTheUpgradesDoNotAllowAndBuildOnThePlace) {
     PanelsWorld w;
     w.allow({"Camping1"});
     w.startWith(someLots());
@@ -422,7 +422,7 @@ TEST(GamePlayPanels, BuildListsLockTypesTheUpgradesDoNotAllowAndBuildOnThePlace)
     EXPECT_TRUE(w.play->m_buildingProgressNode->isVisible());
 }
 
-TEST(GamePlayPanels, AType1BuildingStandsOncePerLevel) {
+TEST(PlayScreenParts, AType1BuildingStandsOncePerLevel) {
     PanelsWorld w;
     w.allow({"Cafe", "CityMall"});
     w.startWith(someLots());  // an owned CityMall stands
@@ -443,7 +443,7 @@ TEST(GamePlayPanels, AType1BuildingStandsOncePerLevel) {
 
 // ---- Pages and menus ----
 
-TEST(GamePlayPanels, TheSelectedLotChoosesItsPage) {
+TEST(PlayScreenParts, TheSelectedLotChoosesItsPage) {
     struct Case {
         const char* name;
         const char* lot;  // none: no lot
@@ -483,7 +483,7 @@ TEST(GamePlayPanels, TheSelectedLotChoosesItsPage) {
     }
 }
 
-TEST(GamePlayPanels, TheBuildingPageShowsOnePanelForTheLotsState) {
+TEST(PlayScreenParts, TheBuildingPageShowsOnePanelForTheLotsState) {
     PanelsWorld w;
     w.startWith(someLots());
     BaseNode* page = w.play->m_tabs[5];
@@ -522,7 +522,7 @@ TEST(GamePlayPanels, TheBuildingPageShowsOnePanelForTheLotsState) {
     camp->setProcess(BuildingProcessNone, nullptr);
 }
 
-TEST(GamePlayPanels, ACategoryOpensWhenItsFirstTypeIsAllowed) {
+TEST(PlayScreenParts, ACategoryOpensWhenItsFirstTypeIsAllowed) {
     PanelsWorld w;
     w.allow({"Hostel1", "Cafe"});
     w.startWith(someLots());
@@ -540,7 +540,7 @@ TEST(GamePlayPanels, ACategoryOpensWhenItsFirstTypeIsAllowed) {
     EXPECT_EQ(w.tabs->getActiveTabIndex(), playnames::TabBuildingPlace);
 }
 
-TEST(GamePlayPanels, TheTablesHoldTheMenusTypesInOrder) {
+TEST(PlayScreenParts, TheTablesHoldTheMenusTypesInOrder) {
     ASSERT_EQ(hotelBuildingTypes().size(), 6u);
     ASSERT_EQ(joyBuildingTypes().size(), 6u);
     ASSERT_EQ(factoryBuildingTypes().size(), 3u);
