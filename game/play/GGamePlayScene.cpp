@@ -51,6 +51,26 @@ namespace {
 
 constexpr s32 LevelSoundGroup = static_cast<s32>(GLoadingLevelScene::LevelSoundGroup);
 
+// The template of the window that shows the level's objective hints.
+constexpr const char* HintWindowTemplate = playnames::TutorialWindowTemplate;
+// The scene time after which the level's music starts, and the time left at which the
+// clock's alarm sounds (milliseconds).
+constexpr u32 MusicDelayMs = 2000;
+constexpr s32 AlarmLeadMs = 15000;
+// How long the hint window shows a hint, and the pause after it closes (milliseconds).
+constexpr s32 HintShowMs = 10000;
+constexpr s32 HintPauseMs = 30000;
+// Levels up to this number never show the hint window.
+constexpr s32 LastLevelWithoutHints = 2;
+// What the developer keys add, and the length of the weather they ask for.
+constexpr f32 DeveloperMoneyStep = 100000.0f;
+constexpr f32 DeveloperMaterialsStep = 1000.0f;
+constexpr s32 DeveloperWeatherMs = 30000;
+// The achievement counters a newly built building counts toward.
+constexpr u32 BuiltCounters[3] = {GAchievementsProgress::FirstBuildsFew,
+                                  GAchievementsProgress::FirstBuildsMore,
+                                  GAchievementsProgress::FirstBuildsMany};
+
 using playbind::anyChild;
 using playbind::childOfKind;
 

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "engine/core/CRefPtr.h"
-#include "game/config/GAchievementsProgress.h"
 #include "game/config/GNodeClass.h"
 #include "game/play/GPlayScreenNames.h"
 #include "game/play/parts/GPlayBuildMenus.h"
@@ -50,9 +49,6 @@ public:
         PendingStartTutorial = 2,
         PendingCheckLevelEnd = 3,
     };
-    // The template of the window that shows the level's objective hints.
-    static constexpr const char* HintWindowTemplate = playnames::TutorialWindowTemplate;
-
     GGamePlayScene(const oskel::CCreationContext& context, oskel::BaseNode* parent = nullptr,
                    oskel::SceneManager* manager = nullptr);
     ~GGamePlayScene() override;
@@ -152,23 +148,6 @@ protected:
     oskel::s32 m_musicCue = -1;
     oskel::s32 m_pendingAction = PendingNone;
 
-    // The scene time after which the level's music starts, and the time left at which the
-    // clock's alarm sounds (milliseconds).
-    static constexpr oskel::u32 MusicDelayMs = 2000;
-    static constexpr oskel::s32 AlarmLeadMs = 15000;
-    // How long the hint window shows a hint, and the pause after it closes (milliseconds).
-    static constexpr oskel::s32 HintShowMs = 10000;
-    static constexpr oskel::s32 HintPauseMs = 30000;
-    // Levels up to this number never show the hint window.
-    static constexpr oskel::s32 LastLevelWithoutHints = 2;
-    // What the developer keys add, and the length of the weather they ask for.
-    static constexpr oskel::f32 DeveloperMoneyStep = 100000.0f;
-    static constexpr oskel::f32 DeveloperMaterialsStep = 1000.0f;
-    static constexpr oskel::s32 DeveloperWeatherMs = 30000;
-    // The achievement counters a newly built building counts toward.
-    static constexpr oskel::u32 BuiltCounters[3] = {GAchievementsProgress::FirstBuildsFew,
-                                                    GAchievementsProgress::FirstBuildsMore,
-                                                    GAchievementsProgress::FirstBuildsMany};
     // The level's clock and alarms for the running level.
     void updateClock();
     // Shows, keeps or closes the hint window after the elapsed time.
