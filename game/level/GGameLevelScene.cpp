@@ -154,6 +154,14 @@ void GGameLevelScene::unlinkLots() {
 
 BRASQUEL_DEFINE_NODE_CLASS(GGameLevelScene, GameNodeTypeGameLevelScene, SceneNode)
 
+SSceneContract GGameLevelScene::sceneContract() {
+    static const std::string className = toUtf8(staticClassName());
+    return {nullptr,
+            className.c_str(),
+            {{BuildingsNode, NodeTypeControl}, {CargosNodeName, NodeTypeBase}},
+            {}};
+}
+
 void GGameLevelScene::copyFrom(const BaseNode* source, SceneManager* manager) {
     SceneNode::copyFrom(source, manager);
     if (source && source->isKindOf(GameNodeTypeGameLevelScene))
@@ -165,7 +173,7 @@ void GGameLevelScene::onLoaded() {
     m_buildingsNode = nullptr;
     unlinkLots();
     m_lots.clear();
-    BaseNode* buildings = findChildByName("Buildings", 1);
+    BaseNode* buildings = findChildByName(BuildingsNode, 1);
     if (buildings && buildings->isKindOf(NodeTypeControl)) {
         hold(m_buildingsNode, buildings);
         buildings->addPostReceiver(this);
@@ -199,8 +207,8 @@ void GGameLevelScene::onLoaded() {
     }
     m_lotsArea = Rect(left, top - AreaMarginY, right, bottom + AreaMarginY);
 
-    hold(m_cargosNode, findChildByName("CargosNode", 1));
-    if (BaseNode* pedestrians = findChildByName("Pedestrians", 1)) pedestrians->setVisible(false);
+    hold(m_cargosNode, findChildByName(CargosNodeName, 1));
+    if (BaseNode* pedestrians = findChildByName(PedestriansNode, 1)) pedestrians->setVisible(false);
 }
 
 
@@ -432,7 +440,7 @@ bool GGameLevelScene::update(u32 elapsedMs) {
         GMoneyLetter& letter = m_letters[i];
         letter.elapsed += static_cast<s32>(elapsedMs);
         if (letter.elapsed < letter.waitTime && letter.lot->isWorking()) {
-            GBuildingNode::setCountdownClock(letter.node->findChildByName("Progress", 1),
+            GBuildingNode::setCountdownClock(letter.node->findChildByName(LetterClockNode, 1),
                                              static_cast<f32>(letter.elapsed) /
                                                  static_cast<f32>(letter.waitTime));
             ++i;
@@ -1195,11 +1203,11 @@ bool GGameLevelScene::onLetterRequest(CEvent* event) {
     enterState(letter.node.get(), nameOf("Appear"));
     m_letters.push_back(letter);
     lot->setWantFocus(false);
-    if (auto* text = dynamic_cast<TextNode*>(letter.node->findChildByName("Text", 1))) {
+    if (auto* text = dynamic_cast<TextNode*>(letter.node->findChildByName(LetterTextNode, 1))) {
         IGameServices* services = IGameServices::get();
         text->setText(moneyText(services ? services->getTextDictionary() : nullptr, amount));
     }
-    GBuildingNode::setCountdownClock(letter.node->findChildByName("Progress", 1), 0.0f);
+    GBuildingNode::setCountdownClock(letter.node->findChildByName(LetterClockNode, 1), 0.0f);
     return true;
 }
 

@@ -131,6 +131,15 @@ GGamePlayScene::~GGamePlayScene() {
 
 BRASQUEL_DEFINE_NODE_CLASS(GGamePlayScene, GameNodeTypeGamePlayScene, GBaseSceneNode)
 
+const SSceneContract& GGamePlayScene::contract() {
+    static const SSceneContract contract = {
+        GLoadingLevelScene::GamePlayFile,
+        scenes::contractClass(staticClassName()),
+        playScreenBoundNodes(),
+        {{playnames::InternalGamePlayScene, scenes::navigationStates()}}};
+    return contract;
+}
+
 // ---- Binding ----
 
 void GGamePlayScene::onLoaded() {

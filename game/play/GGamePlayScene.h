@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/CRefPtr.h"
+#include "engine/scene/SceneContract.h"
 #include "game/config/GNodeClass.h"
 #include "game/play/GPlayScreenNames.h"
 #include "game/play/parts/GPlayBuildMenus.h"
@@ -125,6 +126,8 @@ public:
     GTutorialController* getTutorialController() const;
     // The level folder's step file.
     static constexpr const char* TutorialFile = "Tutorial.xml";
+    // What the code binds in its scene file (the names table's bound nodes).
+    static const oskel::SSceneContract& contract();
 
 protected:
     // ---- Bound nodes (borrowed from the scene tree; null when missing) ----

@@ -4,6 +4,7 @@
 
 #include "engine/scene/BaseNode.h"
 #include "game/config/GNodeTypeIds.h"
+#include "game/scenes/GSceneSupport.h"
 
 namespace brasquel {
 
@@ -23,10 +24,16 @@ std::string numbered(const char* prefix, s32 number) { return prefix + std::to_s
 // A page of the actions tab scene by its index (playnames::EActionsTab).
 std::string tab(s32 index) { return numbered(TabPrefix, index + 1); }
 
-std::vector<GPlayScreenNode> makeBoundNodes() {
+// A bound node as the table is made: its path of names and its kind.
+struct SBoundNode {
+    std::string path;
+    s32 kind;
+};
+
+std::vector<SBoundNode> makeBoundNodes() {
     const std::string menu = path({InternalGamePlayScene, GameMenu});
     const std::string tabs = path({menu, ActionsTabScene});
-    std::vector<GPlayScreenNode> nodes = {
+    std::vector<SBoundNode> nodes = {
         {InternalGamePlayScene, NodeTypeControl},
         {menu, NodeTypeControl},
         {path({menu, MoneyNode, MoneyText}), NodeTypeText},
@@ -146,8 +153,13 @@ const GPlayNameIds& playNameIds() {
     return table;
 }
 
-const std::vector<GPlayScreenNode>& playScreenBoundNodes() {
-    static const std::vector<GPlayScreenNode> nodes = makeBoundNodes();
+const std::vector<SContractNode>& playScreenBoundNodes() {
+    static const std::vector<SContractNode> nodes = [] {
+        std::vector<SContractNode> kept;
+        for (const SBoundNode& node : makeBoundNodes())
+            kept.push_back({scenes::contractPath({node.path.c_str()}), node.kind});
+        return kept;
+    }();
     return nodes;
 }
 

@@ -5,6 +5,7 @@
 
 #include "engine/core/CNameTable.h"
 #include "engine/core/OskelTypes.h"
+#include "engine/scene/SceneContract.h"
 
 // The names the play screen's code looks up in its scene file ("scenes/GamePlayScene.oscn") and
 // in the menus' template collection: the one place they are spelt. The code binds each node as a
@@ -160,13 +161,6 @@ constexpr const char* ListTextPart = "Text";
 
 namespace brasquel {
 
-// A node the play screen's code binds or fills: its path of names below the screen's root and
-// the node kind (a node type id) the code takes it as.
-struct GPlayScreenNode {
-    std::string path;
-    oskel::s32 kind;
-};
-
 // A list of the play screen with the parts its element template needs (a part twice: two of
 // them), by the list's name.
 struct GPlayScreenList {
@@ -208,8 +202,8 @@ struct GPlayNameIds {
 // The one table of interned names, made on first use.
 const GPlayNameIds& playNameIds();
 
-// Every node the code binds, with its kind.
-const std::vector<GPlayScreenNode>& playScreenBoundNodes();
+// Every node the code binds, with its kind (the nodes of the screen's contract).
+const std::vector<oskel::SContractNode>& playScreenBoundNodes();
 // Every template the code makes by name.
 const std::vector<std::string>& playScreenTemplates();
 // The lists and their elements' parts.
