@@ -41,7 +41,6 @@ private:
     void openBuildList(oskel::s32 kind);
     void fillBuildList(oskel::s32 kind);
 
-private:
     IPlayInfo& m_info;
 };
 

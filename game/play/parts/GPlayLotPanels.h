@@ -51,7 +51,6 @@ private:
     void pressAbort(GBuildingNode* building);
     void pressCustomServe(GBuildingNode* building);
 
-private:
     IPlayInfo& m_info;
 };
 
