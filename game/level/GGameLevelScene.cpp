@@ -157,6 +157,14 @@ void GGameLevelScene::unlinkLots() {
 
 BRASQUEL_DEFINE_NODE_CLASS(GGameLevelScene, GameNodeTypeGameLevelScene, SceneNode)
 
+SSceneContract GGameLevelScene::sceneContract() {
+    static const std::string className = toUtf8(staticClassName());
+    return {nullptr,
+            className.c_str(),
+            {{BuildingsNode, NodeTypeControl}, {CargosNodeName, NodeTypeBase}},
+            {}};
+}
+
 void GGameLevelScene::copyFrom(const BaseNode* source, SceneManager* manager) {
     SceneNode::copyFrom(source, manager);
     if (source && source->isKindOf(GameNodeTypeGameLevelScene))
@@ -168,7 +176,7 @@ void GGameLevelScene::onLoaded() {
     m_buildingsNode = nullptr;
     unlinkLots();
     m_lots.clear();
-    BaseNode* buildings = findChildByName("Buildings", 1);
+    BaseNode* buildings = findChildByName(BuildingsNode, 1);
     if (buildings && buildings->isKindOf(NodeTypeControl)) {
         hold(m_buildingsNode, buildings);
         buildings->addPostReceiver(this);
@@ -202,8 +210,8 @@ void GGameLevelScene::onLoaded() {
     }
     m_lotsArea = Rect(left, top - AreaMarginY, right, bottom + AreaMarginY);
 
-    hold(m_cargosNode, findChildByName("CargosNode", 1));
-    if (BaseNode* pedestrians = findChildByName("Pedestrians", 1)) pedestrians->setVisible(false);
+    hold(m_cargosNode, findChildByName(CargosNodeName, 1));
+    if (BaseNode* pedestrians = findChildByName(PedestriansNode, 1)) pedestrians->setVisible(false);
 }
 
 
@@ -435,7 +443,7 @@ bool GGameLevelScene::update(u32 elapsedMs) {
         GMoneyLetter& letter = m_letters[i];
         letter.elapsed += static_cast<s32>(elapsedMs);
         if (letter.elapsed < letter.waitTime && letter.lot->isWorking()) {
-            GBuildingView::setCountdownClock(letter.node->findChildByName("Progress", 1),
+            GBuildingView::setCountdownClock(letter.node->findChildByName(LetterClockNode, 1),
                                              static_cast<f32>(letter.elapsed) /
                                                  static_cast<f32>(letter.waitTime));
             ++i;

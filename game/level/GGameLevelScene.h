@@ -7,6 +7,7 @@
 
 #include "engine/core/CRefPtr.h"
 #include "engine/core/CTimerScheduler.h"
+#include "engine/scene/SceneContract.h"
 #include "engine/scene/SceneNode.h"
 #include "game/config/GNodeClass.h"
 #include "game/config/GNumbers.h"
@@ -75,6 +76,16 @@ class GGameLevelScene : public oskel::SceneNode,
 public:
     // The level steps in whole periods of this many milliseconds.
     static constexpr oskel::u32 StepPeriodMs = 20;
+    // The nodes the code binds in a level's scene file: the lots' parent and the cargos' layer;
+    // the walkers' layer where a level has one (hidden); and in each money letter made from its
+    // template, its countdown clock and its text.
+    static constexpr const char* BuildingsNode = "Buildings";
+    static constexpr const char* CargosNodeName = "CargosNode";
+    static constexpr const char* PedestriansNode = "Pedestrians";
+    static constexpr const char* LetterClockNode = "Progress";
+    static constexpr const char* LetterTextNode = "Text";
+    // What the code binds in a level's scene file (with no file: each level's has one).
+    static oskel::SSceneContract sceneContract();
 
     using Rect = irr::core::rect<oskel::s32>;
 

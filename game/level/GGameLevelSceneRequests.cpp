@@ -124,11 +124,11 @@ bool GGameLevelScene::onLetterRequest(CEvent* event) {
     enterState(letter.node.get(), nameOf("Appear"));
     m_letters.push_back(letter);
     lot->setWantFocus(false);
-    if (auto* text = dynamic_cast<TextNode*>(letter.node->findChildByName("Text", 1))) {
+    if (auto* text = dynamic_cast<TextNode*>(letter.node->findChildByName(LetterTextNode, 1))) {
         IGameServices* services = IGameServices::get();
         text->setText(moneyText(services ? services->getTextDictionary() : nullptr, amount));
     }
-    GBuildingView::setCountdownClock(letter.node->findChildByName("Progress", 1), 0.0f);
+    GBuildingView::setCountdownClock(letter.node->findChildByName(LetterClockNode, 1), 0.0f);
     return true;
 }
 

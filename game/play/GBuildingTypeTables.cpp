@@ -3,7 +3,7 @@
 #include <initializer_list>
 #include <utility>
 
-#include "game/play/GGamePlayScene.h"
+#include "game/play/GPlayScreenNames.h"
 
 namespace brasquel {
 
@@ -59,11 +59,11 @@ const GBuildingTypeTable& factoryBuildingTypes() {
 
 const GBuildingTypeTable* buildingTypesOfKind(s32 kind) {
     switch (kind) {
-        case GGamePlayScene::BuildListHotels:
+        case playnames::BuildListHotels:
             return &hotelBuildingTypes();
-        case GGamePlayScene::BuildListFactories:
+        case playnames::BuildListFactories:
             return &factoryBuildingTypes();
-        case GGamePlayScene::BuildListJoys:
+        case playnames::BuildListJoys:
             return &joyBuildingTypes();
         default:
             return nullptr;

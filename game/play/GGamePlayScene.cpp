@@ -51,6 +51,26 @@ namespace {
 
 constexpr s32 LevelSoundGroup = static_cast<s32>(GLoadingLevelScene::LevelSoundGroup);
 
+// The template of the window that shows the level's objective hints.
+constexpr const char* HintWindowTemplate = playnames::TutorialWindowTemplate;
+// The scene time after which the level's music starts, and the time left at which the
+// clock's alarm sounds (milliseconds).
+constexpr u32 MusicDelayMs = 2000;
+constexpr s32 AlarmLeadMs = 15000;
+// How long the hint window shows a hint, and the pause after it closes (milliseconds).
+constexpr s32 HintShowMs = 10000;
+constexpr s32 HintPauseMs = 30000;
+// Levels up to this number never show the hint window.
+constexpr s32 LastLevelWithoutHints = 2;
+// What the developer keys add, and the length of the weather they ask for.
+constexpr f32 DeveloperMoneyStep = 100000.0f;
+constexpr f32 DeveloperMaterialsStep = 1000.0f;
+constexpr s32 DeveloperWeatherMs = 30000;
+// The achievement counters a newly built building counts toward.
+constexpr u32 BuiltCounters[3] = {GAchievementsProgress::FirstBuildsFew,
+                                  GAchievementsProgress::FirstBuildsMore,
+                                  GAchievementsProgress::FirstBuildsMany};
+
 using playbind::anyChild;
 using playbind::childOfKind;
 
@@ -89,12 +109,12 @@ OSKEL_END_EVENT_MAP()
 GGamePlayScene::GGamePlayScene(const CCreationContext& context, BaseNode* parent,
                                SceneManager* manager)
     : GBaseSceneNode(context, parent, manager),
+      m_info(std::make_unique<GPlayInfo>(partContext())),
       m_hud(std::make_unique<GPlayHud>(partContext())),
       m_goals(std::make_unique<GPlayGoals>(partContext())),
-      m_buildMenus(std::make_unique<GPlayBuildMenus>(partContext())),
+      m_buildMenus(std::make_unique<GPlayBuildMenus>(partContext(), *m_info)),
       m_offerTabs(std::make_unique<GPlayOfferTabs>(partContext())),
-      m_lotPanels(std::make_unique<GPlayLotPanels>(partContext())),
-      m_info(std::make_unique<GPlayInfo>(partContext())),
+      m_lotPanels(std::make_unique<GPlayLotPanels>(partContext(), *m_info)),
       m_end(std::make_unique<GPlayEnd>(partContext())),
       m_parts{m_hud.get(),       m_goals.get(), m_buildMenus.get(), m_offerTabs.get(),
               m_lotPanels.get(), m_info.get(),  m_end.get()} {
@@ -111,6 +131,15 @@ GGamePlayScene::~GGamePlayScene() {
 
 BRASQUEL_DEFINE_NODE_CLASS(GGamePlayScene, GameNodeTypeGamePlayScene, GBaseSceneNode)
 
+const SSceneContract& GGamePlayScene::contract() {
+    static const SSceneContract contract = {
+        GLoadingLevelScene::GamePlayFile,
+        scenes::contractClass(staticClassName()),
+        playScreenBoundNodes(),
+        {{playnames::InternalGamePlayScene, scenes::navigationStates()}}};
+    return contract;
+}
+
 // ---- Binding ----
 
 void GGamePlayScene::onLoaded() {
@@ -122,7 +151,7 @@ void GGamePlayScene::onLoaded() {
     m_actionsTabScene =
         childOfKind<TabSceneNode>(menu, playnames::ActionsTabScene, NodeTypeTabScene);
     if (m_actionsTabScene)
-        for (u32 i = 0; i < TabCount; ++i) {
+        for (u32 i = 0; i < playnames::TabCount; ++i) {
             const std::string name = playnames::TabPrefix + std::to_string(i + 1);
             m_tabs[i] = anyChild(m_actionsTabScene, name.c_str());
         }
@@ -753,7 +782,7 @@ CTextDictionary* GGamePlayScene::texts() const { return dictionary(); }
 IContentManager* GGamePlayScene::content() const { return getContentManager(); }
 
 BaseNode* GGamePlayScene::page(s32 tab) const {
-    return tab >= 0 && static_cast<u32>(tab) < TabCount ? m_tabs[tab] : nullptr;
+    return tab >= 0 && static_cast<u32>(tab) < playnames::TabCount ? m_tabs[tab] : nullptr;
 }
 
 CRefPtr<SceneNode> GGamePlayScene::loadScene(const char* path, s32 typeId) {
@@ -774,28 +803,5 @@ void GGamePlayScene::showPage(s32 tab) {
 }
 
 void GGamePlayScene::refreshBuildingTab() { m_lotPanels->refreshBuildingTab(); }
-void GGamePlayScene::hidePopup(EPopup popup) { m_info->hidePopup(popup); }
-void GGamePlayScene::showBuildPreview(GBuildingConfig* type, GBuildingNode* place) {
-    m_info->showBuildPreview(type, place);
-}
-void GGamePlayScene::clearBuildPreview() { m_info->clearBuildPreview(); }
-void GGamePlayScene::hoverBuildEntry(ListNode* list, s32 kind, GBuildingConfig* type, s32 item) {
-    m_info->hoverBuildEntry(list, kind, type, item);
-}
-void GGamePlayScene::fillBuildingInfo(BaseNode* panel, const GBuildingConfig* type,
-                                      GBuildingNode* place, bool fullDescription) {
-    m_info->fillBuildingInfo(panel, type, place, fullDescription);
-}
-void GGamePlayScene::getProcessTexts(const GBuildingNode* place, stringw& title,
-                                     stringw& hint) const {
-    m_info->getProcessTexts(place, title, hint);
-}
-void GGamePlayScene::updatePageHint(s32 tab, BaseNode* control) {
-    m_info->updatePageHint(tab, control);
-}
-void GGamePlayScene::updateBuildTabHint(s32 kind, BaseNode* page, GBuildingConfig* type,
-                                        GBuildingNode* place) {
-    m_info->updateBuildTabHint(kind, page, type, place);
-}
 
 }  // namespace brasquel

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/core/CRefPtr.h"
-#include "game/config/GAchievementsProgress.h"
+#include "engine/scene/SceneContract.h"
 #include "game/config/GNodeClass.h"
 #include "game/play/GPlayScreenNames.h"
 #include "game/play/parts/GPlayBuildMenus.h"
@@ -50,34 +50,6 @@ public:
         PendingStartTutorial = 2,
         PendingCheckLevelEnd = 3,
     };
-    // The build lists (and their pages' tab indices).
-    enum EBuildListKind : oskel::s32 {
-        BuildListHotels = 0,
-        BuildListFactories = 1,
-        BuildListJoys = 2,
-    };
-    // The pages of the actions tab scene, by index.
-    enum EActionsTab : oskel::s32 {
-        TabHotels = 0,
-        TabFactories = 1,
-        TabJoys = 2,
-        TabMaterials = 3,
-        TabWorkers = 4,
-        TabBuilding = 5,
-        TabBuy = 6,
-        TabStatus = 7,
-        TabBuyRequest = 8,
-        TabBuildingPlace = 9,
-    };
-    // The number of pages of the actions tab scene.
-    static constexpr oskel::u32 TabCount = 10;
-    // The template of the window that shows the level's objective hints.
-    static constexpr const char* HintWindowTemplate = playnames::TutorialWindowTemplate;
-    // The number of stars in a rating row.
-    static constexpr oskel::u32 StarCount = 6;
-    // The number of goal boxes on the status page.
-    static constexpr oskel::u32 SummaryGoalCount = 4;
-
     GGamePlayScene(const oskel::CCreationContext& context, oskel::BaseNode* parent = nullptr,
                    oskel::SceneManager* manager = nullptr);
     ~GGamePlayScene() override;
@@ -154,6 +126,8 @@ public:
     GTutorialController* getTutorialController() const;
     // The level folder's step file.
     static constexpr const char* TutorialFile = "Tutorial.xml";
+    // What the code binds in its scene file (the names table's bound nodes).
+    static const oskel::SSceneContract& contract();
 
 protected:
     // ---- Bound nodes (borrowed from the scene tree; null when missing) ----
@@ -161,7 +135,7 @@ protected:
     oskel::BaseNode* m_gameMenu = nullptr;
     oskel::TabSceneNode* m_actionsTabScene = nullptr;
     // The pages of the actions tab scene, which the parts fill.
-    oskel::BaseNode* m_tabs[TabCount] = {};
+    oskel::BaseNode* m_tabs[playnames::TabCount] = {};
 
     // ---- Flow ----
     oskel::CRefPtr<GGameLevelScene> m_levelScene;
@@ -177,23 +151,6 @@ protected:
     oskel::s32 m_musicCue = -1;
     oskel::s32 m_pendingAction = PendingNone;
 
-    // The scene time after which the level's music starts, and the time left at which the
-    // clock's alarm sounds (milliseconds).
-    static constexpr oskel::u32 MusicDelayMs = 2000;
-    static constexpr oskel::s32 AlarmLeadMs = 15000;
-    // How long the hint window shows a hint, and the pause after it closes (milliseconds).
-    static constexpr oskel::s32 HintShowMs = 10000;
-    static constexpr oskel::s32 HintPauseMs = 30000;
-    // Levels up to this number never show the hint window.
-    static constexpr oskel::s32 LastLevelWithoutHints = 2;
-    // What the developer keys add, and the length of the weather they ask for.
-    static constexpr oskel::f32 DeveloperMoneyStep = 100000.0f;
-    static constexpr oskel::f32 DeveloperMaterialsStep = 1000.0f;
-    static constexpr oskel::s32 DeveloperWeatherMs = 30000;
-    // The achievement counters a newly built building counts toward.
-    static constexpr oskel::u32 BuiltCounters[3] = {GAchievementsProgress::FirstBuildsFew,
-                                                    GAchievementsProgress::FirstBuildsMore,
-                                                    GAchievementsProgress::FirstBuildsMany};
     // The level's clock and alarms for the running level.
     void updateClock();
     // Shows, keeps or closes the hint window after the elapsed time.
@@ -229,26 +186,15 @@ private:
     void stopLevelMusic() override;
     void showPage(oskel::s32 tab) override;
     void refreshBuildingTab() override;
-    void hidePopup(EPopup popup) override;
-    void showBuildPreview(GBuildingConfig* type, GBuildingNode* place) override;
-    void clearBuildPreview() override;
-    void hoverBuildEntry(oskel::ListNode* list, oskel::s32 kind, GBuildingConfig* type,
-                         oskel::s32 item) override;
-    void fillBuildingInfo(oskel::BaseNode* panel, const GBuildingConfig* type, GBuildingNode* place,
-                          bool fullDescription) override;
-    void getProcessTexts(const GBuildingNode* place, oskel::stringw& title,
-                         oskel::stringw& hint) const override;
-    void updatePageHint(oskel::s32 tab, oskel::BaseNode* control) override;
-    void updateBuildTabHint(oskel::s32 kind, oskel::BaseNode* page, GBuildingConfig* type,
-                            GBuildingNode* place) override;
 
     // The parts, and the order in which they bind, refresh and are offered presses and hovers.
+    // The info part is made first: the build menus and the lot pages ask it.
+    std::unique_ptr<GPlayInfo> m_info;
     std::unique_ptr<GPlayHud> m_hud;
     std::unique_ptr<GPlayGoals> m_goals;
     std::unique_ptr<GPlayBuildMenus> m_buildMenus;
     std::unique_ptr<GPlayOfferTabs> m_offerTabs;
     std::unique_ptr<GPlayLotPanels> m_lotPanels;
-    std::unique_ptr<GPlayInfo> m_info;
     std::unique_ptr<GPlayEnd> m_end;
     std::vector<GPlayPart*> m_parts;
 };

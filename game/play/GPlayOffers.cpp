@@ -5,8 +5,8 @@
 #include "game/level/GGameLevelScene.h"
 #include "game/level/GLevelConfiguration.h"
 #include "game/level/GLevelUpgrades.h"
-#include "game/play/GGamePlayInfoSupport.h"
-#include "game/play/GGamePlayScene.h"
+#include "game/play/GPlayPartSupport.h"
+#include "game/play/GPlayScreenNames.h"
 
 namespace brasquel::playoffers {
 
@@ -40,12 +40,12 @@ SButton destroyButtonOf(const GGameLevelScene& level, const GBuildingConfig& typ
 
 s32 pageOfLot(const GBuildingNode* lot) {
     const GBuildingConfig* type = lot ? lot->getCurrentType() : nullptr;
-    if (!type) return GGamePlayScene::TabStatus;
-    if (!lot->isOwnedByThePlayer()) return GGamePlayScene::TabBuy;
-    if (lot->isForSale() && lot->hasBuyOffer()) return GGamePlayScene::TabBuyRequest;
+    if (!type) return playnames::TabStatus;
+    if (!lot->isOwnedByThePlayer()) return playnames::TabBuy;
+    if (lot->isForSale() && lot->hasBuyOffer()) return playnames::TabBuyRequest;
     if (type->Level == 0 && lot->getProcessKind() == BuildingProcessNone)
-        return GGamePlayScene::TabBuildingPlace;
-    return GGamePlayScene::TabBuilding;
+        return playnames::TabBuildingPlace;
+    return playnames::TabBuilding;
 }
 
 EBuildingPanel buildingPanelOf(const GBuildingNode& lot) {
@@ -74,7 +74,7 @@ SHotelButtons hotelButtonsOf(const GGameLevelScene& level, const GBuildingNode& 
     if (!type) return buttons;
     const GLevelConfiguration* config = level.getLevelConfiguration();
     const s32 problem = lot.getProblemState();
-    const GBuildingConfig* next = playinfo::nextTypeOf(&level, type);
+    const GBuildingConfig* next = playsupport::nextTypeOf(&level, type);
     buttons.upgrade.visible = type->Level > 0;
     buttons.upgrade.enabled =
         !lot.isForSale() && problem == BuildingProblemNone && next && level.canAffordBuilding(next);

@@ -28,7 +28,7 @@ struct SButton {
     bool offered() const { return visible && enabled; }
 };
 
-// The page of the actions tab scene (GGamePlayScene::EActionsTab) that selecting the lot shows:
+// The page of the actions tab scene (playnames::EActionsTab) that selecting the lot shows:
 // the status page for no lot or a lot without a type, the buy page for a lot of another owner,
 // the offer page for a lot on sale with an offer, the building-place page for an idle empty
 // place, the building page otherwise.

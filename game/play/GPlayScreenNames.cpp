@@ -4,7 +4,7 @@
 
 #include "engine/scene/BaseNode.h"
 #include "game/config/GNodeTypeIds.h"
-#include "game/play/GGamePlayScene.h"
+#include "game/scenes/GSceneSupport.h"
 
 namespace brasquel {
 
@@ -21,14 +21,19 @@ std::string path(std::initializer_list<std::string> names) {
 
 std::string numbered(const char* prefix, s32 number) { return prefix + std::to_string(number); }
 
-// A page of the actions tab scene by its index (GGamePlayScene::EActionsTab).
+// A page of the actions tab scene by its index (playnames::EActionsTab).
 std::string tab(s32 index) { return numbered(TabPrefix, index + 1); }
 
-std::vector<GPlayScreenNode> makeBoundNodes() {
+// A bound node as the table is made: its path of names and its kind.
+struct SBoundNode {
+    std::string path;
+    s32 kind;
+};
+
+std::vector<SBoundNode> makeBoundNodes() {
     const std::string menu = path({InternalGamePlayScene, GameMenu});
     const std::string tabs = path({menu, ActionsTabScene});
-    using Scene = GGamePlayScene;
-    std::vector<GPlayScreenNode> nodes = {
+    std::vector<SBoundNode> nodes = {
         {InternalGamePlayScene, NodeTypeControl},
         {menu, NodeTypeControl},
         {path({menu, MoneyNode, MoneyText}), NodeTypeText},
@@ -47,13 +52,13 @@ std::vector<GPlayScreenNode> makeBoundNodes() {
         {path({menu, MenuButton}), NodeTypeButton},
         {path({menu, HelpButton}), NodeTypeButton},
         {path({menu, GoalsButton}), NodeTypeButton},
-        {path({tabs, tab(Scene::TabHotels), HotelsBuildList}), NodeTypeList},
-        {path({tabs, tab(Scene::TabFactories), FactoriesBuildList}), NodeTypeList},
-        {path({tabs, tab(Scene::TabJoys), JoysBuildList}), NodeTypeList},
-        {path({tabs, tab(Scene::TabMaterials), ButtonsNode, BuyMaterialsList}), NodeTypeList},
-        {path({tabs, tab(Scene::TabWorkers), ButtonsNode, TrainWorkersList}), NodeTypeList},
+        {path({tabs, tab(TabHotels), HotelsBuildList}), NodeTypeList},
+        {path({tabs, tab(TabFactories), FactoriesBuildList}), NodeTypeList},
+        {path({tabs, tab(TabJoys), JoysBuildList}), NodeTypeList},
+        {path({tabs, tab(TabMaterials), ButtonsNode, BuyMaterialsList}), NodeTypeList},
+        {path({tabs, tab(TabWorkers), ButtonsNode, TrainWorkersList}), NodeTypeList},
     };
-    for (s32 page : {Scene::TabMaterials, Scene::TabWorkers}) {
+    for (s32 page : {TabMaterials, TabWorkers}) {
         nodes.push_back({path({tabs, tab(page), ProgressNode}), NodeTypeBase});
         nodes.push_back({path({tabs, tab(page), ButtonsNode}), NodeTypeControl});
         nodes.push_back(
@@ -61,8 +66,8 @@ std::vector<GPlayScreenNode> makeBoundNodes() {
         nodes.push_back({path({tabs, tab(page), ProgressNode, Text}), NodeTypeText});
         nodes.push_back({tabs + "/" + tab(page) + "Button", NodeTypeButton});
     }
-    nodes.push_back({tabs + "/" + tab(Scene::TabStatus) + "Button", NodeTypeButton});
-    const std::string building = path({tabs, tab(Scene::TabBuilding)});
+    nodes.push_back({tabs + "/" + tab(TabStatus) + "Button", NodeTypeButton});
+    const std::string building = path({tabs, tab(TabBuilding)});
     for (const char* part :
          {ProgressNode, HotelButtonsNode, JoyButtonsNode, CustomServiceButtonsNode})
         nodes.push_back({path({building, part}), NodeTypeControl});
@@ -80,25 +85,25 @@ std::vector<GPlayScreenNode> makeBoundNodes() {
         nodes.push_back({path({building, JoyButtonsNode, button}), NodeTypeButton});
     nodes.push_back(
         {path({building, JoyButtonsNode, ActiveFeature2Button, AddImage}), NodeTypeSprite});
-    const std::string buy = path({tabs, tab(Scene::TabBuy)});
+    const std::string buy = path({tabs, tab(TabBuy)});
     nodes.push_back({path({buy, BuyButton}), NodeTypeControl});
     nodes.push_back({path({buy, PriceText}), NodeTypeText});
-    const std::string request = path({tabs, tab(Scene::TabBuyRequest)});
+    const std::string request = path({tabs, tab(TabBuyRequest)});
     nodes.push_back({path({request, OfferPriceText}), NodeTypeText});
     nodes.push_back({path({request, AcceptSellOfferButton}), NodeTypeButton});
     nodes.push_back({path({request, DeclineSellOfferButton}), NodeTypeButton});
     for (const char* button : {SellButton, HotelsButton, JoysButton, FactoriesButton})
-        nodes.push_back({path({tabs, tab(Scene::TabBuildingPlace), button}), NodeTypeControl});
-    for (s32 page = Scene::TabHotels; page <= Scene::TabBuildingPlace; ++page) {
+        nodes.push_back({path({tabs, tab(TabBuildingPlace), button}), NodeTypeControl});
+    for (s32 page = TabHotels; page <= TabBuildingPlace; ++page) {
         nodes.push_back({path({tabs, tab(page)}), NodeTypeControl});
         nodes.push_back({path({tabs, tab(page), HintText}), NodeTypeText});
     }
-    for (s32 page : {Scene::TabHotels, Scene::TabFactories, Scene::TabJoys})
+    for (s32 page : {TabHotels, TabFactories, TabJoys})
         for (const char* part : {Label, LabelText, BackToBuildButton})
             nodes.push_back({path({tabs, tab(page), part}),
                              part == BackToBuildButton ? NodeTypeButton : NodeTypeText});
-    for (s32 page : {Scene::TabHotels, Scene::TabFactories, Scene::TabJoys, Scene::TabBuilding,
-                     Scene::TabBuy, Scene::TabBuyRequest, Scene::TabBuildingPlace}) {
+    for (s32 page : {TabHotels, TabFactories, TabJoys, TabBuilding,
+                     TabBuy, TabBuyRequest, TabBuildingPlace}) {
         const std::string info = path({tabs, tab(page), BuildingInfoNode});
         for (const std::string& text :
              {path({NameText}), path({StatsText}), path({AfterUpgradeNode, IncomeNode, Text}),
@@ -107,16 +112,16 @@ std::vector<GPlayScreenNode> makeBoundNodes() {
         nodes.push_back({path({info, BrokenNode}), NodeTypeBase});
         nodes.push_back({path({info, Preview}), NodeTypeSprite});
     }
-    const std::string status = path({tabs, tab(Scene::TabStatus)});
+    const std::string status = path({tabs, tab(TabStatus)});
     for (const char* text :
          {LevelText, MoneyText, IncomeText, GuestsText, PossibleIncomeText, PossibleGuestsText})
         nodes.push_back({path({status, text}), NodeTypeText});
-    for (u32 n = 1; n <= Scene::StarCount; ++n) {
+    for (u32 n = 1; n <= StarCount; ++n) {
         const std::string star = numbered(StarPrefix, static_cast<s32>(n));
         nodes.push_back({path({menu, RatingNode, star}), NodeTypeBase});
         nodes.push_back({path({status, RatingNode, star}), NodeTypeBase});
     }
-    for (u32 n = 1; n <= Scene::SummaryGoalCount; ++n)
+    for (u32 n = 1; n <= SummaryGoalCount; ++n)
         nodes.push_back({path({status, GoalsNode, numbered(GoalPrefix, static_cast<s32>(n))}),
                          NodeTypeCheckBox});
     const std::pair<const char*, std::vector<const char*>> popups[] = {
@@ -148,8 +153,13 @@ const GPlayNameIds& playNameIds() {
     return table;
 }
 
-const std::vector<GPlayScreenNode>& playScreenBoundNodes() {
-    static const std::vector<GPlayScreenNode> nodes = makeBoundNodes();
+const std::vector<SContractNode>& playScreenBoundNodes() {
+    static const std::vector<SContractNode> nodes = [] {
+        std::vector<SContractNode> kept;
+        for (const SBoundNode& node : makeBoundNodes())
+            kept.push_back({scenes::contractPath({node.path.c_str()}), node.kind});
+        return kept;
+    }();
     return nodes;
 }
 

@@ -5,6 +5,7 @@
 
 #include "engine/core/CNameTable.h"
 #include "engine/core/OskelTypes.h"
+#include "engine/scene/SceneContract.h"
 
 // The names the play screen's code looks up in its scene file ("scenes/GamePlayScene.oscn") and
 // in the menus' template collection: the one place they are spelt. The code binds each node as a
@@ -38,6 +39,32 @@ constexpr const char* WorkersAmountTabText = "WorkersAmountTabText";
 constexpr const char* MenuButton = "MenuButton";
 constexpr const char* HelpButton = "HelpButton";
 constexpr const char* GoalsButton = "GoalsButton";
+
+// The pages of the actions tab scene, by index (page n is named "Tab" n + 1).
+enum EActionsTab : oskel::s32 {
+    TabHotels = 0,
+    TabFactories = 1,
+    TabJoys = 2,
+    TabMaterials = 3,
+    TabWorkers = 4,
+    TabBuilding = 5,
+    TabBuy = 6,
+    TabStatus = 7,
+    TabBuyRequest = 8,
+    TabBuildingPlace = 9,
+};
+// The number of pages of the actions tab scene.
+constexpr oskel::u32 TabCount = 10;
+// The build lists (and their pages' tab indices).
+enum EBuildListKind : oskel::s32 {
+    BuildListHotels = 0,
+    BuildListFactories = 1,
+    BuildListJoys = 2,
+};
+// The number of stars in a rating row.
+constexpr oskel::u32 StarCount = 6;
+// The number of goal boxes on the status page.
+constexpr oskel::u32 SummaryGoalCount = 4;
 
 // The menu bar's pop-ups and their texts.
 constexpr const char* IncomeGuestsInfoNode = "IncomeGuestsInfoNode";
@@ -134,13 +161,6 @@ constexpr const char* ListTextPart = "Text";
 
 namespace brasquel {
 
-// A node the play screen's code binds or fills: its path of names below the screen's root and
-// the node kind (a node type id) the code takes it as.
-struct GPlayScreenNode {
-    std::string path;
-    oskel::s32 kind;
-};
-
 // A list of the play screen with the parts its element template needs (a part twice: two of
 // them), by the list's name.
 struct GPlayScreenList {
@@ -182,8 +202,8 @@ struct GPlayNameIds {
 // The one table of interned names, made on first use.
 const GPlayNameIds& playNameIds();
 
-// Every node the code binds, with its kind.
-const std::vector<GPlayScreenNode>& playScreenBoundNodes();
+// Every node the code binds, with its kind (the nodes of the screen's contract).
+const std::vector<oskel::SContractNode>& playScreenBoundNodes();
 // Every template the code makes by name.
 const std::vector<std::string>& playScreenTemplates();
 // The lists and their elements' parts.

@@ -1,5 +1,7 @@
 #include "game/scenes/GComicsScene.h"
 
+#include <string>
+
 #include "engine/core/event/VirtualKeys.h"
 #include "engine/scene/NodeEvents.h"
 #include "game/config/GNodeTypeIds.h"
@@ -22,6 +24,29 @@ bool isTextBg(const BaseNode* node) {
 
 BRASQUEL_DEFINE_GAME_SCENE_CLASS(GComicsScene, GameNodeTypeComicsScene)
 
+const std::vector<SSceneContract>& GComicsScene::contracts() {
+    static const std::vector<std::string> files = [] {
+        std::vector<std::string> made;
+        for (u32 page = 1; page <= PageFileCount; ++page)
+            made.push_back(PageFilePrefix + std::to_string(page) + PageFileSuffix);
+        return made;
+    }();
+    static const std::vector<SSceneContract> contracts = [] {
+        using scenes::contractPath;
+        std::vector<SSceneContract> made;
+        for (const std::string& file : files)
+            made.push_back({file.c_str(),
+                            scenes::contractClass(staticClassName()),
+                            {{BodyNode, NodeTypeBase},
+                             {contractPath({BodyNode, DarkBackdropNode}), NodeTypeBase},
+                             {contractPath({BodyNode, BackButton}), NodeTypeBase},
+                             {contractPath({BodyNode, PartsNode}), NodeTypeBase}},
+                            {}});
+        return made;
+    }();
+    return contracts;
+}
+
 GComicsScene::GComicsScene(const CCreationContext& context, BaseNode* parent, SceneManager* manager)
     : GBaseSceneNode(context, parent, manager) {}
 
@@ -38,11 +63,11 @@ void GComicsScene::onLoaded() {
     m_textBgs.clear();
     m_partIndex = -1;
     m_textIndex = -1;
-    BaseNode* scene = childOf(this, "Scene");
-    m_darkBg = childOf(scene, "DarkBg");
-    m_backButton = childOf(scene, "BackButton");
+    BaseNode* scene = childOf(this, BodyNode);
+    m_darkBg = childOf(scene, DarkBackdropNode);
+    m_backButton = childOf(scene, BackButton);
     if (m_backButton) m_backButton->setVisible(false);
-    m_partsNode = childOf(scene, "Parts");
+    m_partsNode = childOf(scene, PartsNode);
     if (!m_partsNode) return;
     m_partsNode->addPreReceiver(this);
     for (BaseNode* part : m_partsNode->getChildren()) {
@@ -99,7 +124,7 @@ void GComicsScene::showNextPart() {
         return;
     }
     BaseNode* part = m_parts[static_cast<size_t>(m_partIndex)];
-    if (!m_miniGameShown && childOf(part, "NavToMini3Marker")) {
+    if (!m_miniGameShown && childOf(part, MiniGameMarker)) {
         m_miniGameShown = true;
         m_partIndex -= 1;  // the same part again on return
         SceneNode* loading = openPanel(scenestack::ComicsMiniGameLoading);
@@ -108,7 +133,7 @@ void GComicsScene::showNextPart() {
         return;
     }
     m_textBgs.clear();
-    if (BaseNode* bg = childOf(part, "Bg")) {
+    if (BaseNode* bg = childOf(part, PartBackdropNode)) {
         bg->addPreReceiver(this);
         m_listenedBg = bg;
         for (BaseNode* child : bg->getChildren())

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/scene/SceneContract.h"
 #include "game/scenes/GBaseSceneNode.h"
 #include "game/scenes/GSceneSupport.h"
 
@@ -17,6 +18,21 @@ public:
     static constexpr const char* MiniGameLevel = "minigame_auction";
     // The cue of each box that appears.
     static constexpr const char* TextCue = "ComicsText";
+    // The comic pages' files: the prefix, then the page number from 1 to the count.
+    static constexpr const char* PageFilePrefix = "scenes/ComicsScene";
+    static constexpr const char* PageFileSuffix = ".oscn";
+    static constexpr oskel::u32 PageFileCount = 5;
+    // The nodes the code binds: the body, the dark backdrop, the back button and the parts; and
+    // below each part (which differ by page), the marker that opens the mini-game and the
+    // backdrop of its text boxes.
+    static constexpr const char* BodyNode = "Scene";
+    static constexpr const char* DarkBackdropNode = "DarkBg";
+    static constexpr const char* BackButton = "BackButton";
+    static constexpr const char* PartsNode = "Parts";
+    static constexpr const char* MiniGameMarker = "NavToMini3Marker";
+    static constexpr const char* PartBackdropNode = "Bg";
+    // What the code binds in each page's file, one contract a page.
+    static const std::vector<oskel::SSceneContract>& contracts();
 
     GComicsScene(const oskel::CCreationContext& context, oskel::BaseNode* parent = nullptr,
                  oskel::SceneManager* manager = nullptr);

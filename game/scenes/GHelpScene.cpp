@@ -20,6 +20,20 @@ using namespace scenes;
 
 BRASQUEL_DEFINE_GAME_SCENE_CLASS(GHelpScene, GameNodeTypeHelpScene)
 
+const SSceneContract& GHelpScene::contract() {
+    static const SSceneContract contract = [] {
+        using scenes::contractPath;
+        return SSceneContract{SceneFile,
+                              scenes::contractClass(staticClassName()),
+                              {{BodyNode, NodeTypeBase},
+                               {contractPath({BodyNode, PagesNode}), NodeTypeTabScene},
+                               {contractPath({BodyNode, PreviousButton}), NodeTypeButton},
+                               {contractPath({BodyNode, NextButton}), NodeTypeButton}},
+                              {}};
+    }();
+    return contract;
+}
+
 GHelpScene::GHelpScene(const CCreationContext& context, BaseNode* parent, SceneManager* manager)
     : GBaseSceneNode(context, parent, manager) {
     setBackByKey(true);
@@ -27,12 +41,12 @@ GHelpScene::GHelpScene(const CCreationContext& context, BaseNode* parent, SceneM
 
 void GHelpScene::onLoaded() {
     GBaseSceneNode::onLoaded();
-    BaseNode* scene = childOf(this, "Scene");
-    BaseNode* tabs = childOf(scene, "TabScene");
+    BaseNode* scene = childOf(this, BodyNode);
+    BaseNode* tabs = childOf(scene, PagesNode);
     m_tabScene =
         tabs && tabs->isKindOf(NodeTypeTabScene) ? static_cast<TabSceneNode*>(tabs) : nullptr;
-    m_prevButton = buttonChildOf(scene, "BackButton");
-    m_nextButton = buttonChildOf(scene, "NextButton");
+    m_prevButton = buttonChildOf(scene, PreviousButton);
+    m_nextButton = buttonChildOf(scene, NextButton);
 }
 
 bool GHelpScene::onSceneChangeStarted(CEvent* event) {
@@ -65,13 +79,24 @@ bool GHelpScene::onNodePressed(CEvent* event) {
 
 BRASQUEL_DEFINE_GAME_SCENE_CLASS(GCreditsScene, GameNodeTypeCreditsScene)
 
+const SSceneContract& GCreditsScene::contract() {
+    static const SSceneContract contract = [] {
+        using scenes::contractPath;
+        return SSceneContract{SceneFile,
+                              scenes::contractClass(staticClassName()),
+                              {{GHelpScene::BodyNode, NodeTypeBase}},
+                              {}};
+    }();
+    return contract;
+}
+
 GCreditsScene::GCreditsScene(const CCreationContext& context, BaseNode* parent,
                              SceneManager* manager)
     : GBaseSceneNode(context, parent, manager) {}
 
 void GCreditsScene::onLoaded() {
     GBaseSceneNode::onLoaded();
-    static_cast<void>(childOf(this, "Scene"));  // nothing of it is kept
+    static_cast<void>(childOf(this, GHelpScene::BodyNode));  // nothing of it is kept
 }
 
 bool GCreditsScene::onSceneChangeStarted(CEvent* event) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/CRefPtr.h"
+#include "engine/scene/SceneContract.h"
 #include "game/scenes/GBaseSceneNode.h"
 #include "game/scenes/GSceneSupport.h"
 
@@ -18,6 +19,15 @@ namespace brasquel {
 // Return or the close button go back.
 class GHelpScene : public GBaseSceneNode {
 public:
+    static constexpr const char* SceneFile = "scenes/HelpScene.oscn";
+    // The nodes the code binds: the body, its pages and the buttons that turn them.
+    static constexpr const char* BodyNode = "Scene";
+    static constexpr const char* PagesNode = "TabScene";
+    static constexpr const char* PreviousButton = "BackButton";
+    static constexpr const char* NextButton = "NextButton";
+    // What the code binds in its scene file.
+    static const oskel::SSceneContract& contract();
+
     GHelpScene(const oskel::CCreationContext& context, oskel::BaseNode* parent = nullptr,
                oskel::SceneManager* manager = nullptr);
 
@@ -40,6 +50,10 @@ private:
 // The credits: back to the main menu with the slide by the back button, Escape or Return.
 class GCreditsScene : public GBaseSceneNode {
 public:
+    static constexpr const char* SceneFile = "scenes/CreditsScene.oscn";
+    // What the code binds in its scene file.
+    static const oskel::SSceneContract& contract();
+
     GCreditsScene(const oskel::CCreationContext& context, oskel::BaseNode* parent = nullptr,
                   oskel::SceneManager* manager = nullptr);
 

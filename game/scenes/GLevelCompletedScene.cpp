@@ -43,6 +43,28 @@ bool isCloseKey(u32 key) { return key == VirtualKeyEscape || key == VirtualKeyEn
 
 BRASQUEL_DEFINE_GAME_SCENE_CLASS(GLevelCompletedScene, GameNodeTypeLevelCompletedScene)
 
+const SSceneContract& GLevelCompletedScene::contract() {
+    static const SSceneContract contract = [] {
+        using scenes::contractPath;
+        return SSceneContract{SceneFile,
+                              scenes::contractClass(staticClassName()),
+                              {{BodyNode, NodeTypeBase},
+                               {contractPath({BodyNode, ExpertTimeRow}), NodeTypeBase},
+                               {contractPath({BodyNode, ExpertTimeRow, RowText}), NodeTypeText},
+                               {contractPath({BodyNode, TimeRow}), NodeTypeBase},
+                               {contractPath({BodyNode, TimeRow, RowText}), NodeTypeText},
+                               {contractPath({BodyNode, TimeScoreRow}), NodeTypeBase},
+                               {contractPath({BodyNode, TimeScoreRow, RowText}), NodeTypeText},
+                               {contractPath({BodyNode, ExpertScoreRow}), NodeTypeBase},
+                               {contractPath({BodyNode, ExpertScoreRow, RowText}), NodeTypeText},
+                               {contractPath({BodyNode, ScoreRow}), NodeTypeBase},
+                               {contractPath({BodyNode, ScoreRow, RowText}), NodeTypeText},
+                               {contractPath({BodyNode, DoneTextNode}), NodeTypeText}},
+                              {}};
+    }();
+    return contract;
+}
+
 GLevelCompletedScene::GLevelCompletedScene(const CCreationContext& context, BaseNode* parent,
                                            SceneManager* manager)
     : GBaseSceneNode(context, parent, manager) {}
@@ -51,27 +73,27 @@ GLevelCompletedScene::~GLevelCompletedScene() = default;
 
 void GLevelCompletedScene::onLoaded() {
     GBaseSceneNode::onLoaded();
-    BaseNode* scene = childOf(this, "Scene");
+    BaseNode* scene = childOf(this, BodyNode);
     auto row = [scene](const char* name) {
         SRow found;
         found.node = childOf(scene, name);
-        found.text = textChildOf(found.node, "Text");
+        found.text = textChildOf(found.node, RowText);
         return found;
     };
-    m_expertTime = row("ExpertTimeNode");
-    m_time = row("TimeNode");
-    m_timeScore = row("TimeScoreNode");
-    m_expertScore = row("ExpertScoreNode");
-    m_score = row("ScoreNode");
-    m_doneText = textChildOf(scene, "DoneText");
+    m_expertTime = row(ExpertTimeRow);
+    m_time = row(TimeRow);
+    m_timeScore = row(TimeScoreRow);
+    m_expertScore = row(ExpertScoreRow);
+    m_score = row(ScoreRow);
+    m_doneText = textChildOf(scene, DoneTextNode);
 }
 
 BaseNode* GLevelCompletedScene::getNode(const char* name) const {
-    return childOf(childOf(this, "Scene"), name);
+    return childOf(childOf(this, BodyNode), name);
 }
 
 TextNode* GLevelCompletedScene::getText(const char* nodeName) const {
-    return textChildOf(getNode(nodeName), "Text");
+    return textChildOf(getNode(nodeName), RowText);
 }
 
 void GLevelCompletedScene::setLevelScene(BaseNode* level) {
@@ -218,18 +240,37 @@ bool GLevelCompletedScene::onKeyUp(CEvent* event) {
 
 BRASQUEL_DEFINE_GAME_SCENE_CLASS(GMiniCompletedScene, GameNodeTypeMiniCompletedScene)
 
+const SSceneContract& GMiniCompletedScene::contract() {
+    static const SSceneContract contract = [] {
+        using scenes::contractPath;
+        using Rows = GLevelCompletedScene;
+        return SSceneContract{
+            SceneFile,
+            scenes::contractClass(staticClassName()),
+            {{Rows::BodyNode, NodeTypeBase},
+             {contractPath({Rows::BodyNode, Rows::TimeRow}), NodeTypeBase},
+             {contractPath({Rows::BodyNode, Rows::TimeRow, Rows::RowText}), NodeTypeText},
+             {contractPath({Rows::BodyNode, Rows::ScoreRow}), NodeTypeBase},
+             {contractPath({Rows::BodyNode, Rows::ScoreRow, Rows::RowText}), NodeTypeText},
+             {contractPath({Rows::BodyNode, Rows::DoneTextNode}), NodeTypeText}},
+            {}};
+    }();
+    return contract;
+}
+
 GMiniCompletedScene::GMiniCompletedScene(const CCreationContext& context, BaseNode* parent,
                                          SceneManager* manager)
     : GBaseSceneNode(context, parent, manager) {}
 
 void GMiniCompletedScene::onLoaded() {
     GBaseSceneNode::onLoaded();
-    BaseNode* scene = childOf(this, "Scene");
-    m_timeNode = childOf(scene, "TimeNode");
-    m_timeText = textChildOf(m_timeNode, "Text");
-    m_scoreNode = childOf(scene, "ScoreNode");
-    m_scoreText = textChildOf(m_scoreNode, "Text");
-    m_doneText = textChildOf(scene, "DoneText");
+    using Rows = GLevelCompletedScene;
+    BaseNode* scene = childOf(this, Rows::BodyNode);
+    m_timeNode = childOf(scene, Rows::TimeRow);
+    m_timeText = textChildOf(m_timeNode, Rows::RowText);
+    m_scoreNode = childOf(scene, Rows::ScoreRow);
+    m_scoreText = textChildOf(m_scoreNode, Rows::RowText);
+    m_doneText = textChildOf(scene, Rows::DoneTextNode);
 }
 
 void GMiniCompletedScene::setResults(s32 code, s32 timeMs, s32 score) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/CRefPtr.h"
+#include "engine/scene/SceneContract.h"
 #include "game/scenes/GBaseSceneNode.h"
 #include "game/scenes/GSceneSupport.h"
 
@@ -18,6 +19,17 @@ class GLevelCompletedScene : public GBaseSceneNode {
 public:
     static constexpr const char* SceneFile = "scenes/LevelCompletedScene.oscn";
     static constexpr const char* MapFile = "scenes/MapScene.oscn";
+    // The nodes the code binds: the body, its rows (each with its text) and the closing line.
+    static constexpr const char* BodyNode = "Scene";
+    static constexpr const char* ExpertTimeRow = "ExpertTimeNode";
+    static constexpr const char* TimeRow = "TimeNode";
+    static constexpr const char* TimeScoreRow = "TimeScoreNode";
+    static constexpr const char* ExpertScoreRow = "ExpertScoreNode";
+    static constexpr const char* ScoreRow = "ScoreNode";
+    static constexpr const char* RowText = "Text";
+    static constexpr const char* DoneTextNode = "DoneText";
+    // What the code binds in its scene file.
+    static const oskel::SSceneContract& contract();
     // The last level, after which the final credits roll.
     static constexpr oskel::s32 LastLevel = 35;
     // Levels up to this one show no times.
@@ -79,6 +91,8 @@ private:
 class GMiniCompletedScene : public GBaseSceneNode {
 public:
     static constexpr const char* SceneFile = "scenes/MiniCompletedScene.oscn";
+    // What the code binds in its scene file.
+    static const oskel::SSceneContract& contract();
 
     GMiniCompletedScene(const oskel::CCreationContext& context, oskel::BaseNode* parent = nullptr,
                         oskel::SceneManager* manager = nullptr);

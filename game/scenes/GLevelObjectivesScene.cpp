@@ -31,6 +31,26 @@ s32 activeLevelIndex() {
 
 BRASQUEL_DEFINE_GAME_SCENE_CLASS(GLevelObjectivesScene, GameNodeTypeLevelObjectivesScene)
 
+const SSceneContract& GLevelObjectivesScene::contract() {
+    static const SSceneContract contract = [] {
+        using scenes::contractPath;
+        return SSceneContract{SceneFile,
+                              scenes::contractClass(staticClassName()),
+                              {{BodyNode, NodeTypeBase},
+                               {contractPath({BodyNode, LevelTextNode}), NodeTypeText},
+                               {contractPath({BodyNode, WelcomeTextNode}), NodeTypeText},
+                               {contractPath({BodyNode, InfoTextNode}), NodeTypeText},
+                               {contractPath({BodyNode, ClockNode}), NodeTypeBase},
+                               {contractPath({BodyNode, ExpertTimeTextNode}), NodeTypeText},
+                               {contractPath({BodyNode, GoldStarNode}), NodeTypeBase},
+                               {contractPath({BodyNode, ExpertScoreTextNode}), NodeTypeText},
+                               {contractPath({BodyNode, SilverStarNode}), NodeTypeBase},
+                               {contractPath({BodyNode, ScoreTextNode}), NodeTypeText}},
+                              {}};
+    }();
+    return contract;
+}
+
 GLevelObjectivesScene::GLevelObjectivesScene(const CCreationContext& context, BaseNode* parent,
                                              SceneManager* manager)
     : GBaseSceneNode(context, parent, manager) {
@@ -41,16 +61,16 @@ GLevelObjectivesScene::~GLevelObjectivesScene() = default;
 
 void GLevelObjectivesScene::onLoaded() {
     GBaseSceneNode::onLoaded();
-    BaseNode* scene = childOf(this, "Scene");
-    m_levelText = textChildOf(scene, "LevelText");
-    m_welcomeText = textChildOf(scene, "WelcomeText");
-    m_infoText = textChildOf(scene, "InfoText");
-    m_clockNode = childOf(scene, "Clock");
-    m_expertTimeText = textChildOf(scene, "ExpertTimeText");
-    m_gStarNode = childOf(scene, "GStar");
-    m_expertScoreText = textChildOf(scene, "ExpertScoreText");
-    m_sStarNode = childOf(scene, "SStar");
-    m_scoreText = textChildOf(scene, "ScoreText");
+    BaseNode* scene = childOf(this, BodyNode);
+    m_levelText = textChildOf(scene, LevelTextNode);
+    m_welcomeText = textChildOf(scene, WelcomeTextNode);
+    m_infoText = textChildOf(scene, InfoTextNode);
+    m_clockNode = childOf(scene, ClockNode);
+    m_expertTimeText = textChildOf(scene, ExpertTimeTextNode);
+    m_gStarNode = childOf(scene, GoldStarNode);
+    m_expertScoreText = textChildOf(scene, ExpertScoreTextNode);
+    m_sStarNode = childOf(scene, SilverStarNode);
+    m_scoreText = textChildOf(scene, ScoreTextNode);
 }
 
 void GLevelObjectivesScene::setLevelScene(BaseNode* level) {

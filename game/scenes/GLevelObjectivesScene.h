@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/CRefPtr.h"
+#include "engine/scene/SceneContract.h"
 #include "game/scenes/GBaseSceneNode.h"
 #include "game/scenes/GSceneSupport.h"
 
@@ -16,6 +17,19 @@ namespace brasquel {
 class GLevelObjectivesScene : public GBaseSceneNode {
 public:
     static constexpr const char* SceneFile = "scenes/LevelObjectivesScene.oscn";
+    // The nodes the code binds: the body, its texts and its pictures.
+    static constexpr const char* BodyNode = "Scene";
+    static constexpr const char* LevelTextNode = "LevelText";
+    static constexpr const char* WelcomeTextNode = "WelcomeText";
+    static constexpr const char* InfoTextNode = "InfoText";
+    static constexpr const char* ClockNode = "Clock";
+    static constexpr const char* ExpertTimeTextNode = "ExpertTimeText";
+    static constexpr const char* GoldStarNode = "GStar";
+    static constexpr const char* ExpertScoreTextNode = "ExpertScoreText";
+    static constexpr const char* SilverStarNode = "SStar";
+    static constexpr const char* ScoreTextNode = "ScoreText";
+    // What the code binds in its scene file.
+    static const oskel::SSceneContract& contract();
     // The panel leaves the music alone for this long after its entry.
     static constexpr oskel::u32 MusicWait = 2000;
     // From this level index on, the panel shows the expert time and the score to reach.

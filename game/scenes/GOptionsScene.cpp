@@ -47,19 +47,36 @@ void applySound() {
 
 BRASQUEL_DEFINE_GAME_SCENE_CLASS(GOptionsScene, GameNodeTypeOptionsScene)
 
+const SSceneContract& GOptionsScene::contract() {
+    static const SSceneContract contract = [] {
+        using scenes::contractPath;
+        return SSceneContract{SceneFile,
+                              scenes::contractClass(staticClassName()),
+                              {{BodyNode, NodeTypeBase},
+                               {contractPath({BodyNode, SoundSliderNode}), NodeTypeSlider},
+                               {contractPath({BodyNode, MusicSliderNode}), NodeTypeSlider},
+                               {contractPath({BodyNode, MuteSoundButton}), NodeTypeButton},
+                               {contractPath({BodyNode, MuteMusicButton}), NodeTypeButton},
+                               {contractPath({BodyNode, FullscreenButton}), NodeTypeButton},
+                               {contractPath({BodyNode, CursorButton}), NodeTypeButton}},
+                              {}};
+    }();
+    return contract;
+}
+
 GOptionsScene::GOptionsScene(const CCreationContext& context, BaseNode* parent,
                              SceneManager* manager)
     : GBaseSceneNode(context, parent, manager) {}
 
 void GOptionsScene::onLoaded() {
     GBaseSceneNode::onLoaded();
-    BaseNode* scene = childOf(this, "Scene");
-    m_soundSlider = sliderChildOf(scene, "SoundSlider");
-    m_musicSlider = sliderChildOf(scene, "MusicSlider");
-    m_muteSoundButton = buttonChildOf(scene, "MuteSoundButton");
-    m_muteMusicButton = buttonChildOf(scene, "MuteMusicButton");
-    m_fullscreenButton = buttonChildOf(scene, "FullscreenButton");
-    m_cursorButton = buttonChildOf(scene, "CursorButton");
+    BaseNode* scene = childOf(this, BodyNode);
+    m_soundSlider = sliderChildOf(scene, SoundSliderNode);
+    m_musicSlider = sliderChildOf(scene, MusicSliderNode);
+    m_muteSoundButton = buttonChildOf(scene, MuteSoundButton);
+    m_muteMusicButton = buttonChildOf(scene, MuteMusicButton);
+    m_fullscreenButton = buttonChildOf(scene, FullscreenButton);
+    m_cursorButton = buttonChildOf(scene, CursorButton);
 }
 
 bool GOptionsScene::isOn(const ButtonNode* button) {

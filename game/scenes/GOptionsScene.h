@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/scene/SceneContract.h"
 #include "game/scenes/GBaseSceneNode.h"
 #include "game/scenes/GSceneSupport.h"
 
@@ -20,6 +21,17 @@ public:
     static constexpr const wchar_t* OnCaption = L"%Options_On%";
     static constexpr const wchar_t* OffCaption = L"%Options_Off%";
     static constexpr const char* CursorImageFile = "scenes/images/Cursor.png";
+    static constexpr const char* SceneFile = "scenes/OptionsScene.oscn";
+    // The nodes the code binds: the body and its controls.
+    static constexpr const char* BodyNode = "Scene";
+    static constexpr const char* SoundSliderNode = "SoundSlider";
+    static constexpr const char* MusicSliderNode = "MusicSlider";
+    static constexpr const char* MuteSoundButton = "MuteSoundButton";
+    static constexpr const char* MuteMusicButton = "MuteMusicButton";
+    static constexpr const char* FullscreenButton = "FullscreenButton";
+    static constexpr const char* CursorButton = "CursorButton";
+    // What the code binds in its scene file.
+    static const oskel::SSceneContract& contract();
 
     GOptionsScene(const oskel::CCreationContext& context, oskel::BaseNode* parent = nullptr,
                   oskel::SceneManager* manager = nullptr);

@@ -36,18 +36,33 @@ void enable(ControlNode* control, bool on) {
 
 BRASQUEL_DEFINE_GAME_SCENE_CLASS(GSelectPlayerScene, GameNodeTypeSelectPlayerScene)
 
+const SSceneContract& GSelectPlayerScene::contract() {
+    static const SSceneContract contract = [] {
+        using scenes::contractPath;
+        return SSceneContract{SceneFile,
+                              scenes::contractClass(staticClassName()),
+                              {{BodyNode, NodeTypeBase},
+                               {contractPath({BodyNode, PlayersListNode}), NodeTypeList},
+                               {contractPath({BodyNode, OkButton}), NodeTypeControl},
+                               {contractPath({BodyNode, NewPlayerButton}), NodeTypeControl},
+                               {contractPath({BodyNode, DeletePlayerButton}), NodeTypeControl}},
+                              {}};
+    }();
+    return contract;
+}
+
 GSelectPlayerScene::GSelectPlayerScene(const CCreationContext& context, BaseNode* parent,
                                        SceneManager* manager)
     : GBaseSceneNode(context, parent, manager) {}
 
 void GSelectPlayerScene::onLoaded() {
     GBaseSceneNode::onLoaded();
-    BaseNode* scene = childOf(this, "Scene");
-    BaseNode* list = childOf(scene, "PlayersList");
+    BaseNode* scene = childOf(this, BodyNode);
+    BaseNode* list = childOf(scene, PlayersListNode);
     m_playersList = list && list->isKindOf(NodeTypeList) ? static_cast<ListNode*>(list) : nullptr;
-    m_okButton = controlChildOf(scene, "OkButton");
-    m_newPlayerButton = controlChildOf(scene, "NewPlayerButton");
-    m_deletePlayerButton = controlChildOf(scene, "DeletePlayerButton");
+    m_okButton = controlChildOf(scene, OkButton);
+    m_newPlayerButton = controlChildOf(scene, NewPlayerButton);
+    m_deletePlayerButton = controlChildOf(scene, DeletePlayerButton);
 }
 
 void GSelectPlayerScene::fillPlayersList(bool markActive) {
@@ -132,11 +147,11 @@ void GSelectPlayerScene::deleteSelectedPlayer() {
 bool GSelectPlayerScene::onNodePressed(CEvent* event) {
     if (GBaseSceneNode::onNodePressed(event)) return true;
     BaseNode* control = eventNode(event);
-    if (isNamed(control, "OkButton")) {
+    if (isNamed(control, OkButton)) {
         choosePlayer();
-    } else if (isNamed(control, "NewPlayerButton")) {
+    } else if (isNamed(control, NewPlayerButton)) {
         openPanel(scenestack::SelectPlayerInputName);
-    } else if (isNamed(control, "DeletePlayerButton")) {
+    } else if (isNamed(control, DeletePlayerButton)) {
         // While the screen slides in or out no question can show: the press asks nothing.
         SceneManager* manager = getSceneManager();
         if (manager && manager->isInTransition(this)) return true;
@@ -170,16 +185,31 @@ bool GSelectPlayerScene::onMessageBoxResult(CEvent* event) {
 BRASQUEL_DEFINE_GAME_SCENE_CLASS(GSelectPlayerInputNameScene,
                                  GameNodeTypeSelectPlayerInputNameScene)
 
+const SSceneContract& GSelectPlayerInputNameScene::contract() {
+    static const SSceneContract contract = [] {
+        using scenes::contractPath;
+        using Names = GSelectPlayerScene;
+        return SSceneContract{Names::InputNameFile,
+                              scenes::contractClass(staticClassName()),
+                              {{Names::BodyNode, NodeTypeBase},
+                               {contractPath({Names::BodyNode, Names::NameEditNode}), NodeTypeEdit},
+                               {contractPath({Names::BodyNode, Names::OkButton}), NodeTypeControl}},
+                              {}};
+    }();
+    return contract;
+}
+
 GSelectPlayerInputNameScene::GSelectPlayerInputNameScene(const CCreationContext& context,
                                                          BaseNode* parent, SceneManager* manager)
     : GBaseSceneNode(context, parent, manager) {}
 
 void GSelectPlayerInputNameScene::onLoaded() {
     GBaseSceneNode::onLoaded();
-    BaseNode* scene = childOf(this, "Scene");
-    BaseNode* edit = childOf(scene, "NameEdit");
+    using Names = GSelectPlayerScene;
+    BaseNode* scene = childOf(this, Names::BodyNode);
+    BaseNode* edit = childOf(scene, Names::NameEditNode);
     m_nameEdit = edit && edit->isKindOf(NodeTypeEdit) ? static_cast<EditNode*>(edit) : nullptr;
-    m_okButton = controlChildOf(scene, "OkButton");
+    m_okButton = controlChildOf(scene, Names::OkButton);
 }
 
 bool GSelectPlayerInputNameScene::isValidName(const stringw& name) {
@@ -216,7 +246,7 @@ void GSelectPlayerInputNameScene::createPlayer() {
 bool GSelectPlayerInputNameScene::onNodePressed(CEvent* event) {
     if (GBaseSceneNode::onNodePressed(event)) return true;
     BaseNode* control = eventNode(event);
-    if (isNamed(control, "OkButton")) {
+    if (isNamed(control, GSelectPlayerScene::OkButton)) {
         createPlayer();
     } else if (isNamed(control, "CancelButton")) {
         goBack(0);

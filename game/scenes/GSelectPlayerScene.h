@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/scene/SceneContract.h"
 #include "game/scenes/GBaseSceneNode.h"
 #include "game/scenes/GSceneSupport.h"
 
@@ -15,7 +16,17 @@ namespace brasquel {
 // achievements), opens the name entry for a new one and deletes one after a yes/no question.
 class GSelectPlayerScene : public GBaseSceneNode {
 public:
+    static constexpr const char* SceneFile = "scenes/SelectPlayerScene.oscn";
     static constexpr const char* InputNameFile = "scenes/SelectPlayerInputNameScene.oscn";
+    // The nodes the code binds (the name input's too): the body, the list and the buttons.
+    static constexpr const char* BodyNode = "Scene";
+    static constexpr const char* PlayersListNode = "PlayersList";
+    static constexpr const char* OkButton = "OkButton";
+    static constexpr const char* NewPlayerButton = "NewPlayerButton";
+    static constexpr const char* DeletePlayerButton = "DeletePlayerButton";
+    static constexpr const char* NameEditNode = "NameEdit";
+    // What the code binds in its scene file.
+    static const oskel::SSceneContract& contract();
     static constexpr const char* MessageBoxTemplate = "MessageBox2Buttons";
     // At most this many players.
     static constexpr oskel::u32 MaxPlayers = 10;
@@ -56,6 +67,9 @@ private:
 // The name entry of a new player: refuses an empty or existing name and adds the profile.
 class GSelectPlayerInputNameScene : public GBaseSceneNode {
 public:
+    // What the code binds in its scene file.
+    static const oskel::SSceneContract& contract();
+
     GSelectPlayerInputNameScene(const oskel::CCreationContext& context,
                                 oskel::BaseNode* parent = nullptr,
                                 oskel::SceneManager* manager = nullptr);

@@ -54,6 +54,7 @@
 #include "engine/video/render2d/RenderPropertyTypes.h"
 #include "game/app/GApplication.h"
 #include "game/app/GNodeClassRegistration.h"
+#include "game/app/GSceneContracts.h"
 #include "game/config/ComicsConfiguration.h"
 #include "game/config/GAchievementsProgress.h"
 #include "game/config/GLogosConfiguration.h"
@@ -66,6 +67,7 @@
 #include "game/level/UpgradesConfiguration.h"
 #include "game/minigames/GMiniGameLevels.h"
 #include "game/play/GBuildingTypeTables.h"
+#include "game/play/GGamePlayScene.h"
 #include "game/play/GPlayScreenNames.h"
 #include "game/scenes/GAchievementsScene.h"
 #include "game/scenes/GIntroScene.h"
@@ -1424,26 +1426,7 @@ BaseNode* nodeAt(BaseNode* node, const std::string& path) {
     return node;
 }
 
-// The nodes the play screen binds and the nodes its pages and pop-ups fill, with the kind each
-// must be of (NodeTypeBase: any node).
 // ---- The nodes and states the scenes' code looks up ----
-
-// The menus' scenes: each scene class's own contract.
-std::vector<SSceneContract> menuSceneContracts() {
-    std::vector<SSceneContract> contracts;
-    for (const SSceneContract& (*contract)() :
-         {&brasquel::GLogosScene::contract, &brasquel::GIntroScene::contract,
-          &brasquel::GMainMenuScene::contract, &brasquel::GMapScene::contract,
-          &brasquel::GLoadingLevelScene::contract, &brasquel::GShopScene::contract,
-          &brasquel::GAchievementsScene::contract, &brasquel::GAchievementUnlockedScene::contract})
-        contracts.push_back(contract());
-    return contracts;
-}
-
-// The mini-games' level scenes (they run in the menus' scene manager), from their code's table.
-std::vector<SSceneContract> miniGameContracts() {
-    return brasquel::minigames::miniGameSceneContracts();
-}
 
 // What a loaded scene lacks of its contract.
 std::vector<std::string> contractProblems(BaseNode* root, const SSceneContract& contract) {
@@ -1472,11 +1455,10 @@ std::vector<std::string> contractProblems(BaseNode* root, const SSceneContract& 
     return problems;
 }
 
+// Every contract of the game's table: the menus', the play screen's and the mini-games' levels'.
 TEST_F(AssetLint, EveryScenesNodesAndStatesAreThereAsItsCodeTakesThem) {
-    std::vector<SSceneContract> contracts = menuSceneContracts();
-    for (SSceneContract& contract : miniGameContracts()) contracts.push_back(std::move(contract));
     std::vector<std::string> problems;
-    for (const SSceneContract& contract : contracts) {
+    for (const SSceneContract& contract : brasquel::gameSceneContracts()) {
         CRefPtr<BaseNode> root = loadScene<BaseNode>(world(), contract.file);
         for (const std::string& problem : contractProblems(root.get(), contract))
             problems.push_back(problem);
@@ -1506,16 +1488,7 @@ TEST_F(AssetLint, TheSceneContractCheckFindsWhatAFileBreaks) {
 // kind; the HUD's goal row has five check boxes; the stars and the clock answer what the code
 // plays on them.
 std::vector<std::string> boundNodeProblems(BaseNode* screen) {
-    std::vector<std::string> problems;
-    for (const brasquel::GPlayScreenNode& wanted : brasquel::playScreenBoundNodes()) {
-        BaseNode* node = nodeAt(screen, wanted.path);
-        if (!node)
-            problems.push_back(wanted.path + ": missing");
-        else if (!node->isKindOf(wanted.kind))
-            problems.push_back(wanted.path + ": a " + narrow(node->getClassName()) +
-                               ", not of kind " + std::to_string(wanted.kind));
-    }
-    return problems;
+    return contractProblems(screen, brasquel::GGamePlayScene::contract());
 }
 
 TEST_F(AssetLint, ThePlayScreensNodesAreThereOfTheirKinds) {
@@ -1701,7 +1674,8 @@ TEST_F(AssetLint, ThePlayScreensChecksFindABrokenCopy) {
         BaseNode* node = nodeAt(screen.get(), label);
         ASSERT_NE(node, nullptr);
         node->getParent()->removeChild(node);
-        EXPECT_TRUE(lists(boundNodeProblems(screen.get()), label + ": missing"));
+        EXPECT_TRUE(
+            lists(boundNodeProblems(screen.get()), "scenes/GamePlayScene.oscn: no node " + label));
         auto* list = dynamic_cast<ListNode*>(
             screen->findChildByName(CNameId(brasquel::playnames::HotelsBuildList).getId(), -1));
         ASSERT_NE(list, nullptr);

@@ -217,7 +217,7 @@ TEST_F(PlayScreenTexts, EveryLevelsGoalsAndStatus) {
     const BaseNode* status = node(StatusPath);
     ASSERT_NE(goals, nullptr);
     ASSERT_NE(status, nullptr);
-    static_cast<TabSceneNode*>(node(ActionsPath))->selectTab(GGamePlayScene::TabStatus, true);
+    static_cast<TabSceneNode*>(node(ActionsPath))->selectTab(playnames::TabStatus, true);
     for (s32 i = 1; i <= CampaignLevelCount; ++i) {
         GLevelConfiguration& configuration = *configurations[static_cast<size_t>(i - 1)];
         level->setLevelConfiguration(&configuration);
@@ -376,9 +376,9 @@ TEST_F(PlayScreenTexts, EveryBuildEntryAndEveryLevelsOffers) {
         level->Money = 0.0f;
         play->offerTabs().fillMaterialsList();
         play->offerTabs().fillWorkersList();
-        for (const auto& [tab, name] : {std::pair<s32, const char*>{GGamePlayScene::TabMaterials,
+        for (const auto& [tab, name] : {std::pair<s32, const char*>{playnames::TabMaterials,
                                                                     "BuyMaterialsList"},
-                                        {GGamePlayScene::TabWorkers, "TrainWorkersList"}}) {
+                                        {playnames::TabWorkers, "TrainWorkersList"}}) {
             tabs->selectTab(tab, true);
             play->offerTabs().refreshMaterialsTab();
             play->offerTabs().refreshWorkersTab();
@@ -455,7 +455,7 @@ TEST_F(PlayScreenTexts, TheCountersHoldTheCampaignsLargestFigures) {
     level->Workers = level->WorkersTotal;
     level->Materials = allNines(most.materials);
     play->onLevelChanged(nullptr);
-    static_cast<TabSceneNode*>(node(ActionsPath))->selectTab(GGamePlayScene::TabStatus, true);
+    static_cast<TabSceneNode*>(node(ActionsPath))->selectTab(playnames::TabStatus, true);
     const stringw longest = formatMinutesSeconds(static_cast<u32>(most.seconds) * 1000u);
     for (const char* path : {"InternalGamePlayScene/GameMenu/TimeNode/TimeText",
                              "InternalGamePlayScene/GameMenu/TimeNode/TargetTimeText"})

@@ -135,9 +135,9 @@ std::vector<int> indices(const std::string& text) {
 // The build menus' lists by name, each with its types in the order the code fills it.
 std::map<std::string, std::vector<std::string>> buildLists() {
     const std::pair<const char*, s32> lists[] = {
-        {playnames::HotelsBuildList, GGamePlayScene::BuildListHotels},
-        {playnames::JoysBuildList, GGamePlayScene::BuildListJoys},
-        {playnames::FactoriesBuildList, GGamePlayScene::BuildListFactories}};
+        {playnames::HotelsBuildList, playnames::BuildListHotels},
+        {playnames::JoysBuildList, playnames::BuildListJoys},
+        {playnames::FactoriesBuildList, playnames::BuildListFactories}};
     std::map<std::string, std::vector<std::string>> out;
     for (const auto& [list, kind] : lists)
         for (const GBuildingTypeEntry& entry : *buildingTypesOfKind(kind))

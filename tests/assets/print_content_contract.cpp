@@ -30,7 +30,7 @@
 #include "game/app/GNodeClassRegistration.h"
 #include "game/level/GBuildingKindTraits.h"
 #include "game/play/GBuildingTypeTables.h"
-#include "game/play/GGamePlayScene.h"
+#include "game/play/GPlayScreenNames.h"
 #include "game/play/tutorial/GTutorialController.h"
 #include "game/scenes/GLoadingLevelScene.h"
 #include "game/scenes/GSceneStack.h"
@@ -190,14 +190,14 @@ int main(int argc, char** argv) {
         std::printf("%s\n", propertyTables(true, "").c_str());
         return 0;
     }
-    using brasquel::GGamePlayScene;
+    namespace playnames = brasquel::playnames;
     std::printf("{\n  \"nodeClasses\": [\n    %s],\n", joined(classes, ",\n    ").c_str());
     std::printf("  \"nodeProperties\": %s,\n", propertyTables(false, "  ").c_str());
     std::printf("  \"sceneStack\": %s,\n", sceneStack().c_str());
     std::printf("  \"buildingKinds\": %s,\n", buildingKinds("  ").c_str());
     std::printf("  \"buildMenus\": {\n    %s,\n    %s,\n    %s}\n}\n",
-                buildMenu("hotels", GGamePlayScene::BuildListHotels).c_str(),
-                buildMenu("factories", GGamePlayScene::BuildListFactories).c_str(),
-                buildMenu("joys", GGamePlayScene::BuildListJoys).c_str());
+                buildMenu("hotels", playnames::BuildListHotels).c_str(),
+                buildMenu("factories", playnames::BuildListFactories).c_str(),
+                buildMenu("joys", playnames::BuildListJoys).c_str());
     return 0;
 }

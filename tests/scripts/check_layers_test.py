@@ -67,6 +67,21 @@ class CheckLayers(unittest.TestCase):
             # The configuration lies below the level model: the two never include each other both
             # ways.
             ("game/config/GSoundCueIds.cpp", '#include "game/level/GLevelModifier.h"', "not below it"),
+            # A part of the play screen never includes the screen that owns it, and the tables the
+            # parts share include no part.
+            ("game/play/parts/GPlayHud.cpp", '#include "game/play/GGamePlayScene.h"', "not below it"),
+            ("game/play/parts/GPlayInfo.h", '#include "game/play/GGamePlayScene.h"', "not below it"),
+            ("game/play/GPlayOffers.cpp", '#include "game/play/parts/GPlayLotPanels.h"',
+             "not below it"),
+            # The play screen and the mini-games stand side by side, at every height of either.
+            ("game/minigames/GMiniGameScene.cpp", '#include "game/play/GPlayScreenNames.h"',
+             "stands beside it"),
+            ("game/minigames/GMiniGameScene.h", '#include "game/play/parts/GPlayHud.h"',
+             "stands beside it"),
+            ("game/play/parts/GPlayEnd.cpp", '#include "game/minigames/GMiniGameScene.h"',
+             "stands beside it"),
+            ("game/play/GGamePlayScene.cpp", '#include "game/minigames/GMiniGameLevels.h"',
+             "stands beside it"),
         ]
         for relative, line, words in cases:
             with self.subTest(file=relative, line=line):
@@ -81,6 +96,14 @@ class CheckLayers(unittest.TestCase):
             ("engine/device/CDeviceBase.cpp", "static void* fetched() { return getDevice(); }"),
             ("game/app/GApplication.cpp", "static void* fetched() { return getDevice(); }"),
             ("game/level/GLevelModifier.cpp", '#include "game/config/GSoundCueIds.h"'),
+            # The parts read the names table and their own interfaces; the screen owns the parts;
+            # the application joins the play screen and the mini-games.
+            ("game/play/parts/GPlayHud.cpp", '#include "game/play/GPlayScreenNames.h"'),
+            ("game/play/parts/GPlayHud.cpp", '#include "game/play/parts/IPlayInfo.h"'),
+            ("game/play/GGamePlayScene.cpp", '#include "game/play/parts/GPlayHud.h"'),
+            ("game/play/GGamePlayTutorial.cpp", '#include "game/play/tutorial/GTutorialController.h"'),
+            ("game/app/GApplication.cpp", '#include "game/minigames/GMiniGameScene.h"'),
+            ("game/app/GApplication.cpp", '#include "game/play/GGamePlayScene.h"'),
             ("engine/scene/BaseNode.cpp", "// a comment may say getDevice() without calling it"),
         ]:
             with self.subTest(file=relative, line=line):

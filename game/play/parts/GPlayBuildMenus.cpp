@@ -10,9 +10,8 @@
 #include "game/level/GLevelConfiguration.h"
 #include "game/level/GLevelUpgrades.h"
 #include "game/play/GBuildingTypeTables.h"
-#include "game/play/GGamePlayInfoSupport.h"
-#include "game/play/GGamePlayScene.h"
 #include "game/play/GPlayOffers.h"
+#include "game/play/GPlayPartSupport.h"
 #include "game/play/GPlayScreenNames.h"
 #include "game/play/parts/GPlayBinding.h"
 #include "game/scenes/GSceneSupport.h"
@@ -21,8 +20,8 @@ namespace brasquel {
 
 using namespace oskel;
 using playbind::childOfKind;
-using playinfo::catalogueOf;
-using playinfo::loadPicture;
+using playsupport::catalogueOf;
+using playsupport::loadPicture;
 
 namespace {
 
@@ -33,18 +32,18 @@ GBuildingConfig* buildingTypeOf(const ListNode* list, s32 item) {
 }  // namespace
 
 void GPlayBuildMenus::bind(BaseNode*) {
-    m_hotelsBuildList = childOfKind<ListNode>(page(GGamePlayScene::TabHotels),
+    m_hotelsBuildList = childOfKind<ListNode>(page(playnames::TabHotels),
                                               playnames::HotelsBuildList, NodeTypeList);
-    m_joysBuildList = childOfKind<ListNode>(page(GGamePlayScene::TabJoys), playnames::JoysBuildList,
+    m_joysBuildList = childOfKind<ListNode>(page(playnames::TabJoys), playnames::JoysBuildList,
                                             NodeTypeList);
-    m_factoriesBuildList = childOfKind<ListNode>(page(GGamePlayScene::TabFactories),
+    m_factoriesBuildList = childOfKind<ListNode>(page(playnames::TabFactories),
                                                  playnames::FactoriesBuildList, NodeTypeList);
 }
 
 void GPlayBuildMenus::onLevelChanged() {
-    refreshBuildList(GGamePlayScene::BuildListHotels);
-    refreshBuildList(GGamePlayScene::BuildListJoys);
-    refreshBuildList(GGamePlayScene::BuildListFactories);
+    refreshBuildList(playnames::BuildListHotels);
+    refreshBuildList(playnames::BuildListJoys);
+    refreshBuildList(playnames::BuildListFactories);
 }
 
 bool GPlayBuildMenus::press(s32 name, bool& consumed) {
@@ -52,11 +51,11 @@ bool GPlayBuildMenus::press(s32 name, bool& consumed) {
     static const CNameId JoysButton(playnames::JoysButton);
     static const CNameId FactoriesButton(playnames::FactoriesButton);
     if (name == HotelsButton.getId())
-        openBuildList(GGamePlayScene::BuildListHotels);
+        openBuildList(playnames::BuildListHotels);
     else if (name == JoysButton.getId())
-        openBuildList(GGamePlayScene::BuildListJoys);
+        openBuildList(playnames::BuildListJoys);
     else if (name == FactoriesButton.getId())
-        openBuildList(GGamePlayScene::BuildListFactories);
+        openBuildList(playnames::BuildListFactories);
     else
         return false;
     consumed = true;
@@ -68,8 +67,8 @@ bool GPlayBuildMenus::pressListItem(ListNode* list, s32 item) {
     GBuildingConfig* type = buildingTypeOf(list, item);
     GBuildingNode* place = levelScene() ? levelScene()->getFocusedBuilding() : nullptr;
     if (type && place && levelScene()->buildBuilding(place, type)) {
-        m_context.hidePopup(IPlayContext::PopupCost);
-        m_context.showPage(GGamePlayScene::TabBuilding);
+        m_info.hidePopup(IPlayInfo::PopupCost);
+        m_context.showPage(playnames::TabBuilding);
         m_context.refreshBuildingTab();
     }
     return true;
@@ -78,23 +77,23 @@ bool GPlayBuildMenus::pressListItem(ListNode* list, s32 item) {
 bool GPlayBuildMenus::hoverListItem(ListNode* list, s32 item) {
     const s32 kind = getBuildListKind(list);
     if (kind < 0) return false;
-    m_context.hoverBuildEntry(list, kind, buildingTypeOf(list, item), item);
+    m_info.hoverBuildEntry(list, kind, buildingTypeOf(list, item), item);
     return true;
 }
 
 // ---- Build menus ----
 
 void GPlayBuildMenus::refreshCategoryButtons() {
-    BaseNode* page = this->page(GGamePlayScene::TabBuildingPlace);
+    BaseNode* page = this->page(playnames::TabBuildingPlace);
     if (!levelScene() || !page || !levelScene()->getLevelConfiguration()) return;
     const GLevelUpgrades* upgrades = levelScene()->getUpgradeEffects();
     if (!upgrades) return;
     const struct {
         const char* button;
         s32 kind;
-    } categories[] = {{playnames::HotelsButton, GGamePlayScene::BuildListHotels},
-                      {playnames::JoysButton, GGamePlayScene::BuildListJoys},
-                      {playnames::FactoriesButton, GGamePlayScene::BuildListFactories}};
+    } categories[] = {{playnames::HotelsButton, playnames::BuildListHotels},
+                      {playnames::JoysButton, playnames::BuildListJoys},
+                      {playnames::FactoriesButton, playnames::BuildListFactories}};
     for (const auto& category : categories) {
         ControlNode* button = scenes::controlChildOf(page, category.button);
         const GBuildingTypeTable* table = buildingTypesOfKind(category.kind);
@@ -118,11 +117,11 @@ void GPlayBuildMenus::refreshBuildList(s32 kind) {
 
 ListNode* GPlayBuildMenus::getBuildList(s32 kind) const {
     switch (kind) {
-        case GGamePlayScene::BuildListHotels:
+        case playnames::BuildListHotels:
             return m_hotelsBuildList;
-        case GGamePlayScene::BuildListFactories:
+        case playnames::BuildListFactories:
             return m_factoriesBuildList;
-        case GGamePlayScene::BuildListJoys:
+        case playnames::BuildListJoys:
             return m_joysBuildList;
         default:
             return nullptr;
@@ -131,26 +130,26 @@ ListNode* GPlayBuildMenus::getBuildList(s32 kind) const {
 
 s32 GPlayBuildMenus::getBuildListKind(const BaseNode* list) const {
     if (!list) return -1;
-    for (s32 kind : {GGamePlayScene::BuildListHotels, GGamePlayScene::BuildListFactories,
-                     GGamePlayScene::BuildListJoys})
+    for (s32 kind : {playnames::BuildListHotels, playnames::BuildListFactories,
+                     playnames::BuildListJoys})
         if (getBuildList(kind) == list) return kind;
     return -1;
 }
 
 void GPlayBuildMenus::openBuildList(s32 kind) {
-    const s32 page = kind == GGamePlayScene::BuildListHotels      ? GGamePlayScene::TabHotels
-                     : kind == GGamePlayScene::BuildListFactories ? GGamePlayScene::TabFactories
-                                                                  : GGamePlayScene::TabJoys;
+    const s32 page = kind == playnames::BuildListHotels      ? playnames::TabHotels
+                     : kind == playnames::BuildListFactories ? playnames::TabFactories
+                                                                  : playnames::TabJoys;
     m_context.showPage(page);
     refreshBuildList(kind);
     ListNode* list = getBuildList(kind);
-    m_context.updateBuildTabHint(kind, list ? list->getParent() : nullptr, nullptr, nullptr);
+    m_info.updateBuildTabHint(kind, list ? list->getParent() : nullptr, nullptr, nullptr);
 }
 
-void GPlayBuildMenus::fillHotelsBuildList() { fillBuildList(GGamePlayScene::BuildListHotels); }
-void GPlayBuildMenus::fillJoysBuildList() { fillBuildList(GGamePlayScene::BuildListJoys); }
+void GPlayBuildMenus::fillHotelsBuildList() { fillBuildList(playnames::BuildListHotels); }
+void GPlayBuildMenus::fillJoysBuildList() { fillBuildList(playnames::BuildListJoys); }
 void GPlayBuildMenus::fillFactoriesBuildList() {
-    fillBuildList(GGamePlayScene::BuildListFactories);
+    fillBuildList(playnames::BuildListFactories);
 }
 
 void GPlayBuildMenus::fillBuildList(s32 kind) {
@@ -179,7 +178,7 @@ void GPlayBuildMenus::fillBuildList(s32 kind) {
         }
     }
     list->refreshElements();
-    m_context.updatePageHint(GGamePlayScene::TabBuilding, nullptr);
+    m_info.updatePageHint(playnames::TabBuilding, nullptr);
 }
 
 }  // namespace brasquel

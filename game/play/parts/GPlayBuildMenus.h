@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/play/parts/GPlayPart.h"
+#include "game/play/parts/IPlayInfo.h"
 
 namespace brasquel {
 
@@ -9,7 +10,8 @@ namespace brasquel {
 // level can build it. A press of an entry builds its type on the focused place.
 class GPlayBuildMenus : public GPlayPart {
 public:
-    using GPlayPart::GPlayPart;
+    // The info part answers the panels' and hints' requests.
+    GPlayBuildMenus(IPlayContext& context, IPlayInfo& info) : GPlayPart(context), m_info(info) {}
 
     void bind(oskel::BaseNode* menu) override;
     // The lists' entries enabled again.
@@ -24,7 +26,7 @@ public:
     void fillHotelsBuildList();
     void fillJoysBuildList();
     void fillFactoriesBuildList();
-    // The list of a build-list kind (GGamePlayScene::EBuildListKind), or none.
+    // The list of a build-list kind (playnames::EBuildListKind), or none.
     oskel::ListNode* getBuildList(oskel::s32 kind) const;
     // The kind of the build list, or -1 for another list.
     oskel::s32 getBuildListKind(const oskel::BaseNode* list) const;
@@ -38,6 +40,8 @@ private:
     // Opens a build menu's page and refreshes its entries.
     void openBuildList(oskel::s32 kind);
     void fillBuildList(oskel::s32 kind);
+
+    IPlayInfo& m_info;
 };
 
 }  // namespace brasquel

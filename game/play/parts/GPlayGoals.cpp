@@ -7,7 +7,6 @@
 #include "game/level/GGameLevelScene.h"
 #include "game/level/GLevelConfiguration.h"
 #include "game/level/GLevelObjective.h"
-#include "game/play/GGamePlayScene.h"
 #include "game/play/GPlayScreenNames.h"
 #include "game/play/parts/GPlayBinding.h"
 
@@ -22,9 +21,9 @@ void GPlayGoals::bind(BaseNode* menu) {
         for (BaseNode* child : goals->getChildren())
             if (child->isKindOf(NodeTypeCheckBox))
                 m_goalBoxes.push_back(static_cast<CheckBoxNode*>(child));
-    if (BaseNode* page = this->page(GGamePlayScene::TabStatus))
+    if (BaseNode* page = this->page(playnames::TabStatus))
         if (BaseNode* goals = anyChild(page, playnames::GoalsNode))
-            for (u32 i = 1; i <= GGamePlayScene::SummaryGoalCount; ++i) {
+            for (u32 i = 1; i <= playnames::SummaryGoalCount; ++i) {
                 const std::string name = playnames::GoalPrefix + std::to_string(i);
                 m_summaryGoalBoxes.push_back(
                     childOfKind<CheckBoxNode>(goals, name.c_str(), NodeTypeCheckBox));

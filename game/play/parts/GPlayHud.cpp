@@ -13,8 +13,7 @@
 #include "game/level/GEllipseSectorNode.h"
 #include "game/level/GGameLevelScene.h"
 #include "game/level/GLevelConfiguration.h"
-#include "game/play/GGamePlayInfoSupport.h"
-#include "game/play/GGamePlayScene.h"
+#include "game/play/GPlayPartSupport.h"
 #include "game/play/GPlayScreenNames.h"
 #include "game/play/parts/GPlayBinding.h"
 
@@ -23,16 +22,16 @@ namespace brasquel {
 using namespace oskel;
 using playbind::anyChild;
 using playbind::childOfKind;
-using playinfo::grouped;
-using playinfo::plain;
-using playinfo::roundedHalfUp;
-using playinfo::setText;
-using playinfo::truncated;
+using playsupport::grouped;
+using playsupport::plain;
+using playsupport::roundedHalfUp;
+using playsupport::setText;
+using playsupport::truncated;
 
 namespace {
 
 void bindStars(const BaseNode* parent, std::vector<BaseNode*>& stars) {
-    playbind::bindStars(parent, stars, GGamePlayScene::StarCount);
+    playbind::bindStars(parent, stars, playnames::StarCount);
 }
 
 const CNameId& fullState() {
@@ -90,7 +89,7 @@ void GPlayHud::bind(BaseNode* menu) {
             childOfKind<TextNode>(m_timeNode, playnames::TargetTimeText, NodeTypeText);
         m_clockHand = anyChild(m_timeNode, playnames::LongArrow);
     }
-    if (BaseNode* page = this->page(GGamePlayScene::TabStatus))
+    if (BaseNode* page = this->page(playnames::TabStatus))
         if (BaseNode* rating = anyChild(page, playnames::RatingNode))
             bindStars(rating, m_summaryStars);
     m_materialsAmountTabText =
@@ -111,7 +110,7 @@ void GPlayHud::onLevelChanged() {
 }
 
 void GPlayHud::refreshStatusTexts() {
-    BaseNode* page = this->page(GGamePlayScene::TabStatus);
+    BaseNode* page = this->page(playnames::TabStatus);
     if (!levelScene() || !page) return;
     const GGameLevelScene* level = levelScene();
     const GLevelConfiguration* config = level->getLevelConfiguration();

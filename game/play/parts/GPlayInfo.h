@@ -2,6 +2,7 @@
 
 #include "engine/scene/BaseNode.h"
 #include "game/play/parts/GPlayPart.h"
+#include "game/play/parts/IPlayInfo.h"
 
 namespace oskel {
 class TextNode;
@@ -14,7 +15,7 @@ namespace brasquel {
 // hovered buttons, the hint lines of the pages, which follow the pointer, the texts naming a
 // lot's running work, and the preview of a type hovered in a build list (its serve area and
 // highlight on the lot).
-class GPlayInfo : public GPlayPart {
+class GPlayInfo : public GPlayPart, public IPlayInfo {
 public:
     using GPlayPart::GPlayPart;
 
@@ -51,7 +52,7 @@ public:
     // Fills a "BuildingInfoNode" panel about the type on the lot; the flag picks the type's full
     // description over its short one.
     void fillBuildingInfo(oskel::BaseNode* panel, const GBuildingConfig* type, GBuildingNode* place,
-                          bool fullDescription);
+                          bool fullDescription) override;
     // The income and guests box over a hovered building.
     void showBuildingIncomeInfo(const GBuildingConfig* type, GBuildingNode* place);
     // No money line on a tooltip: work that costs no money.
@@ -67,33 +68,33 @@ public:
     // The feature pop-up with its text and, when given, its price.
     void showFeatureInfo(const oskel::vector3df& position, const oskel::stringw& text,
                          oskel::s32 money = NoMoney);
-    void hidePopup(IPlayContext::EPopup popup);
+    void hidePopup(EPopup popup) override;
     // The title and hint naming the lot's running work; both left alone when nothing runs
     // that has a name.
     void getProcessTexts(const GBuildingNode* place, oskel::stringw& title,
-                         oskel::stringw& hint) const;
+                         oskel::stringw& hint) const override;
 
     // The hint lines of the pages, for the hovered control (none: the page's own hint).
     void updateBuildingPlaceHint(oskel::BaseNode* control);
     void updateBuildingTabHint(oskel::BaseNode* control);
     void updateBuyTabHint(oskel::BaseNode* control);
     void updateBuyRequestTabHint(oskel::BaseNode* control);
-    // One of the above by the page (GGamePlayScene::EActionsTab); nothing for another page.
-    void updatePageHint(oskel::s32 tab, oskel::BaseNode* control);
+    // One of the above by the page (playnames::EActionsTab); nothing for another page.
+    void updatePageHint(oskel::s32 tab, oskel::BaseNode* control) override;
     // A build list page's hint, label and panel for the hovered type on the lot.
     void updateBuildTabHint(oskel::s32 kind, oskel::BaseNode* page, GBuildingConfig* type,
-                            GBuildingNode* place);
+                            GBuildingNode* place) override;
 
     // The serve areas and highlight of a type on a lot (none: the focused lot's own only).
     void showBuildPreview(GBuildingConfig* type, GBuildingNode* place);
     // The remembered preview forgotten, and the focused lot's serve area shown alone.
-    void clearBuildPreview();
+    void clearBuildPreview() override;
     // The remembered preview shown again (after a selection changed the focused lot).
     void showRememberedPreview() { showBuildPreview(m_previewedType, m_previewedPlace); }
     // The pointer over an entry of a build list of the kind: its cost, preview and hint on the
     // focused place (a locked entry, of no type, closes them).
     void hoverBuildEntry(oskel::ListNode* list, oskel::s32 kind, GBuildingConfig* type,
-                         oskel::s32 item);
+                         oskel::s32 item) override;
 
     oskel::s32 getDescribedFeature() const { return m_describedFeature; }
 

@@ -18,9 +18,8 @@
 #include "game/level/GBuildingsConfiguration.h"
 #include "game/level/GGameLevelScene.h"
 #include "game/level/GLevelConfiguration.h"
-#include "game/play/GGamePlayInfoSupport.h"
-#include "game/play/GGamePlayScene.h"
 #include "game/play/GPlayOffers.h"
+#include "game/play/GPlayPartSupport.h"
 #include "game/play/GPlayScreenNames.h"
 #include "game/play/parts/GPlayBinding.h"
 #include "game/scenes/GSceneSupport.h"
@@ -44,10 +43,10 @@ const vector3df OneFeature(625.0f, 10.0f, 0.0f);
 const char* const FeatureLockFolder = "scenes/images/GameMenu/Buttons/";
 const char* const FeatureLockSuffix = "Feature2ButtonLock.png";
 
-using playinfo::asSprite;
-using playinfo::loadPicture;
-using playinfo::roundedHalfUp;
-using playinfo::setText;
+using playsupport::asSprite;
+using playsupport::loadPicture;
+using playsupport::roundedHalfUp;
+using playsupport::setText;
 
 void hide(BaseNode* node) {
     if (node) node->setVisible(false);
@@ -88,7 +87,7 @@ bool isFeatureReady(const GBuildingNode* building, s32 index) {
 }  // namespace
 
 void GPlayLotPanels::bind(BaseNode*) {
-    if (BaseNode* page = this->page(GGamePlayScene::TabBuilding)) {
+    if (BaseNode* page = this->page(playnames::TabBuilding)) {
         m_buildingProgressNode =
             playbind::childOfKind<ControlNode>(page, playnames::ProgressNode, NodeTypeControl);
         if (m_buildingProgressNode)
@@ -105,9 +104,9 @@ void GPlayLotPanels::onLevelChanged() {
 
 bool GPlayLotPanels::press(s32 name, bool& consumed) {
     if (name == playNameIds().BackToBuildButton.getId()) {
-        m_context.showPage(GGamePlayScene::TabBuildingPlace);
+        m_context.showPage(playnames::TabBuildingPlace);
         refreshBuildingPlaceTab();
-        m_context.updatePageHint(GGamePlayScene::TabBuildingPlace, nullptr);
+        m_info.updatePageHint(playnames::TabBuildingPlace, nullptr);
         consumed = true;
         return true;
     }
@@ -117,22 +116,22 @@ bool GPlayLotPanels::press(s32 name, bool& consumed) {
 
 void GPlayLotPanels::showLotPage(s32 tab) {
     switch (tab) {
-        case GGamePlayScene::TabBuy:
+        case playnames::TabBuy:
             refreshBuyTab();
             break;
-        case GGamePlayScene::TabBuyRequest:
+        case playnames::TabBuyRequest:
             refreshBuyRequestTab();
             break;
-        case GGamePlayScene::TabBuildingPlace:
+        case playnames::TabBuildingPlace:
             refreshBuildingPlaceTab();
             break;
-        case GGamePlayScene::TabBuilding:
+        case playnames::TabBuilding:
             refreshBuildingTab();
             break;
         default:
             return;
     }
-    m_context.updatePageHint(tab, nullptr);
+    m_info.updatePageHint(tab, nullptr);
 }
 
 bool GPlayLotPanels::pressBuildingButton(s32 name, GBuildingNode* building, bool& consumed) {
@@ -165,20 +164,20 @@ bool GPlayLotPanels::pressBuildingButton(s32 name, GBuildingNode* building, bool
     if (!level || !building) return true;
 
     if (name == n.DestroyButton.getId()) {
-        if (level->destroyBuilding(building)) m_context.hidePopup(IPlayContext::PopupWorkers);
+        if (level->destroyBuilding(building)) m_info.hidePopup(IPlayInfo::PopupWorkers);
     } else if (name == n.UpgradeButton.getId()) {
-        if (level->upgradeBuilding(building)) m_context.hidePopup(IPlayContext::PopupCost);
+        if (level->upgradeBuilding(building)) m_info.hidePopup(IPlayInfo::PopupCost);
     } else if (name == n.AbortButton.getId()) {
         pressAbort(building);
     } else if (name == n.RepairButton.getId()) {
-        if (level->repairBuilding(building)) m_context.hidePopup(IPlayContext::PopupCost);
+        if (level->repairBuilding(building)) m_info.hidePopup(IPlayInfo::PopupCost);
     } else if (name == n.CleanButton.getId()) {
-        if (level->cleanBuilding(building)) m_context.hidePopup(IPlayContext::PopupCost);
+        if (level->cleanBuilding(building)) m_info.hidePopup(IPlayInfo::PopupCost);
     } else if (name == n.SellButton.getId()) {
         playoffers::toggleSale(*level, *building);
     } else if (name == n.BuyButton.getId()) {
         if (level->canBuyBuilding(building) && level->buyBuilding(building)) {
-            m_context.hidePopup(IPlayContext::PopupMoney);
+            m_info.hidePopup(IPlayInfo::PopupMoney);
             m_context.reselectBuilding(building);
         }
     } else if (name == n.AcceptSellOfferButton.getId()) {
@@ -208,7 +207,7 @@ void GPlayLotPanels::pressAbort(GBuildingNode* building) {
     if (!playoffers::canAbort(building->getProcessKind())) return;
     CRefPtr<GGameLevelScene> level(levelScene());
     building->abortProcess();
-    m_context.clearBuildPreview();
+    m_info.clearBuildPreview();
     m_context.reselectBuilding(building);
     level->recalculateEconomy();
 }
@@ -218,11 +217,11 @@ void GPlayLotPanels::pressCustomServe(GBuildingNode* building) {
     switch (playoffers::serveActionOf(*building)) {
         case playoffers::ServeActionRestore:
             levelScene()->restoreBuilding(building);
-            m_context.hidePopup(IPlayContext::PopupCost);
+            m_info.hidePopup(IPlayInfo::PopupCost);
             break;
         case playoffers::ServeActionFeature:
             levelScene()->activateFeature(building, 0);
-            m_context.hidePopup(IPlayContext::PopupMoney);
+            m_info.hidePopup(IPlayInfo::PopupMoney);
             break;
         case playoffers::ServeActionCustom:
             levelScene()->customServeBuilding(building);
@@ -373,7 +372,7 @@ void GPlayLotPanels::setRechargeOverlay(ButtonNode* button, f32 fraction) {
 }
 
 void GPlayLotPanels::refreshBuildingTab() {
-    BaseNode* page = this->page(GGamePlayScene::TabBuilding);
+    BaseNode* page = this->page(playnames::TabBuilding);
     if (!levelScene() || !page || !m_buildingProgressNode) return;
     if (!levelScene()->getLevelConfiguration()) return;
     GBuildingNode* place = levelScene()->getFocusedBuilding();
@@ -395,7 +394,7 @@ void GPlayLotPanels::refreshBuildingTab() {
         }
         stringw title;
         stringw hint;
-        m_context.getProcessTexts(place, title, hint);
+        m_info.getProcessTexts(place, title, hint);
         setText(scenes::textChildOf(progress, playnames::Text), title);
         setText(scenes::textChildOf(progress, playnames::HintText), hint);
         setText(scenes::textChildOf(page, playnames::HintText), stringw());
@@ -424,13 +423,13 @@ void GPlayLotPanels::refreshBuildingTab() {
     const bool workEnded = shown != m_buildingProgressNode && m_buildingProgressNode->isEnabled();
     for (ControlNode* panel : {hotel, joy, custom, m_buildingProgressNode})
         setControlEnabled(panel, panel == shown);
-    m_context.fillBuildingInfo(scenes::childOf(page, playnames::BuildingInfoNode), type, place,
+    m_info.fillBuildingInfo(scenes::childOf(page, playnames::BuildingInfoNode), type, place,
                                true);
-    if (workEnded) m_context.updatePageHint(GGamePlayScene::TabBuilding, nullptr);
+    if (workEnded) m_info.updatePageHint(playnames::TabBuilding, nullptr);
 }
 
 void GPlayLotPanels::refreshBuyTab() {
-    BaseNode* page = this->page(GGamePlayScene::TabBuy);
+    BaseNode* page = this->page(playnames::TabBuy);
     if (!levelScene() || !page || !levelScene()->getLevelConfiguration()) return;
     GBuildingNode* place = levelScene()->getFocusedBuilding();
     if (!place) return;
@@ -438,23 +437,23 @@ void GPlayLotPanels::refreshBuyTab() {
         buy->setEnabled(levelScene()->canBuyBuilding(place));
     setText(scenes::textChildOf(page, playnames::PriceText),
             moneyText(roundedHalfUp(place->getPrice(nullptr))));
-    m_context.fillBuildingInfo(scenes::childOf(page, playnames::BuildingInfoNode),
+    m_info.fillBuildingInfo(scenes::childOf(page, playnames::BuildingInfoNode),
                                place->getCurrentType(), place, true);
 }
 
 void GPlayLotPanels::refreshBuyRequestTab() {
-    BaseNode* page = this->page(GGamePlayScene::TabBuyRequest);
+    BaseNode* page = this->page(playnames::TabBuyRequest);
     if (!levelScene() || !page || !levelScene()->getLevelConfiguration()) return;
     GBuildingNode* place = levelScene()->getFocusedBuilding();
     if (!place) return;
     setText(scenes::textChildOf(page, playnames::OfferPriceText),
             moneyText(place->getOfferAmount()));
-    m_context.fillBuildingInfo(scenes::childOf(page, playnames::BuildingInfoNode),
+    m_info.fillBuildingInfo(scenes::childOf(page, playnames::BuildingInfoNode),
                                place->getCurrentType(), place, true);
 }
 
 void GPlayLotPanels::refreshBuildingPlaceTab() {
-    BaseNode* page = this->page(GGamePlayScene::TabBuildingPlace);
+    BaseNode* page = this->page(playnames::TabBuildingPlace);
     if (!levelScene() || !page) return;
     const GLevelConfiguration* config = levelScene()->getLevelConfiguration();
     GBuildingNode* place = levelScene()->getFocusedBuilding();
@@ -463,7 +462,7 @@ void GPlayLotPanels::refreshBuildingPlaceTab() {
         setTemplate(sell, place->isForSale() ? playNameIds().GameUnSellButton : playNameIds().GameSellButton);
         sell->setEnabled(playoffers::placeSellButtonOf(*levelScene()).enabled);
     }
-    m_context.fillBuildingInfo(scenes::childOf(page, playnames::BuildingInfoNode),
+    m_info.fillBuildingInfo(scenes::childOf(page, playnames::BuildingInfoNode),
                                place->getCurrentType(), place, true);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/play/parts/GPlayPart.h"
+#include "game/play/parts/IPlayInfo.h"
 
 namespace oskel {
 class ButtonNode;
@@ -15,7 +16,8 @@ namespace brasquel {
 // the page of a building place; the presses of their buttons act on the focused lot.
 class GPlayLotPanels : public GPlayPart {
 public:
-    using GPlayPart::GPlayPart;
+    // The info part answers the panels' and hints' requests.
+    GPlayLotPanels(IPlayContext& context, IPlayInfo& info) : GPlayPart(context), m_info(info) {}
 
     void bind(oskel::BaseNode* menu) override;
     // The building, buy and buy-request pages refreshed.
@@ -23,7 +25,7 @@ public:
     // The back button of the build lists and the buttons that act on the focused lot.
     bool press(oskel::s32 name, bool& consumed) override;
 
-    // The page (GGamePlayScene::EActionsTab) refreshed with its own hint, as a selection of the
+    // The page (playnames::EActionsTab) refreshed with its own hint, as a selection of the
     // lot shows it; other pages are left alone.
     void showLotPage(oskel::s32 tab);
     void refreshBuildingTab();
@@ -48,6 +50,8 @@ private:
     bool pressBuildingButton(oskel::s32 name, GBuildingNode* building, bool& consumed);
     void pressAbort(GBuildingNode* building);
     void pressCustomServe(GBuildingNode* building);
+
+    IPlayInfo& m_info;
 };
 
 }  // namespace brasquel

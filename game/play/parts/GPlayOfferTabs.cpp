@@ -10,9 +10,8 @@
 #include "game/config/GNodeTypeIds.h"
 #include "game/level/GGameLevelScene.h"
 #include "game/level/GLevelConfiguration.h"
-#include "game/play/GGamePlayInfoSupport.h"
-#include "game/play/GGamePlayScene.h"
 #include "game/play/GPlayOffers.h"
+#include "game/play/GPlayPartSupport.h"
 #include "game/play/GPlayScreenNames.h"
 #include "game/play/parts/GPlayBinding.h"
 #include "game/scenes/GSceneSupport.h"
@@ -22,7 +21,7 @@ namespace brasquel {
 using namespace oskel;
 using playbind::anyChild;
 using playbind::childOfKind;
-using namespace playinfo;
+using namespace playsupport;
 
 namespace {
 
@@ -66,12 +65,12 @@ const OfferTabNames& offerTab(bool workers) { return workers ? WorkersTab : Mate
 }  // namespace
 
 void GPlayOfferTabs::bind(BaseNode*) {
-    if (BaseNode* page = this->page(GGamePlayScene::TabMaterials)) {
+    if (BaseNode* page = this->page(playnames::TabMaterials)) {
         m_materialsProgressNode = anyChild(page, playnames::ProgressNode);
         m_materialsButtonsNode = anyChild(page, playnames::ButtonsNode);
         m_materialsHintText = childOfKind<TextNode>(page, playnames::HintText, NodeTypeText);
     }
-    if (BaseNode* page = this->page(GGamePlayScene::TabWorkers)) {
+    if (BaseNode* page = this->page(playnames::TabWorkers)) {
         m_workersButtonsNode = anyChild(page, playnames::ButtonsNode);
         m_workersProgressNode = anyChild(page, playnames::ProgressNode);
         m_workersHintText = childOfKind<TextNode>(page, playnames::HintText, NodeTypeText);
@@ -142,7 +141,7 @@ void GPlayOfferTabs::fillWorkersList() { fillOfferList(true); }
 
 void GPlayOfferTabs::fillOfferList(bool workers) {
     const BaseNode* page =
-        this->page(workers ? GGamePlayScene::TabWorkers : GGamePlayScene::TabMaterials);
+        this->page(workers ? playnames::TabWorkers : playnames::TabMaterials);
     const BaseNode* progress = workers ? m_workersProgressNode : m_materialsProgressNode;
     const BaseNode* buttons = workers ? m_workersButtonsNode : m_materialsButtonsNode;
     if (!levelScene() || !page || !progress || !buttons || !dictionary()) return;
@@ -169,7 +168,7 @@ void GPlayOfferTabs::refreshWorkersTab() { refreshOfferTab(true); }
 
 void GPlayOfferTabs::refreshOfferTab(bool workers) {
     const BaseNode* page =
-        this->page(workers ? GGamePlayScene::TabWorkers : GGamePlayScene::TabMaterials);
+        this->page(workers ? playnames::TabWorkers : playnames::TabMaterials);
     BaseNode* progress = workers ? m_workersProgressNode : m_materialsProgressNode;
     const BaseNode* buttons = workers ? m_workersButtonsNode : m_materialsButtonsNode;
     if (!levelScene() || !page || !progress || !buttons) return;

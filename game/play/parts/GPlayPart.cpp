@@ -1,7 +1,7 @@
 #include "game/play/parts/GPlayPart.h"
 
 #include "game/config/GMoneyText.h"
-#include "game/play/GGamePlayInfoSupport.h"
+#include "game/play/GPlayPartSupport.h"
 
 namespace brasquel {
 
@@ -15,7 +15,7 @@ stringw GPlayPart::keyText(const char* key, const stringw& first, const stringw&
 
 stringw GPlayPart::keyText(const CTextDictionary* texts, const char* key,
                            const stringw& parameter) {
-    return playinfo::keyText(texts, key, parameter);
+    return playsupport::keyText(texts, key, parameter);
 }
 
 stringw GPlayPart::moneyText(s32 amount) const {
@@ -23,7 +23,7 @@ stringw GPlayPart::moneyText(s32 amount) const {
 }
 
 stringw GPlayPart::moneyText(const CTextDictionary* texts, const stringw& n) {
-    return playinfo::moneyText(texts, n);
+    return playsupport::moneyText(texts, n);
 }
 
 }  // namespace brasquel

@@ -3,6 +3,10 @@
 #include "engine/core/OskelTypes.h"
 #include "game/play/parts/IPlayContext.h"
 
+namespace oskel {
+class ListNode;
+}  // namespace oskel
+
 namespace brasquel {
 
 // A part of the play screen: it binds its own nodes below the game menu, refreshes them on the

@@ -75,8 +75,8 @@ std::vector<GBuildingConfig*> menuTypes(const GGameLevelScene& level) {
     const GLevelUpgrades* upgrades = level.getUpgradeEffects();
     const GBuildingsConfiguration* catalogue = level.getBuildingsConfiguration();
     if (!upgrades || !catalogue) return types;
-    for (s32 kind : {GGamePlayScene::BuildListHotels, GGamePlayScene::BuildListFactories,
-                     GGamePlayScene::BuildListJoys}) {
+    for (s32 kind : {playnames::BuildListHotels, playnames::BuildListFactories,
+                     playnames::BuildListJoys}) {
         if (!playoffers::isCategoryOpen(*upgrades, kind)) continue;
         for (const GBuildingTypeEntry& entry : *buildingTypesOfKind(kind))
             if (GBuildingConfig* type = playoffers::entryTypeOf(*upgrades, *catalogue, entry))
@@ -93,19 +93,19 @@ void addLotMoves(const GGameLevelScene& level, GBuildingNode* lot,
         moves.push_back(SMove{kind, lot, made, index});
     };
     switch (playoffers::pageOfLot(lot)) {
-        case GGamePlayScene::TabBuildingPlace:
+        case playnames::TabBuildingPlace:
             for (GBuildingConfig* made : types)
                 if (playoffers::isEntryEnabled(level, *made)) add(MoveBuild, made);
             if (playoffers::placeSellButtonOf(level).offered()) add(MoveToggleSale);
             return;
-        case GGamePlayScene::TabBuy:
+        case playnames::TabBuy:
             if (level.canBuyBuilding(lot)) add(MoveBuy);
             return;
-        case GGamePlayScene::TabBuyRequest:
+        case playnames::TabBuyRequest:
             add(MoveAcceptOffer);
             add(MoveDeclineOffer);
             return;
-        case GGamePlayScene::TabBuilding:
+        case playnames::TabBuilding:
             break;
         default:
             return;
@@ -905,7 +905,7 @@ void LevelBot::STurn::makeWishes() {
     // lots the objectives still want of some type, they are kept for those.
     for (const CRefPtr<GBuildingNode>& lot : level.getBuildings())
         if (lot->isOwnedByThePlayer() && !lot->isForSale() &&
-            playoffers::pageOfLot(lot.get()) == GGamePlayScene::TabBuildingPlace)
+            playoffers::pageOfLot(lot.get()) == playnames::TabBuildingPlace)
             ++places;
     placeLeft = places > 0;
     placesScarce = places <= plan.lotsWanted();
@@ -919,9 +919,9 @@ void LevelBot::STurn::makeWishes() {
         const GBuildingConfig* type = lot->getCurrentType();
         if (!type || hasLetter(level, lot)) continue;
         const s32 page = playoffers::pageOfLot(lot);
-        if (page == GGamePlayScene::TabBuildingPlace)
+        if (page == playnames::TabBuildingPlace)
             wishOnPlace(lot);
-        else if (page == GGamePlayScene::TabBuy)
+        else if (page == playnames::TabBuy)
             wishOnPurchase(lot, type);
         else if (lot->isOwnedByThePlayer() && lot->getProcessKind() == BuildingProcessNone)
             wishOnOwned(lot, type);
@@ -1024,7 +1024,7 @@ void LevelBot::STurn::wishOnPurchase(GBuildingNode* lot, const GBuildingConfig* 
 // What the player's idle lot offers: the answer to an offer, restoring, upgrading, features,
 // demolition and the sale.
 void LevelBot::STurn::wishOnOwned(GBuildingNode* lot, const GBuildingConfig* type) {
-    if (playoffers::pageOfLot(lot) == GGamePlayScene::TabBuyRequest) {
+    if (playoffers::pageOfLot(lot) == playnames::TabBuyRequest) {
         SWish wish;
         wish.move = SMove{MoveAcceptOffer, lot, nullptr, -1};
         const f32 amount = static_cast<f32>(lot->getOfferAmount());

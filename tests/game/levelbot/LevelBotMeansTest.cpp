@@ -52,7 +52,7 @@ Texts screenMovesOn(PanelsWorld& w, GBuildingNode* lot) {
     const std::string name = lot->getNodeName().c_str();
     PlayScreenProbe& p = *w.play;
     switch (w.tabs->getActiveTabIndex()) {
-        case GGamePlayScene::TabBuildingPlace: {
+        case playnames::TabBuildingPlace: {
             const std::pair<const char*, ListNode*> menus[] = {
                 {"HotelsButton", p.m_hotelsBuildList},
                 {"FactoriesButton", p.m_factoriesBuildList},
@@ -71,18 +71,18 @@ Texts screenMovesOn(PanelsWorld& w, GBuildingNode* lot) {
                 texts.insert("forsale " + name);
             break;
         }
-        case GGamePlayScene::TabBuy:
+        case playnames::TabBuy:
             if (static_cast<ControlNode*>(p.m_tabs[6]->findChildByName("BuyButton", 1))
                     ->isEnabled())
                 texts.insert("buy " + name);
             break;
-        case GGamePlayScene::TabBuyRequest:
+        case playnames::TabBuyRequest:
             // The offer page's two answers are always there.
             texts.insert("sell " + name);
             texts.insert("decline " + name);
             break;
-        case GGamePlayScene::TabBuilding: {
-            BaseNode* page = p.m_tabs[GGamePlayScene::TabBuilding];
+        case playnames::TabBuilding: {
+            BaseNode* page = p.m_tabs[playnames::TabBuilding];
             if (p.m_buildingProgressNode->isVisible()) {
                 if (p.m_buildingProgressNode->findChildByName("AbortButton", 1)->isVisible())
                     texts.insert("abort " + name);

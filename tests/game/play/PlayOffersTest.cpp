@@ -35,7 +35,7 @@ std::string offerLots() {
 // The buttons of the building page's shown panel that can be pressed, by name.
 Names pressableOnScreen(PanelsWorld& w) {
     Names names;
-    BaseNode* page = w.play->m_tabs[GGamePlayScene::TabBuilding];
+    BaseNode* page = w.play->m_tabs[playnames::TabBuilding];
     for (const char* panel : {"HotelButtonsNode", "JoyButtonsNode", "CustomServiceButtonsNode"}) {
         BaseNode* node = page->findChildByName(panel, 1);
         if (!node->isVisible()) continue;
@@ -112,13 +112,13 @@ TEST(PlayOffers, TheQuestionsAnswerWhatTheScreenShowsForEachLotState) {
         {"idle camping",
          "Camp",
          none,
-         GGamePlayScene::TabBuilding,
+         playnames::TabBuilding,
          playoffers::BuildingPanelHotel,
          {"UpgradeButton", "DestroyButton", "SellButton"}},
         {"broken camping",
          "Camp",
          [](PanelsWorld&, GBuildingNode* l) { l->setProblemState(BuildingProblemBroken); },
-         GGamePlayScene::TabBuilding,
+         playnames::TabBuilding,
          playoffers::BuildingPanelHotel,
          {"DestroyButton", "RepairButton"}},
         {"broken camping without materials",
@@ -127,25 +127,25 @@ TEST(PlayOffers, TheQuestionsAnswerWhatTheScreenShowsForEachLotState) {
              l->setProblemState(BuildingProblemBroken);
              w.level->Materials = 1.0f;
          },
-         GGamePlayScene::TabBuilding,
+         playnames::TabBuilding,
          playoffers::BuildingPanelHotel,
          {"DestroyButton"}},
         {"camping on sale",
          "Camp",
          [](PanelsWorld&, GBuildingNode* l) { l->setForSale(true); },
-         GGamePlayScene::TabBuilding,
+         playnames::TabBuilding,
          playoffers::BuildingPanelHotel,
          {"DestroyButton", "SellButton"}},
         {"camping without workers",
          "Camp",
          [](PanelsWorld& w, GBuildingNode*) { w.level->Workers = 0; },
-         GGamePlayScene::TabBuilding,
+         playnames::TabBuilding,
          playoffers::BuildingPanelHotel,
          {"SellButton"}},
         {"camping asking for a service",
          "Camp",
          [](PanelsWorld&, GBuildingNode* l) { l->setProblemState(BuildingProblemServiceB); },
-         GGamePlayScene::TabBuilding,
+         playnames::TabBuilding,
          playoffers::BuildingPanelService,
          {}},
         {"camping being upgraded",
@@ -153,13 +153,13 @@ TEST(PlayOffers, TheQuestionsAnswerWhatTheScreenShowsForEachLotState) {
          [](PanelsWorld&, GBuildingNode* l) {
              l->setProcess(BuildingProcessConstruction, nullptr);
          },
-         GGamePlayScene::TabBuilding,
+         playnames::TabBuilding,
          playoffers::BuildingPanelProgress,
          {}},
         {"mall",
          "Mall",
          none,
-         GGamePlayScene::TabBuilding,
+         playnames::TabBuilding,
          playoffers::BuildingPanelFeatures,
          {"DestroyButton", "ActiveFeature1Button"}},
         {"mall whose feature the money does not cover",
@@ -167,31 +167,31 @@ TEST(PlayOffers, TheQuestionsAnswerWhatTheScreenShowsForEachLotState) {
          [](PanelsWorld& w, GBuildingNode* l) {
              w.level->Money = l->getCurrentType()->Features[0].MoneyCost - 1.0f;
          },
-         GGamePlayScene::TabBuilding,
+         playnames::TabBuilding,
          playoffers::BuildingPanelFeatures,
          {"DestroyButton"}},
         {"mall with its feature on",
          "Mall",
          [](PanelsWorld&, GBuildingNode* l) { l->startFeature(0); },
-         GGamePlayScene::TabBuilding,
+         playnames::TabBuilding,
          playoffers::BuildingPanelFeatures,
          {"DestroyButton"}},
         {"statue with a locked second feature",
          "Statue",
          none,
-         GGamePlayScene::TabBuilding,
+         playnames::TabBuilding,
          playoffers::BuildingPanelFeatures,
          {"DestroyButton", "ActiveFeature1Button"}},
         {"dirty garden",
          "Garden",
          [](PanelsWorld&, GBuildingNode* l) { l->setProblemState(BuildingProblemDirty); },
-         GGamePlayScene::TabBuilding,
+         playnames::TabBuilding,
          playoffers::BuildingPanelFeatures,
          {"DestroyButton", "CleanButton"}},
         {"restored truck station",
          "Truck",
          [](PanelsWorld&, GBuildingNode* l) { l->setProblemState(BuildingProblemNone); },
-         GGamePlayScene::TabBuilding,
+         playnames::TabBuilding,
          playoffers::BuildingPanelService,
          {"CustomServeButton"}},
         {"restored truck station too dear to use",
@@ -200,31 +200,31 @@ TEST(PlayOffers, TheQuestionsAnswerWhatTheScreenShowsForEachLotState) {
              l->setProblemState(BuildingProblemNone);
              w.level->Money = 100.0f;
          },
-         GGamePlayScene::TabBuilding,
+         playnames::TabBuilding,
          playoffers::BuildingPanelService,
          {}},
         {"truck station to restore",
          "Truck",
          none,
-         GGamePlayScene::TabBuilding,
+         playnames::TabBuilding,
          playoffers::BuildingPanelService,
          {"CustomServeButton"}},
         {"truck station to restore without workers",
          "Truck",
          [](PanelsWorld& w, GBuildingNode*) { w.level->Workers = 0; },
-         GGamePlayScene::TabBuilding,
+         playnames::TabBuilding,
          playoffers::BuildingPanelService,
          {}},
         {"empty place",
          "Place",
          none,
-         GGamePlayScene::TabBuildingPlace,
+         playnames::TabBuildingPlace,
          playoffers::BuildingPanelHotel,
          {}},
         {"lot of another owner",
          "Foreign",
          none,
-         GGamePlayScene::TabBuy,
+         playnames::TabBuy,
          playoffers::BuildingPanelHotel,
          {}},
         {"offer for the camping",
@@ -233,7 +233,7 @@ TEST(PlayOffers, TheQuestionsAnswerWhatTheScreenShowsForEachLotState) {
              l->setForSale(true);
              l->showBuyOffer(true);
          },
-         GGamePlayScene::TabBuyRequest,
+         playnames::TabBuyRequest,
          playoffers::BuildingPanelHotel,
          {}},
     };
@@ -247,11 +247,11 @@ TEST(PlayOffers, TheQuestionsAnswerWhatTheScreenShowsForEachLotState) {
         EXPECT_EQ(playoffers::pageOfLot(lot), c.page) << c.name;
         EXPECT_EQ(w.tabs->getActiveTabIndex(), c.page) << c.name;
         EXPECT_EQ(playoffers::buildingPanelOf(*lot), c.panel) << c.name;
-        if (c.page != GGamePlayScene::TabBuilding) {
+        if (c.page != playnames::TabBuilding) {
             lot->setProcess(BuildingProcessNone, nullptr);
             continue;
         }
-        BaseNode* page = w.play->m_tabs[GGamePlayScene::TabBuilding];
+        BaseNode* page = w.play->m_tabs[playnames::TabBuilding];
         const BaseNode* panel = page->findChildByName(panelName(c.panel), 1);
         ASSERT_NE(panel, nullptr) << c.name;
         EXPECT_TRUE(panel->isVisible()) << c.name;
@@ -320,14 +320,14 @@ TEST(PlayOffers, BuildEntriesAndOffersFollowTheUpgradesMoneyAndDeliveries) {
     w.play->buildMenus().fillHotelsBuildList();
     w.play->buildMenus().fillJoysBuildList();
     w.play->offerTabs().fillMaterialsList();
-    EXPECT_TRUE(playoffers::isCategoryOpen(*w.upgrades, GGamePlayScene::BuildListHotels));
-    EXPECT_FALSE(playoffers::isCategoryOpen(*w.upgrades, GGamePlayScene::BuildListJoys));
-    EXPECT_FALSE(playoffers::isCategoryOpen(*w.upgrades, GGamePlayScene::BuildListFactories));
+    EXPECT_TRUE(playoffers::isCategoryOpen(*w.upgrades, playnames::BuildListHotels));
+    EXPECT_FALSE(playoffers::isCategoryOpen(*w.upgrades, playnames::BuildListJoys));
+    EXPECT_FALSE(playoffers::isCategoryOpen(*w.upgrades, playnames::BuildListFactories));
     EXPECT_FALSE(playoffers::isCategoryOpen(*w.upgrades, 3));
 
     // Each entry: the type the list holds is the one the question names.
-    for (s32 kind : {GGamePlayScene::BuildListHotels, GGamePlayScene::BuildListJoys}) {
-        ListNode* list = kind == GGamePlayScene::BuildListHotels ? w.play->m_hotelsBuildList
+    for (s32 kind : {playnames::BuildListHotels, playnames::BuildListJoys}) {
+        ListNode* list = kind == playnames::BuildListHotels ? w.play->m_hotelsBuildList
                                                                  : w.play->m_joysBuildList;
         const GBuildingTypeTable& table = *buildingTypesOfKind(kind);
         for (size_t i = 0; i < table.size(); ++i) {

@@ -2,8 +2,8 @@
 
 // The context of the play screen's parts in their own tests: it hands in what a test sets (the
 // level, the services' sounds, texts and content, the pages) and records every request a part
-// makes of the rest of the screen, in order, as a line ("showPage 5"). With it, the parts'
-// world: the running level of the panel tests handed in through a fake context, with the panel
+// makes of the rest of the screen and of the info part, in order, as a line ("showPage 5"). With
+// it, the parts' world: the running level of the panel tests handed in through a fake context, with the panel
 // screen's pages and a fresh game menu node for a part to bind.
 
 #include <string>
@@ -14,11 +14,12 @@
 #include "game/config/IGameServices.h"
 #include "game/play/GGamePlayScene.h"
 #include "game/play/parts/IPlayContext.h"
+#include "game/play/parts/IPlayInfo.h"
 #include "tests/game/play/PlayWorld.h"
 
 namespace brasquel::test {
 
-class FakePlayContext : public IPlayContext {
+class FakePlayContext : public IPlayContext, public IPlayInfo {
 public:
     GGameLevelScene* levelScene() const override { return level; }
     IGameServices* gameServices() const override { return services; }
@@ -31,7 +32,7 @@ public:
     oskel::IContentManager* content() const override { return contentManager; }
     ITutorial* tutorial() const override { return nullptr; }
     oskel::BaseNode* page(oskel::s32 tab) const override {
-        return tab >= 0 && tab < static_cast<oskel::s32>(GGamePlayScene::TabCount) ? pages[tab]
+        return tab >= 0 && tab < static_cast<oskel::s32>(playnames::TabCount) ? pages[tab]
                                                                                    : nullptr;
     }
 
@@ -51,8 +52,8 @@ public:
         record("checkMoneyAchievements");
         return false;
     }
+    // ---- The info part's answers ----
     void hidePopup(EPopup popup) override { record("hidePopup " + std::to_string(popup)); }
-    void showBuildPreview(GBuildingConfig*, GBuildingNode*) override { record("showBuildPreview"); }
     void clearBuildPreview() override { record("clearBuildPreview"); }
     void hoverBuildEntry(oskel::ListNode*, oskel::s32 kind, GBuildingConfig* type,
                          oskel::s32 item) override {
@@ -83,7 +84,7 @@ public:
     GGameLevelScene* level = nullptr;
     IGameServices* services = nullptr;
     oskel::IContentManager* contentManager = nullptr;
-    oskel::BaseNode* pages[GGamePlayScene::TabCount] = {};
+    oskel::BaseNode* pages[playnames::TabCount] = {};
     // What loadScene answers.
     oskel::CRefPtr<oskel::SceneNode> scene;
     mutable std::vector<std::string> requests;
@@ -97,7 +98,7 @@ struct PartsWorld : PanelsWorld {
     PartsWorld() {
         fake.services = &services;
         fake.contentManager = content.get();
-        for (u32 i = 0; i < GGamePlayScene::TabCount; ++i) fake.pages[i] = play->m_tabs[i];
+        for (u32 i = 0; i < playnames::TabCount; ++i) fake.pages[i] = play->m_tabs[i];
         menu = base(screen.get(), "GameMenu");
     }
     // The level of the lots started and handed to the context.

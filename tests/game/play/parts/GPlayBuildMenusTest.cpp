@@ -12,7 +12,7 @@ using namespace brasquel::test;
 
 TEST(PlayBuildMenus, CategoryButtonsOpenTheirPageAndAskForItsHint) {
     PartsWorld w;
-    GPlayBuildMenus menus(w.fake);
+    GPlayBuildMenus menus(w.fake, w.fake);
     menus.bind(w.menu);
     ASSERT_NE(menus.m_joysBuildList, nullptr);
     const struct {
@@ -20,9 +20,9 @@ TEST(PlayBuildMenus, CategoryButtonsOpenTheirPageAndAskForItsHint) {
         s32 page;
         s32 kind;
     } cases[] = {
-        {"HotelsButton", GGamePlayScene::TabHotels, GGamePlayScene::BuildListHotels},
-        {"JoysButton", GGamePlayScene::TabJoys, GGamePlayScene::BuildListJoys},
-        {"FactoriesButton", GGamePlayScene::TabFactories, GGamePlayScene::BuildListFactories}};
+        {"HotelsButton", playnames::TabHotels, playnames::BuildListHotels},
+        {"JoysButton", playnames::TabJoys, playnames::BuildListJoys},
+        {"FactoriesButton", playnames::TabFactories, playnames::BuildListFactories}};
     for (const auto& c : cases) {
         w.fake.requests.clear();
         bool consumed = false;
@@ -40,11 +40,11 @@ TEST(PlayBuildMenus, TakesOnlyItsOwnListsAndHandsTheHoverToTheInfo) {
     PartsWorld w;
     w.allow({"Camping1"});
     w.run(LotWorld::lot("Place", "BuildingPlace", 300, 100, true));
-    GPlayBuildMenus menus(w.fake);
+    GPlayBuildMenus menus(w.fake, w.fake);
     menus.bind(w.menu);
     menus.fillHotelsBuildList();
     ASSERT_GT(menus.m_hotelsBuildList->getItemsCount(), 0u);
-    EXPECT_EQ(menus.getBuildListKind(menus.m_hotelsBuildList), GGamePlayScene::BuildListHotels);
+    EXPECT_EQ(menus.getBuildListKind(menus.m_hotelsBuildList), playnames::BuildListHotels);
     EXPECT_FALSE(menus.hoverListItem(w.offerList(false), 0));
     EXPECT_FALSE(menus.pressListItem(w.offerList(false), 0));
     w.fake.requests.clear();

@@ -13,11 +13,11 @@ using namespace brasquel::test;
 TEST(PlayInfo, ClosesThePopupItIsAskedFor) {
     PartsWorld w;
     const struct {
-        IPlayContext::EPopup popup;
+        IPlayInfo::EPopup popup;
         const char* node;
-    } cases[] = {{IPlayContext::PopupCost, "MaterialsWorkersTooltipNode"},
-                 {IPlayContext::PopupWorkers, "WorkersInfoNode"},
-                 {IPlayContext::PopupMoney, "MoneyInfoNode"}};
+    } cases[] = {{IPlayInfo::PopupCost, "MaterialsWorkersTooltipNode"},
+                 {IPlayInfo::PopupWorkers, "WorkersInfoNode"},
+                 {IPlayInfo::PopupMoney, "MoneyInfoNode"}};
     for (const auto& c : cases) {
         for (const auto& each : cases) w.base(w.menu, each.node)->setVisible(true);
         GPlayInfo info(w.fake);
@@ -34,18 +34,18 @@ TEST(PlayInfo, PageHintsGoToTheirPagesAndOtherNodesAreNotTaken) {
     PartsWorld w;
     w.run(LotWorld::lot("Place", "BuildingPlace", 300, 100, true));
     w.focus("Place");
-    for (int k : {GGamePlayScene::TabBuy, GGamePlayScene::TabBuildingPlace})
+    for (int k : {playnames::TabBuy, playnames::TabBuildingPlace})
         w.text(w.fake.pages[k], "HintText");
     GPlayInfo info(w.fake);
     info.bind(w.menu);
-    info.updatePageHint(GGamePlayScene::TabBuy, nullptr);
-    info.updatePageHint(GGamePlayScene::TabBuildingPlace, nullptr);
-    info.updatePageHint(GGamePlayScene::TabStatus, nullptr);
+    info.updatePageHint(playnames::TabBuy, nullptr);
+    info.updatePageHint(playnames::TabBuildingPlace, nullptr);
+    info.updatePageHint(playnames::TabStatus, nullptr);
     EXPECT_EQ(
-        PanelsWorld::textOf(w.fake.pages[GGamePlayScene::TabBuy]->findChildByName("HintText", 1)),
+        PanelsWorld::textOf(w.fake.pages[playnames::TabBuy]->findChildByName("HintText", 1)),
         "%Hint_BuyTab%");
     EXPECT_EQ(PanelsWorld::textOf(
-                  w.fake.pages[GGamePlayScene::TabBuildingPlace]->findChildByName("HintText", 1)),
+                  w.fake.pages[playnames::TabBuildingPlace]->findChildByName("HintText", 1)),
               "%Hint_BuildingPlace%");
     // A node that is no button of the pages and no building is not taken.
     EXPECT_FALSE(info.hover(w.menu));

@@ -13,7 +13,7 @@ using namespace brasquel::test;
 
 TEST(PlayLotPanels, BuildingButtonsAreTakenWithTheirFlagsAlsoWithoutALot) {
     PartsWorld w;
-    GPlayLotPanels lots(w.fake);
+    GPlayLotPanels lots(w.fake, w.fake);
     lots.bind(w.menu);
     const struct {
         const char* name;
@@ -35,27 +35,27 @@ TEST(PlayLotPanels, ActionsAskTheOtherPartsToCloseTheirPopupsAndShowTheLotAgain)
     PartsWorld w;
     w.run(LotWorld::lot("Camp", "Camping1", 100, 100, true) +
           LotWorld::lot("Foreign", "Camping1", 500, 100, false));
-    GPlayLotPanels lots(w.fake);
+    GPlayLotPanels lots(w.fake, w.fake);
     lots.bind(w.menu);
     bool consumed = false;
     EXPECT_TRUE(lots.press(id("BackToBuildButton"), consumed));
     EXPECT_TRUE(consumed);
-    EXPECT_TRUE(w.fake.asked("showPage " + std::to_string(GGamePlayScene::TabBuildingPlace)));
-    EXPECT_TRUE(w.fake.asked("updatePageHint " + std::to_string(GGamePlayScene::TabBuildingPlace) +
+    EXPECT_TRUE(w.fake.asked("showPage " + std::to_string(playnames::TabBuildingPlace)));
+    EXPECT_TRUE(w.fake.asked("updatePageHint " + std::to_string(playnames::TabBuildingPlace) +
                              " none"));
     GBuildingNode* foreign = w.focus("Foreign");
     foreign->setForSale(true);
     w.fake.requests.clear();
     EXPECT_TRUE(lots.press(id("BuyButton"), consumed));
     EXPECT_TRUE(foreign->isOwnedByThePlayer());
-    EXPECT_TRUE(w.fake.asked("hidePopup " + std::to_string(IPlayContext::PopupMoney)));
+    EXPECT_TRUE(w.fake.asked("hidePopup " + std::to_string(IPlayInfo::PopupMoney)));
     EXPECT_TRUE(w.fake.asked("reselectBuilding"));
     // A selection's page: the page refreshed and its own hint asked for; the status page is
     // left alone.
     w.fake.requests.clear();
-    lots.showLotPage(GGamePlayScene::TabBuy);
-    EXPECT_TRUE(w.fake.asked("updatePageHint " + std::to_string(GGamePlayScene::TabBuy) + " none"));
+    lots.showLotPage(playnames::TabBuy);
+    EXPECT_TRUE(w.fake.asked("updatePageHint " + std::to_string(playnames::TabBuy) + " none"));
     w.fake.requests.clear();
-    lots.showLotPage(GGamePlayScene::TabStatus);
+    lots.showLotPage(playnames::TabStatus);
     EXPECT_TRUE(w.fake.requests.empty());
 }

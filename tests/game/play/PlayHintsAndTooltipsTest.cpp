@@ -418,11 +418,11 @@ TEST(BuildTabHintTest, HintAndLabelByKindTypeAndLot) {
         const char* type;
         const char* hint;
     } rows[] = {
-        {GGamePlayScene::BuildListHotels, 1, false, nullptr, "%Hint_BuildTab_Hotels%"},
-        {GGamePlayScene::BuildListFactories, 2, false, nullptr, "%Hint_BuildTab_Factories%"},
-        {GGamePlayScene::BuildListJoys, 3, false, nullptr, "%Hint_BuildTab_Joys%"},
-        {GGamePlayScene::BuildListHotels, 1, true, nullptr, "%Hint_BuildTabBack%"},
-        {GGamePlayScene::BuildListHotels, 1, true, "Palace1", "Build a Palace here"},
+        {playnames::BuildListHotels, 1, false, nullptr, "%Hint_BuildTab_Hotels%"},
+        {playnames::BuildListFactories, 2, false, nullptr, "%Hint_BuildTab_Factories%"},
+        {playnames::BuildListJoys, 3, false, nullptr, "%Hint_BuildTab_Joys%"},
+        {playnames::BuildListHotels, 1, true, nullptr, "%Hint_BuildTabBack%"},
+        {playnames::BuildListHotels, 1, true, "Palace1", "Build a Palace here"},
     };
     for (const Row& row : rows) {
         w.info->info().updateBuildTabHint(row.kind, w.page(row.page),
@@ -436,11 +436,11 @@ TEST(BuildTabHintTest, HintAndLabelByKindTypeAndLot) {
     EXPECT_EQ(label("Label"), "%Hint_BuildTabJoys%");
     EXPECT_EQ(label("LabelText"), "%Hint_BuildTabJoysTip%");
     // A joy whose serve area raises income, and one whose does not.
-    w.info->info().updateBuildTabHint(GGamePlayScene::BuildListJoys, joys, w.type("Garden"), place);
+    w.info->info().updateBuildTabHint(playnames::BuildListJoys, joys, w.type("Garden"), place);
     EXPECT_EQ(label("Label"), "%Hint_BuildTabJoys2%");
     EXPECT_EQ(label("LabelText"), "%Hint_BuildTabJoys2Tip%");
     EXPECT_FALSE(joys->findChildByName("LabelText", 1)->isVisible());
-    w.info->info().updateBuildTabHint(GGamePlayScene::BuildListJoys, joys, w.type("Fountain"),
+    w.info->info().updateBuildTabHint(playnames::BuildListJoys, joys, w.type("Fountain"),
                                       place);
     EXPECT_EQ(label("Label"), "%Hint_BuildTabJoys1%");
     EXPECT_EQ(label("LabelText"), "%Hint_BuildTabJoys1Tip%");
@@ -461,14 +461,14 @@ TEST(BuildTabHintTest, PageWithoutItsLabelOrPanelIsLeftAlone) {
     TextNode* tip = w.label(bare, "LabelText", false, 0, 30, 300, 20);
     hint->setText(L"unchanged");
     tip->setVisible(false);
-    w.info->info().updateBuildTabHint(GGamePlayScene::BuildListJoys, bare, w.type("Fountain"),
+    w.info->info().updateBuildTabHint(playnames::BuildListJoys, bare, w.type("Fountain"),
                                w.lotNamed("P1"));
     EXPECT_TRUE(tip->isVisible());
     EXPECT_EQ(InfoWorld::textOf(hint), "unchanged");
     // A page with none of them, and no page at all.
     BaseNode* empty = w.base(w.page(7), "Empty");
-    w.info->info().updateBuildTabHint(GGamePlayScene::BuildListHotels, empty, nullptr, nullptr);
-    w.info->info().updateBuildTabHint(GGamePlayScene::BuildListHotels, nullptr, nullptr, nullptr);
+    w.info->info().updateBuildTabHint(playnames::BuildListHotels, empty, nullptr, nullptr);
+    w.info->info().updateBuildTabHint(playnames::BuildListHotels, nullptr, nullptr, nullptr);
     EXPECT_EQ(InfoWorld::textOf(hint), "unchanged");
 }
 

@@ -1,13 +1,14 @@
 #pragma once
 
-// Small helpers shared by the play screen's info panel, tooltips, hints and panels: the
-// dictionary's texts, the number formats of the panels, the lookups of named children and the
-// loading of pictures.
+// Small helpers shared by the play screen's parts (the info panel, tooltips, hints, lot pages,
+// HUD and menus) and its offers: the dictionary's texts, the number formats of the panels, the
+// lookups of named children and the loading of pictures.
 
 #include <cmath>
 
 #include "engine/content/CResource.h"
 #include "engine/content/IContentManager.h"
+#include "engine/core/CNameTable.h"
 #include "engine/core/CRefPtr.h"
 #include "engine/core/StringUtils.h"
 #include "engine/io/CTextDictionary.h"
@@ -22,7 +23,7 @@
 #include "game/play/GPlayTexts.h"
 #include "game/scenes/GSceneSupport.h"
 
-namespace brasquel::playinfo {
+namespace brasquel::playsupport {
 
 // The dictionary handed in with the game's services, or none.
 inline oskel::CTextDictionary* dictionary() {
@@ -55,6 +56,8 @@ inline oskel::stringw moneyText(const oskel::CTextDictionary* texts, const oskel
 inline oskel::stringw guestsText(const oskel::CTextDictionary* texts, const oskel::stringw& n) {
     return keyText(texts, playtexts::GuestsSign, n);
 }
+
+inline bool isName(oskel::s32 name, const oskel::CNameId& id) { return name == id.getId(); }
 
 inline void setText(oskel::TextNode* node, const oskel::stringw& text) {
     if (node) node->setText(text);
@@ -93,4 +96,4 @@ inline GBuildingConfig* nextTypeOf(const GGameLevelScene* level, const GBuilding
     return catalogue ? catalogue->find(type->NextLevelName) : nullptr;
 }
 
-}  // namespace brasquel::playinfo
+}  // namespace brasquel::playsupport

@@ -38,7 +38,7 @@ SpriteNode* cardPart(ButtonNode* button, u32 index) {
 
 // ---- Dispatch ----
 
-TEST(GamePlayPanels, EachBuildingButtonActsOnTheFocusedLotWithItsConsumedFlag) {
+TEST(PlayScreenParts, EachBuildingButtonActsOnTheFocusedLotWithItsConsumedFlag) {
     struct Case {
         const char* button;
         const char* lot;
@@ -95,7 +95,7 @@ TEST(GamePlayPanels, EachBuildingButtonActsOnTheFocusedLotWithItsConsumedFlag) {
     }
 }
 
-TEST(GamePlayPanels, BuildingButtonsDoNothingWithoutALevelOrAFocusedLot) {
+TEST(PlayScreenParts, BuildingButtonsDoNothingWithoutALevelOrAFocusedLot) {
     const std::pair<const char*, bool> rows[] = {
         {"DestroyButton", true},      {"UpgradeButton", true},
         {"AbortButton", true},        {"RepairButton", true},
@@ -123,18 +123,18 @@ TEST(GamePlayPanels, BuildingButtonsDoNothingWithoutALevelOrAFocusedLot) {
     EXPECT_FALSE(w.press("SomeOtherButton"));
 }
 
-TEST(GamePlayPanels, AbortStopsConstructionDemolitionAndMaintenanceOnly) {
+TEST(PlayScreenParts, AbortStopsConstructionDemolitionAndMaintenanceOnly) {
     PanelsWorld w;
     w.startWith(someLots());
     GBuildingNode* camp = w.focus("Camp");
     ASSERT_TRUE(w.level->upgradeBuilding(camp));
     w.play->m_previewedPlace = camp;
-    w.tabs->selectTab(GGamePlayScene::TabHotels, true);
+    w.tabs->selectTab(playnames::TabHotels, true);
     EXPECT_TRUE(w.press("AbortButton"));
     EXPECT_EQ(camp->getProcessKind(), BuildingProcessNone);
     EXPECT_EQ(w.play->m_previewedPlace, nullptr);
     // The lot is selected again: its page comes back.
-    EXPECT_EQ(w.tabs->getActiveTabIndex(), GGamePlayScene::TabBuilding);
+    EXPECT_EQ(w.tabs->getActiveTabIndex(), playnames::TabBuilding);
 
     for (s32 kind : {BuildingProcessTimedService, BuildingProcessFeature}) {
         camp->setProcess(kind, nullptr);
@@ -144,7 +144,7 @@ TEST(GamePlayPanels, AbortStopsConstructionDemolitionAndMaintenanceOnly) {
     }
 }
 
-TEST(GamePlayPanels, CustomServeRestoresARuinOfType3ButServesAType2InState3) {
+TEST(PlayScreenParts, CustomServeRestoresARuinOfType3ButServesAType2InState3) {
     PanelsWorld w;
     w.startWith(someLots());
     for (const char* name : {"Ruin", "Statue"})
@@ -162,7 +162,7 @@ TEST(GamePlayPanels, CustomServeRestoresARuinOfType3ButServesAType2InState3) {
 
 // ---- Panels ----
 
-TEST(GamePlayPanels, TheRechargeFillSplitsTheCard) {
+TEST(PlayScreenParts, TheRechargeFillSplitsTheCard) {
     PanelsWorld w;
     w.startWith(someLots());
     ButtonNode* button = w.button(w.play->m_tabs[5], "Card");
@@ -196,7 +196,7 @@ TEST(GamePlayPanels, TheRechargeFillSplitsTheCard) {
               0u);
 }
 
-TEST(GamePlayPanels, FeatureButtonsFollowTheFeatureCount) {
+TEST(PlayScreenParts, FeatureButtonsFollowTheFeatureCount) {
     PanelsWorld w;
     w.allow({}, {{"Statue", 2}});
     w.startWith(someLots());
@@ -230,7 +230,7 @@ TEST(GamePlayPanels, FeatureButtonsFollowTheFeatureCount) {
     EXPECT_FALSE(cardPart(second, 1)->isVisible());
 }
 
-TEST(GamePlayPanels, ALockedSecondFeatureShowsTheLockUntilItIsUnlocked) {
+TEST(PlayScreenParts, ALockedSecondFeatureShowsTheLockUntilItIsUnlocked) {
     PanelsWorld w;
     w.startWith(someLots());
     BaseNode* joy = w.play->m_tabs[5]->findChildByName("JoyButtonsNode", 1);
@@ -254,7 +254,7 @@ TEST(GamePlayPanels, ALockedSecondFeatureShowsTheLockUntilItIsUnlocked) {
 
 // ---- HUD ----
 
-TEST(GamePlayPanels, CountersTruncateMoneyAndRoundIncome) {
+TEST(PlayScreenParts, CountersTruncateMoneyAndRoundIncome) {
     PanelsWorld w;
     w.startWith(someLots());
     w.level->Money = 1234567.9f;
@@ -272,7 +272,7 @@ TEST(GamePlayPanels, CountersTruncateMoneyAndRoundIncome) {
     EXPECT_EQ(PanelsWorld::textOf(status->findChildByName("IncomeText", 1)), "Income 2,500");
 }
 
-TEST(GamePlayPanels, CountersBeyondTheIntRangeAreHeldAtItsEnds) {
+TEST(PlayScreenParts, CountersBeyondTheIntRangeAreHeldAtItsEnds) {
     PanelsWorld w;
     w.startWith(someLots());
     w.level->Money = 1.0e12f;
@@ -285,7 +285,7 @@ TEST(GamePlayPanels, CountersBeyondTheIntRangeAreHeldAtItsEnds) {
               "Possible 2,147,483,647");
 }
 
-TEST(GamePlayPanels, TheRatingBarShowsTheWayToTheNextLevel) {
+TEST(PlayScreenParts, TheRatingBarShowsTheWayToTheNextLevel) {
     struct Case {
         std::vector<s32> thresholds;
         f32 rating;
@@ -327,7 +327,7 @@ TEST(GamePlayPanels, TheRatingBarShowsTheWayToTheNextLevel) {
 
 // ---- Lists ----
 
-TEST(GamePlayPanels, OfferListsTakeNumberedTemplatesAndFollowTheDelivery) {
+TEST(PlayScreenParts, OfferListsTakeNumberedTemplatesAndFollowTheDelivery) {
     PanelsWorld w;
     for (int i = 0; i < 7; ++i)
         w.configuration->MaterialsOffers.push_back(
@@ -371,7 +371,7 @@ TEST(GamePlayPanels, OfferListsTakeNumberedTemplatesAndFollowTheDelivery) {
     EXPECT_EQ(w.level->MaterialsOrdered, 1250.5f);
 }
 
-TEST(GamePlayPanels, TheWorkersProgressNamesOneWorkerOrMany) {
+TEST(PlayScreenParts, TheWorkersProgressNamesOneWorkerOrMany) {
     for (const auto& [count, text] :
          {std::pair<f32, const char*>{1.0f, "1 worker coming"}, {2.0f, "2 workers coming"}}) {
         PanelsWorld w;
@@ -388,7 +388,7 @@ TEST(GamePlayPanels, TheWorkersProgressNamesOneWorkerOrMany) {
     }
 }
 
-TEST(GamePlayPanels, BuildListsLockTypesTheUpgradesDoNotAllowAndBuildOnThePlace) {
+TEST(PlayScreenParts, BuildListsLockTypesTheUpgradesDoNotAllowAndBuildOnThePlace) {
     PanelsWorld w;
     w.allow({"Camping1"});
     w.startWith(someLots());
@@ -414,26 +414,26 @@ TEST(GamePlayPanels, BuildListsLockTypesTheUpgradesDoNotAllowAndBuildOnThePlace)
     EXPECT_FALSE(w.play->m_incomeGuestsInfoNode->isVisible());
 
     // A build on the focused place opens the building page.
-    w.tabs->selectTab(GGamePlayScene::TabHotels, true);
+    w.tabs->selectTab(playnames::TabHotels, true);
     EXPECT_TRUE(w.pressItem(hotels, 0));
     EXPECT_EQ(place->getProcessKind(), BuildingProcessConstruction);
-    EXPECT_EQ(w.tabs->getActiveTabIndex(), GGamePlayScene::TabBuilding);
+    EXPECT_EQ(w.tabs->getActiveTabIndex(), playnames::TabBuilding);
     EXPECT_FALSE(w.play->m_materialsWorkersTooltipNode->isVisible());
     EXPECT_TRUE(w.play->m_buildingProgressNode->isVisible());
 }
 
-TEST(GamePlayPanels, AType1BuildingStandsOncePerLevel) {
+TEST(PlayScreenParts, AType1BuildingStandsOncePerLevel) {
     PanelsWorld w;
     w.allow({"Cafe", "CityMall"});
     w.startWith(someLots());  // an owned CityMall stands
     w.play->buildMenus().fillJoysBuildList();
-    w.play->buildMenus().refreshBuildList(GGamePlayScene::BuildListJoys);
+    w.play->buildMenus().refreshBuildList(playnames::BuildListJoys);
     ListNode* joys = w.play->m_joysBuildList;
     EXPECT_TRUE(joys->isItemEnabled(0));   // Cafe
     EXPECT_FALSE(joys->isItemEnabled(1));  // CityMall
     EXPECT_NE(joys->getItemData(1), nullptr);
     w.level->Materials = 0.0f;
-    w.play->buildMenus().refreshBuildList(GGamePlayScene::BuildListJoys);
+    w.play->buildMenus().refreshBuildList(playnames::BuildListJoys);
     EXPECT_FALSE(joys->isItemEnabled(0));
     // Another kind changes nothing.
     w.level->Materials = 100.0f;
@@ -443,7 +443,7 @@ TEST(GamePlayPanels, AType1BuildingStandsOncePerLevel) {
 
 // ---- Pages and menus ----
 
-TEST(GamePlayPanels, TheSelectedLotChoosesItsPage) {
+TEST(PlayScreenParts, TheSelectedLotChoosesItsPage) {
     struct Case {
         const char* name;
         const char* lot;  // none: no lot
@@ -452,30 +452,30 @@ TEST(GamePlayPanels, TheSelectedLotChoosesItsPage) {
     };
     const auto none = [](GBuildingNode*) {};
     const Case cases[] = {
-        {"no lot", nullptr, none, GGamePlayScene::TabStatus},
-        {"not owned", "Foreign", none, GGamePlayScene::TabBuy},
+        {"no lot", nullptr, none, playnames::TabStatus},
+        {"not owned", "Foreign", none, playnames::TabBuy},
         {"offer", "Camp",
          [](GBuildingNode* l) {
              l->setForSale(true);
              l->showBuyOffer(true);
          },
-         GGamePlayScene::TabBuyRequest},
+         playnames::TabBuyRequest},
         {"for sale, no offer", "Camp", [](GBuildingNode* l) { l->setForSale(true); },
-         GGamePlayScene::TabBuilding},
-        {"empty place", "Place", none, GGamePlayScene::TabBuildingPlace},
+         playnames::TabBuilding},
+        {"empty place", "Place", none, playnames::TabBuildingPlace},
         {"empty place for sale", "Place", [](GBuildingNode* l) { l->setForSale(true); },
-         GGamePlayScene::TabBuildingPlace},
+         playnames::TabBuildingPlace},
         {"place being built", "Place",
          [](GBuildingNode* l) { l->setProcess(BuildingProcessConstruction, nullptr); },
-         GGamePlayScene::TabBuilding},
-        {"building", "Camp", none, GGamePlayScene::TabBuilding},
+         playnames::TabBuilding},
+        {"building", "Camp", none, playnames::TabBuilding},
     };
     for (const Case& c : cases) {
         PanelsWorld w;
         w.startWith(someLots());
         GBuildingNode* lot = c.lot ? w.focus(c.lot) : nullptr;
         if (lot) c.state(lot);
-        w.tabs->selectTab(GGamePlayScene::TabHotels, true);
+        w.tabs->selectTab(playnames::TabHotels, true);
         auto event = makeEvent<GEventBuildingSelected>(lot, nullptr);
         EXPECT_TRUE(w.play->onBuildingSelected(event.get())) << c.name;
         EXPECT_EQ(w.tabs->getActiveTabIndex(), c.page) << c.name;
@@ -483,7 +483,7 @@ TEST(GamePlayPanels, TheSelectedLotChoosesItsPage) {
     }
 }
 
-TEST(GamePlayPanels, TheBuildingPageShowsOnePanelForTheLotsState) {
+TEST(PlayScreenParts, TheBuildingPageShowsOnePanelForTheLotsState) {
     PanelsWorld w;
     w.startWith(someLots());
     BaseNode* page = w.play->m_tabs[5];
@@ -522,7 +522,7 @@ TEST(GamePlayPanels, TheBuildingPageShowsOnePanelForTheLotsState) {
     camp->setProcess(BuildingProcessNone, nullptr);
 }
 
-TEST(GamePlayPanels, ACategoryOpensWhenItsFirstTypeIsAllowed) {
+TEST(PlayScreenParts, ACategoryOpensWhenItsFirstTypeIsAllowed) {
     PanelsWorld w;
     w.allow({"Hostel1", "Cafe"});
     w.startWith(someLots());
@@ -535,12 +535,12 @@ TEST(GamePlayPanels, ACategoryOpensWhenItsFirstTypeIsAllowed) {
     EXPECT_TRUE(enabled("JoysButton"));
     EXPECT_FALSE(enabled("FactoriesButton"));
     EXPECT_TRUE(w.press("JoysButton"));
-    EXPECT_EQ(w.tabs->getActiveTabIndex(), GGamePlayScene::TabJoys);
+    EXPECT_EQ(w.tabs->getActiveTabIndex(), playnames::TabJoys);
     EXPECT_TRUE(w.press("BackToBuildButton"));
-    EXPECT_EQ(w.tabs->getActiveTabIndex(), GGamePlayScene::TabBuildingPlace);
+    EXPECT_EQ(w.tabs->getActiveTabIndex(), playnames::TabBuildingPlace);
 }
 
-TEST(GamePlayPanels, TheTablesHoldTheMenusTypesInOrder) {
+TEST(PlayScreenParts, TheTablesHoldTheMenusTypesInOrder) {
     ASSERT_EQ(hotelBuildingTypes().size(), 6u);
     ASSERT_EQ(joyBuildingTypes().size(), 6u);
     ASSERT_EQ(factoryBuildingTypes().size(), 3u);
@@ -549,7 +549,7 @@ TEST(GamePlayPanels, TheTablesHoldTheMenusTypesInOrder) {
               stringc("scenes/images/GameMenu/Buttons/HotelN5ButtonLock.png"));
     EXPECT_EQ(joyBuildingTypes()[5].name, CNameId("Memorial"));
     EXPECT_EQ(factoryBuildingTypes()[2].name, CNameId("PRAgency"));
-    EXPECT_EQ(buildingTypesOfKind(GGamePlayScene::BuildListFactories), &factoryBuildingTypes());
-    EXPECT_EQ(buildingTypesOfKind(GGamePlayScene::BuildListJoys), &joyBuildingTypes());
+    EXPECT_EQ(buildingTypesOfKind(playnames::BuildListFactories), &factoryBuildingTypes());
+    EXPECT_EQ(buildingTypesOfKind(playnames::BuildListJoys), &joyBuildingTypes());
     EXPECT_EQ(buildingTypesOfKind(3), nullptr);
 }

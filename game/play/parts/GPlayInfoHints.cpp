@@ -1,0 +1,250 @@
+// The hint lines of the pages of the play screen's actions tabs, which follow the pointer.
+
+#include "game/play/parts/GPlayInfo.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "engine/content/CResource.h"
+#include "engine/content/IContentManager.h"
+#include "engine/core/CNameTable.h"
+#include "engine/nodes/ListNode.h"
+#include "engine/nodes/SpriteNode.h"
+#include "engine/scene/ControlNode.h"
+#include "engine/video/render2d/CAtlasTexture.h"
+#include "game/config/GNodeTypeIds.h"
+#include "game/level/GBuildingNode.h"
+#include "game/level/GBuildingProcess.h"
+#include "game/level/GLevelConfiguration.h"
+#include "game/play/GPlayPartSupport.h"
+#include "game/play/GPlayScreenNames.h"
+#include "game/play/GPlayTexts.h"
+#include "game/play/parts/GPlayBinding.h"
+
+namespace brasquel {
+
+using namespace oskel;
+using namespace playsupport;
+
+namespace {
+
+// Below this bonus a lot that is not for sale cannot be bought.
+constexpr f32 FullNotForSaleBonus = 1.0f;
+
+bool isEnabled(BaseNode* control) {
+    const ControlNode* c = ControlNode::asControlNode(control);
+    return c && c->isEnabled();
+}
+// Whether the control is a sell button that takes the lot off the market.
+bool isUnSellButton(BaseNode* control) {
+    const ControlNode* c = ControlNode::asControlNode(control);
+    return c && c->getTemplateName() == playNameIds().GameUnSellButton.getId();
+}
+// The hint of an enabled or disabled control.
+const char* byEnabled(BaseNode* control, const char* enabled, const char* disabled) {
+    return isEnabled(control) ? enabled : disabled;
+}
+
+// The pages of the build lists with their kinds, in the order the hints reset them.
+struct BuildPage {
+    s32 kind;
+    s32 tab;
+};
+const BuildPage BuildPages[] = {
+    {playnames::BuildListHotels, playnames::TabHotels},
+    {playnames::BuildListJoys, playnames::TabJoys},
+    {playnames::BuildListFactories, playnames::TabFactories},
+};
+
+}  // namespace
+
+// ---- Hint lines ----
+
+void GPlayInfo::updatePageHint(s32 tab, BaseNode* control) {
+    switch (tab) {
+        case playnames::TabBuildingPlace:
+            updateBuildingPlaceHint(control);
+            break;
+        case playnames::TabBuilding:
+            updateBuildingTabHint(control);
+            break;
+        case playnames::TabBuy:
+            updateBuyTabHint(control);
+            break;
+        case playnames::TabBuyRequest:
+            updateBuyRequestTabHint(control);
+            break;
+        default:
+            break;
+    }
+}
+
+void GPlayInfo::updateBuildingPlaceHint(BaseNode* control) {
+    TextNode* hint =
+        scenes::textChildOf(page(playnames::TabBuildingPlace), playnames::HintText);
+    if (!hint || !dictionary()) return;
+    const GPlayNameIds& n = playNameIds();
+    if (!control) {
+        hint->setText(stringw(playtexts::HintBuildingPlace));
+        return;
+    }
+    const s32 name = control->getNameId();
+    if (isName(name, n.SellButton))
+        hint->setText(isUnSellButton(control) ? stringw(playtexts::HintBuildingPlaceUnSellButton)
+                                              : stringw(playtexts::HintBuildingPlaceSellButton));
+    else if (isName(name, n.HotelsButton))
+        hint->setText(stringw(playtexts::HintBuildingPlaceHotels));
+    else if (isName(name, n.JoysButton))
+        hint->setText(stringw(playtexts::HintBuildingPlaceJoys));
+    else if (isName(name, n.FactoriesButton))
+        hint->setText(stringw(playtexts::HintBuildingPlaceFactories));
+}
+
+void GPlayInfo::updateBuyTabHint(BaseNode* control) {
+    TextNode* hint = scenes::textChildOf(page(playnames::TabBuy), playnames::HintText);
+    if (!hint || !dictionary()) return;
+    if (!control) {
+        hint->setText(stringw(playtexts::HintBuyTab));
+        return;
+    }
+    GBuildingNode* place = levelScene() ? levelScene()->getFocusedBuilding() : nullptr;
+    if (!place || !isName(control->getNameId(), playNameIds().BuyButton)) return;
+    const GLevelConfiguration* config = levelScene()->getLevelConfiguration();
+    const f32 bonus = config ? config->Factors.BuyNotForSaleBuildingPriceBonus : 0.0f;
+    if (!place->isForSale() && bonus < FullNotForSaleBonus)
+        hint->setText(stringw(playtexts::HintCantBuyNotForSaleButton));
+    else if (place->getPrice(nullptr) <= levelScene()->Money)
+        hint->setText(stringw(playtexts::HintBuyButton));
+    else
+        hint->setText(stringw(playtexts::HintCantBuyButton));
+}
+
+void GPlayInfo::updateBuyRequestTabHint(BaseNode* control) {
+    TextNode* hint = scenes::textChildOf(page(playnames::TabBuyRequest), playnames::HintText);
+    if (!hint || !dictionary()) return;
+    const GPlayNameIds& n = playNameIds();
+    if (!control)
+        hint->setText(stringw(playtexts::HintBuyRequestTab));
+    else if (isName(control->getNameId(), n.AcceptSellOfferButton))
+        hint->setText(stringw(playtexts::HintBuyRequestAcceptButton));
+    else if (isName(control->getNameId(), n.DeclineSellOfferButton))
+        hint->setText(stringw(playtexts::HintBuyRequestDeclineButton));
+}
+
+void GPlayInfo::updateBuildingTabHint(BaseNode* control) {
+    m_describedFeature = -1;
+    TextNode* hint = m_buildingHintText;
+    CTextDictionary* texts = dictionary();
+    GBuildingNode* place = levelScene() ? levelScene()->getFocusedBuilding() : nullptr;
+    GBuildingConfig* type = place ? place->getCurrentType() : nullptr;
+    if (!hint || !texts || !type) return;
+    const GPlayNameIds& n = playNameIds();
+    const s32 process = place->getProcessKind();
+    if (process != BuildingProcessNone && process != BuildingProcessTimedService) {
+        // The work's own hint stays whatever is hovered.
+        stringw title;
+        stringw text;
+        getProcessTexts(place, title, text);
+        hint->setText(text);
+    } else if (!control) {
+        const bool quiet =
+            traitsOf(type->Type).startsAsRuin && place->isWorking() && type->Features.empty();
+        hint->setText(quiet ? stringw() : stringw(playtexts::HintBuildingTab));
+    } else {
+        const s32 name = control->getNameId();
+        const s32 problem = place->getProblemState();
+        const char* text = nullptr;
+        if (isName(name, n.SellButton)) {
+            text = isUnSellButton(control) ? playtexts::HintBuildingUnSellButton
+                                           : playtexts::HintBuildingSellButton;
+        } else if (isName(name, n.UpgradeButton)) {
+            text = nextTypeOf(levelScene(), type)
+                       ? byEnabled(control, playtexts::HintBuildingTabUpgrade,
+                                   playtexts::HintBuildingTabCantUpgrade)
+                       : playtexts::HintBuildingTabNoUpgrade;
+        } else if (isName(name, n.RepairButton)) {
+            text = problem == BuildingProblemBroken
+                       ? byEnabled(control, playtexts::HintBuildingTabRepare,
+                                   playtexts::HintBuildingTabCantRepare)
+                       : playtexts::HintBuildingTabNoRepare;
+        } else if (isName(name, n.CleanButton)) {
+            text = problem == BuildingProblemDirty
+                       ? byEnabled(control, playtexts::HintBuildingTabClean,
+                                   playtexts::HintBuildingTabCantClean)
+                       : playtexts::HintBuildingTabNoClean;
+        } else if (isName(name, n.DestroyButton)) {
+            text = byEnabled(control, playtexts::HintBuildingTabDestroy,
+                             playtexts::HintBuildingTabCantDestroy);
+        } else if (isName(name, n.CustomServeButton)) {
+            const GBuildingKindTraits& kind = traitsOf(type->Type);
+            const GKindHint& hints =
+                problem == BuildingProblemRuin ? kind.restoreHint : kind.serviceHint;
+            if (hints.enabled) text = byEnabled(control, hints.enabled, hints.disabled);
+        } else {
+            for (s32 index = 0; index < 2; ++index) {
+                if (!isName(name, n.ActiveFeatureButtons[index])) continue;
+                const u32 slot = static_cast<u32>(index);
+                if (!place->isFeatureUnlocked(index) || slot >= type->Features.size())
+                    text = playtexts::HintBuildingTabFeatureUnavailable;
+                else if (place->getFeatureState(index) == GBuildingFeatureState::Recharging)
+                    text = playtexts::HintBuildingTabFeatureRecharging;
+                else if (place->getFeatureState(index) == GBuildingFeatureState::Active)
+                    text = playtexts::HintBuildingTabFeatureActive;
+                else
+                    hint->setText(type->Features[slot].ButtonInfoText);
+                m_describedFeature = index;
+            }
+        }
+        if (text) hint->setText(stringw(text));
+    }
+    fillBuildingInfo(
+        scenes::childOf(page(playnames::TabBuilding), playnames::BuildingInfoNode), type,
+        place, true);
+}
+
+void GPlayInfo::updateBuildTabHint(s32 kind, BaseNode* page, GBuildingConfig* type,
+                                   GBuildingNode* place) {
+    if (!page) return;
+    TextNode* hint = scenes::textChildOf(page, playnames::HintText);
+    TextNode* label = scenes::textChildOf(page, playnames::Label);
+    TextNode* labelText = scenes::textChildOf(page, playnames::LabelText);
+    BaseNode* info = scenes::childOf(page, playnames::BuildingInfoNode);
+    showNode(labelText, true);
+    showNode(info, false);
+    CTextDictionary* texts = dictionary();
+    if (!hint || !label || !labelText || !info || !texts) return;
+    if (!place) {
+        if (kind == playnames::BuildListHotels) {
+            hint->setText(stringw(playtexts::HintBuildListHotels));
+        } else if (kind == playnames::BuildListFactories) {
+            hint->setText(stringw(playtexts::HintBuildListFactories));
+        } else if (kind == playnames::BuildListJoys) {
+            hint->setText(stringw(playtexts::HintBuildListJoys));
+            label->setText(stringw(playtexts::HintBuildTabJoys));
+            labelText->setText(stringw(playtexts::HintBuildTabJoysTip));
+        }
+        return;
+    }
+    if (!type) {
+        hint->setText(stringw(playtexts::HintBuildTabBack));
+        return;
+    }
+    if (kind == playnames::BuildListJoys) {
+        const bool bonus = type->ServeAreaIncomeBonus > 0.0f;
+        label->setText(bonus ? stringw(playtexts::HintBuildTabJoys2)
+                             : stringw(playtexts::HintBuildTabJoys1));
+        labelText->setText(bonus ? stringw(playtexts::HintBuildTabJoys2Tip)
+                                 : stringw(playtexts::HintBuildTabJoys1Tip));
+    }
+    labelText->setVisible(false);
+    info->setVisible(true);
+    fillBuildingInfo(info, type, place, false);
+    hint->setText(keyText(texts, playtexts::HintBuildTabBuild, texts->getText(type->DisplayName)));
+}
+
+void GPlayInfo::resetBuildTabHints(GBuildingNode* place) {
+    for (const BuildPage& page : BuildPages)
+        updateBuildTabHint(page.kind, this->page(page.tab), nullptr, place);
+}
+
+}  // namespace brasquel
