@@ -14,6 +14,9 @@ namespace brasquel {
 constexpr const char* MoneyTextKey = "MoneyDollar";
 
 oskel::stringw moneyText(const oskel::CTextDictionary* dictionary, oskel::s32 amount);
+// The money the player holds as every screen shows it (the top bar, the goals): the fraction
+// cut off, held to the int range. One amount, one figure wherever it is read.
+oskel::s32 heldMoney(oskel::f32 amount);
 // The money text around a number already written (a range, a grouped figure).
 oskel::stringw moneyTextAround(const oskel::CTextDictionary* dictionary,
                                const oskel::stringw& number);

@@ -66,8 +66,8 @@ stringw textWithValue(const CTextDictionary* dictionary, const char* key, const 
     return dictionary->getTextWithParams(key, value, stringw(), stringw(), stringw());
 }
 
-stringw moneyProgress(const CTextDictionary* dictionary, f32 current, f32 target) {
-    stringw text = moneyText(dictionary, roundedAmount(current));
+stringw moneyProgress(const CTextDictionary* dictionary, s32 current, f32 target) {
+    stringw text = moneyText(dictionary, current);
     text += L"/";
     text += moneyText(dictionary, roundedAmount(target));
     return text;
@@ -141,7 +141,8 @@ bool GLevelObjectiveMoney::isCompleted(const GGameLevelScene& level) {
 }
 stringw GLevelObjectiveMoney::getProgressText(const GGameLevelScene& level,
                                               const CTextDictionary* dictionary) const {
-    return moneyProgress(dictionary, level.Money, Value);
+    // The money held reads as the top bar shows it.
+    return moneyProgress(dictionary, heldMoney(level.Money), Value);
 }
 stringw GLevelObjectiveMoney::getInfoText(const CTextDictionary*, bool) const { return InfoStr; }
 stringw GLevelObjectiveMoney::getHintText() const {
@@ -158,7 +159,8 @@ bool GLevelObjectiveIncome::isCompleted(const GGameLevelScene& level) {
 }
 stringw GLevelObjectiveIncome::getProgressText(const GGameLevelScene& level,
                                                const CTextDictionary* dictionary) const {
-    return moneyProgress(dictionary, level.Income, Value);
+    // The income reads as the top bar shows it, rounded.
+    return moneyProgress(dictionary, roundedAmount(level.Income), Value);
 }
 stringw GLevelObjectiveIncome::getInfoText(const CTextDictionary* dictionary, bool full) const {
     return textWithValue(dictionary, full ? "Obj_IncomeFull" : "Obj_Income",

@@ -119,6 +119,8 @@ void GMiniGameHidden2Scene::showNextItem() {
             CLogger::instance().log("The hidden-object game has no items to find", LogError);
             return;
         }
+        // The last find leaves nothing to find: the counter stays in sight below the results.
+        scenes::setText(m_objCount, countText(0));
         finishWithExpertScore();
         return;
     }

@@ -608,15 +608,38 @@ bool GGamePlayScene::runDeveloperKey(u32 key, bool shift) {
 
 // ---- Presses and hovers ----
 
+bool GGamePlayScene::isHintShowing() const {
+    return m_hintWindow && m_hintWindow->isVisible() && m_hintCountdown > 0;
+}
+
+void GGamePlayScene::closeHint() {
+    if (!isHintShowing()) return;
+    m_hintCountdown = 0;
+    m_hintWindow->playState(SceneNode::transitionStates().NavFrom, nullptr, -1);
+}
+
+bool GGamePlayScene::routeToChildren(u32 mode, CEvent* event) {
+    if (event && event->isKindOf(EventMouseLeftDown) && isHintShowing()) {
+        auto* mouse = static_cast<CEventMousePosition*>(event);
+        const vector2df point(static_cast<f32>(mouse->getX()), static_cast<f32>(mouse->getY()));
+        // The bubble lies over the town: a press on it is meant for it, not for a lot below.
+        for (const char* part : {playnames::HintBubble, playnames::HintGuide}) {
+            BaseNode* node = m_hintWindow->findChildByName(CNameId(part).getId(), 1);
+            if (node && node->isVisible() && node->getAbsoluteBoundsRect().isPointInside(point)) {
+                CRefPtr<BaseNode> self(this);
+                closeHint();
+                return true;
+            }
+        }
+    }
+    return GBaseSceneNode::routeToChildren(mode, event);
+}
+
 bool GGamePlayScene::onNodePressed(CEvent* event) {
     if (GBaseSceneNode::onNodePressed(event)) return true;
     CRefPtr<BaseNode> self(this);
-    const SceneNode::STransitionStates& transitions = SceneNode::transitionStates();
     // Any press closes the objective hint.
-    if (m_hintWindow && m_hintWindow->isVisible() && m_hintCountdown > 0) {
-        m_hintCountdown = 0;
-        m_hintWindow->playState(transitions.NavFrom, nullptr, -1);
-    }
+    closeHint();
     BaseNode* node = scenes::eventNode(event);
     if (!node) return false;
     static const CNameId MenuButton(playnames::MenuButton);

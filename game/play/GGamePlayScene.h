@@ -86,6 +86,9 @@ public:
     void playMoneyBurst(oskel::BaseNode* templ, GBuildingNode* building);
 
     // ---- Presses and hovers, offered to the parts in turn ----
+    // A press on the objective hint's bubble (its guide or its speech bubble) closes it and
+    // goes no further; other input goes on to the children.
+    bool routeToChildren(oskel::u32 mode, oskel::CEvent* event) override;
     bool onNodePressed(oskel::CEvent* event) override;
     bool onListItemPressed(oskel::CEvent* event) override;
     bool onListItemHovered(oskel::CEvent* event) override;
@@ -100,6 +103,8 @@ public:
     // ---- Level end (the end part's) ----
     bool completeLevel(bool forced);
     bool showNextAchievement();
+    // Whether the objective hint window shows a hint now (a press would close it).
+    bool isHintShowing() const;
     bool checkMoneyAchievements() override;
     bool showLevelCompleted();
     bool isLevelCompleted() const;
@@ -155,6 +160,8 @@ protected:
     void updateClock();
     // Shows, keeps or closes the hint window after the elapsed time.
     void updateHintWindow(oskel::u32 elapsedMs);
+    // Closes the objective hint when it shows one (its countdown restarts at the next frame).
+    void closeHint();
     // Carries out the pending action; true when there was one.
     bool runPendingAction();
     // The developer key's effect on the level; false for another key.

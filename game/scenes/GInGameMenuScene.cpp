@@ -1,6 +1,10 @@
 #include "game/scenes/GInGameMenuScene.h"
 
+#include "engine/core/CNameTable.h"
+#include "engine/core/CRefPtr.h"
+#include "engine/core/event/DeviceEvents.h"
 #include "engine/core/event/VirtualKeys.h"
+#include "engine/scene/ControlNode.h"
 #include "engine/scene/NodeEvents.h"
 #include "game/config/GNodeTypeIds.h"
 #include "game/config/IGameServices.h"
@@ -25,7 +29,23 @@ bool GInGameMenuScene::onSceneChangeStarted(CEvent* event) {
 
 bool GInGameMenuScene::onSceneChangeFinished(CEvent* event) {
     const bool base = GBaseSceneNode::onSceneChangeFinished(event);
-    return base || entersThis(event, this);
+    const bool entered = entersThis(event, this);
+    // The entry ends with a move of the pointer where it rests (hovered buttons take the ring);
+    // the ring goes back to the default once that move has reached the buttons.
+    if (entered && isForwardSwitch(event)) m_ringToDefault = true;
+    return base || entered;
+}
+
+bool GInGameMenuScene::routeToChildren(u32 mode, CEvent* event) {
+    const bool taken = GBaseSceneNode::routeToChildren(mode, event);
+    if (m_ringToDefault && event && event->isKindOf(EventMouseMove)) {
+        m_ringToDefault = false;
+        CRefPtr<BaseNode> self(this);
+        if (BaseNode* body = findChildByName(CNameId(BodyNode).getId(), 1))
+            if (body->isKindOf(NodeTypeControl))
+                static_cast<ControlNode*>(body)->focusDefaultObject();
+    }
+    return taken;
 }
 
 bool GInGameMenuScene::onNodePressed(CEvent* event) {

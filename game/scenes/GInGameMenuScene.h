@@ -13,6 +13,7 @@ public:
     static constexpr const char* OptionsFile = "scenes/OptionsScene.oscn";
     static constexpr const char* HelpFile = "scenes/HelpScene.oscn";
     static constexpr const char* QuitFile = "scenes/QuitConfirmationScene.oscn";
+    static constexpr const char* BodyNode = "Scene";
 
     GInGameMenuScene(const oskel::CCreationContext& context, oskel::BaseNode* parent = nullptr,
                      oskel::SceneManager* manager = nullptr);
@@ -22,6 +23,13 @@ public:
     bool onSceneChangeStarted(oskel::CEvent* event) override;
     bool onSceneChangeFinished(oskel::CEvent* event) override;
     bool onNodePressed(oskel::CEvent* event) override;
+    // Opened over the play screen, the menu's ring stands on its default button (Resume), where
+    // Return leads: the pointer that rests where a button appears (the play screen's panel lies
+    // under the last ones) gives that button the hover only, not the ring.
+    bool routeToChildren(oskel::u32 mode, oskel::CEvent* event) override;
+
+private:
+    bool m_ringToDefault = false;
 };
 
 // Asks whether to quit: yes ends the program, no (or Escape) brings back the scene below as it

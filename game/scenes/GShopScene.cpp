@@ -266,14 +266,28 @@ void GShopScene::showUpgradeHint(GShopButton* button) {
     m_hintNode->setPosition(vector3df(at.X + button->getBounds().X / 2.0f, at.Y, 1000.0f));
     m_hintNode->setVisible(true);
     if (TextNode* title = asTextNode(childOf(m_hintNode, HintTitleNode)))
-        title->setText(texts->getTextWithParams(CostKey, groupDigits(upgrade->Price, L','),
+        title->setText(texts->getTextWithParams(button->isBought() ? CostPaidKey : CostKey,
+                                                groupDigits(upgrade->Price, L','),
                                                 stringw(), stringw(), stringw()));
     if (TextNode* info = asTextNode(childOf(m_hintNode, HintInfoNode)))
         info->setText(upgrade->Info);
 }
 
 void GShopScene::showAchievementUnlocked(u32 index) {
-    static_cast<void>(GAchievementUnlockedScene::show(this, index));
+    m_achievementQueue.push_back(index);
+    // Several groups completed by one purchase (or the developer key) open their pop-ups one
+    // after the other, never stacked over each other.
+    if (!m_popUpOpen) showNextAchievement();
+}
+
+void GShopScene::showNextAchievement() {
+    while (!m_achievementQueue.empty() && !m_popUpOpen) {
+        const u32 index = m_achievementQueue.front();
+        m_achievementQueue.erase(m_achievementQueue.begin());
+        m_popUpOpen = GAchievementUnlockedScene::show(this, index);
+    }
+    // The pop-up takes the pointer: the hint of the card below it goes.
+    if (m_popUpOpen && m_hintNode && dictionary()) m_hintNode->setVisible(false);
 }
 
 void GShopScene::removeTutorial() { scenes::closeTutorial(this, m_tutorial); }
@@ -298,6 +312,12 @@ bool GShopScene::onSceneChangeStarted(CEvent* event) {
     if (GBaseSceneNode::onSceneChangeStarted(event)) return true;
     if (!entersThis(event, this)) return false;
     CRefPtr<BaseNode> self(this);
+    if (scenes::isForwardSwitch(event)) {
+        // Entered afresh: no pop-up of an earlier visit is open or waiting.
+        m_achievementQueue.clear();
+        m_popUpOpen = false;
+        m_nextPopUpDue = false;
+    }
     if (m_highlightTemplate) m_highlightTemplate->setVisible(false);
     updateHighlights();
     refresh(false);
@@ -311,6 +331,12 @@ bool GShopScene::onSceneChangeFinished(CEvent* event) {
     if (GBaseSceneNode::onSceneChangeFinished(event)) return true;
     if (entersThis(event, this)) {
         if (m_tutorial) m_tutorial->start();
+        // Back from a pop-up (the one scene the shop opens over itself): the next achievement
+        // waiting opens on the coming frame.
+        if (!scenes::isForwardSwitch(event)) {
+            m_popUpOpen = false;
+            m_nextPopUpDue = !m_achievementQueue.empty();
+        }
         return true;
     }
     if (leavesThis(event, this)) {
@@ -329,6 +355,11 @@ bool GShopScene::onSceneChangeFinished(CEvent* event) {
 
 bool GShopScene::onUpdate(u32 periodMs) {
     GBaseSceneNode::onUpdate(periodMs);
+    if (m_nextPopUpDue) {
+        m_nextPopUpDue = false;
+        CRefPtr<BaseNode> self(this);
+        showNextAchievement();
+    }
     if (m_tutorial) {
         CRefPtr<ITutorial> tutorial = m_tutorial;
         if (!tutorial->update(periodMs)) removeTutorial();
@@ -352,6 +383,8 @@ void GShopScene::buy(GShopButton* button) {
         appendNameToList(profile->getString(ProfileKeyBoughtUpgrades), upgrade->Name.getName()));
     updateHighlights();
     refresh(true);
+    // The hint over the card just bought reads as paid.
+    if (m_hintNode && m_hintNode->isVisible()) showUpgradeHint(button);
 }
 
 bool GShopScene::onNodePressed(CEvent* event) {

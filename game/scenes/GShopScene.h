@@ -23,8 +23,8 @@ class UpgradesConfiguration;
 // The shop: sells the upgrades of the upgrades table for points. The points are never stored:
 // the sum of the player's best scores minus the prices of every upgrade owned (bought, or free).
 // Each upgrade has a shop button that shows whether it is on offer yet, affordable or bought;
-// the upgrades owned of four groups count for the first four achievements, whose pop-up shows at
-// once when a group is completed. The shop also hosts its two tutorials.
+// the upgrades owned of four groups count for the first four achievements, whose pop-ups show one
+// at a time when groups are completed. The shop also hosts its two tutorials.
 class GShopScene : public GBaseSceneNode {
 public:
     static constexpr const char* SceneFile = "scenes/ShopScene.oscn";
@@ -51,6 +51,8 @@ public:
     static const oskel::SSceneContract& contract();
     static constexpr const char* ScoreKey = "Shop_ScoreTxt";
     static constexpr const char* CostKey = "Shop_Cost";
+    // The hint's title over an upgrade already owned: the price was paid.
+    static constexpr const char* CostPaidKey = "Shop_CostPaid";
     static constexpr const char* Tutorial1File = "scenes/ShopTutorial1.xml";
     static constexpr const char* Tutorial2File = "scenes/ShopTutorial2.xml";
     // The progress (highest completed location) at which each tutorial is offered.
@@ -84,7 +86,8 @@ public:
     void updateHighlights();
     // Shows the hint of the button's upgrade beside it; none hides the hint.
     void showUpgradeHint(GShopButton* button);
-    // The achievement pop-up over the shop.
+    // Announces an achievement: its pop-up opens over the shop at once when none is open,
+    // otherwise it waits its turn; the next one opens on the frame after the shop is back.
     void showAchievementUnlocked(oskel::u32 index);
     // Takes the tutorial out of the input's way, stops and releases it.
     void removeTutorial();
@@ -130,6 +133,8 @@ private:
     void buy(GShopButton* button);
     void startTutorialOnEntry();
     void goBackOneScene();
+    // Opens the pop-up of the next achievement waiting, dropping any that cannot be shown.
+    void showNextAchievement();
 
     oskel::s32 m_money = 0;
     oskel::BaseNode* m_sceneNode = nullptr;
@@ -141,6 +146,11 @@ private:
     oskel::BaseNode* m_highlightTemplate = nullptr;
     oskel::CRefPtr<ITutorial> m_tutorial;
     oskel::stringc m_tutorialFlagKey;
+    // The achievements waiting for their pop-up, in the order they were reached; whether a
+    // pop-up is open over the shop, and whether the next opens on the coming frame.
+    std::vector<oskel::u32> m_achievementQueue;
+    bool m_popUpOpen = false;
+    bool m_nextPopUpDue = false;
 };
 
 }  // namespace brasquel

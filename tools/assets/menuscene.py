@@ -38,6 +38,9 @@ CREDITS = ("MainMenu_CreditsTitle", "MainMenu_CreditsLine1", "MainMenu_CreditsLi
 CREDITS_BOX = (232, 120, 560, 420)  # x, y, width, height of the clip
 CREDITS_LINE = 110
 CREDITS_MS = 16000
+# The credits lines' font (file, size) and their margin inside the ribbon's panel.
+CREDITS_FONT = ("body_18", 18)
+CREDITS_PAD = 6
 
 WALKERS_PLACED = 8
 CARS_PLACED = 4
@@ -180,8 +183,12 @@ def credits(parent):
         line_y = index * CREDITS_LINE
         roll.add(_sprite("Ribbon%d" % index, menu.name("CreditsStrip"), (0, line_y, 0),
                          CanBeHit=False))
-        roll.add(_text("Line%d" % index, key, (20, line_y + 12, 1), (w - 40, 50, 0),
-                       font="body_18", size=18, TintColor=0xFF3A2A1E, CanBeHit=False))
+        # The line is written inside the ribbon's inner panel, wrapped there when long.
+        px, py, pw, ph = menu.CREDITS_RIBBON_PANEL
+        roll.add(_text("Line%d" % index, key, (px + CREDITS_PAD, line_y + py, 1),
+                       (pw - 2 * CREDITS_PAD, ph, 0), font=CREDITS_FONT[0],
+                       size=CREDITS_FONT[1], TintColor=0xFF3A2A1E, WordWrap=True,
+                       CanBeHit=False))
     travel = len(CREDITS) * CREDITS_LINE
     roll.state("Scrolling").animate(KeyFrame(["Position"], [Key(0, [(0, h, 0)]),
                                                             Key(CREDITS_MS, [(0, -travel, 0)],

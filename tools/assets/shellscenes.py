@@ -54,6 +54,8 @@ RESULT_LINE = hex_color("#B08A5A", 140)
 RESULT_PLATE = hex_color("#FFE7B0")
 
 CREDIT_LINES = 6
+# The mini-game results' picture (node name, picture): true whatever the game's outcome.
+MINI_PICTURE = ("Clock", "Clock.png")
 
 
 def picture(name):
@@ -168,9 +170,13 @@ def _rule(name, position, width):
                 BorderColor=Prop("color", RESULT_LINE), CanBeHit=False)
 
 
-def _result_row(name, y, z):
+def _result_row(name, y, z, ruled=False):
+    """A row of figures; a ruled one holds its line under the text, so that the line hides and
+    moves with the row the scene hides or moves."""
     row = Node("BaseNode", name, Position=(RESULT_X, y, z), Bounds=(RESULT_W, 32, 0),
                CanBeHit=False)
+    if ruled:
+        row.add(_rule(name + "Rule", (0, 33, -0.5), RESULT_W))
     row.add(text("Text", "", (0, 0, 0), (RESULT_W, 32, 0), font="button_24", size=24, halign=1))
     return row
 
@@ -182,19 +188,17 @@ def completed():
     fade_states(scene, position)
     z = 1
     scene.add(sprite("Trophy", shellart.OBJ + "Trophy.png", (202, 28, z), Bounds=(96, 96, 0)))
-    # A ruled form: a line under each of the four figures' places, and the score on a plate of
-    # its own below them, the sum. The first levels show two figures and the score (their rows'
-    # places are fixed), the last the two times: their empty places read as the form's unused
-    # lines, not as a gap.
+    # A ruled form: a line under each figure, and the score on a plate of its own below them, the
+    # sum. The line and the plate belong to their row: the first levels hide the two time rows
+    # and the last the three score rows, and no empty line stays behind.
     for name, y in RESULT_ROWS[:-1]:
-        scene.add(_rule(name + "Rule", (RESULT_X, y + 33, z - 0.5), RESULT_W))
-    score_y = RESULT_ROWS[-1][1]
-    scene.add(Node("BaseNode", "ScorePlate", class_override="GRectangleNode",
-                   Position=(RESULT_X - 12, score_y - 5, z - 0.5), Bounds=(RESULT_W + 4, 42, 0),
+        scene.add(_result_row(name, y, z, ruled=True))
+    score_name, score_y = RESULT_ROWS[-1]
+    score = scene.add(_result_row(score_name, score_y, z))
+    score.add(Node("BaseNode", "ScorePlate", class_override="GRectangleNode",
+                   Position=(-12, -5, -0.5), Bounds=(RESULT_W + 4, 42, 0),
                    FillColor=Prop("color", RESULT_PLATE), BorderColor=Prop("color", RESULT_LINE),
                    CanBeHit=False))
-    for name, y in RESULT_ROWS:
-        scene.add(_result_row(name, y, z))
     scene.add(text("DoneText", "%LevelCompleted_Done%", (30, 330, z), (440, 40, 0),
                    font="button_24", size=24))
     scene.add(button("OkButton", "ButtonGreenLarge", (130, 400, z), LARGE, "%Ok%"))
@@ -207,7 +211,10 @@ def mini_completed():
     scene = panel_scene(root, position, size, "MiniCompleted_Title")
     fade_states(scene, position)
     z = 1
-    scene.add(sprite("Trophy", shellart.OBJ + "Trophy.png", (202, 28, z), Bounds=(96, 96, 0)))
+    # The same panel follows a game won and one lost (an auction with no pick): its picture, the
+    # clock the game ran against, claims no win.
+    scene.add(sprite(MINI_PICTURE[0], shellart.OBJ + MINI_PICTURE[1], (202, 28, z),
+                     Bounds=(96, 96, 0)))
     scene.add(_result_row("TimeNode", 150, z))
     scene.add(_result_row("ScoreNode", 196, z))
     scene.add(text("DoneText", "%LevelCompleted_Done%", (30, 270, z), (440, 40, 0),

@@ -8,6 +8,7 @@
 #include "engine/core/StringUtils.h"
 #include "engine/nodes/ProgressBarNode.h"
 #include "engine/nodes/TextNode.h"
+#include "game/config/GMoneyText.h"
 #include "game/config/GNodeTypeIds.h"
 #include "game/config/GNumbers.h"
 #include "game/level/GEllipseSectorNode.h"
@@ -101,7 +102,7 @@ void GPlayHud::bind(BaseNode* menu) {
 void GPlayHud::onLevelChanged() {
     if (!levelScene()) return;
     CRefPtr<GGameLevelScene> level(levelScene());
-    setText(m_moneyText, moneyText(truncated(level->Money)));
+    setText(m_moneyText, moneyText(heldMoney(level->Money)));
     setText(m_incomeText, moneyText(roundedHalfUp(level->Income)));
     setText(m_materialsAmountTabText, plain(truncated(level->Materials)));
     setText(m_workersAmountTabText, plain(level->Workers) + L"/" + plain(level->WorkersTotal));
@@ -118,7 +119,7 @@ void GPlayHud::refreshStatusTexts() {
     setText(scenes::textChildOf(page, playnames::LevelText),
             keyText("GamePlay_LEVEL", config->Name));
     setText(scenes::textChildOf(page, playnames::MoneyText),
-            keyText("GamePlay_MONEY", grouped(truncated(level->Money))));
+            keyText("GamePlay_MONEY", grouped(heldMoney(level->Money))));
     setText(scenes::textChildOf(page, playnames::IncomeText),
             keyText("GamePlay_INCOME", grouped(roundedHalfUp(level->Income))));
     setText(scenes::textChildOf(page, playnames::GuestsText),

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/StringUtils.h"
+#include "game/config/GMoneyText.h"
 #include "game/level/GLevelConfiguration.h"
 #include "tests/game/level/LevelWorld.h"
 
@@ -65,9 +66,14 @@ TEST_F(ObjectiveEvaluationTest, IncomeAndMoneyCompareWithTheirOwnValue) {
 
     GLevelObjectiveMoney money;
     money.Value = 1500.0f;
+    // The money held reads as the top bar shows it, the fraction cut off: one short of the
+    // goal is not written as the goal ("$1,601,413" beside the bar's "$1,601,412").
     w.level->Money = 1499.5f;
     EXPECT_FALSE(money.isCompleted(*w.level));
-    EXPECT_EQ(toUtf8(money.getProgressText(*w.level, nullptr).c_str()), "1,500/1,500");
+    EXPECT_EQ(toUtf8(money.getProgressText(*w.level, nullptr).c_str()), "1,499/1,500");
+    EXPECT_EQ(heldMoney(w.level->Money), 1499);
+    w.level->Money = 1601412.875f;
+    EXPECT_EQ(toUtf8(money.getProgressText(*w.level, nullptr).c_str()), "1,601,412/1,500");
     w.level->Money = 1500.0f;
     EXPECT_TRUE(money.isCompleted(*w.level));
 }

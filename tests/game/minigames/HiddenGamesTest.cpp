@@ -282,6 +282,8 @@ TEST(MiniGameHidden2, OnlyTheWantedItemCountsAndTheLastFindWins) {
     EXPECT_FALSE(game->isFinished());
     OrderedWorld::clickOn(world, items[2]);
     EXPECT_TRUE(game->isFinished());
+    // Nothing left to find: the counter below the results reads so.
+    EXPECT_EQ(textOf(count), "0");
     EXPECT_EQ(game->getScore(), 500);
     EXPECT_EQ(world.started("ObjFound"), 3u);
     ASSERT_NE(world.completed(), nullptr);

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "engine/core/event/DeviceEvents.h"
 #include "engine/core/event/VirtualKeys.h"
 #include "game/scenes/GAchievementsScene.h"
 #include "game/scenes/GInGameMenuScene.h"
@@ -243,6 +244,43 @@ TEST(GamePlayScene, MissingHintWindowTemplateLeavesNoHintWindow) {
     // Only the level layer joined InternalGamePlayScene.
     EXPECT_EQ(world.find("")->getChildCount(), children + 1);
     EXPECT_EQ(world.play.started("TutorialWindow"), 0u);
+}
+
+// The objective hint's bubble lies over the town: a press on it (the bubble or the guide beside
+// it) closes it and reaches nothing below; a press elsewhere leaves it to the press's control.
+TEST(GamePlayScene, APressOnTheObjectiveHintsBubbleClosesIt) {
+    PlayWorld world;
+    ASSERT_TRUE(world.prepare());
+    world.enter();
+    world.level->CompletionHint = "%GamePlay_CompleteHintWorkers%";
+    world.advance(100);
+    BaseNode* window = world.screenNode->getHintWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(world.play.started("TutorialWindow"), 1u);
+    window->setVisible(true);  // the test template's "NavTo" shows nothing by itself
+    window->setPosition(vector3df(300.0f, 300.0f, 0.0f));
+    world.advance(20);
+    ASSERT_TRUE(world.screenNode->isHintShowing());
+    auto down = [&](s32 x, s32 y) {
+        return world.manager->dispatchEvent(DispatchSelfThenChildren,
+                                            makeEvent<CEventMouseLeftDown>(x, y).get());
+    };
+    // Beside the bubble: the hint stays.
+    down(100, 250);
+    EXPECT_TRUE(world.screenNode->isHintShowing());
+    // On the bubble: closed, the press taken.
+    EXPECT_TRUE(down(500, 400));
+    EXPECT_FALSE(world.screenNode->isHintShowing());
+    // Another hint, shown once the window has gone: a press on the guide closes it too.
+    window->setVisible(false);
+    world.level->CompletionHint = "%GamePlay_CompleteHintMoney%";
+    world.advance(20);
+    ASSERT_EQ(world.play.started("TutorialWindow"), 2u);
+    window->setVisible(true);
+    world.advance(20);
+    ASSERT_TRUE(world.screenNode->isHintShowing());
+    EXPECT_TRUE(down(230, 380));
+    EXPECT_FALSE(world.screenNode->isHintShowing());
 }
 
 TEST(GamePlayScene, EnteringInsertsTheLevelLayerOnceAndRunsTheFlow) {

@@ -227,6 +227,9 @@ struct PlayWorld : LevelWorld {
             states(window, {"NavTo", "NavFrom"});
             text(window, "Text");
             base(window, "SkipTutorialButton");
+            // the guide beside the speech bubble, as the game's window lays them out
+            add(window, new BaseNode(context("")), "Guide", -96.0f, 6.0f, 110.0f, 140.0f);
+            add(window, new BaseNode(context("")), "Bg", 0.0f, 0.0f, 420.0f, 150.0f);
         }
         topTemplate("MoneyStar");
 

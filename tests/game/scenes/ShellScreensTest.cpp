@@ -275,7 +275,7 @@ TEST(ShellScreens, TheLevelResultsDrawAndCloseIntoTheComicAfterLocationSix) {
     panel->setLevelScene(level.get());
     screen.push(play.get(), panel);
     screen.run(2000);  // counted up
-    EXPECT_EQ(utf8(panel->getText("ScoreNode")->getText()), "- Best score +9,300");
+    EXPECT_EQ(utf8(panel->getText("ScoreNode")->getText()), "- Added to best +9,300");
     const Screen::Shot shown = screen.shot();
     EXPECT_GT(shown.lit, shown.pixels.size() / 4);
     EXPECT_TRUE(keyUp(panel, VirtualKeyEnter));

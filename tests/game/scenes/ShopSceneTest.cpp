@@ -374,6 +374,47 @@ TEST(Shop, CompletingAGroupShowsItsPopUpOnce) {
               "1;3;0;1;0;0;0;0;0;0;0;0");
 }
 
+// Groups completed together: one pop-up over the shop; the next opens only once the shop is back
+// from it, never stacked over it (three at once were drawn over each other, garbled).
+TEST(Shop, GroupsCompletedTogetherShowTheirPopUpsOneAfterTheOther) {
+    ShopWorld world;
+    ShopPlayer player;
+    player.profile()->setString(ProfileKeyScores, "100000");
+    // The memorials' group is complete before entry; the key completes the other three at once.
+    player.profile()->setString(ProfileKeyBoughtUpgrades, "CityMall;Statue;Garden;Memorial");
+    CRefPtr<GShopScene> shop = world.makeShop();
+    world.show(shop.get());
+    world.step(1000);
+    ASSERT_EQ(world.popUps(), 1u);  // the memorials' group, completed before entry
+    EXPECT_TRUE(keyUp(world.manager->getCurrentScene(), VirtualKeyEnter));
+    world.step(1000);
+    world.step(1000);
+    ASSERT_EQ(world.manager->getCurrentScene(), shop.get());
+    const u32 cuesBefore = world.services.popUpCues();
+    world.services.developerKeys = true;
+    player.profile()->setInt(ProfileKeyMaxUnlockedLevelIndex, 30);
+    EXPECT_TRUE(keyUp(shop.get(), GShopScene::AllUpgradesKey));
+    const u32 groups = world.services.popUpCues() - cuesBefore;
+    EXPECT_EQ(groups, 1u);  // the first at once
+    EXPECT_EQ(world.popUps(), 1u);
+    u32 shown = 1;
+    while (world.popUps() == 1u && shown < 8) {
+        SceneNode* popUp = world.manager->getCurrentScene();
+        ASSERT_TRUE(popUp->isKindOf(GameNodeTypeAchievementUnlockedScene));
+        EXPECT_TRUE(keyUp(popUp, VirtualKeyEnter));
+        // Closing one never leaves two open, and the next opens once the shop is back.
+        for (s32 frame = 0; frame < 40; ++frame) {
+            world.step(50);
+            EXPECT_LE(world.popUps(), 1u);
+        }
+        if (world.popUps() == 1u) ++shown;
+    }
+    // The three groups still open before the key: each announced once.
+    EXPECT_EQ(shown, 3u);
+    EXPECT_EQ(world.services.popUpCues() - cuesBefore, 3u);
+    EXPECT_EQ(world.manager->getCurrentScene(), shop.get());
+}
+
 TEST(Shop, AGroupCompletedBeforeEntryShowsItsPopUpOnEntry) {
     ShopWorld world;
     ShopPlayer player;
@@ -435,11 +476,17 @@ TEST(Shop, TheDeveloperKeyGivesEveryUpgradeCountedOnce) {
     }
     const std::vector<s32> owned = shop->getOwnedUpgrades();
     EXPECT_EQ(owned.size(), world.services.upgrades->size());
-    // Every group crossed at once: a pop-up each.
+    // Every group crossed at once: a pop-up each, one at a time (each closed by Escape).
+    for (u32 shown = 1; shown <= 4; ++shown) {
+        for (s32 frame = 0; frame < 40; ++frame) world.step(50);
+        EXPECT_EQ(world.popUps(), 1u) << shown;
+        EXPECT_EQ(world.services.popUpCues(), shown);
+        EXPECT_TRUE(keyUp(world.manager->getCurrentScene(), VirtualKeyEscape));
+    }
     world.step(1000);
-    EXPECT_EQ(world.services.popUpCues(), 4u);
+    world.step(1000);
+    EXPECT_EQ(world.manager->getCurrentScene(), shop.get());
     // A second press changes no count and announces nothing.
-    EXPECT_TRUE(keyUp(world.manager->getCurrentScene(), VirtualKeyEscape));
     EXPECT_TRUE(keyUp(shop.get(), GShopScene::AllUpgradesKey));
     EXPECT_EQ(world.services.progress->getCounter(0), 6);
     EXPECT_EQ(world.services.popUpCues(), 4u);
@@ -513,6 +560,13 @@ TEST(Shop, HoveringAButtonShowsItsHintBesideIt) {
     EXPECT_EQ(textOf(asTextNode(hint->findChildByName(id("Title"), 1))), "Price: 400");
     EXPECT_EQ(textOf(asTextNode(hint->findChildByName(id("Info"), 1))), "About Garden");
     EXPECT_EQ(world.services.playedCues(), std::vector<std::string>{"ButtonOver"});
+    // Bought under the pointer, the price reads as paid at once: the title stays true.
+    player.profile()->setString(ProfileKeyScores, "1000");
+    shop->refresh(false);
+    press(shop.get(), garden);
+    ASSERT_TRUE(garden->isBought());
+    EXPECT_TRUE(hint->isVisible());
+    EXPECT_EQ(textOf(asTextNode(hint->findChildByName(id("Title"), 1))), "Paid: 400");
     // Leaving hides it; the answer tells whether a shop button was left.
     EXPECT_TRUE(shop->onEvent(makeEvent<CEventNodeUnhovered>(garden, nullptr).get()));
     EXPECT_FALSE(hint->isVisible());

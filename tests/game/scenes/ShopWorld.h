@@ -126,6 +126,7 @@ inline std::string upgradesXml(const std::vector<SUpgrade>& upgrades) {
 
 constexpr const char* kDictionary =
     "<Dictionary><s n=\"Shop_ScoreTxt\">#p points</s><s n=\"Shop_Cost\">Price: #p</s>"
+    "<s n=\"Shop_CostPaid\">Paid: #p</s>"
     "<s n=\"MoneyDollar\">$#p</s></Dictionary>";
 
 // The pop-up as a scene file of the test: its root class, "Scene" with the three parts.

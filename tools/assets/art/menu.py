@@ -338,9 +338,15 @@ def title():
     return compose(shadow, letters)
 
 
+# The credits ribbon's size and the panel inside its inner outline (x, y, width, height), where
+# a line of the credits is written.
+CREDITS_RIBBON = (560, 92)
+CREDITS_RIBBON_PANEL = (48, 11, 560 - 96, 92 - 36)
+
+
 def credits_ribbon():
     """A ribbon banner the credits lines roll on: panel colours, folded ends."""
-    w, h = 560, 92
+    w, h = CREDITS_RIBBON
     canvas = Canvas(w, h)
     colour = Palette.SECONDARY["normal"]
     for side in (0, 1):
@@ -354,7 +360,7 @@ def credits_ribbon():
     canvas.rounded_rect(40, 4, w - 80, h - 22, 10)
     canvas.lit_fill(Palette.PANEL, (40, 4, w - 80, h - 22))
     canvas.outline()
-    canvas.rounded_rect(48, 11, w - 96, h - 36, 7)
+    canvas.rounded_rect(*CREDITS_RIBBON_PANEL, 7)
     canvas.outline(1.0, Palette.PANEL_EDGE)
     return compose(soft_shadow(canvas.image(), offset=Style.SHADOW_OFFSET), canvas.image())
 

@@ -1,47 +1,73 @@
-"""The results panel as a form: the rows the level passes over read as its unused lines."""
+"""The results panels: the level's lines hide with their rows; the mini-game's picture is true
+whether the game was won or lost."""
 import os
 import unittest
 import xml.etree.ElementTree as ET
 
+from assets import fonts, shellscenes, texts
 from assets.common import ASSETS, BOM, REPO
 
 COMPLETED = "scenes/LevelCompletedScene.oscn"
+MINI = "scenes/MiniCompletedScene.oscn"
 
 
-def _nodes(path):
-    """Every named node of the scene file: its position and bounds (x, y, w, h)."""
+def _tree(path):
+    """The scene file's named nodes: for each, its position and bounds (x, y, w, h), its parent's
+    name and its picture."""
     with open(os.path.join(REPO, ASSETS, path), "rb") as source:
         data = source.read()
     assert data.startswith(BOM), path
     found = {}
-    for props in ET.fromstring(data).iter("Properties"):
-        values = {p.get("Name"): p.get("Value") for p in props}
-        if "Name" not in values or "Position" not in values or "Bounds" not in values:
-            continue
-        x, y, _ = (float(v) for v in values["Position"].split(";"))
-        w, h, _ = (float(v) for v in values["Bounds"].split(";"))
-        found[values["Name"]] = (x, y, w, h)
+
+    def walk(element, parent):
+        props = element.find("Properties")
+        values = {p.get("Name"): p.get("Value") for p in props} if props is not None else {}
+        name = values.get("Name")
+        if name and "Position" in values and "Bounds" in values:
+            x, y, _ = (float(v) for v in values["Position"].split(";"))
+            w, h, _ = (float(v) for v in values["Bounds"].split(";"))
+            found[name] = ((x, y, w, h), parent, values.get("AtlasTexture", ""))
+        for child in element.findall("SceneNode"):
+            walk(child, name or parent)
+
+    walk(ET.fromstring(data), None)
     return found
 
 
 class ResultsFormTest(unittest.TestCase):
-    def test_every_figure_row_has_its_line_and_the_score_its_plate(self):
-        # Levels 1 to 3 hide the time rows at their fixed places (two lines above the bonus and
-        # the score): without a line under each row the panel showed a two-line gap there.
-        nodes = _nodes(COMPLETED)
+    def test_each_line_belongs_to_its_row(self):
+        # The first levels hide the two time rows, the last the three score rows: a line or the
+        # score's plate lying apart from its row stayed behind as an empty row.
+        nodes = _tree(COMPLETED)
         rows = ("ExpertTimeNode", "TimeNode", "TimeScoreNode", "ExpertScoreNode")
         for row in rows:
-            x, y, w, h = nodes[row]
-            rx, ry, rw, _ = nodes[row + "Rule"]
-            self.assertEqual((rx, rw), (x, w), row)
-            self.assertTrue(y + h / 2 < ry <= y + h + 4, row)
-        # Evenly ruled: the empty rows read as the form's lines.
-        gaps = {round(nodes[b + "Rule"][1] - nodes[a + "Rule"][1]) for a, b in zip(rows, rows[1:])}
-        self.assertEqual(len(gaps), 1, gaps)
-        sx, sy, sw, sh = nodes["ScoreNode"]
-        px, py, pw, ph = nodes["ScorePlate"]
-        self.assertTrue(px <= sx and py <= sy and px + pw >= sx + sw - 16 and py + ph >= sy + 32)
-        self.assertGreater(py, nodes["ExpertScoreNodeRule"][1])
+            w = nodes[row][0][2]
+            (rx, ry, rw, _), parent, _ = nodes[row + "Rule"]
+            self.assertEqual(parent, row)
+            self.assertEqual((rx, rw), (0, w), row)
+            self.assertTrue(16 < ry <= 36, row)
+        (px, py, pw, ph), parent, _ = nodes["ScorePlate"]
+        self.assertEqual(parent, "ScoreNode")
+        _, _, sw, sh = nodes["ScoreNode"][0]
+        self.assertTrue(px <= 0 and py <= 0 and px + pw >= sw - 16 and py + ph >= 32)
+
+    def test_each_rows_widest_text_fits_its_line(self):
+        # "- Expert time bonus +1,000" ran past its line. The campaign's scores have five digits.
+        words = texts.load_texts()
+        font = next(b for b in fonts.baked_fonts() if b.entry.file == "button_24")
+        for key in ("LevelCompleted_ComplScoreTxt", "LevelCompleted_BonusScoreTxt",
+                    "LevelCompleted_ScoreTxt"):
+            line = "- " + words[key].replace("#p", "99,999")
+            self.assertLessEqual(font.measure(line), shellscenes.RESULT_W, line)
+        for key in ("LevelCompleted_ExpertTimeTxt", "LevelCompleted_TimeTxt"):
+            line = "- " + words[key].replace("#p", "99:59")
+            self.assertLessEqual(font.measure(line), shellscenes.RESULT_W, line)
+
+    def test_the_mini_game_picture_claims_no_win(self):
+        # The same panel follows an auction with no pick at all.
+        for name, (_, _, picture) in _tree(MINI).items():
+            for word in ("Trophy", "Star", "Cup", "Medal"):
+                self.assertNotIn(word, picture, name)
 
 
 if __name__ == "__main__":

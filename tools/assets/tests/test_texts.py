@@ -25,7 +25,13 @@ class RuleTextsTest(unittest.TestCase):
         for key in ("LevelCompleted_ComplScoreTxt", "LevelCompleted_BonusScoreTxt",
                     "LevelCompleted_ScoreTxt"):
             self.assertIn("+#p", self.texts[key], key)
-        self.assertIn("best", self.texts["LevelCompleted_ScoreTxt"].lower())
+        # The last row is the gain over the best, not the best itself.
+        score = self.texts["LevelCompleted_ScoreTxt"].lower()
+        self.assertIn("best", score)
+        self.assertFalse(score.startswith("best"), score)
+        # The bonus is all the gain beyond the completion score: after the expert time too (a
+        # replay's whole gain), so it names no single source.
+        self.assertNotIn("expert", self.texts["LevelCompleted_BonusScoreTxt"].lower())
 
     def test_the_results_fixed_lines_praise_nothing(self):
         # The same panel follows an auction with no pick at all.
@@ -55,8 +61,6 @@ class RuleTextsTest(unittest.TestCase):
             self.assertNotIn("expert time", self.texts[key].lower(), key)
             self.assertIn("bonus", self.texts[key].lower(), key)
             self.assertIn("quick", self.texts[key].lower(), key)
-        # Levels 1 to 3 hide the results' time lines: the bonus line says where it comes from.
-        self.assertIn("expert time", self.texts["LevelCompleted_BonusScoreTxt"].lower())
 
 
 if __name__ == "__main__":
