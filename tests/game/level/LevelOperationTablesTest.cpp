@@ -159,7 +159,9 @@ TEST(LevelOperationTables, AnAbortLeavesTheLotAndTheLevelAsItsRuleSays) {
             EXPECT_EQ(w.level->Materials, StartMaterials) << label;
             EXPECT_EQ(w.level->Workers, StartWorkers) << label;
             EXPECT_EQ(w.level->getHistory().size(), history) << label;
-            if (c.kind == BuildingProcessNone) EXPECT_TRUE(lot->isOwnedByThePlayer()) << label;
+            if (c.kind == BuildingProcessNone) {
+                EXPECT_TRUE(lot->isOwnedByThePlayer()) << label;
+            }
         }
     }
 }
