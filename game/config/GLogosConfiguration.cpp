@@ -49,9 +49,9 @@ bool GLogosConfiguration::load(CXmlReader* reader) {
             entry.Image = narrowAttribute(reader, L"Image");
             f32 position[2] = {0.0f, 0.0f};
             scanPropertyFloats(narrowNumberText(reader->getAttributeValue(L"Pos").c_str()).c_str(), position, 2);
-            entry.Pos =
-                vector2df(values.check("MMLogo Pos", position[0], config::CoordinateBounds, 0.0f),
-                          values.check("MMLogo Pos", position[1], config::CoordinateBounds, 0.0f));
+            // One check a statement, so that the warnings follow the file's order.
+            entry.Pos.X = values.check("MMLogo Pos", position[0], config::CoordinateBounds, 0.0f);
+            entry.Pos.Y = values.check("MMLogo Pos", position[1], config::CoordinateBounds, 0.0f);
             entry.URL = narrowAttribute(reader, L"URL");
             m_mmLogos.push_back(entry);
         }

@@ -190,9 +190,12 @@ void GGameLevelScene::onLoaded() {
     for (const CRefPtr<GBuildingNode>& lot : m_lots) {
         const vector3df& read = lot->getPosition();
         const std::string element = std::string(lot->getNodeName().c_str()) + " Position";
-        const vector3df at(values.check(element.c_str(), read.X, config::CoordinateBounds, 0.0f),
-                           values.check(element.c_str(), read.Y, config::CoordinateBounds, 0.0f),
-                           values.check(element.c_str(), read.Z, config::CoordinateBounds, 0.0f));
+        // One check a statement: as arguments of one call their warnings would come in an
+        // order the compiler chooses.
+        const f32 x = values.check(element.c_str(), read.X, config::CoordinateBounds, 0.0f);
+        const f32 y = values.check(element.c_str(), read.Y, config::CoordinateBounds, 0.0f);
+        const f32 z = values.check(element.c_str(), read.Z, config::CoordinateBounds, 0.0f);
+        const vector3df at(x, y, z);
         if (!(at == read)) {
             lot->setPosition(at);
             lot->markTransformDirty();

@@ -2,6 +2,7 @@
 #include <climits>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -402,6 +403,52 @@ private:
     s32 m_pos = 0;
     stringc m_name = "fake.xml";
 };
+
+// A file that hands out its bytes a few at a time, as a pipe or an archive's stream may.
+class PiecewiseFile : public IReadableFile {
+public:
+    PiecewiseFile(std::string bytes, u32 piece) : m_bytes(std::move(bytes)), m_piece(piece) {}
+    s32 read(void* buffer, u32 byteCount) override {
+        const u32 left = static_cast<u32>(m_bytes.size()) - static_cast<u32>(m_pos);
+        const u32 n = std::min({byteCount, left, m_piece});
+        std::memcpy(buffer, m_bytes.data() + m_pos, n);
+        m_pos += static_cast<s32>(n);
+        ++reads;
+        return static_cast<s32>(n);
+    }
+    bool seek(long, bool) override { return false; }
+    s32 getSize() const override { return static_cast<s32>(m_bytes.size()); }
+    s32 getPos() const override { return m_pos; }
+    const stringc& getFileName() const override { return m_name; }
+    u32 reads = 0;
+
+private:
+    std::string m_bytes;
+    u32 m_piece;
+    s32 m_pos = 0;
+    stringc m_name = "pieces.xml";
+};
+
+// Each piece lands after those already read: the text is the file's, whatever the size of the
+// pieces, in every encoding.
+TEST(XmlReaderInput, AFileDeliveredInPiecesReadsAsAWhole) {
+    const struct {
+        const char* name;
+        std::string bytes;
+    } encodings[] = {
+        {"utf-8", encodeUtf8(kDocument, true)},
+        {"utf-16 le", encodeUtf16(kDocument, false)},
+        {"utf-32 be", encodeUtf32(kDocument, true)},
+    };
+    for (const auto& e : encodings) {
+        for (u32 piece : {1u, 2u, 3u, 7u, 64u}) {
+            CRefPtr<PiecewiseFile> file = makeRef<PiecewiseFile>(e.bytes, piece);
+            CXmlReader reader(file.get());
+            EXPECT_GT(file->reads, 1u) << e.name << " " << piece;
+            EXPECT_EQ(dumpNodes(reader), kDocumentNodes) << e.name << " in pieces of " << piece;
+        }
+    }
+}
 
 TEST(XmlReaderDamage, UnusableFilesGiveAnEmptyReader) {
     {

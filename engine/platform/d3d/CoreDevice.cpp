@@ -621,7 +621,10 @@ bool CCoreDevice::makeCurrent() {
 }
 
 void CCoreDevice::deleteGLTexture(GLuint name) {
-    if (name && makeCurrent()) glDeleteTextures(1, &name);
+    if (name && makeCurrent()) {
+        glDeleteTextures(1, &name);
+        control::textureNameFreed(name);
+    }
     // OpenGL unbinds a deleted texture from every unit, and may give its name to the next.
     for (GLuint& bound : m_unitTexture)
         if (bound == name) bound = kUnknownBinding;

@@ -238,7 +238,8 @@ CCoreTexture::CCoreTexture(CCoreDevice* device, uint32_t width, uint32_t height,
 
     const SFormatInfo* info = formatInfo(format);
     if (drawable && device->makeCurrent()) {
-        glGenTextures(1, &m_glName);
+        m_glName = control::takeFreedTextureName();
+        if (!m_glName) glGenTextures(1, &m_glName);
         glBindTexture(GL_TEXTURE_2D, m_glName);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(levels - 1));

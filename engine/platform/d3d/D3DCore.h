@@ -579,6 +579,10 @@ void textureMemoryChanged(long long bytes);
 // The capabilities the last OpenGL context gave (for the adapter's answers before a device).
 void rememberGLCaps(const D3DCAPS_COMMON& caps, uint32_t maxSamples);
 bool lastGLCaps(D3DCAPS_COMMON& caps, uint32_t& maxSamples);
+// A texture name OpenGL has deleted; the name a new texture is to take instead of a fresh one
+// (0: a fresh one), while the control reuses texture names.
+void textureNameFreed(GLuint name);
+GLuint takeFreedTextureName();
 
 }  // namespace control
 

@@ -82,6 +82,11 @@ public:
     // The capabilities have the flag, but every GetRasterStatus fails.
     static void failRasterStatus();
 
+    // --- Texture names ---
+    // OpenGL may give a deleted texture's name to the next texture made, which some drivers do
+    // at once and Mesa seldom does. On, each texture made takes the name of the texture deleted
+    // last while it was on, as such a driver would; off (and at reset), names come from OpenGL.
+    static void reuseTextureNames(bool on);
     // --- Modules ---
     static void removeModule(const char* module);
     static void removeEntryPoint(const char* module, const char* entryPoint);

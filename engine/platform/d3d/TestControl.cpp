@@ -33,6 +33,8 @@ struct SControlState {
     bool haveGLCaps = false;
     D3DCAPS_COMMON glCaps{};
     uint32_t glMaxSamples = 4;
+    bool reuseTextureNames = false;
+    std::vector<GLuint> freedTextureNames;  // the last deleted at the back
 };
 
 SControlState& state() {
@@ -134,6 +136,21 @@ void rememberGLCaps(const D3DCAPS_COMMON& caps, uint32_t maxSamples) {
     state().glMaxSamples = maxSamples;
 }
 
+void textureNameFreed(GLuint name) {
+    if (state().reuseTextureNames && name) state().freedTextureNames.push_back(name);
+}
+
+GLuint takeFreedTextureName() {
+    std::vector<GLuint>& freed = state().freedTextureNames;
+    while (!freed.empty()) {
+        const GLuint name = freed.back();
+        freed.pop_back();
+        // Not one OpenGL has given out again meanwhile.
+        if (!glIsTexture(name)) return name;
+    }
+    return 0;
+}
+
 bool lastGLCaps(D3DCAPS_COMMON& caps, uint32_t& maxSamples) {
     maxSamples = state().glMaxSamples;
     if (!state().haveGLCaps) return false;
@@ -230,6 +247,11 @@ void D3DTestControl::reset() {
     s.haveGLCaps = haveGLCaps;
     s.glCaps = glCaps;
     s.glMaxSamples = glMaxSamples;
+}
+
+void D3DTestControl::reuseTextureNames(bool on) {
+    state().reuseTextureNames = on;
+    state().freedTextureNames.clear();
 }
 
 void D3DTestControl::loseDevices(uint32_t lostTests) {

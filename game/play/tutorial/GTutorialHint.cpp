@@ -63,9 +63,11 @@ vector3df readTutorialPosition(const CXmlReader* reader, const wchar_t* name) {
     const vector3df read = parseTutorialVector(reader->getAttributeValue(name));
     const config::FileValues values(reader);
     const std::string element = toUtf8(reader->getNodeName().c_str()) + " " + toUtf8(name);
-    return vector3df(values.check(element.c_str(), read.X, config::CoordinateBounds, 0.0f),
-                     values.check(element.c_str(), read.Y, config::CoordinateBounds, 0.0f),
-                     values.check(element.c_str(), read.Z, config::CoordinateBounds, 0.0f));
+    // One check a statement, so that the warnings follow the file's order of x, y, z.
+    const f32 x = values.check(element.c_str(), read.X, config::CoordinateBounds, 0.0f);
+    const f32 y = values.check(element.c_str(), read.Y, config::CoordinateBounds, 0.0f);
+    const f32 z = values.check(element.c_str(), read.Z, config::CoordinateBounds, 0.0f);
+    return vector3df(x, y, z);
 }
 
 bool readTutorialArrows(CXmlReader* reader, array<STutorialArrow>& arrows) {

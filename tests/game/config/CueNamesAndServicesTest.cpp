@@ -17,6 +17,7 @@
 #include "tests/game/config/FakeGameServices.h"
 #include "tests/io/XmlTestUtils.h"
 #include "tests/support/FakeSound.h"
+#include "tests/support/TestSupport.h"
 
 using namespace oskel;
 using namespace brasquel;
@@ -120,4 +121,21 @@ TEST(LogosQueue, TheLogosAreTakenOutOneByOneInTheirOrder) {
     EXPECT_FALSE(logos.takeFirstLogo(logo));
     EXPECT_EQ(logo.Image, stringc("b.png"));  // left as it was
     EXPECT_EQ(logos.getMMLogos().size(), 1u);  // the link logos stay
+}
+
+// A link logo's coordinates beyond the screen's world keep 0, each with its warning, x first.
+TEST(LogosQueue, ALinkLogoBeyondTheWorldWarnsOfEachCoordinateInTurn) {
+    oskel::test::LogCapture logs;
+    GLogosConfiguration logos;
+    CRefPtr<CXmlReader> reader = oskel::test::readerOf(
+        "<Logos><MMLogo Image=\"m.png\" Pos=\"2e6;-3e6\"/></Logos>");
+    ASSERT_TRUE(logos.load(reader.get()));
+    ASSERT_EQ(logos.getMMLogos().size(), 1u);
+    EXPECT_EQ(logos.getMMLogos()[0].Pos, irr::core::vector2df(0.0f, 0.0f));
+    std::vector<std::string> hints;
+    for (const auto& line : logs.lines())
+        if (line.text == "Value out of range, the default is kept") hints.push_back(line.hint);
+    ASSERT_EQ(hints.size(), 2u);
+    EXPECT_NE(hints[0].find("MMLogo Pos 2000000 (0 taken)"), std::string::npos) << hints[0];
+    EXPECT_NE(hints[1].find("MMLogo Pos -3000000 (0 taken)"), std::string::npos) << hints[1];
 }

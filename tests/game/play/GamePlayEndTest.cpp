@@ -520,6 +520,45 @@ TEST(GamePlayEnd, LosingTheWindowUnderTheObjectivesOnlyPauses) {
     EXPECT_EQ(end.top(), objectives);
 }
 
+// The window lost in any frame before the objectives open (the play screen entered, the panel
+// not yet switched to) only pauses the level's sounds: no menu, and the objectives still open.
+TEST(GamePlayEnd, LosingTheWindowBeforeTheObjectivesOpenOnlyPauses) {
+    auto prepared = [](LevelEnd& end) {
+        end.world.write(kInGameMenuFile, endSceneFile("GInGameMenuScene", "InGameMenuScene"));
+        end.world.write(GLevelObjectivesScene::SceneFile,
+                        endSceneFile("GLevelObjectivesScene", "LevelObjectivesScene"));
+        if (!end.world.prepare()) return false;
+        end.world.manager->setScene(end.screen());
+        return true;
+    };
+    // The frame in which the objectives open.
+    u32 opening = 0;
+    {
+        LevelEnd end;
+        ASSERT_TRUE(prepared(end));
+        while (opening < 200 && end.top() == end.screen()) {
+            end.world.advance(20);
+            ++opening;
+        }
+        ASSERT_NE(end.top(), end.screen());
+        ASSERT_EQ(end.top()->getTypeId(), GameNodeTypeLevelObjectivesScene);
+        ASSERT_GT(opening, 1u);
+    }
+    for (u32 frame : {0u, opening / 2, opening - 1}) {
+        SCOPED_TRACE(frame);
+        LevelEnd end;
+        ASSERT_TRUE(prepared(end));
+        end.world.advance(20 * frame);
+        ASSERT_EQ(end.top(), end.screen());
+        EXPECT_FALSE(focus(end.screen(), false));
+        EXPECT_TRUE(end.services.groups->getGroupSettings(2).paused);
+        EXPECT_EQ(end.services.renders, 0);
+        end.world.advance(1000);
+        ASSERT_NE(end.top(), nullptr);
+        EXPECT_EQ(end.top()->getTypeId(), GameNodeTypeLevelObjectivesScene);
+    }
+}
+
 TEST(GamePlayEnd, RegainingTheWindowChangesNothing) {
     LevelEnd end;
     end.world.write(kInGameMenuFile, endSceneFile("GInGameMenuScene", "InGameMenuScene"));

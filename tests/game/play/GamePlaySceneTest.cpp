@@ -394,6 +394,31 @@ TEST(GamePlayScene, LeavingStopsTheLevelClockAndPausesItsSounds) {
     EXPECT_TRUE(world.play.groups->getGroupSettings(2).paused);
 }
 
+// The level's sounds and clock around a trip to the menu, each checked right after the event
+// that changes it: the switch away pauses both as it begins (its end is still to come); the
+// switch back resumes the sounds as it begins and the clock only once it has ended.
+TEST(GamePlayScene, TheLevelPausesAsTheSwitchAwayBeginsAndRunsAgainOnceTheSwitchBackEnds) {
+    PlayWorld world;
+    ASSERT_TRUE(world.prepare());
+    world.enter();
+    CTimerScheduler* clock = world.level->getTimerScheduler();
+    ASSERT_NE(clock, nullptr);
+    ASSERT_TRUE(clock->isEnabled());
+    ASSERT_FALSE(world.play.groups->getGroupSettings(2).paused);
+    auto menu = makeScene<GInGameMenuScene>("Menu");
+    ASSERT_TRUE(world.screenNode->switchTo(menu.get(), true));
+    EXPECT_TRUE(world.play.groups->getGroupSettings(2).paused);
+    EXPECT_FALSE(clock->isEnabled());
+    world.advance(1000);
+    ASSERT_EQ(world.manager->getCurrentScene(), menu.get());
+    ASSERT_TRUE(menu->goBack());
+    EXPECT_FALSE(world.play.groups->getGroupSettings(2).paused);
+    EXPECT_FALSE(clock->isEnabled());
+    world.advance(20);
+    EXPECT_TRUE(clock->isEnabled());
+    EXPECT_FALSE(world.play.groups->getGroupSettings(2).paused);
+}
+
 TEST(GamePlayScene, ClockAlarmsAroundTheLevelTime) {
     struct Step {
         f32 levelTimeMs;

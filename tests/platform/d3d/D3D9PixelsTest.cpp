@@ -488,9 +488,13 @@ TEST_F(D3D9Pixels, EachDrawHasItsOwnTextureAndColoursWhateverHappenedBetweenDraw
     device->SetTextureStageState(1, D3DTSS_COLORARG2, D3DTA_CURRENT);
     p = drawn(0xFFFFFFFFu);
     EXPECT_TRUE(near(p, 255, 255, 0, 1)) << "the second stage adds its texture";
+    // The released texture's name goes to the next one made, as drivers that reuse names at
+    // once would give it.
+    D3DTestControl::reuseTextureNames(true);
     device->SetTexture(1, nullptr);
     green->Release();
     IDirect3DTexture9* gray = solid(0xFF404040u);
+    D3DTestControl::reuseTextureNames(false);
     ASSERT_NE(gray, nullptr);
     device->SetTexture(1, gray);
     p = drawn(0xFFFFFFFFu);

@@ -18,7 +18,7 @@ using namespace oskel::d3d::test;
 
 namespace {
 
-using D3D9States = D3DWindowSuite;
+using D3D9LayerStates = D3DWindowSuite;
 
 GLint glInt(GLenum what) {
     GLint v[4] = {0, 0, 0, 0};
@@ -44,7 +44,7 @@ struct StateCase {
     std::function<bool()> check;
 };
 
-TEST_F(D3D9States, EachRenderStateReachesItsOpenGLState) {
+TEST_F(D3D9LayerStates, EachRenderStateReachesItsOpenGLState) {
     const StateCase cases[] = {
         {"depth test off", {{D3DRS_ZENABLE, D3DZB_FALSE}}, [] { return !on(GL_DEPTH_TEST); }},
         {"depth test on", {{D3DRS_ZENABLE, D3DZB_TRUE}}, [] { return on(GL_DEPTH_TEST); }},
@@ -195,7 +195,7 @@ TEST_F(D3D9States, EachRenderStateReachesItsOpenGLState) {
     }
 }
 
-TEST_F(D3D9States, AllElevenBlendFactorsAndEveryStencilOperation) {
+TEST_F(D3D9LayerStates, AllElevenBlendFactorsAndEveryStencilOperation) {
     const std::pair<DWORD, GLenum> factors[] = {
         {D3DBLEND_ZERO, GL_ZERO},
         {D3DBLEND_ONE, GL_ONE},
@@ -236,7 +236,7 @@ TEST_F(D3D9States, AllElevenBlendFactorsAndEveryStencilOperation) {
     }
 }
 
-TEST_F(D3D9States, StatesWithoutAnOpenGLFormAreKeptAndLoggedOnce) {
+TEST_F(D3D9LayerStates, StatesWithoutAnOpenGLFormAreKeptAndLoggedOnce) {
     oskel::test::LogCapture logs;
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(device->SetRenderState(D3DRS_RANGEFOGENABLE, TRUE), D3D_OK);
@@ -262,7 +262,7 @@ void drawTriangle(IDirect3DDevice9* device) {
     ASSERT_EQ(device->EndScene(), D3D_OK);
 }
 
-TEST_F(D3D9States, ColourVertexAndTheMaterialSources) {
+TEST_F(D3D9LayerStates, ColourVertexAndTheMaterialSources) {
     struct Case {
         const char* name;
         DWORD colorVertex, diffuse, ambient, emissive;
@@ -293,7 +293,7 @@ TEST_F(D3D9States, ColourVertexAndTheMaterialSources) {
     }
 }
 
-TEST_F(D3D9States, TransformsViewportMaterialLightsAndClipPlanesTakeTheirOpenGLForms) {
+TEST_F(D3D9LayerStates, TransformsViewportMaterialLightsAndClipPlanesTakeTheirOpenGLForms) {
     D3DMATRIX world = identityMatrix(), view = identityMatrix(), projection = identityMatrix();
     world._41 = 3.0f;  // a move along x
     view._42 = -2.0f;  // and along y
@@ -368,7 +368,7 @@ TEST_F(D3D9States, TransformsViewportMaterialLightsAndClipPlanesTakeTheirOpenGLF
     EXPECT_EQ(device->SetViewport(&outside), D3DERR_INVALIDCALL);
 }
 
-TEST_F(D3D9States, SamplerStatesReachTheStagesSampler) {
+TEST_F(D3D9LayerStates, SamplerStatesReachTheStagesSampler) {
     device->SetSamplerState(1, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
     device->SetSamplerState(1, D3DSAMP_MIPFILTER, D3DTEXF_POINT);
     device->SetSamplerState(1, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
@@ -413,7 +413,7 @@ TEST_F(D3D9States, SamplerStatesReachTheStagesSampler) {
     }
 }
 
-TEST_F(D3D9States, CoordinateGenerationTakesOpenGLsTextureGeneration) {
+TEST_F(D3D9LayerStates, CoordinateGenerationTakesOpenGLsTextureGeneration) {
     auto active =
         reinterpret_cast<PFNGLACTIVETEXTUREARBPROC>(platform::getGLProcAddress("glActiveTexture"));
     ASSERT_NE(active, nullptr);

@@ -8,6 +8,7 @@
 #include "engine/core/StringUtils.h"
 #include "game/play/tutorial/GTutorialHint.h"
 #include "tests/io/XmlTestUtils.h"
+#include "tests/support/TestSupport.h"
 
 namespace brasquel::test {
 namespace {
@@ -153,6 +154,26 @@ TEST(TutorialStepFile, SelfClosingElementsDoNotSwallowTheNextSteps) {
     EXPECT_EQ(read.steps[1]->Arrows.size(), 0u);
     EXPECT_EQ(toUtf8(read.steps[2]->Text.c_str()), "third");
     EXPECT_EQ(read.steps[2]->Arrows.size(), 1u);
+}
+
+// Each coordinate beyond the world keeps 0 with a warning of its own, in the file's order.
+TEST(TutorialStepFile, CoordinatesBeyondTheWorldWarnInTheirOrder) {
+    oskel::test::LogCapture logs;
+    Read read = readSteps(
+        "<Tutorial><Hint><Position Value=\"2e6;-3e6;4e6\"/>"
+        "<Arrows><Arrow Position=\"5e6;6e6\"/></Arrows></Hint></Tutorial>");
+    ASSERT_EQ(read.steps.size(), 1u);
+    expectVector(read.steps[0]->Position, 0, 0, 0, "Position");
+    ASSERT_EQ(read.steps[0]->Arrows.size(), 1u);
+    expectVector(read.steps[0]->Arrows[0].Position, 0, 0, 0, "arrow");
+    std::vector<std::string> values;
+    for (const auto& line : logs.lines())
+        if (line.text == "Value out of range, the default is kept")
+            values.push_back(line.hint.substr(line.hint.find(": ") + 2));
+    EXPECT_EQ(values, (std::vector<std::string>{
+                          "Position Value 2000000 (0 taken)", "Position Value -3000000 (0 taken)",
+                          "Position Value 4000000 (0 taken)", "Arrow Position 5000000 (0 taken)",
+                          "Arrow Position 6000000 (0 taken)"}));
 }
 
 TEST(TutorialStepFile, InputEndingEarlyStopsTheReadersAndAnswersFalse) {
