@@ -146,7 +146,7 @@ LETTER_REQUEST = "RegularLetterRequest"
 
 def letter_receivers():
     """The types that receive money letters: the lodgings (the buildings that house guests)."""
-    return {b["Name"] for b in buildings.catalogue() if b["Type"] == 0 and b["Level"] >= 1}
+    return {b["Name"] for b in buildings.catalogue() if b["Type"] == "Lodging" and b["Level"] >= 1}
 
 
 def letters_possible(made, owned_only):
