@@ -28,8 +28,8 @@
 #include "game/config/GExternalHooks.h"
 #include "game/config/GProfileKeys.h"
 #include "game/config/LevelScores.h"
-#include "game/level/GBuildingsConfiguration.h"
-#include "game/level/UpgradesConfiguration.h"
+#include "game/level/model/GBuildingsConfiguration.h"
+#include "game/level/model/UpgradesConfiguration.h"
 #include "game/play/tutorial/GTutorialController.h"
 
 namespace brasquel {

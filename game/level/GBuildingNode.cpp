@@ -16,11 +16,11 @@
 #include "game/config/GNodeTypeIds.h"
 #include "game/config/GSoundCueIds.h"
 #include "game/config/IGameServices.h"
-#include "game/level/GBuildingsConfiguration.h"
-#include "game/level/GGameEvents.h"
+#include "game/level/model/GBuildingsConfiguration.h"
+#include "game/level/model/GGameEvents.h"
 #include "game/level/GGameLevelScene.h"
-#include "game/level/GLevelConfiguration.h"
-#include "game/level/GLevelEconomy.h"
+#include "game/level/model/GLevelConfiguration.h"
+#include "game/level/model/GLevelEconomy.h"
 
 namespace brasquel {
 

@@ -9,8 +9,8 @@
 #include "game/config/IGameServices.h"
 #include "game/level/GBuildingNode.h"
 #include "game/level/GGameLevelScene.h"
-#include "game/level/GLevelConfiguration.h"
-#include "game/level/GLevelPaths.h"
+#include "game/level/model/GLevelConfiguration.h"
+#include "game/level/model/GLevelPaths.h"
 #include "game/level/GPathMovableNode.h"
 
 using namespace oskel;

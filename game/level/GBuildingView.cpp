@@ -19,11 +19,11 @@
 #include "game/config/GSoundCueIds.h"
 #include "game/config/IGameServices.h"
 #include "game/level/GBuildingNode.h"
-#include "game/level/GBuildingsConfiguration.h"
+#include "game/level/model/GBuildingsConfiguration.h"
 #include "game/level/GEllipseSectorNode.h"
 #include "game/level/GGameLevelScene.h"
-#include "game/level/GLevelConfiguration.h"
-#include "game/level/GLevelEconomy.h"
+#include "game/level/model/GLevelConfiguration.h"
+#include "game/level/model/GLevelEconomy.h"
 
 namespace brasquel {
 

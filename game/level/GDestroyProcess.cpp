@@ -10,11 +10,11 @@
 #include "engine/scene/animation/Animator.h"
 #include "engine/scene/animation/KeyFrame.h"
 #include "game/level/GBuildingNode.h"
-#include "game/level/GBuildingsConfiguration.h"
-#include "game/level/GGameEvents.h"
+#include "game/level/model/GBuildingsConfiguration.h"
+#include "game/level/model/GGameEvents.h"
 #include "game/level/GGameLevelScene.h"
-#include "game/level/GLevelConfiguration.h"
-#include "game/level/GLevelPaths.h"
+#include "game/level/model/GLevelConfiguration.h"
+#include "game/level/model/GLevelPaths.h"
 
 using namespace oskel;
 

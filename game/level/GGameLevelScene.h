@@ -11,7 +11,7 @@
 #include "engine/scene/SceneNode.h"
 #include "game/config/GNodeClass.h"
 #include "game/config/GNumbers.h"
-#include "game/level/GGameEvents.h"
+#include "game/level/model/GGameEvents.h"
 #include "game/level/IGameLevelInfo.h"
 
 namespace oskel {

@@ -11,12 +11,12 @@
 #include "game/config/IGameServices.h"
 #include "game/level/GBuildingNode.h"
 #include "game/level/GBuildingProcess.h"
-#include "game/level/GBuildingsConfiguration.h"
+#include "game/level/model/GBuildingsConfiguration.h"
 #include "game/level/GGameLevelSceneSupport.h"
-#include "game/level/GLevelConfiguration.h"
-#include "game/level/GLevelEconomy.h"
-#include "game/level/GLevelWeatherFiles.h"
-#include "game/level/GRandomEventRequest.h"
+#include "game/level/model/GLevelConfiguration.h"
+#include "game/level/model/GLevelEconomy.h"
+#include "game/level/model/GLevelWeatherFiles.h"
+#include "game/level/model/GRandomEventRequest.h"
 
 namespace brasquel {
 

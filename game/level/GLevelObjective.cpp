@@ -1,4 +1,4 @@
-#include "game/level/GLevelObjective.h"
+#include "game/level/model/GLevelObjective.h"
 
 #include <cmath>
 
@@ -10,9 +10,9 @@
 #include "game/config/GListTexts.h"
 #include "game/config/GMoneyText.h"
 #include "game/level/GBuildingNode.h"
-#include "game/level/GBuildingsConfiguration.h"
+#include "game/level/model/GBuildingsConfiguration.h"
 #include "game/level/GGameLevelScene.h"
-#include "game/level/GLevelText.h"
+#include "game/level/model/GLevelText.h"
 
 namespace brasquel {
 

@@ -5,10 +5,10 @@
 #include "engine/nodes/ProgressBarNode.h"
 #include "engine/scene/NodeEvents.h"
 #include "game/level/GBuildingNode.h"
-#include "game/level/GBuildingsConfiguration.h"
-#include "game/level/GGameEvents.h"
+#include "game/level/model/GBuildingsConfiguration.h"
+#include "game/level/model/GGameEvents.h"
 #include "game/level/GGameLevelScene.h"
-#include "game/level/GLevelPaths.h"
+#include "game/level/model/GLevelPaths.h"
 #include "game/level/GPathMovableNode.h"
 
 using namespace oskel;

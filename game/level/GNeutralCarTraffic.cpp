@@ -13,7 +13,7 @@
 #include "engine/scene/TemplateCollectionNode.h"
 #include "game/config/GNodeTypeIds.h"
 #include "game/config/IGameServices.h"
-#include "game/level/GLevelPaths.h"
+#include "game/level/model/GLevelPaths.h"
 #include "game/level/GPathMovableNode.h"
 
 namespace brasquel {

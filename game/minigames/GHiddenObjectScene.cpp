@@ -6,7 +6,7 @@
 #include "engine/nodes/SpawnerNode.h"
 #include "engine/nodes/TextNode.h"
 #include "game/config/GNodeTypeIds.h"
-#include "game/level/GLevelPaths.h"
+#include "game/level/model/GLevelPaths.h"
 #include "game/scenes/GSceneSupport.h"
 
 namespace brasquel {

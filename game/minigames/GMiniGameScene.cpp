@@ -21,7 +21,7 @@
 #include "game/config/GProfileKeys.h"
 #include "game/config/GSoundCueIds.h"
 #include "game/config/IGameServices.h"
-#include "game/level/GLevelPaths.h"
+#include "game/level/model/GLevelPaths.h"
 #include "game/scenes/GLevelCompletedScene.h"
 #include "game/scenes/GSceneSupport.h"
 #include "game/world/GShieldStarNode.h"

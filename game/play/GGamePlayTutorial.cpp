@@ -7,7 +7,7 @@
 #include "game/config/GProfileKeys.h"
 #include "game/config/IGameServices.h"
 #include "game/level/GBuildingNode.h"
-#include "game/level/GGameEvents.h"
+#include "game/level/model/GGameEvents.h"
 #include "game/level/GGameLevelScene.h"
 #include "game/play/GGamePlayScene.h"
 #include "game/play/GPlayScreenNames.h"

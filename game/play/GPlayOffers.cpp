@@ -1,10 +1,10 @@
 #include "game/play/GPlayOffers.h"
 
 #include "game/level/GBuildingNode.h"
-#include "game/level/GBuildingsConfiguration.h"
+#include "game/level/model/GBuildingsConfiguration.h"
 #include "game/level/GGameLevelScene.h"
-#include "game/level/GLevelConfiguration.h"
-#include "game/level/GLevelUpgrades.h"
+#include "game/level/model/GLevelConfiguration.h"
+#include "game/level/model/GLevelUpgrades.h"
 #include "game/play/GPlayPartSupport.h"
 #include "game/play/GPlayScreenNames.h"
 

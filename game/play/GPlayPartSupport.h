@@ -18,7 +18,7 @@
 #include "game/config/GMoneyText.h"
 #include "game/config/GNumbers.h"
 #include "game/config/IGameServices.h"
-#include "game/level/GBuildingsConfiguration.h"
+#include "game/level/model/GBuildingsConfiguration.h"
 #include "game/level/GGameLevelScene.h"
 #include "game/play/GPlayTexts.h"
 #include "game/scenes/GSceneSupport.h"

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "game/config/GMoneyText.h"
-#include "game/level/GBuildingKindTraits.h"
+#include "game/level/model/GBuildingKindTraits.h"
 
 // The dictionary texts the play screen's info panel, tooltips and hint lines show, as its code
 // names them: the one place they are spelt. "%Key%" is a marked text (a text node shows the

@@ -14,8 +14,8 @@
 #include "game/config/IConfigurationTable.h"
 #include "game/config/IGameServices.h"
 #include "game/config/LevelScores.h"
-#include "game/level/UpgradesConfiguration.h"
-#include "game/level/GBuildingsConfiguration.h"
+#include "game/level/model/UpgradesConfiguration.h"
+#include "game/level/model/GBuildingsConfiguration.h"
 #include "game/scenes/GSceneSupport.h"
 
 namespace brasquel {

@@ -13,7 +13,7 @@
 #include "game/config/GNodeTypeIds.h"
 #include "game/config/GSoundCueIds.h"
 #include "game/config/IGameServices.h"
-#include "game/level/GLevelPaths.h"
+#include "game/level/model/GLevelPaths.h"
 #include "game/scenes/GMainMenuScene.h"
 
 namespace brasquel {

@@ -24,7 +24,7 @@
 #include "game/config/GSoundCueIds.h"
 #include "game/config/IGameServices.h"
 #include "game/config/LevelScores.h"
-#include "game/level/UpgradesConfiguration.h"
+#include "game/level/model/UpgradesConfiguration.h"
 #include "game/scenes/GLoadingLevelScene.h"
 #include "game/scenes/GMapLocationButton.h"
 #include "game/scenes/GSceneSupport.h"

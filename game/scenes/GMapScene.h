@@ -7,7 +7,7 @@
 #include "engine/core/CRefPtr.h"
 #include "engine/scene/SceneContract.h"
 #include "game/config/GNodeClass.h"
-#include "game/level/UpgradesConfiguration.h"
+#include "game/level/model/UpgradesConfiguration.h"
 #include "game/scenes/GBaseSceneNode.h"
 
 namespace oskel {

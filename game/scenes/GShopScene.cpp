@@ -18,7 +18,7 @@
 #include "game/config/GNumbers.h"
 #include "game/config/GProfileKeys.h"
 #include "game/config/IGameServices.h"
-#include "game/level/UpgradesConfiguration.h"
+#include "game/level/model/UpgradesConfiguration.h"
 #include "game/scenes/GAchievementsScene.h"
 #include "game/scenes/GSceneSupport.h"
 #include "game/scenes/GShopButton.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/core/OskelTypes.h"
-#include "game/level/GLevelWeatherFiles.h"
+#include "game/level/model/GLevelWeatherFiles.h"
 
 namespace oskel {
 class IContentManager;

@@ -5,7 +5,7 @@
 #include "engine/nodes/TextNode.h"
 #include "game/config/GNodeTypeIds.h"
 #include "game/level/GGameLevelScene.h"
-#include "game/level/GLevelPaths.h"
+#include "game/level/model/GLevelPaths.h"
 
 namespace brasquel {
 

@@ -20,7 +20,7 @@
 #include "engine/nodes/TextNode.h"
 #include "game/config/GNodeTypeIds.h"
 #include "game/config/LevelScores.h"
-#include "game/level/GLevelPaths.h"
+#include "game/level/model/GLevelPaths.h"
 #include "game/minigames/GMiniGameAuctionScene.h"
 #include "game/minigames/GMiniGameHidden2Scene.h"
 #include "game/minigames/GMiniGameHiddenScene.h"

@@ -19,7 +19,7 @@
 #include "engine/nodes/TextNode.h"
 #include "engine/scene/NodeEvents.h"
 #include "game/level/GBuildingNode.h"
-#include "game/level/GBuildingsConfiguration.h"
+#include "game/level/model/GBuildingsConfiguration.h"
 #include "game/play/GGamePlayScene.h"
 #include "game/play/tutorial/GTutorialAction.h"
 #include "game/play/tutorial/GTutorialController.h"

@@ -28,7 +28,7 @@
 #include "engine/scene/CNodeFactory.h"
 #include "engine/scene/SceneNode.h"
 #include "game/app/GNodeClassRegistration.h"
-#include "game/level/GBuildingKindTraits.h"
+#include "game/level/model/GBuildingKindTraits.h"
 #include "game/play/GBuildingTypeTables.h"
 #include "game/play/GPlayScreenNames.h"
 #include "game/play/tutorial/GTutorialController.h"

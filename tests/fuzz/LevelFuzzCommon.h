@@ -17,12 +17,12 @@
 #include "engine/video/render2d/RenderPropertyTypes.h"
 #include "game/app/GNodeClassRegistration.h"
 #include "game/level/GBuildingNode.h"
-#include "game/level/GBuildingsConfiguration.h"
+#include "game/level/model/GBuildingsConfiguration.h"
 #include "game/level/GGameLevelScene.h"
-#include "game/level/GLevelConfiguration.h"
-#include "game/level/GLevelObjective.h"
-#include "game/level/GLevelPaths.h"
-#include "game/level/GLevelUpgrades.h"
+#include "game/level/model/GLevelConfiguration.h"
+#include "game/level/model/GLevelObjective.h"
+#include "game/level/model/GLevelPaths.h"
+#include "game/level/model/GLevelUpgrades.h"
 #include "tests/fuzz/GameFuzzCommon.h"
 
 namespace brasquel::fuzz {

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "engine/core/CLogger.h"
-#include "game/level/GBuildingsConfiguration.h"
-#include "game/level/GLevelConfiguration.h"
+#include "game/level/model/GBuildingsConfiguration.h"
+#include "game/level/model/GLevelConfiguration.h"
 #include "tests/io/XmlTestUtils.h"
 
 using namespace oskel;

@@ -10,9 +10,9 @@
 #include "game/config/ComicsConfiguration.h"
 #include "game/config/GLogosConfiguration.h"
 #include "game/config/LevelScores.h"
-#include "game/level/GLevelModifier.h"
-#include "game/level/GLevelUpgrades.h"
-#include "game/level/UpgradesConfiguration.h"
+#include "game/level/model/GLevelModifier.h"
+#include "game/level/model/GLevelUpgrades.h"
+#include "game/level/model/UpgradesConfiguration.h"
 #include "game/scenes/GShopScene.h"
 #include "tests/fuzz/GameFuzzCommon.h"
 

@@ -12,9 +12,9 @@
 #include "engine/io/CMemoryFile.h"
 #include "engine/scene/CSceneNodeProcessor.h"
 #include "game/config/GNodeTypeIds.h"
-#include "game/level/GLevelConfiguration.h"
-#include "game/level/GLevelObjective.h"
-#include "game/level/GRandomEventRequest.h"
+#include "game/level/model/GLevelConfiguration.h"
+#include "game/level/model/GLevelObjective.h"
+#include "game/level/model/GRandomEventRequest.h"
 #include "tests/fuzz/LevelFuzzCommon.h"
 #include "tests/properties/PropertyTestSupport.h"
 

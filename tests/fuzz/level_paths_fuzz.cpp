@@ -8,7 +8,7 @@
 #include <cstdlib>
 
 #include "engine/core/CRandom.h"
-#include "game/level/GLevelPaths.h"
+#include "game/level/model/GLevelPaths.h"
 #include "game/level/GNeutralCarTraffic.h"
 #include "game/level/GPathMovableNode.h"
 #include "tests/fuzz/GameFuzzCommon.h"

@@ -61,12 +61,12 @@ class CheckLayers(unittest.TestCase):
              "fetches the device"),
             ("game/config/IGameServices.cpp", "static void* fetched() { return getDevice(); }",
              "fetches the device"),
-            ("game/level/GLevelModifier.cpp", "static void* fetched() { return oskel::getDevice(); }",
+            ("game/level/model/GLevelModifier.cpp", "static void* fetched() { return oskel::getDevice(); }",
              "fetches the device"),
             ("game/config/IGameServices.cpp", '#include "game/app/GApplication.h"', "not below it"),
             # The configuration lies below the level model: the two never include each other both
             # ways.
-            ("game/config/GSoundCueIds.cpp", '#include "game/level/GLevelModifier.h"', "not below it"),
+            ("game/config/GSoundCueIds.cpp", '#include "game/level/model/GLevelModifier.h"', "not below it"),
             # A part of the play screen never includes the screen that owns it, and the tables the
             # parts share include no part.
             ("game/play/parts/GPlayHud.cpp", '#include "game/play/GGamePlayScene.h"', "not below it"),
@@ -95,7 +95,7 @@ class CheckLayers(unittest.TestCase):
             ("engine/video/opengl/COpenGLDriver.cpp", "#include <unistd.h>"),
             ("engine/device/CDeviceBase.cpp", "static void* fetched() { return getDevice(); }"),
             ("game/app/GApplication.cpp", "static void* fetched() { return getDevice(); }"),
-            ("game/level/GLevelModifier.cpp", '#include "game/config/GSoundCueIds.h"'),
+            ("game/level/model/GLevelModifier.cpp", '#include "game/config/GSoundCueIds.h"'),
             # The parts read the names table and their own interfaces; the screen owns the parts;
             # the application joins the play screen and the mini-games.
             ("game/play/parts/GPlayHud.cpp", '#include "game/play/GPlayScreenNames.h"'),

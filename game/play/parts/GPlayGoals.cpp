@@ -5,8 +5,8 @@
 #include "engine/nodes/ButtonNode.h"
 #include "engine/nodes/TextNode.h"
 #include "game/level/GGameLevelScene.h"
-#include "game/level/GLevelConfiguration.h"
-#include "game/level/GLevelObjective.h"
+#include "game/level/model/GLevelConfiguration.h"
+#include "game/level/model/GLevelObjective.h"
 #include "game/play/GPlayScreenNames.h"
 #include "game/play/parts/GPlayBinding.h"
 

@@ -18,7 +18,7 @@
 #include "game/config/GNodeTypeIds.h"
 #include "game/level/GBuildingNode.h"
 #include "game/level/GBuildingProcess.h"
-#include "game/level/GLevelConfiguration.h"
+#include "game/level/model/GLevelConfiguration.h"
 #include "game/play/GPlayPartSupport.h"
 #include "game/play/GPlayScreenNames.h"
 #include "game/play/GPlayTexts.h"

@@ -16,7 +16,7 @@
 #include "game/level/GBuildingNode.h"
 #include "game/level/GBuildingView.h"
 #include "game/level/GBuildingProcess.h"
-#include "game/level/GLevelConfiguration.h"
+#include "game/level/model/GLevelConfiguration.h"
 #include "game/play/GPlayPartSupport.h"
 #include "game/play/GPlayScreenNames.h"
 #include "game/play/GPlayTexts.h"

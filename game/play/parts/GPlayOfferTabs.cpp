@@ -9,7 +9,7 @@
 #include "engine/nodes/TextNode.h"
 #include "game/config/GNodeTypeIds.h"
 #include "game/level/GGameLevelScene.h"
-#include "game/level/GLevelConfiguration.h"
+#include "game/level/model/GLevelConfiguration.h"
 #include "game/play/GPlayOffers.h"
 #include "game/play/GPlayPartSupport.h"
 #include "game/play/GPlayScreenNames.h"

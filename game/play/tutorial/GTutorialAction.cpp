@@ -9,8 +9,8 @@
 #include "game/config/GSoundCueIds.h"
 #include "game/config/IGameServices.h"
 #include "game/level/GBuildingNode.h"
-#include "game/level/GBuildingsConfiguration.h"
-#include "game/level/GLevelText.h"
+#include "game/level/model/GBuildingsConfiguration.h"
+#include "game/level/model/GLevelText.h"
 #include "game/play/GPlayScreenNames.h"
 #include "game/play/tutorial/GTutorialHint.h"
 

@@ -9,7 +9,7 @@
 #include "engine/core/CRefPtr.h"
 #include "engine/core/OskelTypes.h"
 #include "engine/core/event/CEventReceiver.h"
-#include "game/level/GGameEvents.h"
+#include "game/level/model/GGameEvents.h"
 
 namespace oskel {
 class CXmlReader;

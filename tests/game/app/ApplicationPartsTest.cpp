@@ -19,7 +19,7 @@
 #include "game/app/GScreenFit.h"
 #include "game/config/ConfigurationFile.h"
 #include "game/config/GLogosConfiguration.h"
-#include "game/level/GBuildingsConfiguration.h"
+#include "game/level/model/GBuildingsConfiguration.h"
 #include "tests/io/XmlTestUtils.h"
 #include "tests/support/TestSupport.h"
 

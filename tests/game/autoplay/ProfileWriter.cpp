@@ -11,7 +11,7 @@
 #include "engine/properties/EngineSettings.h"
 #include "game/app/GApplication.h"
 #include "game/config/GProfileKeys.h"
-#include "game/level/UpgradesConfiguration.h"
+#include "game/level/model/UpgradesConfiguration.h"
 #include "game/scenes/GIntroScene.h"
 #include "tests/game/autoplay/InputInjector.h"
 

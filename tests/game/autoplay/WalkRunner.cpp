@@ -19,7 +19,7 @@
 #include "game/config/ComicsConfiguration.h"
 #include "game/config/GNodeTypeIds.h"
 #include "game/config/GProfileKeys.h"
-#include "game/level/UpgradesConfiguration.h"
+#include "game/level/model/UpgradesConfiguration.h"
 #include "game/scenes/GShopButton.h"
 #include "game/scenes/GShopScene.h"
 #include "tests/game/autoplay/ShotChecks.h"

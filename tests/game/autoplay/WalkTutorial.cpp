@@ -15,7 +15,7 @@
 #include "engine/video/IVideoDriver.h"
 #include "game/config/GNodeTypeIds.h"
 #include "game/level/GBuildingNode.h"
-#include "game/level/GBuildingsConfiguration.h"
+#include "game/level/model/GBuildingsConfiguration.h"
 #include "game/play/GGamePlayScene.h"
 #include "game/play/tutorial/GTutorialController.h"
 #include "game/scenes/GMapScene.h"

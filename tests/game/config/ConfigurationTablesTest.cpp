@@ -6,9 +6,9 @@
 
 #include "game/config/ComicsConfiguration.h"
 #include "game/config/LevelScores.h"
-#include "game/level/UpgradesConfiguration.h"
-#include "game/level/GLevelConfiguration.h"
-#include "game/level/GLevelModifier.h"
+#include "game/level/model/UpgradesConfiguration.h"
+#include "game/level/model/GLevelConfiguration.h"
+#include "game/level/model/GLevelModifier.h"
 #include "tests/io/XmlTestUtils.h"
 #include "tests/support/TestSupport.h"
 

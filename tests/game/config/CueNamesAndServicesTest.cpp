@@ -13,7 +13,7 @@
 #include "game/config/GSoundCueIds.h"
 #include "game/config/IGameServices.h"
 #include "game/config/LevelScores.h"
-#include "game/level/UpgradesConfiguration.h"
+#include "game/level/model/UpgradesConfiguration.h"
 #include "tests/game/config/FakeGameServices.h"
 #include "tests/io/XmlTestUtils.h"
 #include "tests/support/FakeSound.h"

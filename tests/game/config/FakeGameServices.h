@@ -12,8 +12,8 @@
 #include "game/config/GLogosConfiguration.h"
 #include "game/config/IGameServices.h"
 #include "game/config/LevelScores.h"
-#include "game/level/GBuildingsConfiguration.h"
-#include "game/level/UpgradesConfiguration.h"
+#include "game/level/model/GBuildingsConfiguration.h"
+#include "game/level/model/UpgradesConfiguration.h"
 
 namespace brasquel::test {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "game/level/UpgradesConfiguration.h"
-#include "game/level/GLevelUpgrades.h"
+#include "game/level/model/UpgradesConfiguration.h"
+#include "game/level/model/GLevelUpgrades.h"
 #include "tests/game/level/LotWorld.h"
 
 using namespace oskel;

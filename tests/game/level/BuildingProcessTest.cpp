@@ -16,7 +16,7 @@
 #include "game/level/GCloudShadowEffect.h"
 #include "game/level/GConstructionProcess.h"
 #include "game/level/GDestroyProcess.h"
-#include "game/level/GLevelPaths.h"
+#include "game/level/model/GLevelPaths.h"
 #include "game/level/GMaintenanceProcess.h"
 #include "game/level/GPathMovableNode.h"
 #include "game/level/GServeProcesses.h"

@@ -13,8 +13,8 @@
 #include "engine/content/CResource.h"
 #include "engine/core/CLogger.h"
 #include "engine/nodes/SpawnerNode.h"
-#include "game/level/GLevelObjective.h"
-#include "game/level/GLevelPaths.h"
+#include "game/level/model/GLevelObjective.h"
+#include "game/level/model/GLevelPaths.h"
 #include "tests/game/level/LotWorld.h"
 #include "tests/support/TestSupport.h"
 

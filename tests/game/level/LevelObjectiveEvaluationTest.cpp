@@ -7,7 +7,7 @@
 
 #include "engine/core/StringUtils.h"
 #include "game/config/GMoneyText.h"
-#include "game/level/GLevelConfiguration.h"
+#include "game/level/model/GLevelConfiguration.h"
 #include "tests/game/level/LevelWorld.h"
 
 using namespace oskel;

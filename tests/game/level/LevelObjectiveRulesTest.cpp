@@ -11,7 +11,7 @@
 #include <string>
 
 #include "engine/core/StringUtils.h"
-#include "game/level/GLevelConfiguration.h"
+#include "game/level/model/GLevelConfiguration.h"
 #include "tests/game/level/LevelWorld.h"
 
 using namespace oskel;

@@ -6,8 +6,8 @@
 
 #include "engine/core/CRefPtr.h"
 #include "engine/io/CTextDictionary.h"
-#include "game/level/GLevelObjective.h"
-#include "game/level/GLevelText.h"
+#include "game/level/model/GLevelObjective.h"
+#include "game/level/model/GLevelText.h"
 #include "tests/io/XmlTestUtils.h"
 #include "tests/support/TestSupport.h"
 

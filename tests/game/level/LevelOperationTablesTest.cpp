@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "game/level/GLevelConfiguration.h"
-#include "game/level/GLevelUpgrades.h"
+#include "game/level/model/GLevelConfiguration.h"
+#include "game/level/model/GLevelUpgrades.h"
 #include "tests/game/level/LevelWorld.h"
 
 using namespace oskel;

@@ -8,8 +8,8 @@
 
 #include "game/level/GCloudShadowEffect.h"
 #include "game/level/GConstructionProcess.h"
-#include "game/level/GLevelConfiguration.h"
-#include "game/level/GRandomEventRequest.h"
+#include "game/level/model/GLevelConfiguration.h"
+#include "game/level/model/GRandomEventRequest.h"
 #include "tests/game/level/LevelWorld.h"
 #include "tests/support/TestSupport.h"
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "game/level/GGameLevelScene.h"
-#include "game/level/GLevelConfiguration.h"
-#include "game/level/GLevelObjective.h"
+#include "game/level/model/GLevelConfiguration.h"
+#include "game/level/model/GLevelObjective.h"
 #include "tests/game/level/LevelSimRun.h"
 
 using namespace oskel;

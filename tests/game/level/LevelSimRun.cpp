@@ -19,8 +19,8 @@
 #include "engine/video/IVideoDriver.h"
 #include "game/config/IGameServices.h"
 #include "game/level/GBuildingNode.h"
-#include "game/level/GGameEvents.h"
-#include "game/level/GLevelObjective.h"
+#include "game/level/model/GGameEvents.h"
+#include "game/level/model/GLevelObjective.h"
 #include "game/play/GPlayOffers.h"
 
 using namespace oskel;

@@ -13,9 +13,9 @@
 
 #include "engine/profiles/CProfileManager.h"
 #include "game/config/GProfileKeys.h"
-#include "game/level/UpgradesConfiguration.h"
-#include "game/level/GLevelConfiguration.h"
-#include "game/level/GLevelUpgrades.h"
+#include "game/level/model/UpgradesConfiguration.h"
+#include "game/level/model/GLevelConfiguration.h"
+#include "game/level/model/GLevelUpgrades.h"
 #include "tests/game/level/LevelSimRun.h"
 #include "tests/io/XmlTestUtils.h"
 

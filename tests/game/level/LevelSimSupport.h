@@ -13,12 +13,12 @@
 #include "engine/scene/TemplateCollectionNode.h"
 #include "game/config/IGameServices.h"
 #include "game/config/LevelScores.h"
-#include "game/level/UpgradesConfiguration.h"
-#include "game/level/GBuildingsConfiguration.h"
+#include "game/level/model/UpgradesConfiguration.h"
+#include "game/level/model/GBuildingsConfiguration.h"
 #include "game/level/GGameLevelScene.h"
-#include "game/level/GLevelConfiguration.h"
-#include "game/level/GLevelPaths.h"
-#include "game/level/GLevelUpgrades.h"
+#include "game/level/model/GLevelConfiguration.h"
+#include "game/level/model/GLevelPaths.h"
+#include "game/level/model/GLevelUpgrades.h"
 #include "tests/game/config/FakeGameServices.h"
 
 namespace oskel {

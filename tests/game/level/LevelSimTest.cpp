@@ -20,9 +20,9 @@
 #include "engine/io/CFileSystem.h"
 #include "engine/io/CXmlReader.h"
 #include "engine/video/SColorUtils.h"
-#include "game/level/GBuildingsConfiguration.h"
-#include "game/level/GLevelConfiguration.h"
-#include "game/level/GLevelObjective.h"
+#include "game/level/model/GBuildingsConfiguration.h"
+#include "game/level/model/GLevelConfiguration.h"
+#include "game/level/model/GLevelObjective.h"
 #include "tests/nodes/ProgramRun.h"
 
 using namespace oskel;

@@ -17,8 +17,8 @@
 #include "engine/properties/PropertyTableBuilder.h"
 #include "engine/scene/NodeEvents.h"
 #include "game/config/ConfigurationXml.h"
-#include "game/level/GLevelModifier.h"
-#include "game/level/GLevelObjective.h"
+#include "game/level/model/GLevelModifier.h"
+#include "game/level/model/GLevelObjective.h"
 #include "game/level/GPathMovableNode.h"
 #include "tests/game/level/LotWorld.h"
 

@@ -17,10 +17,10 @@
 #include "engine/video/render2d/CAtlasTexture.h"
 #include "game/config/GNodeTypeIds.h"
 #include "game/level/GBuildingNode.h"
-#include "game/level/GBuildingsConfiguration.h"
+#include "game/level/model/GBuildingsConfiguration.h"
 #include "game/level/GEllipseSectorNode.h"
 #include "game/level/GGameLevelScene.h"
-#include "game/level/GLevelConfiguration.h"
+#include "game/level/model/GLevelConfiguration.h"
 #include "tests/game/scenes/GameSceneWorld.h"
 #include "tests/io/XmlTestUtils.h"
 

@@ -10,7 +10,7 @@
 
 #include "engine/core/CRandom.h"
 #include "game/level/GBuildingProcess.h"
-#include "game/level/GLevelPaths.h"
+#include "game/level/model/GLevelPaths.h"
 #include "game/level/GMaintenanceProcess.h"
 #include "game/level/GNeutralCarTraffic.h"
 #include "game/level/GPathMovableNode.h"

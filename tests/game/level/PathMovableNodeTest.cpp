@@ -10,7 +10,7 @@
 #include "engine/core/CNameTable.h"
 #include "engine/core/CRandom.h"
 #include "game/config/GNodeTypeIds.h"
-#include "game/level/GLevelPaths.h"
+#include "game/level/model/GLevelPaths.h"
 #include "game/level/GPathMovableNode.h"
 
 using namespace oskel;

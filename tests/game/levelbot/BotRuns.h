@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "game/level/GGameLevelScene.h"
-#include "game/level/GLevelConfiguration.h"
-#include "game/level/GLevelObjective.h"
+#include "game/level/model/GLevelConfiguration.h"
+#include "game/level/model/GLevelObjective.h"
 #include "game/play/GPlayOffers.h"
 #include "tests/game/level/LevelSimRun.h"
 #include "tests/game/levelbot/LevelBot.h"

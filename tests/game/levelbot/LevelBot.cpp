@@ -7,12 +7,12 @@
 #include <map>
 
 #include "game/level/GBuildingNode.h"
-#include "game/level/GBuildingsConfiguration.h"
+#include "game/level/model/GBuildingsConfiguration.h"
 #include "game/level/GGameLevelScene.h"
-#include "game/level/GLevelConfiguration.h"
-#include "game/level/GLevelModifier.h"
-#include "game/level/GLevelObjective.h"
-#include "game/level/GLevelUpgrades.h"
+#include "game/level/model/GLevelConfiguration.h"
+#include "game/level/model/GLevelModifier.h"
+#include "game/level/model/GLevelObjective.h"
+#include "game/level/model/GLevelUpgrades.h"
 #include "game/play/GGamePlayScene.h"
 #include "game/play/GPlayOffers.h"
 

@@ -9,7 +9,7 @@
 #include <set>
 #include <string>
 
-#include "game/level/GGameEvents.h"
+#include "game/level/model/GGameEvents.h"
 #include "game/play/GPlayOffers.h"
 #include "tests/game/levelbot/LevelBot.h"
 #include "tests/game/play/PlayWorld.h"

@@ -37,7 +37,7 @@
 #include "game/config/GNodeTypeIds.h"
 #include "game/config/GProfileKeys.h"
 #include "game/config/LevelScores.h"
-#include "game/level/UpgradesConfiguration.h"
+#include "game/level/model/UpgradesConfiguration.h"
 #include "game/level/GGameLevelScene.h"
 #include "game/scenes/GIntroScene.h"
 #include "game/scenes/GLoadingLevelScene.h"

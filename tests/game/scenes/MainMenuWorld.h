@@ -10,7 +10,7 @@
 #include "engine/profiles/CProfileManager.h"
 #include "engine/scene/ControlNode.h"
 #include "game/config/GProfileKeys.h"
-#include "game/level/GLevelPaths.h"
+#include "game/level/model/GLevelPaths.h"
 #include "game/scenes/GMainMenuMovers.h"
 #include "game/scenes/GMainMenuScene.h"
 #include "tests/game/scenes/GameSceneWorld.h"

@@ -10,7 +10,7 @@
 #include "engine/io/CFileSystem.h"
 #include "engine/io/CXmlReader.h"
 #include "engine/scene/NodeEvents.h"
-#include "game/level/GGameEvents.h"
+#include "game/level/model/GGameEvents.h"
 #include "game/world/GLevelWeather.h"
 #include "game/world/GWeatherParticlesNode.h"
 #include "tests/game/level/LotWorld.h"

@@ -12,7 +12,7 @@
 #include "engine/scene/animation/Animator.h"
 #include "game/config/GNodeTypeIds.h"
 #include "game/level/GGameLevelScene.h"
-#include "game/level/GLevelPaths.h"
+#include "game/level/model/GLevelPaths.h"
 #include "game/level/GNeutralCarTraffic.h"
 #include "game/world/GPathMovers.h"
 #include "tests/io/XmlTestUtils.h"

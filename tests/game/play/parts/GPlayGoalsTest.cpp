@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/nodes/ButtonNode.h"
-#include "game/level/GLevelConfiguration.h"
+#include "game/level/model/GLevelConfiguration.h"
 #include "game/play/parts/GPlayGoals.h"
 #include "tests/game/play/parts/FakePlayContext.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/nodes/ListNode.h"
-#include "game/level/GLevelConfiguration.h"
+#include "game/level/model/GLevelConfiguration.h"
 #include "game/play/parts/GPlayOfferTabs.h"
 #include "tests/game/play/parts/FakePlayContext.h"
 

@@ -3,7 +3,7 @@
 #include "engine/core/CNameTable.h"
 #include "engine/core/CRefPtr.h"
 #include "engine/core/OskelTypes.h"
-#include "game/level/GLevelFactors.h"
+#include "game/level/model/GLevelFactors.h"
 
 namespace oskel {
 class CPropertySet;

@@ -1,4 +1,4 @@
-#include "game/level/GBuildingKindTraits.h"
+#include "game/level/model/GBuildingKindTraits.h"
 
 namespace brasquel {
 

@@ -1,4 +1,4 @@
-#include "game/level/GLevelText.h"
+#include "game/level/model/GLevelText.h"
 
 #include "engine/core/StringUtils.h"
 #include "engine/properties/PropertyText.h"

@@ -6,8 +6,8 @@
 
 #include "engine/core/CRefPtr.h"
 #include "engine/core/StringUtils.h"
-#include "game/level/GLevelConfiguration.h"
-#include "game/level/GLevelModifier.h"
+#include "game/level/model/GLevelConfiguration.h"
+#include "game/level/model/GLevelModifier.h"
 #include "tests/io/XmlTestUtils.h"
 #include "tests/support/TestSupport.h"
 

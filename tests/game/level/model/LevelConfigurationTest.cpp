@@ -10,9 +10,9 @@
 #include "engine/io/CMemoryFile.h"
 #include "engine/properties/CPropertySet.h"
 #include "game/config/LevelScores.h"
-#include "game/level/GLevelConfiguration.h"
-#include "game/level/GLevelObjective.h"
-#include "game/level/GRandomEventRequest.h"
+#include "game/level/model/GLevelConfiguration.h"
+#include "game/level/model/GLevelObjective.h"
+#include "game/level/model/GRandomEventRequest.h"
 #include "tests/io/XmlTestUtils.h"
 #include "tests/support/TestSupport.h"
 

@@ -6,7 +6,7 @@
 #include "engine/core/CRefPtr.h"
 #include "engine/core/CTimerScheduler.h"
 #include "engine/core/OskelTypes.h"
-#include "game/level/GGameEvents.h"
+#include "game/level/model/GGameEvents.h"
 
 namespace oskel {
 class CEvent;

@@ -1,4 +1,4 @@
-#include "game/level/GRandomEventRequest.h"
+#include "game/level/model/GRandomEventRequest.h"
 
 #include <string>
 #include <type_traits>
@@ -10,7 +10,7 @@
 #include "engine/io/CXmlReader.h"
 #include "game/config/ConfigurationXml.h"
 #include "game/config/FileValues.h"
-#include "game/level/GLevelText.h"
+#include "game/level/model/GLevelText.h"
 
 namespace brasquel {
 

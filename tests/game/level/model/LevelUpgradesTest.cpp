@@ -8,9 +8,9 @@
 
 #include "engine/profiles/CProfileManager.h"
 #include "game/config/GProfileKeys.h"
-#include "game/level/UpgradesConfiguration.h"
-#include "game/level/GLevelModifier.h"
-#include "game/level/GLevelUpgrades.h"
+#include "game/level/model/UpgradesConfiguration.h"
+#include "game/level/model/GLevelModifier.h"
+#include "game/level/model/GLevelUpgrades.h"
 #include "tests/io/XmlTestUtils.h"
 #include "tests/support/TestSupport.h"
 

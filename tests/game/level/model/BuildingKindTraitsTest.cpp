@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "game/level/GBuildingKindTraits.h"
+#include "game/level/model/GBuildingKindTraits.h"
 
 using namespace oskel;
 using namespace brasquel;

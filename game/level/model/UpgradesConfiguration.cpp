@@ -1,9 +1,9 @@
-#include "game/level/UpgradesConfiguration.h"
+#include "game/level/model/UpgradesConfiguration.h"
 
 #include "engine/core/CLogger.h"
 #include "game/config/ConfigurationXml.h"
 #include "game/config/FileValues.h"
-#include "game/level/GLevelModifier.h"
+#include "game/level/model/GLevelModifier.h"
 
 namespace brasquel {
 

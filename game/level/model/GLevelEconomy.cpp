@@ -1,10 +1,10 @@
-#include "game/level/GLevelEconomy.h"
+#include "game/level/model/GLevelEconomy.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "game/level/GBuildingsConfiguration.h"
-#include "game/level/GLevelConfiguration.h"
+#include "game/level/model/GBuildingsConfiguration.h"
+#include "game/level/model/GLevelConfiguration.h"
 
 namespace brasquel::economy {
 

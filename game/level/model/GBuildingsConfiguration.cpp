@@ -1,4 +1,4 @@
-#include "game/level/GBuildingsConfiguration.h"
+#include "game/level/model/GBuildingsConfiguration.h"
 
 #include <cmath>
 
@@ -7,8 +7,8 @@
 #include "engine/properties/CPropertySet.h"
 #include "game/config/ConfigurationXml.h"
 #include "game/config/FileValues.h"
-#include "game/level/GLevelConfiguration.h"
-#include "game/level/GLevelEconomy.h"
+#include "game/level/model/GLevelConfiguration.h"
+#include "game/level/model/GLevelEconomy.h"
 
 namespace brasquel {
 

@@ -1,4 +1,4 @@
-#include "game/level/GLevelConfiguration.h"
+#include "game/level/model/GLevelConfiguration.h"
 
 #include "engine/core/StringUtils.h"
 #include "engine/io/CXmlReader.h"
@@ -6,9 +6,9 @@
 #include "engine/properties/CPropertySet.h"
 #include "game/config/FileValues.h"
 #include "game/config/LevelScores.h"
-#include "game/level/GLevelObjective.h"
-#include "game/level/GLevelText.h"
-#include "game/level/GRandomEventRequest.h"
+#include "game/level/model/GLevelObjective.h"
+#include "game/level/model/GLevelText.h"
+#include "game/level/model/GRandomEventRequest.h"
 
 namespace brasquel {
 

@@ -1,9 +1,9 @@
-#include "game/level/GLevelUpgrades.h"
+#include "game/level/model/GLevelUpgrades.h"
 
 #include "engine/profiles/CProfileManager.h"
 #include "game/config/GProfileKeys.h"
-#include "game/level/UpgradesConfiguration.h"
-#include "game/level/GLevelModifier.h"
+#include "game/level/model/UpgradesConfiguration.h"
+#include "game/level/model/GLevelModifier.h"
 
 namespace brasquel {
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "engine/core/CRefPtr.h"
-#include "game/level/GBuildingsConfiguration.h"
-#include "game/level/GLevelConfiguration.h"
-#include "game/level/GLevelEconomy.h"
+#include "game/level/model/GBuildingsConfiguration.h"
+#include "game/level/model/GLevelConfiguration.h"
+#include "game/level/model/GLevelEconomy.h"
 #include "tests/support/TestSupport.h"
 
 using namespace oskel;

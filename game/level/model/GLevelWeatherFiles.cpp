@@ -1,4 +1,4 @@
-#include "game/level/GLevelWeatherFiles.h"
+#include "game/level/model/GLevelWeatherFiles.h"
 
 namespace brasquel {
 

@@ -10,7 +10,7 @@
 
 #include "engine/core/CNameTable.h"
 #include "engine/core/CRandom.h"
-#include "game/level/GLevelPaths.h"
+#include "game/level/model/GLevelPaths.h"
 #include "tests/io/XmlTestUtils.h"
 #include "tests/support/TestSupport.h"
 

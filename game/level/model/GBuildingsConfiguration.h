@@ -6,8 +6,8 @@
 #include "engine/core/CRefPtr.h"
 #include "engine/core/OskelTypes.h"
 #include "game/config/IConfigurationTable.h"
-#include "game/level/GBuildingKindTraits.h"
-#include "game/level/GLevelModifier.h"
+#include "game/level/model/GBuildingKindTraits.h"
+#include "game/level/model/GLevelModifier.h"
 
 namespace oskel {
 class CXmlReader;

@@ -1,4 +1,4 @@
-#include "game/level/GLevelPaths.h"
+#include "game/level/model/GLevelPaths.h"
 
 #include "engine/core/CRandom.h"
 #include "engine/core/StringUtils.h"

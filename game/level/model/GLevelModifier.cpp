@@ -1,4 +1,4 @@
-#include "game/level/GLevelModifier.h"
+#include "game/level/model/GLevelModifier.h"
 
 #include <array>
 #include <string>
@@ -8,7 +8,7 @@
 #include "engine/core/StringUtils.h"
 #include "engine/io/CXmlReader.h"
 #include "game/config/FileValues.h"
-#include "game/level/GLevelConfiguration.h"
+#include "game/level/model/GLevelConfiguration.h"
 
 namespace brasquel {
 

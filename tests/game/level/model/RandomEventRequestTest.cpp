@@ -10,7 +10,7 @@
 #include "engine/core/CRefPtr.h"
 #include "engine/core/CTimerScheduler.h"
 #include "engine/core/event/CEventReceiver.h"
-#include "game/level/GRandomEventRequest.h"
+#include "game/level/model/GRandomEventRequest.h"
 #include "tests/io/XmlTestUtils.h"
 #include "tests/support/TestSupport.h"
 

@@ -7,7 +7,7 @@
 
 #include "engine/core/CRefPtr.h"
 #include "engine/core/event/CEventReceiver.h"
-#include "game/level/GGameEvents.h"
+#include "game/level/model/GGameEvents.h"
 
 using namespace oskel;
 using namespace brasquel;
