@@ -16,7 +16,7 @@ namespace brasquel {
 class GSelectPlayerScene : public GBaseSceneNode {
 public:
     static constexpr const char* InputNameFile = "scenes/SelectPlayerInputNameScene.oscn";
-    static constexpr const char* MessageBoxTemplate = "MessageBox2Buttons";
+    static constexpr const char* MessageBoxTemplate = GBaseSceneNode::MessageBoxTemplate;
     // At most this many players.
     static constexpr oskel::u32 MaxPlayers = 10;
 

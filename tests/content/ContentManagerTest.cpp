@@ -356,3 +356,30 @@ TEST_F(ContentFixture, FailedSavesLeaveNoFile) {
     EXPECT_TRUE(std::filesystem::exists(out.c_str()));
     r->drop();
 }
+
+// A file that opens but fails to load (a damaged scene file asked for at every step time) is
+// read once: asked for again it gives none at once, so its errors are logged once. Another
+// type of the same name, and any file after the cache is released, are read again; a missing
+// file is looked for again every time (it may appear).
+TEST_F(ContentFixture, AFileThatFailedToLoadIsNotReadAgain) {
+    const stringc bad = put("menu.txt", "fail");
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(get(bad), nullptr) << i;
+    EXPECT_EQ(text->loads, 1);
+
+    const stringc later = stringc((dir / "later.txt").string().c_str());
+    EXPECT_EQ(get(later), nullptr);
+    put("later.txt", "here");
+    TextResource* found = get(later);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->text, "here");
+    found->drop();
+    const int loadsBefore = text->loads;
+
+    cm->releaseAll();
+    put("menu.txt", "mended");
+    TextResource* mended = get(bad);
+    ASSERT_NE(mended, nullptr);
+    EXPECT_EQ(mended->text, "mended");
+    mended->drop();
+    EXPECT_EQ(text->loads, loadsBefore + 1);
+}
