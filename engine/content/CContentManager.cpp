@@ -97,7 +97,8 @@ CResource* CContentManager::getContentByPath(u32 typeCode, const stringc& path, 
     if (!file) return nullptr;
     CResource* resource = load(typeCode, context, file);
     file->drop();
-    if (!resource) m_failed.insert(key);
+    // Only scene files: other kinds may fail for a while (no audio driver yet) and load later.
+    if (!resource && typeCode == TypeCodeSceneNode) m_failed.insert(key);
     return handOut(resource);
 }
 

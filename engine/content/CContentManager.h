@@ -25,8 +25,8 @@ public:
     void setCacheEnabled(bool enabled) override { m_cacheEnabled = enabled; }
     bool isCacheEnabled() const override { return m_cacheEnabled; }
     CResource* getContent(u32 typeCode, IReadableFile* file) override;
-    // A file that opened but failed to load is remembered: asked for again it gives none at
-    // once, its errors logged only the first time.
+    // A scene file that opened but failed to load is remembered: asked for again it gives none
+    // at once, its errors logged only the first time.
     CResource* getContentByPath(u32 typeCode, const stringc& path, bool relative) override;
     CResource* findContent(u32 typeCode, const CCreationContext& context) const override;
     [[nodiscard]] bool saveContent(u32 typeCode, CResource* resource, const stringc& fileName,
@@ -60,8 +60,8 @@ private:
     CContentProcessorsManager* m_processors;
     array<stringc> m_paths;
     std::map<u32, ContentNameMap> m_cache;
-    // The files that opened but failed to load, by type code and name id: not read (nor logged)
-    // again until the cache is released.
+    // The scene files that opened but failed to load, by type code and name id: not read (nor
+    // logged) again until the cache is released or the failures are forgotten.
     std::set<std::pair<u32, s32>> m_failed;
 };
 
