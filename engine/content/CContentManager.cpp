@@ -91,10 +91,14 @@ CResource* CContentManager::getContentByPath(u32 typeCode, const stringc& path, 
         return handOut(found);
     }
     if (!m_fileSystem) return nullptr;
+    const std::pair<u32, s32> key(typeCode, context.getNameId());
+    if (m_failed.count(key)) return nullptr;
     IReadableFile* file = m_fileSystem->createAndOpenFile(resolved);
     if (!file) return nullptr;
     CResource* resource = load(typeCode, context, file);
     file->drop();
+    // Only scene files: other kinds may fail for a while (no audio driver yet) and load later.
+    if (!resource && typeCode == TypeCodeSceneNode) m_failed.insert(key);
     return handOut(resource);
 }
 
@@ -178,6 +182,7 @@ void CContentManager::releaseAll() {
     // Take the entries out first: a resource released here may call back into the cache.
     std::map<u32, ContentNameMap> cache;
     cache.swap(m_cache);
+    m_failed.clear();
     for (auto& type : cache)
         for (auto& entry : type.second) entry.second->drop();
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <map>
+#include <set>
+#include <utility>
 
 #include "engine/content/IContentManager.h"
 #include "engine/content/IContentProcessor.h"
@@ -23,6 +25,8 @@ public:
     void setCacheEnabled(bool enabled) override { m_cacheEnabled = enabled; }
     bool isCacheEnabled() const override { return m_cacheEnabled; }
     CResource* getContent(u32 typeCode, IReadableFile* file) override;
+    // A scene file that opened but failed to load is remembered: asked for again it gives none
+    // at once, its errors logged only the first time.
     CResource* getContentByPath(u32 typeCode, const stringc& path, bool relative) override;
     CResource* findContent(u32 typeCode, const CCreationContext& context) const override;
     [[nodiscard]] bool saveContent(u32 typeCode, CResource* resource, const stringc& fileName,
@@ -32,6 +36,7 @@ public:
     void unregisterContent(CResource* resource) override;
     void freeUnreferenced() override;
     void releaseAll() override;
+    void forgetFailedLoads() override { m_failed.clear(); }
     void pushPath(const stringc& path) override;
     void popPath() override;
     stringc getAbsolutePath(const stringc& path) const override;
@@ -55,6 +60,9 @@ private:
     CContentProcessorsManager* m_processors;
     array<stringc> m_paths;
     std::map<u32, ContentNameMap> m_cache;
+    // The scene files that opened but failed to load, by type code and name id: not read (nor
+    // logged) again until the cache is released or the failures are forgotten.
+    std::set<std::pair<u32, s32>> m_failed;
 };
 
 }  // namespace oskel

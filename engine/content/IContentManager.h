@@ -25,6 +25,9 @@ public:
     virtual void unregisterContent(CResource* resource) = 0;
     virtual void freeUnreferenced() = 0;
     virtual void releaseAll() = 0;
+    // Files that failed to load are read again when next asked for (new node classes may make
+    // a scene file readable).
+    virtual void forgetFailedLoads() {}
     virtual void pushPath(const stringc& path) = 0;
     virtual void popPath() = 0;
     virtual stringc getAbsolutePath(const stringc& path) const = 0;

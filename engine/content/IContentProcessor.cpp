@@ -34,7 +34,11 @@ CResource* CContentProcessor::load(IContentManager* manager, IReadableFile* file
     CResource* resource = m_read(reader.get(), context);
     if (manager) manager->popPath();
     reader = nullptr;
-    CLogger::instance().logHint(m_message, file->getFileName().c_str(), LogInformation);
+    if (resource)
+        CLogger::instance().logHint(m_message, file->getFileName().c_str(), LogInformation);
+    else
+        CLogger::instance().logHint("Content file not loaded", file->getFileName().c_str(),
+                                    LogError);
     return resource;
 }
 

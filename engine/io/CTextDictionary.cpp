@@ -142,16 +142,28 @@ bool CTextDictionary::load(CXmlReader* reader) {
         return false;
     }
     bool complete = true;
+    bool rooted = false;
     while (reader->read()) {
-        if (reader->getNodeType() != XmlNodeElement || reader->isEmptyElement()) continue;
+        if (reader->getNodeType() != XmlNodeElement) continue;
         const stringw& name = reader->getNodeName();
+        const bool root = name == L"Dictionary" || name == L"texts";
+        rooted = rooted || root;
+        if (!root || reader->isEmptyElement()) continue;
         if (name == L"Dictionary") {
             complete = loadDictionaryForm(*reader) && complete;
-        } else if (name == L"texts") {
+        } else {
             complete = loadTextsForm(*reader) && complete;
         }
     }
-    if (!complete) CLogger::instance().log("Dictionary file ends before the end of its root", LogError);
+    // A file of other bytes holds no dictionary: every text would show as its key.
+    if (!rooted) {
+        CLogger::instance().logHint("Dictionary file holds no dictionary root",
+                                    reader->getFileName().c_str(), LogError);
+        return false;
+    }
+    if (!complete)
+        CLogger::instance().logHint("Dictionary file ends before the end of its root",
+                                    reader->getFileName().c_str(), LogError);
     return complete;
 }
 

@@ -7,6 +7,7 @@
 #include "engine/core/event/VirtualKeys.h"
 #include "engine/nodes/NodeResources.h"
 #include "engine/nodes/TextNode.h"
+#include "engine/video/render2d/CFont.h"
 #include "engine/properties/CPropertySet.h"
 #include "engine/scene/SceneManager.h"
 
@@ -125,8 +126,13 @@ void EditNode::setInputMask(const stringc& mask) {
 }
 
 bool EditNode::isCharAllowed(wchar_t character) const {
-    if (m_mask.empty()) return true;
     const u32 c = static_cast<u32>(character);
+    // A character the text's font has no glyph for would be kept but never shown.
+    // Line breaks and tabs lay the text out as blanks.
+    const bool layout = isLineBreak(character) || c == KeyCharTab;
+    if (!layout && m_textChild && m_textChild->getFont() && !m_textChild->getFont()->hasGlyph(c))
+        return false;
+    if (m_mask.empty()) return true;
     if ((m_allowed & CharClassLineBreak) && isLineBreak(character)) return true;
     if ((m_allowed & CharClassTab) && c == KeyCharTab) return true;
     if ((m_allowed & CharClassDigit) && isDecimalDigitChar(c)) return true;

@@ -52,6 +52,8 @@ public:
     // blanks, "R" line breaks, "T" tabs. An empty mask allows every character.
     void setInputMask(const stringc& mask);
     const stringc& getInputMask() const { return m_mask; }
+    // Whether typing the character is taken: the mask allows it and the text's font can draw it
+    // (a line break or a tab needs none).
     bool isCharAllowed(wchar_t character) const;
 
     // The clock of the input guard (not owned; the system's monotonic clock unless a test hands

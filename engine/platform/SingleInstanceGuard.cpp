@@ -79,10 +79,13 @@ std::vector<std::string> CSingleInstanceGuard::defaultPlaces() {
         places.emplace_back(own);
         return places;
     }
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime && runtime[0] == '/') places.emplace_back(runtime);
+    // The data home first, whatever the runtime folder: two starts of one user on one data home
+    // (one with a runtime folder, one without) must find the same guard, or both would play
+    // on the same profiles.
     const stringc data = getUserDataHome();
     if (!data.empty()) places.emplace_back(data.c_str());
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime && runtime[0] == '/') places.emplace_back(runtime);
     return places;
 }
 

@@ -14,9 +14,11 @@ namespace oskel::platform {
 // instance.
 //
 // Where the folder goes: $OSKEL_INSTANCE_DIR when it is set (tests give each run a place of its
-// own), else $XDG_RUNTIME_DIR, else the user data home ($XDG_DATA_HOME or ~/.local/share). A
-// guard folder there that is not the user's own (another user's, a link, or open to others) is
-// passed over for the next place: a name held by someone else never stops the game.
+// own), else the user data home ($XDG_DATA_HOME or ~/.local/share), which holds the profiles,
+// so that the guard is one per user and data folder whatever the runtime folder; else
+// $XDG_RUNTIME_DIR. A guard folder there that is not the user's own (another user's, a link, or
+// open to others) is passed over for the next place: a name held by someone else never stops
+// the game.
 class CSingleInstanceGuard {
 public:
     explicit CSingleInstanceGuard(const char* name);

@@ -49,6 +49,9 @@ public:
     // The file system and the engine settings the files and their key come from. Without a file
     // system there are no profile files.
     void setServices(CFileSystem* fileSystem, CPropertySet* engineSettings);
+    // Whether the profiles go to files at all: without a file system (a test's manager) they are
+    // kept in memory, and a save has nothing to report.
+    bool hasStorage() const { return m_fileSystem != nullptr; }
 
     CProfile* getCommonDefaults() const { return m_commonDefaults.get(); }
     CProfile* getNewProfileDefaults() const { return m_newProfileDefaults.get(); }

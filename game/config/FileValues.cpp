@@ -33,6 +33,15 @@ std::string attributeName(const CXmlReader* reader, const wchar_t* name) {
     return text;
 }
 
+// Whether an attribute's text starts as a number does: the reader takes other text as 0.
+bool looksLikeNumber(const stringw& text) {
+    u32 i = 0;
+    while (i < text.size() && (text[i] == L' ' || text[i] == L'\t')) ++i;
+    if (i < text.size() && (text[i] == L'-' || text[i] == L'+')) ++i;
+    if (i < text.size() && text[i] == L'.') ++i;
+    return i < text.size() && text[i] >= L'0' && text[i] <= L'9';
+}
+
 }  // namespace
 
 FileValues::FileValues(const CXmlReader* reader) {
@@ -88,6 +97,78 @@ f32 FileValues::floatAttribute(const CXmlReader* reader, const wchar_t* name, SF
     if (!reader || reader->getAttributeValue(name).empty()) return fallback;
     return check(attributeName(reader, name).c_str(),
                  reader->getAttributeValueAsFloat(name, fallback), range, fallback);
+}
+
+void FileValues::damaged(const char* element, const stringc& detail) const {
+    stringc hint = m_file.empty() ? stringc("(no file name)") : m_file;
+    hint += ": ";
+    hint += element ? element : "";
+    hint += " ";
+    hint += detail;
+    CLogger::instance().logHint("Value that decides the game is damaged: the file is refused",
+                                hint.c_str(), LogError);
+}
+
+bool FileValues::requireIntAttribute(const CXmlReader* reader, const wchar_t* name,
+                                     SIntBounds range, s32& member, bool optional) const {
+    if (!reader) return false;
+    const stringw& text = reader->getAttributeValue(name);
+    const std::string element = attributeName(reader, name);
+    if (text.empty()) {
+        if (optional) return true;
+        damaged(element.c_str(), "is missing");
+        return false;
+    }
+    const s32 value = reader->getAttributeValueAsInt(name, 0);
+    if (!looksLikeNumber(text) || value < range.min || value > range.max) {
+        damaged(element.c_str(), stringc(toUtf8(text.c_str()).c_str()));
+        return false;
+    }
+    member = value;
+    return true;
+}
+
+bool FileValues::requireFloatAttribute(const CXmlReader* reader, const wchar_t* name,
+                                       SFloatBounds range, f32& member, bool optional) const {
+    if (!reader) return false;
+    const stringw& text = reader->getAttributeValue(name);
+    const std::string element = attributeName(reader, name);
+    if (text.empty()) {
+        if (optional) return true;
+        damaged(element.c_str(), "is missing");
+        return false;
+    }
+    const f32 value = reader->getAttributeValueAsFloat(name, 0.0f);
+    if (!looksLikeNumber(text) || !inside(value, range)) {
+        damaged(element.c_str(), stringc(toUtf8(text.c_str()).c_str()));
+        return false;
+    }
+    member = value;
+    return true;
+}
+
+bool FileValues::requireInt(const CPropertySet& set, const char* key, s32& member,
+                            SIntBounds range) const {
+    if (!hasKey(set, key)) return true;
+    const s32 value = unboxPropertyInt(set.getProperty(key).get());
+    if (value < range.min || value > range.max) {
+        damaged(key, decimalText(value));
+        return false;
+    }
+    member = value;
+    return true;
+}
+
+bool FileValues::requireFloat(const CPropertySet& set, const char* key, f32& member,
+                              SFloatBounds range) const {
+    if (!hasKey(set, key)) return true;
+    const f32 value = unboxPropertyFloat(set.getProperty(key).get());
+    if (!inside(value, range)) {
+        damaged(key, floatText(value));
+        return false;
+    }
+    member = value;
+    return true;
 }
 
 bool hasKey(const CPropertySet& set, const char* key) { return set.getPropertyIndex(key) >= 0; }

@@ -87,6 +87,23 @@ public:
     void readPair(const oskel::CPropertySet& set, const char* key, oskel::f32& first,
                   oskel::f32& second, SFloatBounds range) const;
 
+    // The numbers whose default would decide the game: a goal met at once, something given as
+    // owned, a bonus out of reach. Such a number that is missing (unless optional), is no number
+    // or lies outside its range makes the file damaged: false, with the error that names the
+    // file, the element and what it holds; the member is left as it was.
+    bool requireIntAttribute(const oskel::CXmlReader* reader, const wchar_t* name,
+                             SIntBounds range, oskel::s32& member, bool optional = false) const;
+    bool requireFloatAttribute(const oskel::CXmlReader* reader, const wchar_t* name,
+                               SFloatBounds range, oskel::f32& member,
+                               bool optional = false) const;
+    // A key of a property set: a missing key leaves the member (true).
+    bool requireInt(const oskel::CPropertySet& set, const char* key, oskel::s32& member,
+                    SIntBounds range) const;
+    bool requireFloat(const oskel::CPropertySet& set, const char* key, oskel::f32& member,
+                      SFloatBounds range) const;
+    // The error of damage a reader finds itself: the file, then what is damaged.
+    void damaged(const char* element, const oskel::stringc& detail) const;
+
 private:
     void warn(const char* element, const oskel::stringc& value,
               const oskel::stringc& fallback) const;

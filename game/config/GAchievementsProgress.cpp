@@ -77,12 +77,12 @@ stringc GAchievementsProgress::toText() const {
     return joinIntList(values);
 }
 
-void GAchievementsProgress::save() const {
+bool GAchievementsProgress::save() const {
     CProfile* profile = CProfileManager::instance().getActiveProfile();
-    if (!profile) return;
+    if (!profile) return false;
     profile->setString(ProfileKeyAchievementsProgress, toText());
     // A profile file that cannot be written is reported by the profile manager.
-    static_cast<void>(profile->save());
+    return profile->save();
 }
 
 stringc GAchievementsProgress::getIconPath(u32 i) const {

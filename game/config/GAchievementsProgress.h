@@ -54,7 +54,8 @@ public:
     oskel::stringc toText() const;
     // Writes the text into the active profile's "AchievementsProgress" and saves the profile;
     // without an active profile nothing is stored.
-    void save() const;
+    // False when the profile could not be written (the profile manager logs why).
+    bool save() const;
 
     // The icon of achievement i ("scenes/images/Achievements/Icon<n>.png", n = i + 1) and the
     // dictionary references of its name and its descriptions before and after earning it

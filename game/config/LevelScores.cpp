@@ -12,15 +12,32 @@ using config::narrowAttribute;
 
 bool LevelScores::load(CXmlReader* reader) {
     m_scores.clear();
+    m_damaged.clear();
+    m_file = stringc();
     if (!reader) return false;
+    m_file = reader->getFileName();
     const config::FileValues values(reader);
+    bool whole = true;
     while (reader->read()) {
-        if (isElementEnd(reader, L"LevelScores")) return true;
+        if (isElementEnd(reader, L"LevelScores")) return whole;
         if (!isElement(reader, L"Level")) continue;
-        SLevelScore& score = m_scores[narrowAttribute(reader, L"Name")];
+        const stringc name = narrowAttribute(reader, L"Name");
+        SLevelScore score;
         score.Score = values.intAttribute(reader, L"Score", config::ScoreBounds, 0);
-        score.ExpertScore = values.intAttribute(reader, L"ExpertScore", config::ScoreBounds, 0);
-        score.Time = values.intAttribute(reader, L"Time", config::SecondBounds, 0);
+        score.ExpertScore = 0;
+        score.Time = 0;
+        bool entryWhole = values.requireIntAttribute(reader, L"ExpertScore", config::ScoreBounds,
+                                                     score.ExpertScore, true);
+        entryWhole &=
+            values.requireIntAttribute(reader, L"Time", config::SecondBounds, score.Time, true);
+        if (!entryWhole) {
+            m_scores.erase(name);
+            m_damaged.insert(name);
+            whole = false;
+            continue;
+        }
+        m_damaged.erase(name);
+        m_scores[name] = score;
     }
     return false;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 
 #include "engine/core/OskelTypes.h"
 #include "game/config/IConfigurationTable.h"
@@ -18,8 +19,11 @@ struct SLevelScore {
 class LevelScores : public virtual oskel::IReferenceCounted, public IConfigurationTable {
 public:
     // Empties the table, then reads every "Level" element (attributes "Name", "Score",
-    // "ExpertScore", "Time"; a missing number reads 0; a later element of the same name
-    // overwrites) up to the end of "LevelScores" (true) or of the file (false).
+    // "ExpertScore", "Time"; a later element of the same name overwrites) up to the end of
+    // "LevelScores" (true) or of the file (false). A missing number reads 0; a damaged "Score"
+    // reads 0 with the range rule's warning; a damaged "ExpertScore" or "Time" (no number, or
+    // outside its range) would put the expert bonus out of reach, so the level's entry is left
+    // out and marked damaged, with the error naming the file, and the file is damaged (false).
     bool load(oskel::CXmlReader* reader);
     bool read(oskel::CXmlReader* reader) override { return load(reader); }
 
@@ -29,9 +33,15 @@ public:
     // The entry of the name, or none (nothing is added).
     const SLevelScore* find(const oskel::stringc& name) const;
     oskel::u32 size() const { return static_cast<oskel::u32>(m_scores.size()); }
+    // Whether the last load found the entry of the name damaged: the level is not played.
+    bool isDamaged(const oskel::stringc& name) const { return m_damaged.count(name) != 0; }
+    // The file the last load read.
+    const oskel::stringc& getFile() const { return m_file; }
 
 private:
     std::map<oskel::stringc, SLevelScore> m_scores;
+    std::set<oskel::stringc> m_damaged;
+    oskel::stringc m_file;
 };
 
 }  // namespace brasquel

@@ -1,6 +1,7 @@
 #include "game/level/model/GLevelObjective.h"
 
 #include <cmath>
+#include <string>
 
 #include "engine/core/StringUtils.h"
 #include "engine/io/CTextDictionary.h"
@@ -45,12 +46,26 @@ constexpr config::SIntBounds kActionBounds{LevelHistoryBuilt, LevelHistoryCleane
 constexpr config::SFloatBounds kMinIncomeBonusBounds{LevelObjectiveNoMinIncomeBonus,
                                                      config::PercentBounds.max};
 
-s32 countAttribute(const CXmlReader* reader, const wchar_t* name) {
-    return config::FileValues(reader).intAttribute(reader, name, config::CountBounds, 0);
+// Every number of a goal decides it: its default would meet the goal at once or count what the
+// level does not ask for, so a damaged one refuses the file.
+bool readCount(const CXmlReader* reader, const wchar_t* name, s32& member, bool optional = false) {
+    return config::FileValues(reader).requireIntAttribute(reader, name, config::CountBounds, member,
+                                                          optional);
 }
 
-f32 amountAttribute(const CXmlReader* reader, const wchar_t* name) {
-    return config::FileValues(reader).floatAttribute(reader, name, config::AmountBounds, 0.0f);
+bool readAmount(const CXmlReader* reader, const wchar_t* name, f32& member) {
+    return config::FileValues(reader).requireFloatAttribute(reader, name, config::AmountBounds,
+                                                            member);
+}
+
+// A list of types the goal needs to mean something: an empty one makes a goal met from the start.
+bool requireTypes(const CXmlReader* reader, const array<CNameId>& types, const char* what) {
+    if (!types.empty()) return true;
+    std::string element = toUtf8(reader->getNodeName().c_str());
+    element += " ";
+    element += toUtf8(reader->getAttributeValue(L"Type").c_str());
+    config::FileValues(reader).damaged(element.c_str(), what);
+    return false;
 }
 
 // A money amount rounded as the player sees it, kept inside the int range.
@@ -148,9 +163,9 @@ stringw GLevelObjectiveMoney::getInfoText(const CTextDictionary*, bool) const { 
 stringw GLevelObjectiveMoney::getHintText() const {
     return stringw(L"%GamePlay_CompleteHintMoney%");
 }
-void GLevelObjectiveMoney::read(CXmlReader* reader) {
-    Value = amountAttribute(reader, L"Value");
+bool GLevelObjectiveMoney::read(CXmlReader* reader) {
     InfoStr = reader->getAttributeValue(L"InfoStr");
+    return readAmount(reader, L"Value", Value);
 }
 
 // Income.
@@ -169,7 +184,7 @@ stringw GLevelObjectiveIncome::getInfoText(const CTextDictionary* dictionary, bo
 stringw GLevelObjectiveIncome::getHintText() const {
     return stringw(L"%GamePlay_CompleteHintIncome%");
 }
-void GLevelObjectiveIncome::read(CXmlReader* reader) { Value = amountAttribute(reader, L"Value"); }
+bool GLevelObjectiveIncome::read(CXmlReader* reader) { return readAmount(reader, L"Value", Value); }
 
 // Workers: every worker the player has had, busy or not.
 s32 GLevelObjectiveWorkers::current(const GGameLevelScene& level) const {
@@ -188,7 +203,7 @@ stringw GLevelObjectiveWorkers::getInfoText(const CTextDictionary* dictionary, b
 stringw GLevelObjectiveWorkers::getHintText() const {
     return stringw(L"%GamePlay_CompleteHintWorkers%");
 }
-void GLevelObjectiveWorkers::read(CXmlReader* reader) { Value = countAttribute(reader, L"Value"); }
+bool GLevelObjectiveWorkers::read(CXmlReader* reader) { return readCount(reader, L"Value", Value); }
 
 // Guests of the working lots.
 s32 GLevelObjectiveGuestsCount::current(const GGameLevelScene& level) const {
@@ -207,53 +222,71 @@ stringw GLevelObjectiveGuestsCount::getInfoText(const CTextDictionary* dictionar
 stringw GLevelObjectiveGuestsCount::getHintText() const {
     return stringw(L"%GamePlay_CompleteHintGuests%");
 }
-void GLevelObjectiveGuestsCount::read(CXmlReader* reader) {
-    Value = countAttribute(reader, L"Value");
+bool GLevelObjectiveGuestsCount::read(CXmlReader* reader) {
+    return readCount(reader, L"Value", Value);
 }
 
 stringw GLevelObjectiveWithInfo::getInfoText(const CTextDictionary*, bool) const { return InfoStr; }
 
-void GLevelObjectiveHaveTypedBuildingsCount::read(CXmlReader* reader) {
+bool GLevelObjectiveHaveTypedBuildingsCount::read(CXmlReader* reader) {
     BuildingTypes = nameListAttribute(reader, L"BuildingTypes");
     PlaceNames = nameListAttribute(reader, L"PlaceNames");
     InfoStr = reader->getAttributeValue(L"InfoStr");
-    Value = countAttribute(reader, L"Value");
-    MinIncomeBonus = config::FileValues(reader).floatAttribute(
-        reader, L"MinIncomeBonus", kMinIncomeBonusBounds, LevelObjectiveNoMinIncomeBonus);
-    MinServedGuests = countAttribute(reader, L"MinServedGuests");
     MustOwn = reader->getAttributeValue(L"MustOwn") == stringw(L"true");
+    // The two filters may be left out; a damaged one would count lots the goal does not ask for.
+    MinIncomeBonus = LevelObjectiveNoMinIncomeBonus;
+    MinServedGuests = 0;
+    bool whole = readCount(reader, L"Value", Value);
+    whole &= config::FileValues(reader).requireFloatAttribute(reader, L"MinIncomeBonus",
+                                                              kMinIncomeBonusBounds, MinIncomeBonus,
+                                                              true);
+    whole &= readCount(reader, L"MinServedGuests", MinServedGuests, true);
+    return whole;
 }
 
-void GLevelObjectiveHaveEachTypeBuildingsCount::read(CXmlReader* reader) {
+bool GLevelObjectiveHaveEachTypeBuildingsCount::read(CXmlReader* reader) {
     BuildingTypes = nameListAttribute(reader, L"BuildingTypes");
     InfoStr = reader->getAttributeValue(L"InfoStr");
-    Value = countAttribute(reader, L"Value");
     MustOwn = reader->getAttributeValue(L"MustOwn") == stringw(L"true");
+    bool whole = readCount(reader, L"Value", Value);
+    whole &= requireTypes(reader, BuildingTypes, "BuildingTypes is empty");
+    return whole;
 }
 
-void GLevelObjectiveTypedHistoryActionsCount::read(CXmlReader* reader) {
+bool GLevelObjectiveTypedHistoryActionsCount::read(CXmlReader* reader) {
     BuildingTypes = nameListAttribute(reader, L"BuildingTypes");
     PlaceNames = nameListAttribute(reader, L"PlaceNames");
     InfoStr = reader->getAttributeValue(L"InfoStr");
-    Value = countAttribute(reader, L"Value");
-    Action = config::FileValues(reader).intAttribute(reader, L"Action", kActionBounds, 0);
+    bool whole = readCount(reader, L"Value", Value);
+    // Another action would count deeds the goal does not ask for.
+    whole &= config::FileValues(reader).requireIntAttribute(reader, L"Action", kActionBounds,
+                                                            Action);
+    return whole;
 }
 
-void GLevelObjectiveHaveConcurrentFeatures::read(CXmlReader* reader) {
+bool GLevelObjectiveHaveConcurrentFeatures::read(CXmlReader* reader) {
     BuildingTypes = nameListAttribute(reader, L"BuildingTypes");
     // Indices beyond the int range are kept at its ends (parseIntList clamps); an index no type
-    // can have is read as the first feature's.
+    // can have would ask for another feature than the goal's.
     FeatureIndices = parseIntList(reader->getAttributeValue(L"FeatureIndices"));
     const config::FileValues values(reader);
-    for (u32 i = 0; i < FeatureIndices.size(); ++i)
-        FeatureIndices[i] = values.check("Objective FeatureIndices", FeatureIndices[i],
-                                         config::FeatureIndexBounds, 0);
+    bool whole = true;
+    for (u32 i = 0; i < FeatureIndices.size(); ++i) {
+        if (FeatureIndices[i] >= config::FeatureIndexBounds.min &&
+            FeatureIndices[i] <= config::FeatureIndexBounds.max)
+            continue;
+        values.damaged("Objective FeatureIndices", decimalText(FeatureIndices[i]));
+        FeatureIndices[i] = 0;  // never an index past a type's features, played or not
+        whole = false;
+    }
     InfoStr = reader->getAttributeValue(L"InfoStr");
     // Pairs: the longer list is cut to the shorter one's length.
     const u32 pairs =
         BuildingTypes.size() < FeatureIndices.size() ? BuildingTypes.size() : FeatureIndices.size();
     BuildingTypes.set_used(pairs);
     FeatureIndices.set_used(pairs);
+    whole &= requireTypes(reader, BuildingTypes, "has no pair of type and feature");
+    return whole;
 }
 
 // Typed lots.
@@ -378,16 +411,30 @@ void GLevelObjectiveList::append(GLevelObjective* objective) {
 bool GLevelObjectiveList::read(CXmlReader* reader) {
     m_objectives.clear();
     if (!reader) return false;
-    if (isElement(reader, L"Objectives") && reader->isEmptyElement()) return true;
-    while (reader->read()) {
-        if (isElementEnd(reader, L"Objectives")) return true;
-        if (!isElement(reader, L"Objective")) continue;
-        GLevelObjective* objective = createLevelObjective(reader->getAttributeValue(L"Type"));
-        if (!objective) continue;
-        objective->read(reader);
-        m_objectives.push_back(CRefPtr<GLevelObjective>::fromRaw(objective));
+    const config::FileValues values(reader);
+    bool whole = true;
+    if (!(isElement(reader, L"Objectives") && reader->isEmptyElement())) {
+        bool ended = false;
+        while (!ended && reader->read()) {
+            if (isElementEnd(reader, L"Objectives")) ended = true;
+            if (!isElement(reader, L"Objective")) continue;
+            const stringw type = reader->getAttributeValue(L"Type");
+            GLevelObjective* objective = createLevelObjective(type);
+            if (!objective) {
+                // Left out, the level would be won without the goal the file meant.
+                stringc detail("\"");
+                detail += toUtf8(type.c_str()).c_str();
+                detail += "\" is of no known type";
+                values.damaged("Objective Type", detail);
+                whole = false;
+                continue;
+            }
+            whole &= objective->read(reader);
+            m_objectives.push_back(CRefPtr<GLevelObjective>::fromRaw(objective));
+        }
+        if (!ended) return false;
     }
-    return false;
+    return whole;
 }
 
 void GLevelObjectiveList::resetAll() {

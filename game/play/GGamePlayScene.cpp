@@ -220,13 +220,18 @@ bool GGamePlayScene::onNodeUnfocused(CEvent* event) {
 
 namespace {
 
-// A level file the reader found damaged: the level is not played.
+// A level file the reader found damaged: the level is not played. A file that is whole but
+// holds a damaged value (named on the line before) has no root given.
 bool refuseDamagedLevelFile(const stringc& folder, const char* file, const char* root) {
     std::string hint = folder.c_str();
     hint += file;
-    hint += ": it ends before the end of its \"";
-    hint += root;
-    hint += "\" element";
+    if (root) {
+        hint += ": it ends before the end of its \"";
+        hint += root;
+        hint += "\" element";
+    } else {
+        hint += ": a value that decides the level is damaged";
+    }
     CLogger::instance().logHint("Level file is damaged: the level is not played", hint.c_str(),
                                 LogError);
     return false;
@@ -256,8 +261,20 @@ bool GGamePlayScene::loadLevel(const stringc& folder, SceneNode* level) {
     reader->drop();
     if (!configurationWhole)
         return refuseDamagedLevelFile(folder, "LevelConfiguration.xml", "Level");
+    if (configuration->isDamaged())
+        return refuseDamagedLevelFile(folder, "LevelConfiguration.xml", nullptr);
 
     if (LevelScores* scores = s->getLevelScores()) {
+        // A damaged entry would put the expert bonus out of reach.
+        if (scores->isDamaged(configuration->getScoresKey())) {
+            std::string hint = scores->getFile().c_str();
+            hint += ": the entry of ";
+            hint += configuration->getScoresKey().c_str();
+            hint += " is damaged";
+            CLogger::instance().logHint("Level file is damaged: the level is not played",
+                                        hint.c_str(), LogError);
+            return false;
+        }
         const SLevelScore& entry = scores->get(configuration->getScoresKey());
         configuration->Score = entry.Score;
         configuration->ExpertScore = entry.ExpertScore;
@@ -270,6 +287,14 @@ bool GGamePlayScene::loadLevel(const stringc& folder, SceneNode* level) {
         const bool pathsWhole = paths->read(pathReader);
         pathReader->drop();
         if (!pathsWhole) return refuseDamagedLevelFile(folder, GLevelPaths::LevelFile, "LevelPaths");
+    }
+
+    // A level scene whose lots are lost (a damaged scene file) can still be shown, but the
+    // player must be able to tell why nothing can be built.
+    if (levelScene->getBuildings().empty()) {
+        const std::string path =
+            std::string(folder.c_str()) + GLoadingLevelScene::LevelSceneFile;
+        CLogger::instance().logHint("Level scene has no lots", path.c_str(), LogWarning);
     }
 
     // The old level's tutorial lets go of the old level before the new one takes its place.
@@ -810,6 +835,15 @@ BaseNode* GGamePlayScene::page(s32 tab) const {
 
 CRefPtr<SceneNode> GGamePlayScene::loadScene(const char* path, s32 typeId) {
     return loadSceneOfType(path, typeId);
+}
+
+bool GGamePlayScene::tellPlayer(const stringw& body) { return showNotice(body) != nullptr; }
+
+bool GGamePlayScene::onMessageBoxResult(CEvent* event) {
+    GBaseSceneNode::onMessageBoxResult(event);
+    if (!m_end->isTellingSaveFailure()) return false;
+    m_end->continueAfterSaveFailure();
+    return true;
 }
 
 bool GGamePlayScene::switchToScene(SceneNode* scene) {

@@ -90,6 +90,8 @@ public:
     // goes no further; other input goes on to the children.
     bool routeToChildren(oskel::u32 mode, oskel::CEvent* event) override;
     bool onNodePressed(oskel::CEvent* event) override;
+    // The box of a failed save at the level's end is closed: the level's end goes on.
+    bool onMessageBoxResult(oskel::CEvent* event) override;
     bool onListItemPressed(oskel::CEvent* event) override;
     bool onListItemHovered(oskel::CEvent* event) override;
     bool onNodeHovered(oskel::CEvent* event) override;
@@ -190,6 +192,7 @@ private:
     oskel::BaseNode* page(oskel::s32 tab) const override;
     oskel::CRefPtr<oskel::SceneNode> loadScene(const char* path, oskel::s32 typeId) override;
     bool switchToScene(oskel::SceneNode* scene) override;
+    bool tellPlayer(const oskel::stringw& body) override;
     void stopLevelMusic() override;
     void showPage(oskel::s32 tab) override;
     void refreshBuildingTab() override;

@@ -1,3 +1,6 @@
+#include <string>
+
+#include "engine/core/CLogger.h"
 #include "engine/io/CFileSystem.h"
 #include "engine/io/CXmlReader.h"
 #include "engine/nodes/TabSceneNode.h"
@@ -41,8 +44,12 @@ void GGamePlayScene::setUpTutorial(const stringc& folder) {
     SceneManager* menus = services->getSceneManager();
     auto controller = CRefPtr<GTutorialController>::fromRaw(new GTutorialController(
         m_internalScene, menus ? menus->getTemplateCollection() : nullptr, getContentManager()));
-    // A file cut short still runs the steps read so far.
-    static_cast<void>(controller->load(reader, m_levelScene.get()));
+    // A file cut short still runs the steps read so far; it is named in the log.
+    if (!controller->load(reader, m_levelScene.get())) {
+        const std::string path = std::string((folder + stringc(TutorialFile)).c_str());
+        CLogger::instance().logHint("Tutorial not read whole, the steps read before are kept",
+                                    path.c_str(), LogError);
+    }
     reader->drop();
     if (!showTutorial) controller->disableTutorialSteps();
     if (!showTips) controller->disableTips();

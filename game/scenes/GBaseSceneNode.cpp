@@ -7,6 +7,8 @@
 #include "engine/core/event/DeviceEvents.h"
 #include "engine/core/event/VirtualKeys.h"
 #include "engine/scene/NodeEvents.h"
+#include "engine/scene/ControlNode.h"
+#include "game/scenes/GSceneSupport.h"
 #include "game/config/GNodeTypeIds.h"
 #include "game/config/GSoundCueIds.h"
 
@@ -114,6 +116,26 @@ bool GBaseSceneNode::onMessageBoxResult(CEvent* event) {
     CLogger::instance().logHint("Message box result", std::to_string(result).c_str(),
                                 LogInformation);
     return false;
+}
+
+SceneNode* GBaseSceneNode::showNotice(const stringw& body) {
+    array<stringw> captions;
+    captions.push_back(stringw(L"%Ok%"));
+    SceneNode* box = showMessageBox(scenes::stateId(MessageBoxTemplate), captions, stringw(), body);
+    if (!box) {
+        CLogger::instance().logHint("Unable to show the message box", MessageBoxTemplate,
+                                    LogWarning);
+        return nullptr;
+    }
+    // The buttons past the captions would stand there empty.
+    if (ControlNode* instance = box->getTemplateInstance()) {
+        const s32 buttonName = CNameId("Button").getId();
+        u32 seen = 0;
+        for (BaseNode* child : instance->getChildren())
+            if (child->getNameId() == buttonName && seen++ >= captions.size())
+                child->setVisible(false);
+    }
+    return box;
 }
 
 bool GBaseSceneNode::onSceneChangeStarted(CEvent* event) {

@@ -69,6 +69,13 @@ public:
     // Switches to the row's panel, loaded already, over the scene.
     bool switchToPanel(oskel::SceneNode* panel, scenestack::EPanelOver which);
 
+    // The message box template of the menus: a title, a body and two buttons.
+    static constexpr const char* MessageBoxTemplate = "MessageBox2Buttons";
+    // Tells the player what went wrong: a message box over this scene with the body's text and
+    // one "OK" button (the template's others hidden). The scene hears the press as a message
+    // box result. None (with a log line) when the box cannot show.
+    oskel::SceneNode* showNotice(const oskel::stringw& body);
+
     // The scene the switch event names as entered or left, or none for another event.
     static bool entersThis(const oskel::CEvent* event, const oskel::SceneNode* scene);
     static bool leavesThis(const oskel::CEvent* event, const oskel::SceneNode* scene);

@@ -97,7 +97,7 @@ bool GIntroScene::onNodePressed(CEvent* event) { return GBaseSceneNode::onNodePr
 
 bool GIntroScene::onUpdate(u32 periodMs) {
     GBaseSceneNode::onUpdate(periodMs);
-    if (m_switched) return true;
+    if (m_switched || m_gaveUp) return true;
     m_stepClock += static_cast<s32>(periodMs);
     if (m_stepClock > StepInterval) {
         m_stepClock = 0;
@@ -123,9 +123,27 @@ bool GIntroScene::onUpdate(u32 periodMs) {
                 return true;
             }
             m_switchFailureLogged = true;
+            if (++m_switchAttempts >= SwitchAttempts) giveUp();
         }
     }
     updateBar();
+    return true;
+}
+
+void GIntroScene::giveUp() {
+    m_gaveUp = true;
+    CLogger::instance().logHint("Main menu cannot be loaded: the game ends", NextSceneFile,
+                                LogError);
+    if (!showNotice(scenes::dictionaryText(DamagedFileText, stringw(NextSceneFile)))) endGame();
+}
+
+void GIntroScene::endGame() {
+    if (IGameServices* services = IGameServices::get()) services->closeDevice();
+}
+
+bool GIntroScene::onMessageBoxResult(CEvent* event) {
+    GBaseSceneNode::onMessageBoxResult(event);
+    if (m_gaveUp) endGame();
     return true;
 }
 
@@ -180,6 +198,8 @@ void GIntroScene::readTable(const char* path, IConfigurationTable* table) {
 
 void GIntroScene::registerNodeClasses() {
     if (IGameServices* services = IGameServices::get()) services->registerNodeClasses();
+    // A scene file asked for before its classes were known is read again.
+    if (IContentManager* content = getContentManager()) content->forgetFailedLoads();
 }
 
 void GIntroScene::loadSoundPack() {

@@ -31,6 +31,12 @@ public:
     static constexpr const char* NextSceneFile = "scenes/MainMenuScene.oscn";
     // A step runs when more than this much time has passed since the last one.
     static constexpr oskel::s32 StepInterval = 50;
+    // The switch to the main menu is tried at this many step times; when it never loads (its
+    // file is damaged: the content manager does not read it again), the player is told which
+    // file and the game ends once the box is closed.
+    static constexpr oskel::u32 SwitchAttempts = 10;
+    // The dictionary text of that box, with the file as its parameter.
+    static constexpr const char* DamagedFileText = "Damaged_GameFile";
     // The bar moves by this fraction of the whole per update.
     static constexpr oskel::f32 BarStepsToFill = 50.0f;
 
@@ -65,6 +71,7 @@ public:
     bool onSceneChangeStarted(oskel::CEvent* event) override;
     bool onSceneChangeFinished(oskel::CEvent* event) override;
     bool onNodePressed(oskel::CEvent* event) override;
+    bool onMessageBoxResult(oskel::CEvent* event) override;
     bool onUpdate(oskel::u32 periodMs) override;
 
     // The steps.
@@ -86,6 +93,8 @@ public:
     oskel::f32 getReachedProgress() const { return m_reachedProgress; }
     oskel::f32 getTotalWeight() const { return m_totalWeight; }
     bool hasSwitched() const { return m_switched; }
+    // The main menu never loaded: the player has been told, and the game ends.
+    bool hasGivenUp() const { return m_gaveUp; }
     oskel::u32 getKeptAtlasCount() const { return static_cast<oskel::u32>(m_atlases.size()); }
     oskel::u32 getKeptParticleCount() const { return static_cast<oskel::u32>(m_particles.size()); }
     oskel::BaseNode* getProgressBackground() const { return m_progressBackground; }
@@ -97,6 +106,9 @@ private:
     oskel::CRefPtr<oskel::BaseNode> loadTemplates(const char* path);
     void readTable(const char* path, IConfigurationTable* table);
     void updateBar();
+    // The main menu cannot be loaded: the box that names its file, then the end.
+    void giveUp();
+    void endGame();
 
     oskel::BaseNode* m_progressBackground = nullptr;
     oskel::BaseNode* m_progressBar = nullptr;
@@ -109,6 +121,8 @@ private:
     std::vector<oskel::CRefPtr<oskel::CResource>> m_particles;
     bool m_switched = false;
     bool m_switchFailureLogged = false;
+    oskel::u32 m_switchAttempts = 0;
+    bool m_gaveUp = false;
     bool m_finishLogged = false;
 };
 

@@ -151,7 +151,7 @@ void GLevelCompletedScene::prepare() {
         place(m_expertTime.node, 80.0f, 145.0f);
         place(m_time.node, 80.0f, 283.0f);
     }
-    setText(m_doneText, dictionaryText("LevelCompleted_Done", activePlayerName()));
+    setTextWithName(m_doneText, "LevelCompleted_Done", activePlayerName());
 }
 
 bool GLevelCompletedScene::onSceneChangeStarted(CEvent* event) {
@@ -294,7 +294,7 @@ void GMiniCompletedScene::prepare() {
     m_shownScore = 0.0f;
     m_finalScore = m_resultScore;
     showValues();
-    setText(m_doneText, dictionaryText("LevelCompleted_Done", activePlayerName()));
+    setTextWithName(m_doneText, "LevelCompleted_Done", activePlayerName());
 }
 
 bool GMiniCompletedScene::onSceneChangeStarted(CEvent* event) {

@@ -86,7 +86,7 @@ void GLevelObjectivesScene::fill() {
     if (m_welcomeText) {
         m_welcomeText->setVisible(levelIndex == 0);
         if (levelIndex == 0)
-            m_welcomeText->setText(dictionaryText("MainMenu_WelcomeTxt", activePlayerName()));
+            setTextWithName(m_welcomeText, "MainMenu_WelcomeTxt", activePlayerName());
     }
     setText(m_infoText, level->getLevelDescription());
     const s32 seconds = level->getLevelTimeLimit();

@@ -107,13 +107,13 @@ bool GLoadingLevelScene::onUpdate(u32 periodMs) {
             }
             break;
         case LoadLevel:
-            if (!loadLevelScene()) return goBackFromLoading();
+            if (!loadLevelScene()) return failLoading();
             m_targetProgress = 50.0f;
             m_loadStep = LoadIdentify;
             break;
         case LoadIdentify: {
             bool switched = false;
-            if (!identifyLevelScene(switched)) return goBackFromLoading();
+            if (!identifyLevelScene(switched)) return failLoading();
             if (switched) {
                 m_targetProgress = 100.0f;
                 m_loadStep = LoadIdle;
@@ -124,17 +124,36 @@ bool GLoadingLevelScene::onUpdate(u32 periodMs) {
             break;
         }
         case LoadPlayScreen:
-            if (!loadGamePlayScene()) return goBackFromLoading();
+            if (!loadGamePlayScene()) return failLoading();
             m_targetProgress = 80.0f;
             m_loadStep = LoadStart;
             break;
         case LoadStart:
-            if (!startLevel()) return goBackFromLoading();
+            if (!startLevel()) return failLoading();
             break;
         default:
             break;
     }
     updateProgressBar();
+    return true;
+}
+
+bool GLoadingLevelScene::failLoading() {
+    m_loadStep = LoadIdle;
+    // A level that silently does not open reads as a crash: the player is told first.
+    if (showNotice(scenes::dictionaryText(DamagedLevelText, stringw()))) {
+        m_tellingFailure = true;
+        return false;
+    }
+    return goBackFromLoading();
+}
+
+bool GLoadingLevelScene::onMessageBoxResult(CEvent* event) {
+    GBaseSceneNode::onMessageBoxResult(event);
+    if (!m_tellingFailure) return false;
+    m_tellingFailure = false;
+    CRefPtr<BaseNode> self(this);  // the going back lets go of this scene
+    goBackFromLoading();
     return true;
 }
 

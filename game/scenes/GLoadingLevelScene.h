@@ -28,6 +28,8 @@ public:
     static constexpr const char* GamePlayFile = "scenes/GamePlayScene.oscn";
     // The wait before loading starts, counted from the end of the entry.
     static constexpr oskel::u32 StartDelayMs = 500;
+    // The dictionary text of the box that tells the player the level cannot be played.
+    static constexpr const char* DamagedLevelText = "Damaged_LevelFiles";
     // The sound group stopped on entry (the level's own sounds).
     static constexpr oskel::u32 LevelSoundGroup = 2;
 
@@ -49,9 +51,13 @@ public:
     void onLoaded() override;
 
     bool onSceneChangeStarted(oskel::CEvent* event) override;
-    // One step of the loading machine after the base's time keeping; false when a step failed
-    // and the scene went back.
+    // One step of the loading machine after the base's time keeping; false when a step failed:
+    // the player is told in a message box that the level's files are damaged, and the scene
+    // goes back when the box is closed (at once when it cannot show).
     bool onUpdate(oskel::u32 periodMs) override;
+    bool onMessageBoxResult(oskel::CEvent* event) override;
+    // A step failed and the box that says so is open.
+    bool isTellingFailure() const { return m_tellingFailure; }
 
     // The level folder's name below "levels/"; set by the scene that opens this one.
     const oskel::stringc& getLevelName() const { return m_levelName; }
@@ -76,6 +82,7 @@ private:
     bool loadGamePlayScene();
     bool startLevel();
     bool goBackFromLoading();
+    bool failLoading();
 
     oskel::stringc m_levelName;
     oskel::BaseNode* m_progressBg = nullptr;
@@ -86,6 +93,7 @@ private:
     oskel::s32 m_loadStep = LoadIdle;
     oskel::CRefPtr<oskel::SceneNode> m_levelScene;
     oskel::CRefPtr<oskel::SceneNode> m_gamePlayScene;
+    bool m_tellingFailure = false;
 };
 
 // The node as a loading scene when it is a kind of one, else none.

@@ -142,11 +142,8 @@ bool GMainMenuScene::onSceneChangeStarted(CEvent* event) {
         if (m_welcomeText) {
             IGameServices* services = IGameServices::get();
             CTextDictionary* dictionary = services ? services->getTextDictionary() : nullptr;
-            CProfile* profile = activeProfile();
-            const stringw name = profile ? profile->getName() : stringw();
             if (dictionary)
-                m_welcomeText->setText(dictionary->getTextWithParams(WelcomeKey, name, stringw(),
-                                                                     stringw(), stringw()));
+                scenes::setTextWithName(m_welcomeText, WelcomeKey, scenes::activePlayerName());
         }
         const SceneNode* from = sceneLeft(event);
         if (from && from->isKindOf(GameNodeTypeLevelCompletedScene)) {

@@ -1,6 +1,8 @@
 #include "game/scenes/GSceneSupport.h"
 
+#include <algorithm>
 #include <set>
+#include <vector>
 #include <string>
 
 #include "engine/audio/CSoundGroupManager.h"
@@ -95,6 +97,43 @@ stringw dashedText(const char* key, const stringw& parameter) {
 
 void setText(TextNode* node, const stringw& text) {
     if (node) node->setText(text);
+}
+
+namespace {
+
+// The width the node's laid-out glyphs cover.
+f32 glyphsWidth(const TextNode& node) {
+    const std::vector<SQuad>& quads = node.getGlyphQuads();
+    if (quads.empty()) return 0.0f;
+    f32 left = quads[0].Corners[0].Pos.X, right = left;
+    for (const SQuad& quad : quads)
+        for (const S2DVertex& corner : quad.Corners) {
+            left = std::min(left, corner.Pos.X);
+            right = std::max(right, corner.Pos.X);
+        }
+    return right - left;
+}
+
+}  // namespace
+
+void setTextWithName(TextNode* node, const char* key, const stringw& name) {
+    if (!node) return;
+    node->setText(dictionaryText(key, name));
+    const f32 room = node->getBounds().X;
+    auto fits = [node, room]() { return glyphsWidth(*node) <= room + 0.5f; };
+    if (room <= 0.0f || fits()) return;
+    // The longest beginning of the name that fits with the mark of the cut.
+    const stringw cut(L"...");
+    u32 fitting = 0, tooLong = name.size();
+    while (tooLong - fitting > 1) {
+        const u32 middle = fitting + (tooLong - fitting) / 2;
+        node->setText(dictionaryText(key, name.subString(0, middle) + cut));
+        if (fits())
+            fitting = middle;
+        else
+            tooLong = middle;
+    }
+    node->setText(dictionaryText(key, name.subString(0, fitting) + cut));
 }
 
 CSoundGroupManager* soundGroups() {

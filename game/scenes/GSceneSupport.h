@@ -69,6 +69,10 @@ oskel::stringw dictionaryText(const char* key, const oskel::stringw& parameter);
 oskel::stringw dashedText(const char* key, const oskel::stringw& parameter);
 // The text on the node (nothing for none).
 void setText(oskel::TextNode* node, const oskel::stringw& text);
+// The dictionary text of the key with a player's name as its parameter on the node, kept inside
+// the node's width: a name that would reach past it (a name of thousands of characters read from
+// a profile) is shown cut, ending in "..."; the stored name is untouched.
+void setTextWithName(oskel::TextNode* node, const char* key, const oskel::stringw& name);
 
 // The sound groups of the services, or none.
 oskel::CSoundGroupManager* soundGroups();

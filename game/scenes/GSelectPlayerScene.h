@@ -27,7 +27,7 @@ public:
     static constexpr const char* NameEditNode = "NameEdit";
     // What the code binds in its scene file.
     static const oskel::SSceneContract& contract();
-    static constexpr const char* MessageBoxTemplate = "MessageBox2Buttons";
+    static constexpr const char* MessageBoxTemplate = GBaseSceneNode::MessageBoxTemplate;
     // At most this many players.
     static constexpr oskel::u32 MaxPlayers = 10;
 

@@ -356,3 +356,39 @@ TEST_F(ContentFixture, FailedSavesLeaveNoFile) {
     EXPECT_TRUE(std::filesystem::exists(out.c_str()));
     r->drop();
 }
+
+// A scene file that opens but fails to load (a damaged main menu asked for at every step time)
+// is read once: asked for again it gives none at once, so its errors are logged once. Files of
+// other kinds are read again (they may fail for a while: no audio driver yet); any file after
+// the cache is released, or the failures are forgotten, is read again; a missing file is looked
+// for again every time (it may appear).
+TEST_F(ContentFixture, AFileThatFailedToLoadIsNotReadAgain) {
+    TextProcessor* scenes = new TextProcessor(TypeCodeSceneNode);
+    processors->registerProcessor(scenes);
+    const stringc bad = put("menu.txt", "fail");
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(get(bad, false, TypeCodeSceneNode), nullptr) << i;
+    EXPECT_EQ(scenes->loads, 1);
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(get(bad), nullptr) << i;
+    EXPECT_EQ(text->loads, 2);
+    cm->forgetFailedLoads();
+    EXPECT_EQ(get(bad, false, TypeCodeSceneNode), nullptr);
+    EXPECT_EQ(scenes->loads, 2);
+    scenes->drop();
+
+    const stringc later = stringc((dir / "later.txt").string().c_str());
+    EXPECT_EQ(get(later), nullptr);
+    put("later.txt", "here");
+    TextResource* found = get(later);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->text, "here");
+    found->drop();
+    const int loadsBefore = text->loads;
+
+    cm->releaseAll();
+    put("menu.txt", "mended");
+    CResource* mended = get(bad, false, TypeCodeSceneNode);
+    ASSERT_NE(mended, nullptr);
+    EXPECT_EQ(static_cast<TextResource*>(mended)->text, "mended");
+    mended->drop();
+    EXPECT_EQ(text->loads, loadsBefore);
+}

@@ -25,5 +25,14 @@ int main(int argc, char** argv) {
              w.writeElement(L"t", true, L"n", L"Frac.png", L"i", L"0", L"r", L"10.7, 20.2, 30.9, 40.5");
              w.writeClosingTag(L"AtlasTextureCollection");
          })) && ok;
+    // Regions far outside their page (a damaged collection made every sprite the whole page).
+    ok = fuzz::saveSeed(folder, "outside.xml", fuzz::writeXmlBytes([](CXmlWriter& w) {
+             w.writeElement(L"AtlasTextureCollection");
+             w.writeElement(L"a", true, L"f", L"page.png");
+             w.writeElement(L"t", true, L"n", L"Far.png", L"i", L"0", L"r", L"-4000,-4000,9000,9000");
+             w.writeElement(L"t", true, L"n", L"Edge.png", L"i", L"0", L"r", L"0,0,4000,2");
+             w.writeElement(L"t", true, L"n", L"In.png", L"i", L"0", L"r", L"0,0,1,1");
+             w.writeClosingTag(L"AtlasTextureCollection");
+         })) && ok;
     return ok ? 0 : 1;
 }

@@ -1,5 +1,6 @@
 // Writes seed files for the buildings catalogue fuzz target into the folder given as the
-// argument: the game's own catalogue, and a small one with the reader's edge cases.
+// argument: the game's own catalogue, a small one with the reader's edge cases, and one whose
+// costs are damaged.
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -22,5 +23,11 @@ int main(int argc, char** argv) {
            "<ActiveFeature/></Building><Building/><Building><Properties><string Name=\"A\" "
            "Value=\"x\"/>"
            "</Properties></Building></BuildingsConfiguration>";
+    // The damaged kinds that would make building free: a cost and a feature's cost below 0.
+    std::ofstream(out / "costs-below-zero.xml", std::ios::binary)
+        << "<BuildingsConfiguration><Building><Properties><string Name=\"Name\" Value=\"A\"/>"
+           "<float Name=\"Cost\" Value=\"-100\"/></Properties></Building><Building><Properties>"
+           "<string Name=\"Name\" Value=\"B\"/></Properties><ActiveFeature MoneyCost=\"-1\"/>"
+           "</Building></BuildingsConfiguration>";
     return 0;
 }

@@ -1,6 +1,6 @@
 // Writes seed files for the level configuration fuzz target into the folder given as the
-// argument: the game's own levels, a level with every kind of content, and its beginning cut
-// short.
+// argument: the game's own levels, a level with every kind of content, its beginning cut
+// short, and copies of it whose goals are damaged.
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -43,5 +43,28 @@ int main(int argc, char** argv) {
         "</Level>\n";
     std::ofstream(out / "level.xml", std::ios::binary) << level;
     std::ofstream(out / "cut.xml", std::ios::binary) << level.substr(0, level.size() / 2);
+    // The damaged kinds whose default would decide the game: a goal below 0, no number, an
+    // unknown type, an empty list of types, an action or a feature no level can have, no goals.
+    const struct {
+        const char* name;
+        const char* from;
+        const char* to;
+    } damaged[] = {
+        {"goal-below-zero.xml", "Value=\"100000\"", "Value=\"-1\""},
+        {"goal-no-number.xml", "Value=\"2500\"", "Value=\"abc\""},
+        {"goal-unknown-type.xml", "Type=\"Workers\"", "Type=\"Workerz\""},
+        {"goal-no-types.xml", "BuildingTypes=\"Cafe;CityMall\"", "BuildingTypes=\"\""},
+        {"goal-far-feature.xml", "FeatureIndices=\"0;1\"", "FeatureIndices=\"0;500\""},
+        {"goal-filter-below-zero.xml", "MustOwn=\"true\"", "MinServedGuests=\"-3\""},
+    };
+    for (const auto& d : damaged) {
+        std::string copy = level;
+        copy.replace(copy.find(d.from), std::string(d.from).size(), d.to);
+        std::ofstream(out / d.name, std::ios::binary) << copy;
+    }
+    std::string noGoals = level;
+    noGoals.erase(noGoals.find(" <Objectives>"),
+                  noGoals.find(" <RandomEvents>") - noGoals.find(" <Objectives>"));
+    std::ofstream(out / "no-goals.xml", std::ios::binary) << noGoals;
     return brasquel::fuzz::copyShipped(out, "levels", "LevelConfiguration.xml") > 0 ? 0 : 1;
 }

@@ -1,6 +1,10 @@
+#include <algorithm>
 #include <string>
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 #include "engine/io/CMemoryFile.h"
 #include "engine/io/CTextDictionary.h"
@@ -94,9 +98,25 @@ TEST_F(TextDictionaryTest, SecondFormAndSeveralRoots) {
     EXPECT_EQ(dictionary->getEntryCount(), 3u);
 }
 
-TEST_F(TextDictionaryTest, OtherRootsLoadNothing) {
-    EXPECT_TRUE(loadText("<Strings><s n=\"a\">A</s></Strings>"));
+// A file without a dictionary root (another document, random bytes) loads nothing and fails,
+// with an error naming the file: every text would otherwise show as its key with no word why.
+// An empty dictionary is a dictionary.
+TEST_F(TextDictionaryTest, OtherRootsLoadNothingAndFail) {
+    const char* const foreign[] = {"<Strings><s n=\"a\">A</s></Strings>", "\x93\x01\xff\xfe\x7f",
+                                   ""};
+    for (const char* bytes : foreign) {
+        LogCapture log;
+        EXPECT_FALSE(loadText(bytes)) << bytes;
+        std::vector<std::string> errors;
+        for (const auto& line : log.lines())
+            if (line.level == LogError) errors.push_back(line.text + "|" + line.hint);
+        EXPECT_EQ(std::count(errors.begin(), errors.end(),
+                             "Dictionary file holds no dictionary root|strings/Dictionary.xml"),
+                  1)
+            << bytes;
+    }
     EXPECT_TRUE(loadText("<Dictionary/>"));
+    EXPECT_TRUE(loadText("<texts/>"));
     EXPECT_EQ(dictionary->getEntryCount(), 0u);
 }
 

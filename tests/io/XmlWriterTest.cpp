@@ -146,6 +146,33 @@ TEST(XmlWriterRoundTrip, CodePointsAboveTheBasicPlaneBecomeSurrogatePairs) {
     EXPECT_EQ(bad.bytes(), std::string("\xFD\xFF\xFD\xFF", 4));
 }
 
+// Characters no XML document may hold (control characters but tab, line feed and carriage
+// return; U+FFFE, U+FFFF) are left out of attributes and text, so that the document
+// stays well-formed whatever a player's name holds; the rest reads back.
+TEST(XmlWriterRoundTrip, CharactersXmlForbidsAreLeftOut) {
+    std::wstring name = L"A";
+    for (wchar_t c = 1; c < 0x20; ++c) name += c;
+    name += static_cast<wchar_t>(0xFFFE);
+    name += static_cast<wchar_t>(0xFFFF);
+    name += L"\u00e9Z";
+    WrittenXml out;
+    out.writer->writeXMLHeader();
+    out.writer->writeElement(L"Root", false, L"v", name.c_str());
+    out.writer->writeText(name.c_str());
+    out.writer->writeClosingTag(L"Root");
+    const std::string bytes = out.bytes();
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        const unsigned unit = static_cast<unsigned char>(bytes[i]) |
+                              (static_cast<unsigned>(static_cast<unsigned char>(bytes[i + 1])) << 8);
+        if (i == 0 && unit == 0xFEFFu) continue;  // a byte-order mark
+        EXPECT_FALSE(unit < 0x20u && unit != 0x9u && unit != 0xAu && unit != 0xDu) << i;
+        EXPECT_FALSE(unit == 0xFFFEu || unit == 0xFFFFu) << i;
+    }
+    CRefPtr<CXmlReader> reader = out.reader();
+    const std::wstring kept = L"A\t\n\r\u00e9Z";
+    EXPECT_EQ(dumpNodes(*reader), L"?|<Root v=" + kept + L">|T:" + kept + L"|</Root>|");
+}
+
 TEST(XmlWriterRoundTrip, NestedDocumentReadsBackAsWritten) {
     WrittenXml out;
     CXmlWriter& w = *out.writer;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/video/render2d/CFont.h"
+
 #include <string>
 #include <vector>
 
@@ -260,6 +262,25 @@ TEST(EditNodeTest, TheMaskDecidesWhatTypingInsertsAndTheRestGoesToNavigation) {
             }
         EXPECT_EQ(edit->getText(), stringw(c.text));
     }
+}
+
+// A character the text's font has no glyph for would be kept in the text (a player's name) but
+// never shown: typing it inserts nothing. Tabs and line breaks need no glyph.
+TEST(EditNodeTest, ACharacterTheFontCannotDrawIsRefused) {
+    EditWorld w;
+    EditNode* edit = w.makeEdit(300, 60);
+    edit->setInputMask("");
+    CFont* font = edit->getTextChild()->getFont();
+    ASSERT_NE(font, nullptr);
+    ASSERT_TRUE(font->hasGlyph(L'a'));
+    ASSERT_FALSE(font->hasGlyph(0x4E2Du));
+    ASSERT_FALSE(font->hasGlyph(0x1F600u));
+    w.type(L"a\u4e2d\U0001F600b");
+    EXPECT_EQ(edit->getText(), stringw(L"ab"));
+    EXPECT_EQ(w.take().size(), 2u);  // one change per character taken
+    EXPECT_FALSE(edit->isCharAllowed(static_cast<wchar_t>(0x4E2D)));
+    EXPECT_TRUE(edit->isCharAllowed(L'\t'));
+    EXPECT_TRUE(edit->isCharAllowed(L'\n'));
 }
 
 TEST(EditNodeTest, TheLimitTheGuardAndDeletingAtTheEnd) {

@@ -305,7 +305,9 @@ TEST(SingleInstance, TheDefaultPlacesFollowTheEnvironment) {
     };
     const Case cases[] = {
         {"/tests/own", "/run/user/7", "/data", {"/tests/own"}},
-        {nullptr, "/run/user/7", "/data", {"/run/user/7", "/data"}},
+        // The data home comes first whatever the runtime folder: a start with one and a start
+        // without it find the same guard.
+        {nullptr, "/run/user/7", "/data", {"/data", "/run/user/7"}},
         {nullptr, "relative", "/data", {"/data"}},
         {nullptr, nullptr, "/data", {"/data"}},
     };

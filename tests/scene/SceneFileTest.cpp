@@ -287,6 +287,22 @@ TEST_F(SceneFiles, AFileCutShortGivesNoTree) {
     EXPECT_TRUE(named);
 }
 
+// A file that gives no scene (a flipped or foreign file without a scene node, or one cut
+// short) is named by an error, never reported as loaded; asked for again, it is not read again.
+TEST_F(SceneFiles, AFileThatGivesNoSceneIsNamedOnceAndNeverLoggedAsLoaded) {
+    write("flipped.oscn", "<Properties><string Name=\"Name\" Value=\"a\"/></Properties>");
+    LogCapture logs;
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(load("flipped.oscn")) << i;
+    size_t named = 0;
+    for (const auto& line : logs.lines()) {
+        EXPECT_NE(line.text, "Loaded scene node") << line.hint;
+        if (line.text == "Content file not loaded" && line.level == LogError &&
+            line.hint.find("flipped.oscn") != std::string::npos)
+            ++named;
+    }
+    EXPECT_EQ(named, 1u);
+}
+
 TEST_F(SceneFiles, DeepNestingIsCutWithALogLine) {
     std::string xml;
     for (int i = 0; i < 5000; ++i) xml += "<SceneNode Type=\"BaseNode\">";

@@ -51,6 +51,7 @@ void AtlasTextureCollection::clear() {
 
 void AtlasTextureCollection::load(CXmlReader* reader) {
     clear();
+    m_refused = SRefused();
     if (!getContentManager() || !reader) return;
     while (reader->read()) {
         const EXmlNodeType type = reader->getNodeType();
@@ -66,6 +67,19 @@ void AtlasTextureCollection::load(CXmlReader* reader) {
             break;
         }
     }
+    if (m_refused.count == 0) return;
+    // Once per file, whatever the number: a damaged file must not flood the log.
+    stringc hint = reader->getFileName();
+    hint += ": ";
+    char count[16];
+    std::snprintf(count, sizeof(count), "%u", m_refused.count);
+    hint += count;
+    hint += m_refused.count == 1 ? " region, " : " regions, the first ";
+    hint += m_refused.first;
+    hint += " on ";
+    hint += m_refused.firstPage;
+    CLogger::instance().logHint("Atlas regions that do not fit their page are left out",
+                                hint.c_str(), LogWarning);
 }
 
 void AtlasTextureCollection::readRegion(CXmlReader* reader) {
@@ -95,20 +109,16 @@ void AtlasTextureCollection::readRegion(CXmlReader* reader) {
     entry.x1 = truncateToInt(rect[2]);
     entry.y1 = truncateToInt(rect[3]);
     const dimension2di& image = texture->getOriginalSize();
-    if (entry.x1 < entry.x0 || entry.y1 < entry.y0) {
-        entry.x0 = 0;
-        entry.y0 = 0;
-        entry.x1 = image.Width;
-        entry.y1 = image.Height;
-        CLogger::instance().logHint("WARN: image has wrong rectangle", entry.name.c_str(), LogWarning);
-    } else if (entry.x0 < 0 || entry.y0 < 0 || entry.x1 > image.Width || entry.y1 > image.Height) {
-        // Beyond the page lie other regions' pixels, or none at all: only the page's part is kept.
-        entry.x0 = std::min(std::max(entry.x0, 0), image.Width);
-        entry.y0 = std::min(std::max(entry.y0, 0), image.Height);
-        entry.x1 = std::min(std::max(entry.x1, 0), image.Width);
-        entry.y1 = std::min(std::max(entry.y1, 0), image.Height);
-        CLogger::instance().logHint("WARN: image has wrong rectangle", entry.name.c_str(),
-                                    LogWarning);
+    // An inverted rectangle, or one reaching beyond the page (other regions' pixels, or none at
+    // all), would draw the wrong picture or the whole page at every use: the region is left out.
+    if (entry.x1 < entry.x0 || entry.y1 < entry.y0 || entry.x0 < 0 || entry.y0 < 0 ||
+        entry.x1 > image.Width || entry.y1 > image.Height) {
+        if (m_refused.count++ == 0) {
+            m_refused.first = entry.name;
+            m_refused.firstPage = m_pages[entry.page];
+        }
+        page->drop();
+        return;
     }
 
     // Pages may have any size: the coordinates are fractions of the texture itself.

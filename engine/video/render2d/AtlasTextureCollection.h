@@ -11,9 +11,10 @@ class CXmlWriter;
 // A set of texture pages and the named regions on them ('atxc', loaded afresh for every
 // request). Loading registers every region with the content manager under its name, so that
 // the regions are found as 'atex' content; the collection keeps them alive as well. A page that
-// does not load is tried once and logged once: its regions are left out. A region's rectangle
-// that is inverted, or reaches outside its page, is logged as a wrong rectangle: an inverted
-// one is replaced by the whole page, one outside is cut to the page.
+// does not load is tried once and logged once: its regions are left out. A region whose
+// rectangle is inverted or reaches outside its page is left out too (a sprite drawn from it
+// shows nothing): one warning per collection file names the file, how many regions were left
+// out and the first of them with its page.
 class AtlasTextureCollection : public CResource {
 public:
     // A region as the collection file describes it.
@@ -45,6 +46,12 @@ public:
 private:
     void clear();
     void readRegion(CXmlReader* reader);
+    // The regions left out for their rectangle in the last load.
+    struct SRefused {
+        u32 count = 0;
+        stringc first;
+        stringc firstPage;
+    };
     // The page's texture resource (one reference), or none when it did not load, now or before.
     CTextureResource* loadPage(u32 index);
 
@@ -53,6 +60,7 @@ private:
     // One flag per page: it failed to load, and is not asked for again.
     array<bool> m_failedPages;
     array<CAtlasTexture*> m_regions;
+    SRefused m_refused;
 };
 
 }  // namespace oskel

@@ -44,7 +44,7 @@ s32 discountedWorkers(s32 cost, const GLevelConfiguration* level) {
 
 }  // namespace
 
-bool GBuildingFeature::read(CXmlReader* reader) {
+bool GBuildingFeature::read(CXmlReader* reader, bool& costDamaged) {
     FeatureTypes.clear();
     ButtonName = CNameId(narrowAttribute(reader, L"ButtonName"));
     if (reader->getAttributeValue(L"ButtonName").empty()) ButtonName = CNameId();
@@ -53,7 +53,9 @@ bool GBuildingFeature::read(CXmlReader* reader) {
                                        kDefaultFeatureDurationMs);
     RechargeTime =
         values.intAttribute(reader, L"RechargeTime", config::MillisecondBounds, DurationTime);
-    MoneyCost = values.floatAttribute(reader, L"MoneyCost", config::AmountBounds, 0.0f);
+    MoneyCost = 0.0f;
+    if (!values.requireFloatAttribute(reader, L"MoneyCost", config::AmountBounds, MoneyCost, true))
+        costDamaged = true;
     Name = reader->getAttributeValue(L"Name");
     InfoText = reader->getAttributeValue(L"InfoText");
     ButtonInfoText = reader->getAttributeValue(L"ButtonInfoText");
@@ -76,6 +78,7 @@ GBuildingConfig::~GBuildingConfig() = default;
 bool GBuildingConfig::read(CXmlReader* reader) {
     LevelModifiers = nullptr;
     Features.clear();
+    m_damaged = false;
     const config::FileValues values(reader);
     bool ended = reader->isEmptyElement();
     while (!ended && reader->read()) {
@@ -110,7 +113,8 @@ bool GBuildingConfig::read(CXmlReader* reader) {
             v.readFloat(p, "ServeBoostedIncome", ServeBoostedIncome, config::AmountBounds);
             v.readFloat(p, "Income", Income, config::AmountBounds);
             v.readFloat(p, "SellPrice", SellPrice, config::AmountBounds);
-            v.readFloat(p, "Cost", Cost, config::AmountBounds);
+            // A cost the range rule would leave at 0 makes the building free.
+            if (!v.requireFloat(p, "Cost", Cost, config::AmountBounds)) m_damaged = true;
             v.readFloat(p, "BrokenServeAreaIncomeBonus", BrokenServeAreaIncomeBonus,
                         config::PercentBounds);
             v.readFloat(p, "BuildMaterialsCost", BuildMaterialsCost, config::AmountBounds);
@@ -124,7 +128,7 @@ bool GBuildingConfig::read(CXmlReader* reader) {
             LevelModifiers->read(reader);
         } else if (isElement(reader, L"ActiveFeature")) {
             Features.push_back(GBuildingFeature());
-            if (!Features[Features.size() - 1].read(reader)) break;
+            if (!Features[Features.size() - 1].read(reader, m_damaged)) break;
         }
     }
     if (ProvidedService < BuildingFirstCustomService || ProvidedService > BuildingLastCustomService)
@@ -204,12 +208,18 @@ f32 GBuildingConfig::getServeAreaIncomeBonus(bool servingLotRunsProcess,
 bool GBuildingsConfiguration::read(CXmlReader* reader) {
     m_types.clear();
     if (!reader) return false;
+    bool whole = true;
     while (reader->read()) {
-        if (isElementEnd(reader, L"BuildingsConfiguration")) return true;
-        if (isElement(reader, L"BuildingsConfiguration") && reader->isEmptyElement()) return true;
+        if (isElementEnd(reader, L"BuildingsConfiguration")) return whole;
+        if (isElement(reader, L"BuildingsConfiguration") && reader->isEmptyElement()) return whole;
         if (!isElement(reader, L"Building")) continue;
         CRefPtr<GBuildingConfig> type = makeRef<GBuildingConfig>();
         const bool complete = type->read(reader);
+        if (type->isDamaged()) {
+            whole = false;
+            if (!complete) return false;
+            continue;
+        }
         // The first type of a name wins (a type without a name goes under none).
         if (m_types.find(type->Name) == m_types.end()) m_types[type->Name] = type;
         if (!complete) return false;

@@ -28,8 +28,9 @@ constexpr oskel::s32 BuildingLastCustomService = 5;
 class GBuildingFeature {
 public:
     // Reads the attributes and children of the "ActiveFeature" element the reader stands on, up
-    // to its end; false when the document ended first.
-    bool read(oskel::CXmlReader* reader);
+    // to its end; false when the document ended first. A damaged money cost (it would be free)
+    // sets costDamaged, with the error naming the file.
+    bool read(oskel::CXmlReader* reader, bool& costDamaged);
 
     oskel::CNameId ButtonName;
     oskel::s32 DurationTime = 10000;  // ms
@@ -51,8 +52,10 @@ public:
     GBuildingConfig& operator=(const GBuildingConfig&) = delete;
 
     // Reads the "Building" element the reader stands on, up to its end, over the record's
-    // present values; false when the document ended first.
+    // present values; false when the document ended first. A cost outside its range (it would
+    // make building free) is not taken and marks the record damaged.
     bool read(oskel::CXmlReader* reader);
+    bool isDamaged() const { return m_damaged; }
     // A new record (one reference) with every field of this one: the modifier lists are shared,
     // the features copied one by one.
     [[nodiscard]] GBuildingConfig* copy() const;
@@ -102,6 +105,9 @@ public:
     oskel::s32 RepairWorkersCost = 1;
     oskel::s32 DestroyWorkersCost = 1;
     oskel::s32 GuestsCount = 0;
+
+private:
+    bool m_damaged = false;
 };
 
 // The catalogue of building types of "levels/common/BuildingsConfiguration.xml", by Name. The
@@ -116,7 +122,8 @@ public:
 
     // Releases every record, then reads the document's "Building" elements (the first type of a
     // name wins) up to the end of "BuildingsConfiguration" (true) or of the document (false;
-    // what was read stays). Records that others hold are not changed.
+    // what was read stays). A damaged record is left out and makes the file damaged (false).
+    // Records that others hold are not changed.
     bool read(oskel::CXmlReader* reader) override;
 
     // The type of the name, or none; a caller that keeps it takes its own reference.

@@ -86,9 +86,14 @@ GLevelConfiguration::GLevelConfiguration()
 GLevelConfiguration::~GLevelConfiguration() = default;
 
 bool GLevelConfiguration::read(CXmlReader* reader) {
+    m_damaged = false;
     if (!reader) return false;
-    while (reader->read()) {
-        if (isElementNamed(reader, XmlNodeElementEnd, L"Level")) return true;
+    bool ended = false;
+    while (!ended && reader->read()) {
+        if (isElementNamed(reader, XmlNodeElementEnd, L"Level")) {
+            ended = true;
+            continue;
+        }
         if (reader->getNodeType() != XmlNodeElement) continue;
         const stringw& name = reader->getNodeName();
         if (name == stringw(L"Properties")) {
@@ -96,14 +101,14 @@ bool GLevelConfiguration::read(CXmlReader* reader) {
             properties->readXml(reader);
             readProperties(*properties, reader->getFileName());
         } else if (name == stringw(L"Objectives")) {
-            Objectives->read(reader);
+            if (!Objectives->read(reader)) m_damaged = true;
         } else if (name == stringw(L"RandomEvents")) {
             RandomEvents->read(reader);
         } else if (name == stringw(L"Level") && reader->isEmptyElement()) {
-            return true;  // "<Level/>": its end is its start
+            ended = true;  // "<Level/>": its end is its start
         }
     }
-    return false;
+    return ended;
 }
 
 void GLevelConfiguration::readProperties(const CPropertySet& set, const stringc& file) {

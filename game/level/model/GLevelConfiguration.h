@@ -56,6 +56,9 @@ public:
     // "RandomEvents", wherever they stand; everything else is passed over. True at the end of
     // "Level"; false when the document ended first (what was read stays).
     bool read(oskel::CXmlReader* reader);
+    // Whether the last read found a goal damaged or of an unknown type (each named by an error
+    // line): the level is not played, whole as the file may be.
+    bool isDamaged() const { return m_damaged; }
     // Takes the known keys of the set; a missing key leaves its member as it is, a key of another
     // property type gives 0, false or (0, 0); a number outside the range its member can have
     // leaves the member, with a warning that names the file. Appends the fixed offers when they
@@ -110,6 +113,9 @@ public:
     bool IsNotOwnedDecorationsDirty = false;
     GLevelFactors Factors;
     oskel::array<oskel::s32> RatingThresholds;
+
+private:
+    bool m_damaged = false;
 };
 
 }  // namespace brasquel

@@ -52,8 +52,10 @@ public:
                                        bool full) const = 0;
     // The dictionary reference shown when this objective is the last one missing, or empty.
     virtual oskel::stringw getHintText() const { return oskel::stringw(); }
-    // Reads the attributes of the "Objective" element the reader stands on.
-    virtual void read(oskel::CXmlReader* reader) = 0;
+    // Reads the attributes of the "Objective" element the reader stands on. False when a number
+    // that decides the goal is missing or damaged, or the goal would hold from the start (an
+    // empty list of types or pairs): the level is not played (the error names the file).
+    virtual bool read(oskel::CXmlReader* reader) = 0;
 
     virtual ELevelObjectiveKind getKind() const = 0;
     // The kind's "Type" name.
@@ -71,7 +73,7 @@ public:
                                    const oskel::CTextDictionary* dictionary) const override;
     oskel::stringw getInfoText(const oskel::CTextDictionary* dictionary, bool full) const override;
     oskel::stringw getHintText() const override;
-    void read(oskel::CXmlReader* reader) override;
+    bool read(oskel::CXmlReader* reader) override;
     ELevelObjectiveKind getKind() const override { return LevelObjectiveMoney; }
 
     oskel::f32 Value = 0.0f;
@@ -86,7 +88,7 @@ public:
                                    const oskel::CTextDictionary* dictionary) const override;
     oskel::stringw getInfoText(const oskel::CTextDictionary* dictionary, bool full) const override;
     oskel::stringw getHintText() const override;
-    void read(oskel::CXmlReader* reader) override;
+    bool read(oskel::CXmlReader* reader) override;
     ELevelObjectiveKind getKind() const override { return LevelObjectiveIncome; }
 
     oskel::f32 Value = 0.0f;
@@ -101,7 +103,7 @@ public:
     oskel::s32 current(const GGameLevelScene& level) const;
     oskel::stringw getInfoText(const oskel::CTextDictionary* dictionary, bool full) const override;
     oskel::stringw getHintText() const override;
-    void read(oskel::CXmlReader* reader) override;
+    bool read(oskel::CXmlReader* reader) override;
     ELevelObjectiveKind getKind() const override { return LevelObjectiveWorkers; }
 
     oskel::s32 Value = 0;
@@ -116,7 +118,7 @@ public:
     oskel::s32 current(const GGameLevelScene& level) const;
     oskel::stringw getInfoText(const oskel::CTextDictionary* dictionary, bool full) const override;
     oskel::stringw getHintText() const override;
-    void read(oskel::CXmlReader* reader) override;
+    bool read(oskel::CXmlReader* reader) override;
     ELevelObjectiveKind getKind() const override { return LevelObjectiveGuestsCount; }
 
     oskel::s32 Value = 0;
@@ -137,7 +139,7 @@ public:
                                    const oskel::CTextDictionary* dictionary) const override;
     // The number the objective counts in the level now.
     oskel::s32 count(const GGameLevelScene& level) const;
-    void read(oskel::CXmlReader* reader) override;
+    bool read(oskel::CXmlReader* reader) override;
     ELevelObjectiveKind getKind() const override { return LevelObjectiveHaveTypedBuildingsCount; }
 
     oskel::array<oskel::CNameId> BuildingTypes;
@@ -158,7 +160,7 @@ public:
     oskel::s32 count(const GGameLevelScene& level) const;
     // Value times the number of types, kept inside the int range.
     oskel::s32 target() const;
-    void read(oskel::CXmlReader* reader) override;
+    bool read(oskel::CXmlReader* reader) override;
     ELevelObjectiveKind getKind() const override {
         return LevelObjectiveHaveEachTypeBuildingsCount;
     }
@@ -176,7 +178,7 @@ public:
                                    const oskel::CTextDictionary* dictionary) const override;
     // The number the objective counts in the level now.
     oskel::s32 count(const GGameLevelScene& level) const;
-    void read(oskel::CXmlReader* reader) override;
+    bool read(oskel::CXmlReader* reader) override;
     ELevelObjectiveKind getKind() const override { return LevelObjectiveTypedHistoryActionsCount; }
 
     oskel::array<oskel::CNameId> BuildingTypes;
@@ -195,7 +197,7 @@ public:
     // The number the objective counts in the level now.
     oskel::s32 count(const GGameLevelScene& level) const;
     void reset() override { Done = false; }
-    void read(oskel::CXmlReader* reader) override;
+    bool read(oskel::CXmlReader* reader) override;
     ELevelObjectiveKind getKind() const override { return LevelObjectiveHaveConcurrentFeatures; }
 
     oskel::array<oskel::CNameId> BuildingTypes;
@@ -221,8 +223,10 @@ public:
     GLevelObjectiveList& operator=(const GLevelObjectiveList&) = delete;
 
     // With the reader on the start of an "Objectives" element: replaces the objectives with its
-    // "Objective" children of a known "Type" (others are skipped silently), up to its end. False
-    // when the document ended first (what was read stays).
+    // "Objective" children, up to its end. False when the document ended first, or when an
+    // objective is of an unknown "Type" (it is left out, with an error naming the file and the
+    // type) or damaged: a level whose goals are not all known is not played. What was read
+    // stays.
     bool read(oskel::CXmlReader* reader);
     // Resets every objective.
     void resetAll();

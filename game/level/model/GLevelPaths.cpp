@@ -1,5 +1,8 @@
 #include "game/level/model/GLevelPaths.h"
 
+#include <string>
+
+#include "engine/core/CLogger.h"
 #include "engine/core/CRandom.h"
 #include "engine/core/StringUtils.h"
 #include "engine/io/CXmlReader.h"
@@ -76,15 +79,25 @@ bool GLevelPaths::read(CXmlReader* reader) {
     m_carPaths.clear();
     m_pedestrianPaths.clear();
     m_lastPedestrian = -1;  // the last choice was one of the paths dropped
+    m_emptyPaths = 0;
     if (!reader) return false;
-    while (reader->read()) {
-        if (isElementEnd(reader, L"LevelPaths")) return true;
-        if (isElement(reader, L"CarPaths"))
+    bool ended = false;
+    while (!ended && reader->read()) {
+        if (isElementEnd(reader, L"LevelPaths"))
+            ended = true;
+        else if (isElement(reader, L"CarPaths"))
             readCarPaths(reader);
         else if (isElement(reader, L"PedestrianPaths"))
             readPedestrianPaths(reader);
     }
-    return false;
+    // A path without points leads a car or a walker nowhere (it stays where it is): the file is
+    // named once.
+    if (m_emptyPaths > 0) {
+        std::string hint = reader->getFileName().c_str();
+        hint += ": " + std::to_string(m_emptyPaths) + (m_emptyPaths == 1 ? " path" : " paths");
+        CLogger::instance().logHint("Level paths without points", hint.c_str(), LogWarning);
+    }
+    return ended;
 }
 
 void GLevelPaths::readCarPaths(CXmlReader* reader) {
@@ -94,6 +107,7 @@ void GLevelPaths::readCarPaths(CXmlReader* reader) {
         if (!isElement(reader, L"Path")) continue;
         CRefPtr<GLevelPath> path = makeRef<GLevelPath>();
         path->read(reader);
+        if (path->Points.empty()) ++m_emptyPaths;
         if (path->ID == -1) continue;  // a vehicle path belongs to a group or to nothing
         m_carPaths[path->ID].paths.push_back(path);
     }
@@ -106,6 +120,7 @@ void GLevelPaths::readPedestrianPaths(CXmlReader* reader) {
         if (!isElement(reader, L"Path")) continue;
         CRefPtr<GLevelPath> path = makeRef<GLevelPath>();
         path->read(reader);
+        if (path->Points.empty()) ++m_emptyPaths;
         m_pedestrianPaths.push_back(path);
     }
 }

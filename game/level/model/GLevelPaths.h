@@ -61,6 +61,8 @@ public:
     GLevelPaths& operator=(const GLevelPaths&) = delete;
 
     // Drops every path, then reads up to the end of "LevelPaths" (true) or of the input (false).
+    // Paths without points are kept (they lead nowhere); one warning names the file and how
+    // many.
     bool read(oskel::CXmlReader* reader);
 
     // A path of the group, or null when the group is missing or empty.
@@ -89,6 +91,8 @@ private:
     std::map<oskel::s32, SGroup> m_carPaths;
     PathList m_pedestrianPaths;
     oskel::s32 m_lastPedestrian = -1;
+    // The paths of the last read that have no point (one warning names the file).
+    oskel::u32 m_emptyPaths = 0;
 };
 
 }  // namespace brasquel

@@ -25,13 +25,16 @@ constexpr config::SIntBounds kFileFeatureBounds{config::FeatureIndexBounds.min +
 UpgradeRecord::UpgradeRecord() : LevelModifiers(makeRef<GLevelModifierList>()) {}
 UpgradeRecord::~UpgradeRecord() = default;
 
-void UpgradeRecord::read(CXmlReader* reader) {
+bool UpgradeRecord::read(CXmlReader* reader) {
     AllowsBuilding.clear();
     AllowsBuildingFeature.clear();
-    if (!reader || reader->isEmptyElement()) return;
+    if (!reader) return false;
     const config::FileValues values(reader);
+    if (reader->isEmptyElement()) return true;
+    // A damaged price would read as 0: owned from the start.
+    bool priceDamaged = false;
     while (reader->read()) {
-        if (isElementEnd(reader, L"Upgrade")) return;
+        if (isElementEnd(reader, L"Upgrade")) return !priceDamaged;
         if (reader->getNodeType() != XmlNodeElement) continue;
         const stringw& element = reader->getNodeName();
         if (element == stringw(L"Name")) {
@@ -39,7 +42,9 @@ void UpgradeRecord::read(CXmlReader* reader) {
         } else if (element == stringw(L"Info")) {
             Info = reader->getAttributeValue(L"Value");
         } else if (element == stringw(L"Price")) {
-            Price = values.intAttribute(reader, L"Value", config::ScoreBounds, 0);
+            Price = 0;
+            if (!values.requireIntAttribute(reader, L"Value", config::ScoreBounds, Price, true))
+                priceDamaged = true;
         } else if (element == stringw(L"Level")) {
             Level = values.intAttribute(reader, L"Value", config::LevelNumberBounds, 0);
         } else if (element == stringw(L"ObligatoryLevel")) {
@@ -57,16 +62,21 @@ void UpgradeRecord::read(CXmlReader* reader) {
             LevelModifiers->read(reader);
         }
     }
+    return false;
 }
 
 bool UpgradesConfiguration::load(CXmlReader* reader) {
     m_records.clear();
     if (!reader) return false;
+    bool whole = true;
     while (reader->read()) {
-        if (isElementEnd(reader, L"UpgradesConfiguration")) return true;
+        if (isElementEnd(reader, L"UpgradesConfiguration")) return whole;
         if (!isElement(reader, L"Upgrade")) continue;
         CRefPtr<UpgradeRecord> record = makeRef<UpgradeRecord>();
-        record->read(reader);
+        if (!record->read(reader)) {
+            whole = false;
+            continue;
+        }
         if (record->Name.isEmpty()) {
             // Nothing could find it by name, but the shop and the map would list it.
             CLogger::instance().log("Upgrade without a name is left out", LogWarning);

@@ -25,8 +25,10 @@ public:
 
     // Reads the child elements up to the end of the "Upgrade" element the reader stands on (a
     // repeated single-valued element overwrites; "AllowsBuilding" and "AllowsBuildingFeature"
-    // add entries, emptied first).
-    void read(oskel::CXmlReader* reader);
+    // add entries, emptied first). False when the price is damaged (no number, or outside its
+    // range): read as 0 it would mean owned from the start, so such a record is left out with an
+    // error naming the file. A record without a price costs 0, as the file says.
+    bool read(oskel::CXmlReader* reader);
 
     oskel::CNameId Name;  // unset: -1
     oskel::stringw Info;
@@ -46,6 +48,7 @@ public:
     // Empties the table, then reads every "Upgrade" element up to the end of
     // "UpgradesConfiguration" (true) or of the file (false; the records read so far stay). Of two
     // records of one name the first stays; a record without a name is left out with a warning.
+    // A record whose price is damaged is left out and makes the file damaged (false).
     bool load(oskel::CXmlReader* reader);
     bool read(oskel::CXmlReader* reader) override { return load(reader); }
 

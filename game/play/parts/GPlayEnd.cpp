@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/audio/CSoundGroupManager.h"
+#include "engine/core/CLogger.h"
 #include "engine/core/event/DeviceEvents.h"
 #include "engine/profiles/CProfileManager.h"
 #include "engine/scene/SceneManager.h"
@@ -52,6 +53,7 @@ GAchievementsProgress* GPlayEnd::achievements() const {
 void GPlayEnd::resetLevelEnd() {
     m_levelCompleted = false;
     m_forcedEnd = false;
+    m_tellingSaveFailure = false;
 }
 
 bool GPlayEnd::owesLevelEnd() const {
@@ -88,10 +90,13 @@ bool GPlayEnd::completeLevel(bool forced) {
             clampToInt(static_cast<f64>(levelTimeMs)), progress, m_achievementQueue);
         // A refused level index wrote nothing: the whole score is this completion's gain.
         if (result.applied) old = result.previousScore;
-        if (progress)
-            progress->save();
-        else
-            static_cast<void>(profile->save());
+        const bool saved = progress ? progress->save() : profile->save();
+        // A save that fails (a full disk) must not pass for one that worked: the player is told.
+        if (!saved && CProfileManager::instance().hasStorage()) {
+            CLogger::instance().log("The progress of the level could not be saved", LogError);
+            m_tellingSaveFailure = m_context.tellPlayer(
+                scenes::dictionaryText(SaveFailedText, oskel::stringw()));
+        }
         IGameServices* s = m_context.gameServices();
         if (GExternalHooks* hooks = s ? s->getExternalHooks() : nullptr)
             hooks->onLevelCompleted(
@@ -100,8 +105,15 @@ bool GPlayEnd::completeLevel(bool forced) {
     }
     if (level) level->ScoreGain = score > old ? static_cast<f32>(score - old) : 0.0f;
 
+    if (m_tellingSaveFailure) return true;
     if (!showNextAchievement()) static_cast<void>(showLevelCompleted());
     return true;
+}
+
+void GPlayEnd::continueAfterSaveFailure() {
+    if (!m_tellingSaveFailure) return;
+    m_tellingSaveFailure = false;
+    if (!showNextAchievement()) static_cast<void>(showLevelCompleted());
 }
 
 bool GPlayEnd::showNextAchievement() {

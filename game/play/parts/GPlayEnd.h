@@ -38,6 +38,15 @@ public:
     // A new level starts without an end.
     void resetLevelEnd();
 
+    // The dictionary text of the box shown when the progress could not be written.
+    static constexpr const char* SaveFailedText = "Save_Failed";
+    // The player's progress could not be written at the level's end: the box that says so is
+    // open, and the pop-ups and the results wait for it. What was not written stays in the
+    // profile and goes with the next save.
+    bool isTellingSaveFailure() const { return m_tellingSaveFailure; }
+    // The box is closed: the pop-ups and the results follow.
+    void continueAfterSaveFailure();
+
 private:
     GAchievementsProgress* achievements() const;
 
@@ -45,6 +54,7 @@ private:
     bool m_forcedEnd = false;
     // The level has been completed (scored and recorded).
     bool m_levelCompleted = false;
+    bool m_tellingSaveFailure = false;
 };
 
 }  // namespace brasquel

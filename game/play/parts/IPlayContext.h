@@ -45,6 +45,9 @@ public:
     // Switches from the play screen to the scene (it comes back to the play screen); true when
     // the switch started.
     virtual bool switchToScene(oskel::SceneNode* scene) = 0;
+    // A message box over the play screen with the text and one "OK" button; the play screen
+    // hands its result to the level's end. False when it cannot show.
+    virtual bool tellPlayer(const oskel::stringw& body) = 0;
     // The level's music stopped.
     virtual void stopLevelMusic() = 0;
 

@@ -149,36 +149,45 @@ TEST(LevelScoresTable, TheLastEntryOfANameWinsAndMissingNamesGetTheDefaults) {
     EXPECT_EQ(scores->size(), 1u);
 }
 
-// Numbers no table can hold (the smallest int counted from 1, negative prices and times, levels
-// beyond the campaign) keep their defaults, each with a warning; a feature index that cannot be
-// counted from 1 unlocks nothing.
+// Numbers no table can hold (the smallest int counted from 1, levels beyond the campaign, a
+// negative score) keep their defaults, each with a warning; a feature index that cannot be
+// counted from 1 unlocks nothing. A price, an expert score or an expert time out of range would
+// give the upgrade as owned or put the bonus out of reach: the record is left out with an error
+// and the file is damaged.
 TEST(ConfigurationTables, NumbersOutOfTheirRangeKeepTheirDefaultsWithAWarning) {
     test::LogCapture logs;
     auto upgrades = makeRef<UpgradesConfiguration>();
     CRefPtr<CXmlReader> reader = test::readerOf(
         "<UpgradesConfiguration><Upgrade><Name Value=\"Parks\"/><Price Value=\"-10\"/>"
+        "</Upgrade><Upgrade><Name Value=\"Gardens\"/><Price Value=\"10\"/>"
         "<Level Value=\"2147483647\"/><ObligatoryLevel Value=\"-2147483648\"/>"
         "<AllowsBuildingFeature Building=\"CityMall\" FeatureIndex=\"-2147483648\"/>"
         "<AllowsBuildingFeature Building=\"CityMall\" FeatureIndex=\"2\"/>"
         "</Upgrade></UpgradesConfiguration>");
-    ASSERT_TRUE(upgrades->load(reader.get()));
-    const UpgradeRecord* parks = upgrades->find(CNameId("Parks"));
-    ASSERT_NE(parks, nullptr);
-    EXPECT_EQ(parks->Price, 0);
-    EXPECT_EQ(parks->Level, 0);
-    EXPECT_EQ(parks->ObligatoryLevel, 0);
-    ASSERT_EQ(parks->AllowsBuildingFeature.size(), 2u);
-    EXPECT_EQ(parks->AllowsBuildingFeature[0].FeatureIndex, -1);
-    EXPECT_EQ(parks->AllowsBuildingFeature[1].FeatureIndex, 1);
+    EXPECT_FALSE(upgrades->load(reader.get()));
+    EXPECT_EQ(upgrades->find(CNameId("Parks")), nullptr);
+    const UpgradeRecord* gardens = upgrades->find(CNameId("Gardens"));
+    ASSERT_NE(gardens, nullptr);
+    EXPECT_EQ(gardens->Price, 10);
+    EXPECT_EQ(gardens->Level, 0);
+    EXPECT_EQ(gardens->ObligatoryLevel, 0);
+    ASSERT_EQ(gardens->AllowsBuildingFeature.size(), 2u);
+    EXPECT_EQ(gardens->AllowsBuildingFeature[0].FeatureIndex, -1);
+    EXPECT_EQ(gardens->AllowsBuildingFeature[1].FeatureIndex, 1);
 
     auto scores = makeRef<LevelScores>();
     reader = test::readerOf(
         "<LevelScores><Level Name=\"level1\" Score=\"-1\" ExpertScore=\"1e12\" Time=\"-360\"/>"
+        "<Level Name=\"level2\" Score=\"-1\" ExpertScore=\"20\" Time=\"30\"/>"
         "</LevelScores>");
-    ASSERT_TRUE(scores->load(reader.get()));
-    EXPECT_EQ(scores->get("level1").Score, 0);
-    EXPECT_EQ(scores->get("level1").ExpertScore, 0);
-    EXPECT_EQ(scores->get("level1").Time, 0);
+    EXPECT_FALSE(scores->load(reader.get()));
+    EXPECT_EQ(scores->find("level1"), nullptr);
+    EXPECT_TRUE(scores->isDamaged("level1"));
+    ASSERT_NE(scores->find("level2"), nullptr);
+    EXPECT_FALSE(scores->isDamaged("level2"));
+    EXPECT_EQ(scores->find("level2")->Score, 0);
+    EXPECT_EQ(scores->find("level2")->ExpertScore, 20);
+    EXPECT_EQ(scores->find("level2")->Time, 30);
 
     auto comics = makeRef<ComicsConfiguration>();
     reader = test::readerOf(
@@ -188,9 +197,14 @@ TEST(ConfigurationTables, NumbersOutOfTheirRangeKeepTheirDefaultsWithAWarning) {
     ASSERT_NE(comics->find(0), nullptr);
     EXPECT_EQ(comics->find(0)->ScenePath, stringw(L"c.oscn"));
 
-    size_t warnings = 0;
-    for (const auto& line : logs.lines())
+    size_t warnings = 0, errors = 0;
+    for (const auto& line : logs.lines()) {
         if (line.text == "Value out of range, the default is kept" && line.level == LogWarning)
             ++warnings;
-    EXPECT_EQ(warnings, 8u);
+        if (line.text == "Value that decides the game is damaged: the file is refused" &&
+            line.level == LogError)
+            ++errors;
+    }
+    EXPECT_EQ(warnings, 6u);  // Level, ObligatoryLevel, FeatureIndex, two scores, the comic
+    EXPECT_EQ(errors, 3u);    // the price, the expert score, the expert time
 }

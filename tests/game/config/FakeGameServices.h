@@ -40,6 +40,8 @@ public:
     void releaseUnused() override {}
     oskel::CFileSystem* getFileSystem() const override { return fileSystem; }
     oskel::CTextDictionary* getTextDictionary() const override { return dictionary.get(); }
+    // Recorded as "closeDevice".
+    void closeDevice() override { calls.push_back("closeDevice"); }
     void setWindowCaption(const oskel::stringw& caption) override {
         captions.push_back(oskel::toUtf8(caption.c_str()));
     }

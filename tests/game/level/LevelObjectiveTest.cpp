@@ -137,28 +137,44 @@ TEST(LevelObjectives, EachKindReadsItsAttributes) {
     EXPECT_EQ(features->FeatureIndices[1], 2);
 }
 
-TEST(LevelObjectives, FeatureIndicesNoTypeCanHaveAreReadAsTheFirstWithAWarning) {
-    CRefPtr<GLevelObjectiveList> h;
+// An index no type can have would ask for another feature than the goal's: the list is
+// refused with one error per index, and the index is kept at the first feature so that nothing
+// reads past a type's features.
+TEST(LevelObjectives, FeatureIndicesNoTypeCanHaveRefuseTheList) {
     test::LogCapture log;
-    auto* features = readOne<GLevelObjectiveHaveConcurrentFeatures>(
-        h,
+    bool complete = true;
+    CRefPtr<GLevelObjectiveList> h = readObjectives(
         "<Objective Type=\"HaveConcurrentFeatures\" BuildingTypes=\"A;B;C\" "
-        "FeatureIndices=\"99999999999 -99999999999 x1\"/>");
+        "FeatureIndices=\"99999999999 -99999999999 x1\"/>",
+        &complete);
+    EXPECT_FALSE(complete);
+    ASSERT_EQ(h->size(), 1u);
+    auto* features = dynamic_cast<GLevelObjectiveHaveConcurrentFeatures*>(h->get(0));
     ASSERT_TRUE(features);
     ASSERT_EQ(features->FeatureIndices.size(), 3u);
     EXPECT_EQ(features->FeatureIndices[0], 0);
     EXPECT_EQ(features->FeatureIndices[1], 0);
     EXPECT_EQ(features->FeatureIndices[2], 1);
-    u32 warnings = 0;
+    u32 errors = 0;
     for (const auto& line : log.lines())
-        if (line.text == "Value out of range, the default is kept") ++warnings;
-    EXPECT_EQ(warnings, 2u);
+        if (line.text == "Value that decides the game is damaged: the file is refused" &&
+            line.level == LogError)
+            ++errors;
+    EXPECT_EQ(errors, 2u);
+    // The same list with sound indices is taken.
+    h = readObjectives(
+        "<Objective Type=\"HaveConcurrentFeatures\" BuildingTypes=\"A;B;C\" "
+        "FeatureIndices=\"99 0 x1\"/>",
+        &complete);
+    EXPECT_TRUE(complete);
 }
 
-// Targets no level can have (the smallest int, the float beyond every amount) are read as 0
-// with a warning, and the texts that show them stay within the int range.
-TEST(LevelObjectives, TargetsOutOfRangeAreReadAsZeroAndShownSafely) {
+// Targets no level can have (the smallest int, the float beyond every amount) would be read as
+// 0 and met at once: each refuses the list with an error, the member stays at 0, and the texts
+// that show them stay within the int range.
+TEST(LevelObjectives, TargetsOutOfRangeRefuseTheListAndAreShownSafely) {
     test::LogCapture log;
+    bool complete = true;
     CRefPtr<GLevelObjectiveList> list = readObjectives(
         "<Objective Type=\"Workers\" Value=\"-2147483648\"/>"
         "<Objective Type=\"GuestsCount\" Value=\"2147483647\"/>"
@@ -166,7 +182,9 @@ TEST(LevelObjectives, TargetsOutOfRangeAreReadAsZeroAndShownSafely) {
         "<Objective Type=\"Income\" Value=\"-5\"/>"
         "<Objective Type=\"HaveTypedBuildingsCount\" Value=\"-1\" MinServedGuests=\"-7\" "
         "MinIncomeBonus=\"-1e30\"/>"
-        "<Objective Type=\"TypedHistoryActionsCount\" Action=\"-2147483648\" Value=\"2\"/>");
+        "<Objective Type=\"TypedHistoryActionsCount\" Action=\"-2147483648\" Value=\"2\"/>",
+        &complete);
+    EXPECT_FALSE(complete);
     ASSERT_EQ(list->size(), 6u);
     EXPECT_EQ(static_cast<GLevelObjectiveWorkers*>(list->get(0))->Value, 0);
     EXPECT_EQ(static_cast<GLevelObjectiveGuestsCount*>(list->get(1))->Value, 0);
@@ -179,10 +197,11 @@ TEST(LevelObjectives, TargetsOutOfRangeAreReadAsZeroAndShownSafely) {
     auto* history = static_cast<GLevelObjectiveTypedHistoryActionsCount*>(list->get(5));
     EXPECT_EQ(history->Action, 0);
     EXPECT_EQ(history->Value, 2);
-    u32 warnings = 0;
+    u32 errors = 0;
     for (const auto& line : log.lines())
-        if (line.text == "Value out of range, the default is kept") ++warnings;
-    EXPECT_EQ(warnings, 8u);
+        if (line.text == "Value that decides the game is damaged: the file is refused") ++errors;
+    EXPECT_EQ(errors, 8u);
+    EXPECT_FALSE(log.contains("Value out of range, the default is kept"));
     // The smallest int as a target, set by hand: its text is its own (no negation overflows).
     auto* workers = static_cast<GLevelObjectiveWorkers*>(list->get(0));
     workers->Value = -2147483647 - 1;
@@ -210,16 +229,32 @@ TEST(LevelObjectives, TheIntListReaderSkipsEverythingButNumbers) {
     }
 }
 
-TEST(LevelObjectives, TheListSkipsUnknownTypesAndKeepsTheFileOrder) {
-    bool complete = false;
+// An objective of an unknown type (or of none) is left out with an error naming it, and the
+// list is refused: a level without one of its goals would be won without it. The known ones keep
+// the file's order; other elements are passed over.
+TEST(LevelObjectives, TheListRefusesUnknownTypesAndKeepsTheFileOrder) {
+    test::LogCapture log;
+    bool complete = true;
     CRefPtr<GLevelObjectiveList> list = readObjectives(
         "<Objective Type=\"Workers\" Value=\"1\"/><Objective Type=\"Fame\" Value=\"3\"/><Note/>"
         "<Objective Value=\"4\"/><Objective Type=\"Money\" Value=\"2\"/>",
         &complete);
-    EXPECT_TRUE(complete);
+    EXPECT_FALSE(complete);
     ASSERT_EQ(list->size(), 2u);
     EXPECT_EQ(list->get(0)->getKind(), LevelObjectiveWorkers);
     EXPECT_EQ(list->get(1)->getKind(), LevelObjectiveMoney);
+    u32 named = 0;
+    for (const auto& line : log.lines())
+        if (line.level == LogError &&
+            (line.hint == "test.xml: Objective Type \"Fame\" is of no known type" ||
+             line.hint == "test.xml: Objective Type \"\" is of no known type"))
+            ++named;
+    EXPECT_EQ(named, 2u) << test::joined(log.warningsSince(0));
+    // Without the unknown ones, and with nothing else changed, the list is taken.
+    list = readObjectives(
+        "<Objective Type=\"Workers\" Value=\"1\"/><Note/><Objective Type=\"Money\" Value=\"2\"/>",
+        &complete);
+    EXPECT_TRUE(complete);
 }
 
 TEST(LevelObjectives, ResetClearsTheConcurrentFeaturesFlagOnly) {

@@ -807,7 +807,8 @@ const SBrokenCopy BrokenCopies[] = {
      [](std::string& xml) {
          return insertBefore(xml, "</Objectives>", "<Objective Type=\"Happiness\" Value=\"1\" />");
      },
-     {"an objective is of an unknown type"}},
+     // The game itself refuses the level and names the file and the type.
+     {"LevelConfiguration.xml: Objective Type \"Happiness\" is of no known type"}},
     {"a setting of another region",
      "LevelConfiguration.xml",
      [](std::string& xml) { return setSetting(xml, "SettingIndex", "2"); },

@@ -3,6 +3,11 @@
 #include <climits>
 
 #include "engine/core/StringUtils.h"
+#include "engine/io/CFileSystem.h"
+#include "engine/nodes/MessageBoxNode.h"
+#include "engine/profiles/CProfileManager.h"
+#include "engine/properties/EngineSettings.h"
+#include "engine/scene/NodeEvents.h"
 #include "engine/core/event/DeviceEvents.h"
 #include "engine/core/event/VirtualKeys.h"
 #include "game/config/GListTexts.h"
@@ -576,4 +581,75 @@ TEST(GamePlayEnd, RegainingTheWindowChangesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// The shared profile manager writes its files under the title's folder: ".." is one the file
+// system refuses, so that every save fails (as on a full disk). The memory-only manager of the
+// tests comes back after.
+struct Storage {
+    explicit Storage(const char* title) {
+        files->setPublisherName("Quorvane");
+        files->setTitleName(title);
+        CProfileManager::instance().setServices(files, settings.get());
+    }
+    ~Storage() {
+        CProfileManager::instance().setServices(nullptr, nullptr);
+        files->drop();
+    }
+    CFileSystem* files = new CFileSystemLinux();
+    CRefPtr<CPropertySet> settings = createEngineSettings();
+};
+
+// The message box of the menus: a title, a body and two buttons.
+void addMessageBox(PlayWorld& world) {
+    BaseNode* box = world.topTemplate("MessageBox2Buttons", new ControlNode(world.context("")));
+    for (const char* name : {"TitleText", "BodyText"}) world.text(box, name);
+    addControl<ButtonNode>(box, "Button", 20, 70);
+    addControl<ButtonNode>(box, "Button", 120, 70);
+}
+
+}  // namespace
+
+// A save that fails at the level's end (a full disk) is no success: the player is told in a box
+// with one button, the pop-ups and the results wait for it, and the progress stays in the
+// profile, so that the next save point writes it.
+TEST(GamePlayEnd, AFailedSaveAtTheLevelsEndIsToldAndTheResultsWait) {
+    LevelEnd end;
+    addMessageBox(end.world);
+    end.profile()->setInt(ProfileKeyMaxUnlockedLevelIndex, -1);
+    ASSERT_TRUE(end.enter());
+    Storage storage("..");
+    test::LogCapture logs;
+    end.meetGoal();
+    EXPECT_TRUE(end.screen()->isLevelCompleted());
+    EXPECT_TRUE(logs.contains("The progress of the level could not be saved", LogError));
+    EXPECT_EQ(std::string(end.profile()->getString(ProfileKeyScores).c_str()), "3000");
+    end.world.advance(1000);
+    auto* box = dynamic_cast<MessageBoxNode*>(end.top());
+    ASSERT_NE(box, nullptr) << end.top()->getClassName().c_str();
+    ASSERT_NE(box->getButton(1), nullptr);
+    EXPECT_TRUE(box->getButton(0)->isVisible());
+    EXPECT_FALSE(box->getButton(1)->isVisible());
+    EXPECT_NE(end.top()->getTypeId(), GameNodeTypeLevelCompletedScene);
+    // Closed, the results follow.
+    EXPECT_TRUE(box->onEvent(makeEvent<CEventNodePressed>(box->getButton(0)).get()));
+    end.world.advance(2000);
+    EXPECT_EQ(end.top()->getTypeId(), GameNodeTypeLevelCompletedScene);
+}
+
+// A save that works tells nothing: the results come at once.
+TEST(GamePlayEnd, ASaveThatWorksTellsNothing) {
+    LevelEnd end;
+    addMessageBox(end.world);
+    end.profile()->setInt(ProfileKeyMaxUnlockedLevelIndex, -1);
+    ASSERT_TRUE(end.enter());
+    Storage storage("Brasquel");
+    test::LogCapture logs;
+    end.meetGoal();
+    end.world.advance(2000);
+    EXPECT_FALSE(logs.contains("The progress of the level could not be saved"));
+    EXPECT_EQ(end.top()->getTypeId(), GameNodeTypeLevelCompletedScene);
+}
+
 }  // namespace brasquel::test

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/io/CXmlReader.h"
 #include "engine/scene/CNodeFactory.h"
 #include "engine/scene/TemplateCollectionNode.h"
@@ -231,17 +233,20 @@ TEST(Preloader, MissingFilesAreSkipped) {
     EXPECT_EQ(world.current(), "MainMenu");
 }
 
-// Until the main menu exists its switch is refused: logged once, tried again at every step time,
-// and taken once the file is there.
+// Until the main menu exists its switch is refused: logged once, tried again at the step times,
+// and taken once the file is there (within the attempts the preloader makes).
 TEST(Preloader, ARefusedSwitchIsTriedAgainAndLoggedOnce) {
     PreloaderWorld world;
     oskel::test::LogCapture logs;
     CRefPtr<GIntroScene> scene = world.makePreloader();
     world.show(scene.get());
-    world.updates(120);
+    for (int i = 0; i < 200 && linesOf(logs, "Unable to load scene file").empty(); ++i)
+        world.updates(1);
+    world.updates(2 * static_cast<int>(GIntroScene::SwitchAttempts) - 4);
     EXPECT_EQ(world.current(), "IntroScene");
     EXPECT_EQ(scene->getShownProgress(), 160.0f);
     EXPECT_FALSE(scene->hasSwitched());
+    EXPECT_FALSE(scene->hasGivenUp());
     EXPECT_EQ(linesOf(logs, "Unable to load scene file"),
               (std::vector<std::string>{"Unable to load scene file|scenes/MainMenuScene.oscn"}));
     EXPECT_NE(scene->getUpdateSource(), nullptr);
@@ -249,6 +254,41 @@ TEST(Preloader, ARefusedSwitchIsTriedAgainAndLoggedOnce) {
     world.updates(2);
     EXPECT_EQ(world.current(), "MainMenu");
     EXPECT_EQ(linesOf(logs, "Unable to load scene file").size(), 1u);
+    EXPECT_EQ(std::count(world.services.calls.begin(), world.services.calls.end(), "closeDevice"),
+              0);
+}
+
+// A damaged main menu never loads: its file is read once (its errors logged once, never
+// "Loaded scene node"), the switch is tried a bounded number of times, and then the player is
+// told (here no box can show) and the game ends, once; the log stops growing.
+TEST(Preloader, ADamagedMainMenuIsReadOnceAndEndsTheGame) {
+    PreloaderWorld world;
+    world.writeAllFiles();
+    world.write("scenes/MainMenuScene.oscn", std::string(kMainMenu).substr(0, 40));
+    oskel::test::LogCapture logs;
+    CRefPtr<GIntroScene> scene = world.makePreloader();
+    world.show(scene.get());
+    world.updates(200);
+    EXPECT_EQ(world.current(), "IntroScene");
+    EXPECT_TRUE(scene->hasGivenUp());
+    EXPECT_EQ(std::count(world.services.calls.begin(), world.services.calls.end(), "closeDevice"),
+              1);
+    EXPECT_EQ(linesOf(logs, "Main menu cannot be loaded: the game ends"),
+              (std::vector<std::string>{
+                  "Main menu cannot be loaded: the game ends|scenes/MainMenuScene.oscn"}));
+    EXPECT_EQ(linesOf(logs, "Unable to load scene file").size(), 1u);
+    size_t named = 0;
+    for (const auto& line : logs.lines()) {
+        const bool menu = line.hint.find("MainMenuScene.oscn") != std::string::npos;
+        EXPECT_FALSE(menu && line.text == "Loaded scene node") << line.hint;
+        if (menu && line.text == "Content file not loaded") ++named;
+    }
+    EXPECT_EQ(named, 1u);
+    const size_t lines = logs.lines().size();
+    world.updates(200);
+    EXPECT_EQ(logs.lines().size(), lines);
+    EXPECT_EQ(std::count(world.services.calls.begin(), world.services.calls.end(), "closeDevice"),
+              1);
 }
 
 // A scene file naming a class of the preloader's batch cannot be read before the first step has

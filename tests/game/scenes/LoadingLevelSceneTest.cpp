@@ -5,6 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/nodes/TextNode.h"
+
+#include "engine/nodes/ButtonNode.h"
+
+#include "engine/nodes/MessageBoxNode.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -372,13 +378,59 @@ TEST(LoadingLevel, ACutLevelSceneGoesBackWithTheFileNamed) {
     world.step(1000);
     EXPECT_EQ(world.current(), "Map");
     const std::vector<std::string> errors = world.errors(logs);
-    ASSERT_EQ(errors.size(), 3u);
+    ASSERT_EQ(errors.size(), 4u);
     EXPECT_EQ(errors[0].rfind("XML text ends inside an open element|", 0), 0u) << errors[0];
     EXPECT_NE(errors[0].find("levels/level5/Level.oscn"), std::string::npos) << errors[0];
     EXPECT_EQ(errors[1].rfind("Scene file ends early: not loaded|", 0), 0u) << errors[1];
     EXPECT_NE(errors[1].find("levels/level5/Level.oscn"), std::string::npos) << errors[1];
-    EXPECT_EQ(errors[2], "Unable to load level scene|levels/level5/");
+    EXPECT_EQ(errors[2].rfind("Content file not loaded|", 0), 0u) << errors[2];
+    EXPECT_NE(errors[2].find("levels/level5/Level.oscn"), std::string::npos) << errors[2];
+    EXPECT_EQ(errors[3], "Unable to load level scene|levels/level5/");
     EXPECT_EQ(g_liveLevels, 0);
+}
+
+// A level that does not open must not read as a crash: with the menus' message box at hand, the
+// screen tells the player that the level's files are damaged and stays until the box is closed;
+// then it goes back to the map. A level that opens shows no box.
+TEST(LoadingLevel, AFailedLevelIsToldInAMessageBoxBeforeGoingBack) {
+    LoadingWorld world;
+    BaseNode* box = newNode("MessageBox2Buttons", world.templates.get()).get();
+    for (const char* name : {"TitleText", "BodyText"}) {
+        auto text = makeRef<TextNode>(CCreationContext());
+        text->setNameId(id(name));
+        box->addChild(text.get());
+    }
+    addControl<ButtonNode>(box, "Button", 20, 70);
+    addControl<ButtonNode>(box, "Button", 120, 70);
+    world.templates->onLoaded();
+    world.write(GLoadingLevelScene::GamePlayFile, sceneFile("TestPlayScreen", "PlayScreen"));
+    CRefPtr<GLoadingLevelScene> loading = world.makeLoading();
+    world.open(loading.get(), "level5");  // no level scene file
+    world.pastTheWait(loading.get());
+    world.updates(5);
+    world.step(1000);
+    auto* shown = dynamic_cast<MessageBoxNode*>(world.manager->getCurrentScene());
+    ASSERT_NE(shown, nullptr) << world.current();
+    EXPECT_TRUE(loading->isTellingFailure());
+    EXPECT_EQ(shown->getBodyText(), stringw(L"Damaged_LevelFiles"));
+    EXPECT_TRUE(shown->getButton(0)->isVisible());
+    EXPECT_FALSE(shown->getButton(1)->isVisible());
+    world.step(1000);
+    EXPECT_EQ(world.manager->getCurrentScene(), shown);  // it waits for the player
+    EXPECT_TRUE(shown->onEvent(makeEvent<CEventNodePressed>(shown->getButton(0)).get()));
+    world.step(2000);
+    EXPECT_EQ(world.current(), "Map");
+    EXPECT_FALSE(loading->isTellingFailure());
+
+    // A level that opens: no box.
+    world.write("levels/level6/Level.oscn", sceneFile("TestLevelScene", "Level"));
+    CRefPtr<GLoadingLevelScene> again = world.makeLoading();
+    world.open(again.get(), "level6");
+    world.pastTheWait(again.get());
+    world.updates(10);
+    world.step(1000);
+    EXPECT_EQ(dynamic_cast<MessageBoxNode*>(world.manager->getCurrentScene()), nullptr);
+    EXPECT_FALSE(again->isTellingFailure());
 }
 
 // A mini-game's folder: its configuration is read from the folder and it is entered over the

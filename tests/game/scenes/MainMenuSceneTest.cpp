@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "engine/nodes/TextNode.h"
+#include "engine/video/render2d/CFont.h"
+
 #include "engine/scene/CNodeFactory.h"
 #include "engine/scene/NodeEvents.h"
 #include "game/config/GNodeTypeIds.h"
@@ -413,4 +418,41 @@ TEST(MainMenu, WithAPlayerTheEntryAsksForNothing) {
     EXPECT_TRUE(refusals(logs).empty());
     EXPECT_EQ(linesOf(logs, "Scene entered"),
               (std::vector<std::string>{"Scene entered|GMainMenuScene"}));
+}
+
+// A name of thousands of characters read from a profile is greeted inside the greeting's box:
+// the name is shown cut, ending in "...", as long as it fits; the stored name is kept. A name
+// that fits is shown whole.
+TEST(MainMenu, ALongNameIsGreetedInsideItsBox) {
+    MainMenuWorld world;
+    const std::wstring longName(10000, L'W');
+    ActivePlayer player(longName.c_str(), 0);
+    CRefPtr<GMainMenuScene> menu = world.makeMenu();
+    TextNode* greeting = menu->getWelcomeText();
+    ASSERT_NE(greeting, nullptr);
+    CResource* font = world.content->getContentByPath(
+        TypeCodeFont, stringc(BRASQUEL_ASSETS_DIR "/scenes/fonts/body_18.ofnt"), false);
+    ASSERT_NE(font, nullptr);
+    greeting->setFont(static_cast<CFont*>(font));
+    font->drop();
+    greeting->setBounds(400, 40);
+    world.manager->setScene(menu.get());
+    EXPECT_TRUE(enter(menu.get(), nullptr));
+    const std::string shown = toUtf8(greeting->getText().c_str());
+    ASSERT_GE(shown.size(), 20u);
+    EXPECT_EQ(shown.rfind("Welcome, WWW", 0), 0u) << shown;
+    EXPECT_EQ(shown.substr(shown.size() - 4), "...!") << shown;
+    f32 left = 1e9f, right = -1e9f;
+    for (const SQuad& quad : greeting->getGlyphQuads())
+        for (const S2DVertex& corner : quad.Corners) {
+            left = std::min(left, corner.Pos.X);
+            right = std::max(right, corner.Pos.X);
+        }
+    EXPECT_LE(right - left, 400.5f);
+    EXPECT_GT(right - left, 300.0f);  // as much of the name as fits
+    EXPECT_EQ(player.profile()->getName().size(), 10000u);
+
+    player.profile()->setName(L"Ada");
+    EXPECT_TRUE(enter(menu.get(), nullptr));
+    EXPECT_EQ(toUtf8(greeting->getText().c_str()), "Welcome, Ada!");
 }

@@ -147,27 +147,26 @@ TEST_F(AtlasTest, ElementsThatCannotMakeARegionAreSkippedOrRepaired) {
     ASSERT_TRUE(collection);
 
     const auto& entries = collection->getEntries();
-    ASSERT_EQ(entries.size(), 6u);
-    ASSERT_EQ(collection->getRegionCount(), 6u);
+    ASSERT_EQ(entries.size(), 5u);
+    ASSERT_EQ(collection->getRegionCount(), 5u);
     EXPECT_STREQ(entries[0].name.c_str(), "Frac.png");
     EXPECT_EQ(std::vector<s32>({entries[0].x0, entries[0].y0, entries[0].x1, entries[0].y1}),
               std::vector<s32>({10, 20, 30, 31}));
-    // Two numbers leave x1 = y1 = 0: inverted, so the whole page, with a warning.
-    EXPECT_EQ(std::vector<s32>({entries[1].x0, entries[1].y0, entries[1].x1, entries[1].y1}),
-              std::vector<s32>({0, 0, 64, 32}));
-    EXPECT_TRUE(log.contains("WARN: image has wrong rectangle", LogWarning));
-    EXPECT_FLOAT_EQ(find("Short.png")->getTextureCoords().right, 1.0f);
+    // Two numbers leave x1 = y1 = 0: inverted, so the region is left out, with the file's one
+    // warning.
+    EXPECT_EQ(find("Short.png"), nullptr);
+    EXPECT_TRUE(log.contains("Atlas regions that do not fit their page are left out", LogWarning));
     // A region of zero size is a region.
     ASSERT_NE(find("Zero.png"), nullptr);
     EXPECT_EQ(find("Zero.png")->getTextureCoords().right, 0.0f);
     // Page 1.9 is page 1.
-    EXPECT_EQ(entries[3].page, 1u);
+    EXPECT_EQ(entries[2].page, 1u);
     EXPECT_EQ(find("Page19.png")->getTexture()->getSize(), dimension2di(16, 16));
     for (const char* skipped : {"Negative.png", "TooHigh.png", "NoPage.png"}) EXPECT_EQ(find(skipped), nullptr) << skipped;
     // Both regions of one name are held; lookups find the first.
-    EXPECT_STREQ(entries[5].name.c_str(), "Twice.png");
-    EXPECT_EQ(find("Twice.png"), collection->getRegion(4));
-    EXPECT_NE(collection->getRegion(5), collection->getRegion(4));
+    EXPECT_STREQ(entries[4].name.c_str(), "Twice.png");
+    EXPECT_EQ(find("Twice.png"), collection->getRegion(3));
+    EXPECT_NE(collection->getRegion(4), collection->getRegion(3));
 }
 
 // A page that does not load (a cut picture) is asked for once and logged once, however many
@@ -203,9 +202,10 @@ TEST_F(AtlasTest, APageThatFailsIsTriedOnceAndItsRegionsAreLeftOut) {
     EXPECT_LE(imageErrors, 2u);  // one attempt, not one per region
 }
 
-// A rectangle that reaches beyond its page is a wrong rectangle: the part on the page is kept,
-// with the warning; one wholly off the page keeps nothing of it.
-TEST_F(AtlasTest, RectanglesOutsideTheirPageAreCutToIt) {
+// A rectangle that reaches beyond its page would draw other regions' pixels or the whole page
+// at every use (a damaged file made every sprite of a menu the whole page): the region is left
+// out, and one warning names the collection file, the count and the first with its page.
+TEST_F(AtlasTest, RectanglesThatDoNotFitTheirPageAreLeftOutAndLoggedOncePerFile) {
     writePng("p.png", 64, 32);
     const std::string file = writeXml("out.xml", [](CXmlWriter& w) {
         writeCollection(w, {"p.png"},
@@ -218,20 +218,36 @@ TEST_F(AtlasTest, RectanglesOutsideTheirPageAreCutToIt) {
     auto collection = load(file);
     ASSERT_TRUE(collection);
     const auto& e = collection->getEntries();
-    ASSERT_EQ(e.size(), 4u);
-    auto rect = [](const AtlasTextureCollection::SEntry& entry) {
-        return std::vector<s32>({entry.x0, entry.y0, entry.x1, entry.y1});
-    };
-    EXPECT_EQ(rect(e[0]), std::vector<s32>({0, 0, 64, 32}));
-    EXPECT_EQ(rect(e[1]), std::vector<s32>({60, 10, 64, 32}));
-    EXPECT_EQ(rect(e[2]), std::vector<s32>({0, 0, 0, 0}));
-    EXPECT_EQ(rect(e[3]), std::vector<s32>({0, 0, 64, 32}));
-    EXPECT_FLOAT_EQ(find("Huge.png")->getTextureCoords().right, 1.0f);
-    EXPECT_FLOAT_EQ(find("Huge.png")->getTextureCoords().bottom, 1.0f);
-    std::vector<std::string> wrong;
+    ASSERT_EQ(e.size(), 1u);
+    EXPECT_EQ(std::vector<s32>({e[0].x0, e[0].y0, e[0].x1, e[0].y1}),
+              std::vector<s32>({0, 0, 64, 32}));
+    for (const char* left : {"Huge.png", "Edge.png", "Off.png"}) EXPECT_EQ(find(left), nullptr) << left;
+    EXPECT_NE(find("Inside.png"), nullptr);
+    std::vector<std::string> lines;
     for (const auto& line : log.lines())
-        if (line.text == "WARN: image has wrong rectangle") wrong.push_back(line.hint);
-    EXPECT_EQ(wrong, (std::vector<std::string>{"Huge.png", "Edge.png", "Off.png"}));
+        if (line.level >= LogWarning) lines.push_back(line.text + " | " + line.hint);
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "Atlas regions that do not fit their page are left out | " + file +
+                         ": 3 regions, the first Huge.png on p.png"}));
+}
+
+// A picture of 1x1 as a page: every region of it is left out, named by one line with the page.
+TEST_F(AtlasTest, APageTooSmallForItsRegionsIsNamed) {
+    writePng("tiny.png", 1, 1);
+    std::vector<Region> regions;
+    for (int i = 0; i < 40; ++i) regions.push_back({"Lot" + std::to_string(i) + ".png", "0", "0,0,8,8", "", ""});
+    const std::string file = writeXml("tiny.xml", [&](CXmlWriter& w) { writeCollection(w, {"tiny.png"}, regions); });
+    LogCapture log;
+    auto collection = load(file);
+    ASSERT_TRUE(collection);
+    EXPECT_EQ(collection->getRegionCount(), 0u);
+    size_t warnings = 0;
+    for (const auto& line : log.lines())
+        if (line.level >= LogWarning) {
+            ++warnings;
+            EXPECT_EQ(line.hint, file + ": 40 regions, the first Lot0.png on tiny.png");
+        }
+    EXPECT_EQ(warnings, 1u);
 }
 
 TEST_F(AtlasTest, RegionBeforeItsPageIsSkipped) {
@@ -295,7 +311,7 @@ TEST_F(AtlasTest, SavedCollectionLoadsAsTheSameCollection) {
     });
     auto original = load(file);
     ASSERT_TRUE(original);
-    ASSERT_EQ(original->getRegionCount(), 3u);
+    ASSERT_EQ(original->getRegionCount(), 2u);  // the inverted one is left out
     const std::string copy = path("copy.xml");
     ASSERT_TRUE(manager->saveContent(TypeCodeAtlasCollection, original.get(), copy.c_str(), nullptr));
 

@@ -267,7 +267,9 @@ TEST_F(FontTest, FilesWithoutABitmapFontGiveNothing) {
                                         nullptr, L"TrueType");
     LogCapture log;
     EXPECT_FALSE(loadFont(other));
-    EXPECT_TRUE(log.contains("Loaded font"));
+    // Named as a file that did not load, never as one that did.
+    EXPECT_FALSE(log.contains("Loaded font"));
+    EXPECT_TRUE(log.contains("Content file not loaded", LogError));
     const std::string none = writeXml("none.ofnt", [](CXmlWriter& w) { w.writeElement(L"Nothing", true); });
     EXPECT_FALSE(loadFont(none));
     EXPECT_FALSE(manager->saveContent(TypeCodeFont, nullptr, path("out.ofnt").c_str(), nullptr));

@@ -183,6 +183,27 @@ TEST(LevelPaths, ReadingDropsWhatWasThereAndTellsAnIncompleteFile) {
     EXPECT_EQ(paths->getCarGroupCount(), 0u);
 }
 
+// A file whose paths lost their points (a damaged copy) still reads, but says so once, with
+// the file and the count; a file whose paths all have points says nothing.
+TEST(LevelPaths, PathsWithoutPointsAreNamedOncePerFile) {
+    {
+        test::LogCapture log;
+        bool complete = false;
+        CRefPtr<GLevelPaths> paths = pathsOf(
+            "<LevelPaths><CarPaths><Path ID=\"A\"/><Path ID=\"B\"><p p=\"1;2\"/></Path></CarPaths>"
+            "<PedestrianPaths><Path/><Path/></PedestrianPaths></LevelPaths>",
+            &complete);
+        EXPECT_TRUE(complete);
+        std::vector<std::string> warnings;
+        for (const auto& line : log.lines())
+            if (line.level >= LogWarning) warnings.push_back(line.text + "|" + line.hint);
+        EXPECT_EQ(warnings, (std::vector<std::string>{"Level paths without points|test.xml: 3 paths"}));
+    }
+    test::LogCapture log;
+    pathsOf("<LevelPaths><CarPaths><Path ID=\"B\"><p p=\"1;2\"/></Path></CarPaths></LevelPaths>");
+    EXPECT_TRUE(log.warningsSince(0).empty());
+}
+
 TEST(LevelPaths, EmptyPathsGiveNoPath) {
     GLevelPaths paths;
     EXPECT_EQ(paths.getRandomCarPath(idOf("NeutralCar")), nullptr);

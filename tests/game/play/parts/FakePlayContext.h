@@ -40,6 +40,10 @@ public:
         record(std::string("loadScene ") + path);
         return scene;
     }
+    bool tellPlayer(const oskel::stringw&) override {
+        record("tellPlayer");
+        return true;
+    }
     bool switchToScene(oskel::SceneNode*) override {
         record("switchToScene");
         return true;

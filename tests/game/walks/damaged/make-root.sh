@@ -1,17 +1,28 @@
 #!/usr/bin/env bash
 # Makes the folder of a damaged install for the walks of this folder: links to the game's own
 # files, but for two a damaged install may hold: level 1's configuration cut inside its
-# properties, and the first hidden-object game's configuration of random bytes.
-# Usage: make-root.sh SOURCE_DIR ROOT
+# properties, and the first hidden-object game's configuration of random bytes. For the walk
+# "menu-scene" the main menu's scene file is cut as well (the game cannot go past its preloader).
+# Usage: make-root.sh SOURCE_DIR ROOT [WALK]
 set -euo pipefail
 src=$1
 root=$2
+walk=${3:-files}
 rm -rf "$root"
-mkdir -p "$root/assets/levels"
+mkdir -p "$root/assets/levels" "$root/assets/scenes"
 ln -s "$src/icon.png" "$root/icon.png"
 for entry in "$src"/assets/*; do
-  [[ ${entry##*/} == levels ]] || ln -s "$entry" "$root/assets/"
+  case ${entry##*/} in
+    levels | scenes) ;;
+    *) ln -s "$entry" "$root/assets/" ;;
+  esac
 done
+for entry in "$src"/assets/scenes/*; do ln -s "$entry" "$root/assets/scenes/"; done
+if [[ $walk == menu-scene ]]; then
+  menu=$root/assets/scenes/MainMenuScene.oscn
+  rm "$menu"
+  head -c 3000 "$src/assets/scenes/MainMenuScene.oscn" > "$menu"
+fi
 for entry in "$src"/assets/levels/*; do
   name=${entry##*/}
   case $name in
