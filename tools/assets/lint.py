@@ -20,7 +20,7 @@ import re
 
 from PIL import Image
 
-from . import campaign
+from . import campaign, render
 from .buildings import BUILDING_KINDS, BUILDING_KINDS_FILE
 from .common import ASSETS, REPO
 from .lintkit import BUILDINGS_TABLE
@@ -405,6 +405,34 @@ def lint_opened_over(content, problems):
                             % (panel, min(drawn), below, top))
 
 
+# A panel the code keeps the scene below in sight for (the flag of its scene-stack row) lets that
+# scene show through; one that covers the whole screen with an opaque picture (the loading screen
+# over the comics) hides it, and its row says so. The panel is drawn alone on a clear screen, at
+# rest, the way the previews draw scenes: it hides the scene below when no pixel is left clear.
+def lint_panels_in_sight(content, problems):
+    stack = content.contract.scene_stack if content.contract is not None else None
+    if stack is None:
+        return
+    renderer, hides = None, {}
+    for below, panel, _, _, in_sight in stack.panels:
+        if panel not in content.files:
+            continue
+        if panel not in hides:
+            root = _parse(_asset_path(panel), problems)
+            if root is None:
+                continue
+            renderer = renderer or render.Renderer()
+            renderer.canvas = Image.new("RGBA", renderer.canvas.size, (0, 0, 0, 0))
+            renderer.draw_node(render.SceneElement(root, os.path.dirname(panel)))
+            renderer.flush()
+            hides[panel] = renderer.canvas.getchannel("A").getextrema()[0] == 255
+        if in_sight == hides[panel]:
+            problems.append("%s over %s: the scene stack has the scene below %s, but the panel "
+                            "%s it" % (panel, below, "in sight" if in_sight else "out of sight",
+                                       "covers the screen and hides" if hides[panel]
+                                       else "leaves part of the screen clear and shows"))
+
+
 def lint_level_paths(path, problems):
     """One level folder's paths: every path has two points or more (the cars the traffic's paths
     name are the C++ lint's)."""
@@ -745,6 +773,7 @@ def lint_all(contract_path=None):
     lint_fonts(content, problems)
     lint_sound_pack(content, problems)
     lint_opened_over(content, problems)
+    lint_panels_in_sight(content, problems)
     lint_level_folders(problems)
     lint_campaign_levels(problems)
     lint_shop_upgrades(content, problems)

@@ -174,6 +174,50 @@ class LintTest(unittest.TestCase):
                       results[0])
         self.assertEqual(results[1], "")
 
+    def test_a_panel_keeps_the_scene_below_in_sight_unless_it_covers_the_screen(self):
+        """The scene-stack flag against the panel's file: only a panel that covers the whole
+        screen with an opaque picture hides the scene below; a picture one pixel short of the
+        screen or not quite opaque leaves it in sight. Each panel is given once with each flag:
+        the wrong one is the problem."""
+        cases = (("Covers", (0, 0, 0), 0xFFFFFFFF, True),
+                 ("OnePixelShort", (1, 0, 0), 0xFFFFFFFF, False),
+                 ("Translucent", (0, 0, 0), 0xFEFFFFFF, False),
+                 ("Dimmed", (0, 0, 0), 0x99202030, False))
+        files, rows = {}, []
+        try:
+            for name, position, tint, _ in cases:
+                root = Node("SceneNode", name, Position=(0, 0, 3000))
+                body = root.add(Node("ControlNode", "Scene", Position=(0, 0, 0)))
+                body.add(Node("SpriteNode", "Picture", Position=position, TintColor=tint,
+                              AtlasTexture="images/Map/Land.png"))
+                with tempfile.NamedTemporaryFile(suffix=".oscn", dir=asset_path("scenes"),
+                                                 delete=False) as out:
+                    out.write(scene_file(root))
+                files[name] = "scenes/" + os.path.basename(out.name)
+                for in_sight in (True, False):
+                    rows.append({"below": "scenes/ComicsScene", "panel": files[name],
+                                 "leave": "NavFrom", "backTo": "NavBackTo", "inSight": in_sight})
+            stack = dict(FIXTURE_CONTRACT["sceneStack"], panels=rows)
+            problems = []
+            content = lint.Content(problems, lint.Contract(dict(FIXTURE_CONTRACT,
+                                                                sceneStack=stack)))
+            self.assertEqual(problems, [])
+            lint.lint_panels_in_sight(content, problems)
+        finally:
+            for path in files.values():
+                os.remove(asset_path(path))
+        self.assertEqual(problems, [
+            "%s over scenes/ComicsScene: the scene stack has the scene below %s, but the panel "
+            "%s it" % (files[name], "in sight" if hides else "out of sight",
+                       "covers the screen and hides" if hides else
+                       "leaves part of the screen clear and shows")
+            for name, _, _, hides in cases])
+        # the committed panels of the small contract, the loading screen over the comics among them
+        problems = []
+        lint.lint_panels_in_sight(lint.Content(problems, lint.Contract(FIXTURE_CONTRACT)),
+                                  problems)
+        self.assertEqual(problems, [])
+
     def test_the_tutorial_lints_build_lists_agree_with_the_codes(self):
         problems = []
         lint.lint_contract_copies(lint.Content(problems, lint.Contract(FIXTURE_CONTRACT)), problems)
