@@ -33,23 +33,16 @@ void CXmlWriter::putRaw(const wchar_t* text) {
     for (const wchar_t* p = text; *p; ++p) put(*p);
 }
 
-namespace {
-
-// Whether XML 1.0 allows the character in a document, as text or as a reference: control
-// characters other than tab, line feed and carriage return, U+FFFE and U+FFFF would leave the
-// document not well-formed. (Values that are no code points are written as the replacement
-// character.)
-bool allowedInXml(wchar_t c) {
+// (Values that are no code points are written as the replacement character.)
+bool CXmlWriter::isAllowedInXml(wchar_t c) {
     const u32 v = static_cast<u32>(c);
     if (v < 0x20u) return v == 0x9u || v == 0xAu || v == 0xDu;
     return v != 0xFFFEu && v != 0xFFFFu;
 }
 
-}  // namespace
-
 void CXmlWriter::putEscaped(const wchar_t* text) {
     for (const wchar_t* p = text; *p; ++p) {
-        if (!allowedInXml(*p)) continue;  // left out: the document stays well-formed
+        if (!isAllowedInXml(*p)) continue;  // left out: the document stays well-formed
         switch (*p) {
             case L'&': putRaw(L"&amp;"); break;
             case L'<': putRaw(L"&lt;"); break;

@@ -19,6 +19,11 @@ public:
     CXmlWriter(const CXmlWriter&) = delete;
     CXmlWriter& operator=(const CXmlWriter&) = delete;
 
+    // Whether XML 1.0 allows the character in a document, as text or as a reference: control
+    // characters other than tab, line feed and carriage return, U+FFFE and U+FFFF would leave the
+    // document not well-formed, so texts and attribute values are written without them.
+    static bool isAllowedInXml(wchar_t c);
+
     // The byte-order mark, <?xml version="1.0"?> and a line break.
     virtual void writeXMLHeader();
     // A start tag (or an empty-element tag when empty), indented by the depth. Attributes are

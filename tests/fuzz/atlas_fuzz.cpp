@@ -1,17 +1,29 @@
 // Fuzz target of atlas collection files: arbitrary bytes are loaded as a collection over the page
 // "page.png", every region is checked, and the collection is saved and loaded again, which must
-// give the same regions.
+// give the same regions (their names without the characters XML cannot hold).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
 #include "engine/io/CXmlReader.h"
+#include "engine/io/CXmlWriter.h"
 #include "engine/video/render2d/AtlasTextureCollection.h"
+#include "engine/video/render2d/CAtlasTexture.h"
 #include "tests/fuzz/RenderFuzzCommon.h"
 
 using namespace oskel;
 
 namespace {
+
+// A region's name as the saved file gives it back: without the characters XML cannot hold, and
+// normalised again as every name read is (leaving a character out may join two separators).
+stringc asWritten(const stringc& name) {
+    stringc kept;
+    for (u32 i = 0; i < name.size(); ++i)
+        if (CXmlWriter::isAllowedInXml(static_cast<wchar_t>(static_cast<unsigned char>(name[i]))))
+            kept.append(name[i]);
+    return normalizeAtlasName(kept);
+}
 
 AtlasTextureCollection* asCollection(CResource* r) {
     return r && r->getTypeCode() == TypeCodeAtlasCollection ? static_cast<AtlasTextureCollection*>(r) : nullptr;
@@ -47,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (u32 i = 0; i < again->getRegionCount(); ++i) {
             const auto& a = collection->getEntries()[i];
             const auto& b = again->getEntries()[i];
-            if (a.name != b.name || a.page != b.page || a.x0 != b.x0 || a.y1 != b.y1) std::abort();
+            if (asWritten(a.name) != b.name || a.page != b.page || a.x0 != b.x0 || a.y1 != b.y1) std::abort();
         }
         again->drop();
         second->drop();
