@@ -17,6 +17,7 @@
 #include "game/scenes/GMapScene.h"
 #include "game/scenes/GOptionsScene.h"
 #include "game/scenes/GSelectPlayerScene.h"
+#include "game/scenes/GShopButton.h"
 #include "game/scenes/GShopScene.h"
 
 namespace brasquel {
@@ -55,10 +56,11 @@ const std::vector<SSceneContract>& gameSceneContracts() {
              {&GLogosScene::contract, &GIntroScene::contract, &GMainMenuScene::contract,
               &GSelectPlayerScene::contract, &GSelectPlayerInputNameScene::contract,
               &GOptionsScene::contract, &GHelpScene::contract, &GCreditsScene::contract,
-              &GMapScene::contract, &GShopScene::contract, &GLoadingLevelScene::contract,
-              &GLevelObjectivesScene::contract, &GGamePlayScene::contract,
-              &GLevelCompletedScene::contract, &GMiniCompletedScene::contract,
-              &GAchievementsScene::contract, &GAchievementUnlockedScene::contract})
+              &GMapScene::contract, &GShopScene::contract, &GShopButton::contract,
+              &GLoadingLevelScene::contract, &GLevelObjectivesScene::contract,
+              &GGamePlayScene::contract, &GLevelCompletedScene::contract,
+              &GMiniCompletedScene::contract, &GAchievementsScene::contract,
+              &GAchievementUnlockedScene::contract})
             made.push_back(contract());
         for (const SSceneContract& page : GComicsScene::contracts()) made.push_back(page);
         for (const SSceneContract& level : campaignLevelContracts()) made.push_back(level);

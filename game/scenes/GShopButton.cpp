@@ -5,6 +5,8 @@
 #include "engine/nodes/TextNode.h"
 #include "engine/properties/CPropertySet.h"
 #include "engine/properties/PropertyTableBuilder.h"
+#include "game/scenes/GSceneSupport.h"
+#include "game/scenes/GShopScene.h"
 
 namespace brasquel {
 
@@ -41,10 +43,19 @@ const CPropertyTable& GShopButton::getPropertyTable() const {
 
 BRASQUEL_DEFINE_NODE_CLASS(GShopButton, GameNodeTypeShopButton, ButtonNode)
 
+const SSceneContract& GShopButton::contract() {
+    static const SSceneContract contract = {
+        GShopScene::SceneFile,
+        scenes::contractClass(staticClassName()),
+        {{PriceTextNode, NodeTypeText}, {BoughtNode, NodeTypeBase}},
+        {}};
+    return contract;
+}
+
 void GShopButton::onLoaded() {
     ButtonNode::onLoaded();
-    m_priceText = asTextNode(findChildByName(CNameId("PriceText").getId(), 1));
-    m_boughtNode = findChildByName(CNameId("Bought").getId(), 1);
+    m_priceText = asTextNode(findChildByName(CNameId(PriceTextNode).getId(), 1));
+    m_boughtNode = findChildByName(CNameId(BoughtNode).getId(), 1);
 }
 
 void GShopButton::copyFrom(const BaseNode* source, SceneManager* manager) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/nodes/ButtonNode.h"
+#include "engine/scene/SceneContract.h"
 #include "game/config/GNodeClass.h"
 #include "game/config/GNodeTypeIds.h"
 
@@ -16,6 +17,13 @@ namespace brasquel {
 // without a "Bought" state plays "Normal" while the button is bought.
 class GShopButton : public oskel::ButtonNode {
 public:
+    // The children the button binds: its price and its ribbon of a bought upgrade.
+    static constexpr const char* PriceTextNode = "PriceText";
+    static constexpr const char* BoughtNode = "Bought";
+
+    // What the button relies on below itself, on every card of the shop's scene file.
+    static const oskel::SSceneContract& contract();
+
     GShopButton(const oskel::CCreationContext& context, oskel::BaseNode* parent = nullptr,
                 oskel::SceneManager* manager = nullptr);
 

@@ -1428,30 +1428,52 @@ BaseNode* nodeAt(BaseNode* node, const std::string& path) {
 
 // ---- The nodes and states the scenes' code looks up ----
 
-// What a loaded scene lacks of its contract.
-std::vector<std::string> contractProblems(BaseNode* root, const SSceneContract& contract) {
-    std::vector<std::string> problems;
-    const std::string file = contract.file;
-    if (!root) return {file + ": does not load"};
-    if (contract.rootClass && narrow(root->getClassName()) != contract.rootClass)
-        problems.push_back(file + ": the root is a " + narrow(root->getClassName()) + ", not a " +
-                           contract.rootClass);
+// The nodes of the class below the node, in tree order.
+void nodesOfClass(BaseNode* node, const std::string& className, std::vector<BaseNode*>& found) {
+    for (BaseNode* child : node->getChildren()) {
+        if (narrow(child->getClassName()) == className) found.push_back(child);
+        nodesOfClass(child, className, found);
+    }
+}
+
+// What the node lacks of the contract's paths and states, each line led by where.
+void contractProblemsAt(BaseNode* root, const SSceneContract& contract, const std::string& where,
+                        std::vector<std::string>& problems) {
     for (const auto& [path, kind] : contract.nodes) {
         BaseNode* node = nodeAt(root, path);
         if (!node)
-            problems.push_back(file + ": no node " + path);
+            problems.push_back(where + ": no node " + path);
         else if (!node->isKindOf(kind))
-            problems.push_back(file + ": " + path + " is a " + narrow(node->getClassName()) +
+            problems.push_back(where + ": " + path + " is a " + narrow(node->getClassName()) +
                                ", not of kind " + std::to_string(kind));
     }
     for (const auto& [path, states] : contract.states) {
-        const std::string where = *path ? path : "the root";
+        const std::string on = *path ? path : "the root";
         BaseNode* node = *path ? nodeAt(root, path) : root;
         if (!node) continue;
         for (const char* state : states)
             if (!hasState(node, state))
-                problems.push_back(file + ": " + where + " has no state " + state);
+                problems.push_back(where + ": " + on + " has no state " + state);
     }
+}
+
+// What a loaded scene lacks of its contract. A control's contract (its root class is not the
+// file's root's but that of nodes in the file) is checked at each node of its class.
+std::vector<std::string> contractProblems(BaseNode* root, const SSceneContract& contract) {
+    std::vector<std::string> problems;
+    const std::string file = contract.file;
+    if (!root) return {file + ": does not load"};
+    if (contract.rootClass && narrow(root->getClassName()) != contract.rootClass) {
+        std::vector<BaseNode*> controls;
+        nodesOfClass(root, contract.rootClass, controls);
+        for (BaseNode* control : controls)
+            contractProblemsAt(control, contract, file + ": " + control->getNodeName().c_str(),
+                               problems);
+        if (!controls.empty()) return problems;
+        problems.push_back(file + ": the root is a " + narrow(root->getClassName()) + ", not a " +
+                           contract.rootClass);
+    }
+    contractProblemsAt(root, contract, file, problems);
     return problems;
 }
 
@@ -1482,6 +1504,36 @@ TEST_F(AssetLint, TheSceneContractCheckFindsWhatAFileBreaks) {
                       std::to_string(NodeTypeText),
                   "scenes/LogosScene.oscn: no node Scene/Logo9",
                   "scenes/LogosScene.oscn: Scene/Logo1 has no state Blink"}));
+
+    // A control's contract over the shop: each card of the class is checked, a missing child or
+    // one of another kind named with its card; a class no node of the file has is a wrong root.
+    CRefPtr<brasquel::GShopScene> shop =
+        loadScene<brasquel::GShopScene>(world(), brasquel::GShopScene::SceneFile);
+    ASSERT_TRUE(shop);
+    ASSERT_GT(shop->getShopButtons().size(), 1u);
+    const SSceneContract card = {"scenes/ShopScene.oscn",
+                                 "GShopButton",
+                                 {{"PriceText", NodeTypeText}, {"Bought", NodeTypeText}},
+                                 {}};
+    const std::vector<std::string> problems = contractProblems(shop.get(), card);
+    EXPECT_EQ(problems.size(), shop->getShopButtons().size()) << joined(problems);
+    EXPECT_NE(std::find(problems.begin(), problems.end(),
+                        "scenes/ShopScene.oscn: Camping: Bought is a SpriteNode, not of kind " +
+                            std::to_string(NodeTypeText)),
+              problems.end())
+        << joined(problems);
+    SSceneContract missing = card;
+    missing.nodes = {{"PriceText", NodeTypeText}, {"Price", NodeTypeText}};
+    const std::vector<std::string> lacking = contractProblems(shop.get(), missing);
+    EXPECT_EQ(lacking.size(), shop->getShopButtons().size()) << joined(lacking);
+    for (const std::string& problem : lacking)
+        EXPECT_NE(problem.find(": no node Price"), std::string::npos) << problem;
+    SSceneContract absent = card;
+    absent.rootClass = "GSelectGridNode";
+    absent.nodes = {{brasquel::GShopScene::BodyNode, NodeTypeBase}};
+    EXPECT_EQ(contractProblems(shop.get(), absent),
+              (std::vector<std::string>{
+                  "scenes/ShopScene.oscn: the root is a GShopScene, not a GSelectGridNode"}));
 }
 
 // The play screen as the game loads it: every node its code binds or fills is there, of its

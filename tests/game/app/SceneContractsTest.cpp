@@ -1,5 +1,6 @@
-// The contracts table against the scene classes the game registers: every name a scene class's
-// code binds by a literal is listed by one of its contracts, on the tree and on a broken copy.
+// The contracts table against the scene and control classes the game registers: every name such a
+// class's code binds by a literal is listed by one of its contracts, on the tree and on a broken
+// copy.
 
 #include <gtest/gtest.h>
 
@@ -155,8 +156,8 @@ std::vector<std::string> unlistedBindings(const std::map<std::string, std::strin
     return problems;
 }
 
-// The scene classes of the game's two registration tables, by name.
-std::vector<std::string> registeredSceneClasses() {
+// The classes of the kind in the game's two registration tables, by name.
+std::vector<std::string> registeredClasses(s32 kind) {
     std::set<std::string> names;
     for (const SGameNodeClass* (*table)(u32&) :
          {&getApplicationNodeClasses, &getPreloaderNodeClasses}) {
@@ -164,9 +165,30 @@ std::vector<std::string> registeredSceneClasses() {
         const SGameNodeClass* rows = table(count);
         for (u32 i = 0; i < count; ++i)
             for (u32 k = 0; k < SGameNodeClass::MaxKinds && rows[i].kindOf[k] != -1; ++k)
-                if (rows[i].kindOf[k] == NodeTypeScene) names.insert(toUtf8(rows[i].name));
+                if (rows[i].kindOf[k] == kind) names.insert(toUtf8(rows[i].name));
     }
     return std::vector<std::string>(names.begin(), names.end());
+}
+
+// The controls the walk leaves out, each with why.
+const struct {
+    const char* name;
+    const char* why;
+} UnwalkedControls[] = {
+    {"GBuildingNode",
+     "a lot of a level, not a screen's control: its optional \"SelfServingRect\" "
+     "is read where a level places one"},
+};
+
+// The classes whose code binds nodes by name: the registered screens and controls.
+std::vector<std::string> registeredBindingClasses() {
+    std::vector<std::string> classes = registeredClasses(NodeTypeScene);
+    for (const std::string& control : registeredClasses(NodeTypeControl)) {
+        bool walked = std::find(classes.begin(), classes.end(), control) == classes.end();
+        for (const auto& unwalked : UnwalkedControls) walked = walked && control != unwalked.name;
+        if (walked) classes.push_back(control);
+    }
+    return classes;
 }
 
 std::string joined(const std::vector<std::string>& lines) {
@@ -175,13 +197,18 @@ std::string joined(const std::vector<std::string>& lines) {
     return text;
 }
 
-TEST(SceneContracts, EveryRegisteredSceneBindsByLiteralOnlyWhatItsContractsList) {
+TEST(SceneContracts, EveryRegisteredSceneAndControlBindsByLiteralOnlyWhatItsContractsList) {
     const std::map<std::string, std::string> sources = gameSources();
-    const std::vector<std::string> classes = registeredSceneClasses();
-    // The walk sees the screens of both tables, with and without contracts.
+    const std::vector<std::string> classes = registeredBindingClasses();
+    // The walk sees the screens of both tables, with and without contracts, and the controls.
     for (const char* known : {"GLogosScene", "GOptionsScene", "GGamePlayScene", "GComicsScene",
-                              "GMiniGameAuctionScene", "GInGameMenuScene"})
+                              "GMiniGameAuctionScene", "GInGameMenuScene", "GShopButton"})
         EXPECT_TRUE(std::find(classes.begin(), classes.end(), known) != classes.end()) << known;
+    // A control left out is a registered one, not a stale entry.
+    const std::vector<std::string> controls = registeredClasses(NodeTypeControl);
+    for (const auto& unwalked : UnwalkedControls)
+        EXPECT_TRUE(std::find(controls.begin(), controls.end(), unwalked.name) != controls.end())
+            << unwalked.name << " (" << unwalked.why << ")";
     std::vector<std::string> problems;
     u32 bodies = 0;
     for (const std::string& className : classes) {
@@ -194,9 +221,9 @@ TEST(SceneContracts, EveryRegisteredSceneBindsByLiteralOnlyWhatItsContractsList)
     EXPECT_TRUE(problems.empty()) << joined(problems);
 }
 
-// Every contract of the table belongs to a registered scene class and names its file.
-TEST(SceneContracts, EveryContractIsOfARegisteredSceneClass) {
-    const std::vector<std::string> classes = registeredSceneClasses();
+// Every contract of the table belongs to a registered scene or control class and names its file.
+TEST(SceneContracts, EveryContractIsOfARegisteredSceneOrControlClass) {
+    const std::vector<std::string> classes = registeredBindingClasses();
     for (const SSceneContract& contract : gameSceneContracts()) {
         ASSERT_NE(contract.file, nullptr);
         ASSERT_NE(contract.rootClass, nullptr) << contract.file;
@@ -236,6 +263,35 @@ TEST(SceneContracts, TheWalkFindsANameItsContractDoesNotList) {
             EXPECT_EQ(problems,
                       (std::vector<std::string>{"GOptionsScene binds \"Unlisted\" (" + file +
                                                 "), which no contract of it lists"}))
+                << c.code;
+        else
+            EXPECT_TRUE(problems.empty()) << c.code << "\n" << joined(problems);
+    }
+}
+
+// The same on a control: a child the shop's card binds by a name its contract does not list is
+// found; its listed children are not.
+TEST(SceneContracts, TheWalkFindsANameAControlsContractDoesNotList) {
+    std::map<std::string, std::string> sources = gameSources();
+    const std::string file = "game/scenes/GShopButton.cpp";
+    ASSERT_TRUE(sources.count(file));
+    const std::string original = sources[file];
+    ASSERT_TRUE(unlistedBindings(sources, "GShopButton").empty());
+    const struct {
+        const char* code;
+        bool found;
+    } cases[] = {
+        {"findChildByName(CNameId(\"Ribbon\").getId(), 1);", true},
+        {"findChildByName(CNameId(\"PriceText\").getId(), 1);", false},
+        {"findChildByName(CNameId(\"Bought\").getId(), 1);", false},
+    };
+    for (const auto& c : cases) {
+        sources[file] = withoutComments(original + "\nvoid GShopButton::brokenCopy() {\n    " +
+                                        c.code + "\n}\n");
+        const std::vector<std::string> problems = unlistedBindings(sources, "GShopButton");
+        if (c.found)
+            EXPECT_EQ(problems, (std::vector<std::string>{"GShopButton binds \"Ribbon\" (" + file +
+                                                          "), which no contract of it lists"}))
                 << c.code;
         else
             EXPECT_TRUE(problems.empty()) << c.code << "\n" << joined(problems);
