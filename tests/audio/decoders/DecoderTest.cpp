@@ -355,23 +355,30 @@ TEST(OggVorbisDecoder, AStreamCutShortIsNamed) {
         auto file = fileOf(Bytes(whole.begin(), whole.begin() + static_cast<long>(c.size)),
                            "music/cut.ogg");
         COggVorbisDecoder decoder(file.get());
-        if (c.opens) EXPECT_TRUE(decoder.isOpened());
+        if (c.opens) {
+            EXPECT_TRUE(decoder.isOpened());
+        }
         const bool named = std::any_of(
             log.lines().begin(), log.lines().end(), [](const test::LogCapture::Line& line) {
                 return line.hint == "music/cut.ogg" && line.level == LogWarning;
             });
         EXPECT_EQ(named, c.cut) << ::testing::PrintToString(log.warningsSince(0));
         // A stream that opens is named for its cut (one that does not, for what it lacks).
-        if (c.cut && decoder.isOpened())
+        if (c.cut && decoder.isOpened()) {
             EXPECT_TRUE(log.contains("Ogg Vorbis stream cut short", LogWarning));
-        if (!c.cut) EXPECT_TRUE(log.warningsSince(0).empty());
+        }
+        if (!c.cut) {
+            EXPECT_TRUE(log.warningsSince(0).empty());
+        }
         if (decoder.isOpened()) {
             std::vector<std::int16_t> out(2000);
             u32 total = 0, got;
             while ((got = decoder.read(out.data(), 1000)) > 0) total += got;
             EXPECT_GT(total, 0u);
             EXPECT_LE(total, 220500u);
-            if (!c.cut) EXPECT_EQ(total, 220500u);
+            if (!c.cut) {
+                EXPECT_EQ(total, 220500u);
+            }
         } else {
             EXPECT_TRUE(c.cut);
         }
