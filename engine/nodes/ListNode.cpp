@@ -440,6 +440,12 @@ void ListNode::updateSlider() {
 
 // ---- Template ----
 
+TextNode* ListNode::getElementTemplateText(u32 k) const {
+    if (!m_elementTemplate || k >= m_textSlots.size()) return nullptr;
+    const std::vector<BaseNode*>& parts = m_elementTemplate->getChildren();
+    return m_textSlots[k] < parts.size() ? asTextNode(parts[m_textSlots[k]]) : nullptr;
+}
+
 void ListNode::releaseTemplateParts() {
     m_elementTemplate = nullptr;
     m_prevButton = nullptr;

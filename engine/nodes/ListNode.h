@@ -8,6 +8,7 @@
 namespace oskel {
 
 class CAtlasTexture;
+class TextNode;
 class SliderNode;
 
 // One item of a list's model: texts and images for the element's "Text" and "Image" children,
@@ -106,6 +107,9 @@ public:
     s32 getColumns() const { return m_columns; }
     s32 getRows() const { return m_rows; }
     BaseNode* getElementTemplate() const { return m_elementTemplate.get(); }
+    // The element template's part that shows an item's text k (a measure of the room a text
+    // has), or none.
+    TextNode* getElementTemplateText(u32 k) const;
     BaseNode* getPrevButton() const { return m_prevButton.get(); }
     BaseNode* getNextButton() const { return m_nextButton.get(); }
     SliderNode* getSlider() const { return m_slider.get(); }

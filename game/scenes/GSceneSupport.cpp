@@ -114,26 +114,43 @@ f32 glyphsWidth(const TextNode& node) {
     return right - left;
 }
 
-}  // namespace
-
-void setTextWithName(TextNode* node, const char* key, const stringw& name) {
-    if (!node) return;
-    node->setText(dictionaryText(key, name));
-    const f32 room = node->getBounds().X;
-    auto fits = [node, room]() { return glyphsWidth(*node) <= room + 0.5f; };
-    if (room <= 0.0f || fits()) return;
-    // The longest beginning of the name that fits with the mark of the cut.
+// The node showing the text that compose makes of the name, kept inside the node's width: the
+// longest beginning of the name that fits with the mark of the cut, "...", when the whole name
+// does not. Gives the name as shown.
+template <class Compose>
+stringw showNameInside(TextNode& node, const stringw& name, const Compose& compose) {
+    node.setText(compose(name));
+    const f32 room = node.getBounds().X;
+    auto fits = [&node, room]() { return glyphsWidth(node) <= room + 0.5f; };
+    if (room <= 0.0f || fits()) return name;
     const stringw cut(L"...");
     u32 fitting = 0, tooLong = name.size();
     while (tooLong - fitting > 1) {
         const u32 middle = fitting + (tooLong - fitting) / 2;
-        node->setText(dictionaryText(key, name.subString(0, middle) + cut));
+        node.setText(compose(name.subString(0, middle) + cut));
         if (fits())
             fitting = middle;
         else
             tooLong = middle;
     }
-    node->setText(dictionaryText(key, name.subString(0, fitting) + cut));
+    const stringw shown = name.subString(0, fitting) + cut;
+    node.setText(compose(shown));
+    return shown;
+}
+
+}  // namespace
+
+void setTextWithName(TextNode* node, const char* key, const stringw& name) {
+    if (!node) return;
+    showNameInside(*node, name, [key](const stringw& part) { return dictionaryText(key, part); });
+}
+
+stringw nameInside(TextNode* node, const stringw& name) {
+    if (!node) return name;
+    const stringw before = node->getText();
+    const stringw shown = showNameInside(*node, name, [](const stringw& part) { return part; });
+    node->setText(before);
+    return shown;
 }
 
 CSoundGroupManager* soundGroups() {

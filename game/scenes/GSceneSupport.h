@@ -73,6 +73,9 @@ void setText(oskel::TextNode* node, const oskel::stringw& text);
 // the node's width: a name that would reach past it (a name of thousands of characters read from
 // a profile) is shown cut, ending in "..."; the stored name is untouched.
 void setTextWithName(oskel::TextNode* node, const char* key, const oskel::stringw& name);
+// The name as the node would show it alone, cut the same way to the node's width (the whole name
+// without a node); the node's own text is left as it was.
+oskel::stringw nameInside(oskel::TextNode* node, const oskel::stringw& name);
 
 // The sound groups of the services, or none.
 oskel::CSoundGroupManager* soundGroups();

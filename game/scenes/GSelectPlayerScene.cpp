@@ -70,10 +70,13 @@ void GSelectPlayerScene::fillPlayersList(bool markActive) {
     const u32 count = profiles().getProfileCount();
     m_playersList->setItemsCount(count);
     CProfile* active = profiles().getActiveProfile();
+    // A name too long for its line (thousands of characters read from a profile) is shown cut,
+    // as the greeting shows it; the profile keeps the whole name.
+    TextNode* line = m_playersList->getElementTemplateText(0);
     for (u32 i = 0; i < count; ++i) {
         CProfile* profile = profiles().getProfile(static_cast<s32>(i));
         m_playersList->setItemText(static_cast<s32>(i), 0,
-                                   profile ? profile->getName() : stringw());
+                                   profile ? nameInside(line, profile->getName()) : stringw());
         if (markActive && profile && profile == active)
             m_playersList->setSelectedItem(static_cast<s32>(i), true);
     }

@@ -67,11 +67,48 @@ void reorderSixChannels(s16* samples, u32 frames) {
 // A read gives up after this many holes or errors in a row.
 constexpr int kMaxReadErrors = 32;
 
+// The most bytes an Ogg page takes: its header, a full segment table and 255 full segments.
+constexpr s32 kMaxPageBytes = 27 + 255 + 255 * 255;
+
+// Whether the file's last whole page ends its stream: a file cut short (a copy that stopped, a
+// damaged download) ends in a page that does not, or in a page cut in two. Leaves the file at
+// its start.
+bool endsWhole(IReadableFile* file) {
+    const s32 size = file->getSize();
+    const s32 tail = size < 2 * kMaxPageBytes ? size : 2 * kMaxPageBytes;
+    bool whole = false;
+    if (tail > 0 && file->seek(size - tail)) {
+        ogg_sync_state sync;
+        ogg_sync_init(&sync);
+        char* buffer = ogg_sync_buffer(&sync, tail);
+        const s32 got = buffer ? file->read(buffer, static_cast<u32>(tail)) : 0;
+        if (got > 0 && ogg_sync_wrote(&sync, got) == 0) {
+            ogg_page page;
+            long step;
+            bool after = false;  // bytes after the last whole page
+            while ((step = ogg_sync_pageseek(&sync, &page)) != 0) {
+                if (step > 0) {
+                    whole = ogg_page_eos(&page) != 0;
+                    after = false;
+                } else {
+                    after = true;
+                }
+            }
+            // What is left unread is the beginning of a page cut short.
+            if (after || sync.fill > sync.returned) whole = false;
+        }
+        ogg_sync_clear(&sync);
+    }
+    file->seek(0);
+    return whole;
+}
+
 }  // namespace
 
 COggVorbisDecoder::COggVorbisDecoder(IReadableFile* file)
     : m_file(file), m_vorbis(new OggVorbis_File()) {
     if (!file) return;
+    const bool whole = endsWhole(file);
     if (!file->seek(0) || ov_open_callbacks(file, m_vorbis.get(), nullptr, 0, kCallbacks) != 0) {
         CLogger::instance().logHint("Invalid Ogg Vorbis stream", file->getFileName().c_str(), LogWarning);
         return;
@@ -90,6 +127,10 @@ COggVorbisDecoder::COggVorbisDecoder(IReadableFile* file)
     }
     if (m_samples > 0) {
         m_name = file->getFileName();
+        // What is there still plays; the damage is named.
+        if (!whole)
+            CLogger::instance().logHint("Ogg Vorbis stream cut short", file->getFileName().c_str(),
+                                        LogWarning);
     } else {
         CLogger::instance().logHint(m_channels > 0 && m_format == SoundFormatUnsupported
                                         ? "Unsupported Ogg Vorbis channel layout"

@@ -26,30 +26,42 @@ constexpr int MaxJpegScans = 1000;
 // progressive files); more makes the library fail instead of growing.
 constexpr long MaxJpegWorkingMemory = 384L * 1024 * 1024;
 
-// The library's error manager extended by the jump point of the codec.
+// The library's error manager extended by the jump point of the codec and the file read (none
+// while writing).
 struct JpegError {
     jpeg_error_mgr base;
     jmp_buf jump;
+    const IReadableFile* file = nullptr;
 };
 
-void jpegErrorExit(j_common_ptr cinfo) {
-    char message[200];
+// The message, after the name of the file read when there is one.
+void logJpegLine(j_common_ptr cinfo, const char* text, const char* message, s32 level) {
+    const IReadableFile* file = reinterpret_cast<JpegError*>(cinfo->err)->file;
+    if (file)
+        CLogger::instance().logHint(text, (file->getFileName() + ": " + message).c_str(), level);
+    else
+        CLogger::instance().logHint(text, message, level);
+}
+
+// The library's message.
+void logJpegMessage(j_common_ptr cinfo, const char* text, s32 level) {
+    char message[JMSG_LENGTH_MAX];
     (*cinfo->err->format_message)(cinfo, message);
-    CLogger::instance().logHint("JPEG FATAL ERROR", message, LogError);
+    logJpegLine(cinfo, text, message, level);
+}
+
+void jpegErrorExit(j_common_ptr cinfo) {
+    logJpegMessage(cinfo, "JPEG FATAL ERROR", LogError);
     longjmp(reinterpret_cast<JpegError*>(cinfo->err)->jump, 1);
 }
 
 // Warnings (a damaged or truncated stream) are logged once per kind rather than printed.
-void jpegOutputMessage(j_common_ptr cinfo) {
-    char message[200];
-    (*cinfo->err->format_message)(cinfo, message);
-    CLogger::instance().logHint("JPEG WARNING", message, LogWarning);
-}
+void jpegOutputMessage(j_common_ptr cinfo) { logJpegMessage(cinfo, "JPEG WARNING", LogWarning); }
 
 void jpegProgress(j_common_ptr cinfo) {
     j_decompress_ptr d = reinterpret_cast<j_decompress_ptr>(cinfo);
     if (d->input_scan_number > MaxJpegScans) {
-        CLogger::instance().logHint("JPEG FATAL ERROR", "too many scans", LogError);
+        logJpegLine(cinfo, "JPEG FATAL ERROR", "too many scans", LogError);
         longjmp(reinterpret_cast<JpegError*>(cinfo->err)->jump, 1);
     }
 }
@@ -99,6 +111,7 @@ struct JpegReadState {
 // this frame: a library error jumps back into it.
 bool decodeJpeg(JpegReadState& s) {
     s.cinfo.err = jpeg_std_error(&s.error.base);
+    s.error.file = s.file;
     s.error.base.error_exit = jpegErrorExit;
     s.error.base.output_message = jpegOutputMessage;
     if (setjmp(s.error.jump)) return false;

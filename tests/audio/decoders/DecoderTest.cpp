@@ -1,5 +1,6 @@
 // The WAVE and Ogg Vorbis decoders and the loader registry.
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -319,6 +320,67 @@ TEST(OggVorbisDecoder, UnsupportedAndBrokenStreams) {
             u32 total = 0, got;
             while ((got = decoder.read(out.data(), 1000)) > 0) total += got;
             EXPECT_LE(total, 44100u);
+        }
+    }
+}
+
+// A stream cut short (a copy that stopped part way) is named in a warning with its file, at a
+// page's end, inside a page and by its last bytes; what is there still plays (a stream that
+// opens reads at most what it holds). A cut near the end leaves a stream that opens: it is
+// named for its cut. The whole stream gives no warning and plays to its end.
+TEST(OggVorbisDecoder, AStreamCutShortIsNamed) {
+    const Bytes whole = test::makeOgg(test::makeTones(220500, 22050, {440}), 1, 22050);
+    // Cuts at page boundaries: the last one before the middle of the stream, and the last one.
+    size_t boundary = 0, lastPage = 0;
+    for (size_t at = 4; at + 4 <= whole.size(); ++at)
+        if (whole[at] == 'O' && whole[at + 1] == 'g' && whole[at + 2] == 'g' &&
+            whole[at + 3] == 'S') {
+            if (at <= whole.size() / 2) boundary = at;
+            lastPage = at;
+        }
+    ASSERT_GT(boundary, 0u);
+    ASSERT_GT(lastPage, boundary);
+    struct Case {
+        const char* what;
+        size_t size;
+        bool cut, opens;
+    };
+    for (const Case& c : {Case{"whole", whole.size(), false, true},
+                          Case{"at a page's end", boundary, true, false},
+                          Case{"inside a page", whole.size() / 2 + 17, true, false},
+                          Case{"before its last page", lastPage, true, true},
+                          Case{"its last bytes", whole.size() - 3, true, true}}) {
+        SCOPED_TRACE(c.what);
+        test::LogCapture log;
+        auto file = fileOf(Bytes(whole.begin(), whole.begin() + static_cast<long>(c.size)),
+                           "music/cut.ogg");
+        COggVorbisDecoder decoder(file.get());
+        if (c.opens) {
+            EXPECT_TRUE(decoder.isOpened());
+        }
+        const bool named = std::any_of(
+            log.lines().begin(), log.lines().end(), [](const test::LogCapture::Line& line) {
+                return line.hint == "music/cut.ogg" && line.level == LogWarning;
+            });
+        EXPECT_EQ(named, c.cut) << ::testing::PrintToString(log.warningsSince(0));
+        // A stream that opens is named for its cut (one that does not, for what it lacks).
+        if (c.cut && decoder.isOpened()) {
+            EXPECT_TRUE(log.contains("Ogg Vorbis stream cut short", LogWarning));
+        }
+        if (!c.cut) {
+            EXPECT_TRUE(log.warningsSince(0).empty());
+        }
+        if (decoder.isOpened()) {
+            std::vector<std::int16_t> out(2000);
+            u32 total = 0, got;
+            while ((got = decoder.read(out.data(), 1000)) > 0) total += got;
+            EXPECT_GT(total, 0u);
+            EXPECT_LE(total, 220500u);
+            if (!c.cut) {
+                EXPECT_EQ(total, 220500u);
+            }
+        } else {
+            EXPECT_TRUE(c.cut);
         }
     }
 }

@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/core/event/VirtualKeys.h"
 #include "engine/nodes/EditNode.h"
 #include "engine/nodes/ListNode.h"
 #include "engine/nodes/MessageBoxNode.h"
+#include "engine/video/render2d/CFont.h"
 #include "game/scenes/GSelectPlayerScene.h"
 #include "tests/game/scenes/ShellWorld.h"
 
@@ -27,6 +30,22 @@ struct PlayersWorld : ShellWorld {
         }
         addControl<ButtonNode>(box, "Button", 20, 70);
         addControl<ButtonNode>(box, "Button", 120, 70);
+        // The players list as the game's template lays it out: each line's name on a text of
+        // 264 points in the game's body font.
+        BaseNode* list = newNode("List", templates.get()).get();
+        BaseNode* element = addControl(list, "Element", 0, 0, nullptr);
+        element->setBounds(320, 40);
+        auto line = makeRef<TextNode>(CCreationContext());
+        line->setNameId(id("Text"));
+        line->setBounds(264, 40);
+        CResource* font = content->getContentByPath(
+            TypeCodeFont, stringc(BRASQUEL_ASSETS_DIR "/scenes/fonts/body_18.ofnt"), false);
+        EXPECT_NE(font, nullptr);
+        if (font) {
+            line->setFont(static_cast<CFont*>(font));
+            font->drop();
+        }
+        element->addChild(line.get());
         templates->onLoaded();
     }
     CRefPtr<GSelectPlayerScene> makeSelection() {
@@ -35,7 +54,7 @@ struct PlayersWorld : ShellWorld {
         scene->setBounds(1024, 768);
         addTransitionStates(scene.get());
         BaseNode* inner = newNode("Scene", scene.get()).get();
-        addControl<ListNode>(inner, "PlayersList", 300, 100, nullptr);
+        addControl<ListNode>(inner, "PlayersList", 300, 100, "List");
         addControl<ButtonNode>(inner, "OkButton", 300, 500);
         addControl<ButtonNode>(inner, "NewPlayerButton", 400, 500);
         addControl<ButtonNode>(inner, "DeletePlayerButton", 500, 500);
@@ -317,4 +336,43 @@ TEST(NameEntry, CancelAndEscapeGoBackWithoutAPlayer) {
         EXPECT_EQ(world.transition(), "NavBackFrom>NavBackTo");
         EXPECT_EQ(players.profiles().getProfileCount(), 0u);
     }
+}
+
+// A name of thousands of characters read from a profile is listed inside its line, cut and
+// ending in "...", as much of it as fits; the profile keeps the whole name, a short name beside
+// it is listed whole and choosing the long one makes that player active.
+TEST(SelectPlayer, ALongNameIsListedInsideItsLine) {
+    SavedPlayers players;
+    const std::wstring longName(10000, L'W');
+    ASSERT_TRUE(players.profiles().addProfile(L"Ada"));
+    ASSERT_TRUE(players.profiles().addProfile(longName.c_str()));
+    PlayersWorld world;
+    auto menu = makeRef<KindScene>("MainMenu", GameNodeTypeMainMenuScene);
+    CRefPtr<GSelectPlayerScene> scene = world.makeSelection();
+    world.stack(menu.get(), scene.get());
+    ListNode* list = scene->getPlayersList();
+    ASSERT_EQ(list->getItemsCount(), 2u);
+    EXPECT_EQ(PlayersWorld::listed(*scene)[0], "Ada");
+    const std::string shown = PlayersWorld::listed(*scene)[1];
+    ASSERT_GE(shown.size(), 10u);
+    EXPECT_EQ(shown.rfind("WWW", 0), 0u) << shown;
+    EXPECT_EQ(shown.substr(shown.size() - 3), "...") << shown;
+    // The line the list shows it on stays inside its 264 points, and holds most of them.
+    ASSERT_GE(list->getElementCount(), 2u);
+    TextNode* line = asTextNode(list->getElement(1)->findChildByName("Text", 1));
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(utf8(line->getText()), shown);
+    f32 left = 1e9f, right = -1e9f;
+    for (const SQuad& quad : line->getGlyphQuads())
+        for (const S2DVertex& corner : quad.Corners) {
+            left = std::min(left, corner.Pos.X);
+            right = std::max(right, corner.Pos.X);
+        }
+    EXPECT_LE(right - left, 264.5f);
+    EXPECT_GT(right - left, 200.0f);
+    EXPECT_EQ(players.profiles().getProfile(1)->getName().size(), 10000u);
+    list->setSelectedItem(1, true);
+    EXPECT_TRUE(press(scene.get(), scene->getOkButton()));
+    ASSERT_NE(players.profiles().getActiveProfile(), nullptr);
+    EXPECT_EQ(players.profiles().getActiveProfile()->getName().size(), 10000u);
 }

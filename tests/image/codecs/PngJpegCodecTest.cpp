@@ -233,6 +233,16 @@ TEST(JpegCodec, ProgressiveAndGreyFilesLoad) {
     EXPECT_EQ((p >> 8) & 0xFF, p & 0xFF);
 }
 
+// Whether a warning or error with that text (any, for none) names the file: the file's name
+// is its hint or begins it.
+bool namesFile(const LogCapture& log, const char* text, const std::string& file) {
+    for (const LogCapture::Line& line : log.lines())
+        if ((!text || line.text == text) && line.level >= LogWarning &&
+            line.hint.compare(0, file.size(), file) == 0)
+            return true;
+    return false;
+}
+
 TEST(JpegCodec, TruncatedFileEndsWithAWarning) {
     const Bytes full = makeJpeg(64, 64, false);
     const Bytes cut(full.begin(), full.begin() + static_cast<long>(full.size() * 2 / 3));
@@ -241,6 +251,8 @@ TEST(JpegCodec, TruncatedFileEndsWithAWarning) {
     ASSERT_TRUE(image);  // what was there is decoded
     EXPECT_EQ(image->getDimension(), dimension2di(64, 64));
     EXPECT_TRUE(log.contains("JPEG WARNING", LogWarning));
+    // The warning names the file cut short (a level's backdrop is one such picture).
+    EXPECT_TRUE(namesFile(log, "JPEG WARNING", "cut.jpg")) << ::testing::PrintToString(log.warningsSince(0));
 
     // A progressive file cut anywhere ends: with a picture and a warning, or with an error
     // when the cut falls inside a table.
@@ -249,10 +261,13 @@ TEST(JpegCodec, TruncatedFileEndsWithAWarning) {
         const Bytes part(progressive.begin(), progressive.begin() + static_cast<long>(length));
         LogCapture partLog;
         auto partImage = loadFromBytes(CImageLoaderJPG(), part, "cut.jpg");
-        if (partImage)
+        if (partImage) {
             EXPECT_TRUE(partLog.contains("JPEG WARNING", LogWarning)) << length;
-        else
+            EXPECT_TRUE(namesFile(partLog, "JPEG WARNING", "cut.jpg")) << length;
+        } else {
             EXPECT_FALSE(partLog.lines().empty()) << length;
+            EXPECT_TRUE(namesFile(partLog, nullptr, "cut.jpg")) << length;
+        }
     }
 }
 
