@@ -99,10 +99,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     exercise(*set);
     exercise(*set->clone());
 
+    // The writer leaves out the characters XML cannot hold, so a name made only of them is
+    // written empty and not read back: from the first file written on, a set reads back to the
+    // same file.
     const std::string first = writeSet(*set);
     std::vector<u8> firstBytes(first.begin(), first.end());
     CRefPtr<CMemoryFile> again = makeRef<CMemoryFile>(firstBytes.data(), static_cast<s32>(firstBytes.size()), "again.xml", false);
     CRefPtr<CPropertySet> second = readSet(again.get());
-    if (writeSet(*second) != first) std::abort();
+    if (second->getPropertyCount() > set->getPropertyCount()) std::abort();
+    const std::string secondText = writeSet(*second);
+    std::vector<u8> secondBytes(secondText.begin(), secondText.end());
+    CRefPtr<CMemoryFile> third = makeRef<CMemoryFile>(secondBytes.data(), static_cast<s32>(secondBytes.size()), "third.xml", false);
+    if (writeSet(*readSet(third.get())) != secondText) std::abort();
     return 0;
 }
