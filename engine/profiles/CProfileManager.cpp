@@ -100,6 +100,9 @@ void CProfileManager::setActiveProfile(s32 index) { m_active = getProfile(index)
 
 bool CProfileManager::addProfile(const stringw& name) {
     if (findProfile(name)) return false;
+    // A name the profile file cannot hold would come back changed, or empty, after a save.
+    for (u32 i = 0; i < name.size(); ++i)
+        if (!CXmlWriter::isAllowedInXml(name[i])) return false;
     auto* profile = new CProfile(name, this);
     profile->mergeDefaults(*m_newProfileDefaults);
     m_profiles.push_back(profile);
@@ -221,7 +224,11 @@ bool CProfileManager::readProfileFile(bool global) {
         } else if (element == stringw(L"CommonProfile")) {
             m_commonProfile->read(reader);
         } else if (element == stringw(L"Profile")) {
-            const stringw name = reader->getAttributeValue(L"Name");
+            // A character XML does not allow is dropped from the name, as a save would drop it.
+            const stringw read = reader->getAttributeValue(L"Name");
+            stringw name;
+            for (u32 i = 0; i < read.size(); ++i)
+                if (CXmlWriter::isAllowedInXml(read[i])) name.append(read[i]);
             const stringw active = reader->getAttributeValue(L"Active");
             if (name.empty() || !addProfile(name)) {
                 // Skipped: nothing could tell it apart from the player of that name.

@@ -64,8 +64,8 @@ public:
     s32 getProfileIndex(const CProfile* profile) const;
     // The listed profile at the index becomes the active one (none out of range).
     void setActiveProfile(s32 index);
-    // A new player profile with the new-profile defaults; false when the name is taken. Does
-    // not save.
+    // A new player profile with the new-profile defaults; false when the name is taken or holds
+    // a character the profile file cannot store (a control character). Does not save.
     bool addProfile(const stringw& name);
     // Removes the listed profile; no profile is active afterwards.
     void removeProfile(s32 index);

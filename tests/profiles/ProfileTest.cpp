@@ -168,6 +168,35 @@ TEST_F(ProfileFixture, DuplicateNamesAndACapitalTrueAreIgnored) {
     m->drop();
 }
 
+// A name holding a character the file cannot store (a control character in a damaged file) is
+// read as a save would write it: without the character. A name that is then empty or taken is
+// left out, so a save and a load keep every player, and no new player can take such a name.
+TEST_F(ProfileFixture, NamesTheFileCannotHoldAreReadAsASaveWritesThem) {
+    fs::create_directories(userFile().parent_path());
+    std::ofstream(userFile(), std::ios::binary)
+        << "<Profiles><Profile Name=\"Ann\"/><Profile Name=\"B\x02ob\"/>"
+           "<Profile Name=\"Ann\x01\"/><Profile Name=\"\x01\"/></Profiles>";
+    CProfileManager* m = make();
+    EXPECT_TRUE(m->loadUserProfiles());
+    ASSERT_EQ(m->getProfileCount(), 2u);
+    EXPECT_TRUE(m->getProfile(1)->getName() == stringw(L"Bob"));
+    EXPECT_TRUE(logs.contains("Second player of the same name left out", LogWarning));
+    EXPECT_TRUE(logs.contains("Player without a name left out", LogWarning));
+    EXPECT_FALSE(m->addProfile(stringw(L"Cy\x01")));
+    EXPECT_FALSE(m->addProfile(stringw(L"\xFFFE")));
+    EXPECT_TRUE(m->addProfile(stringw(L"Cy")));
+    ASSERT_TRUE(m->saveUserProfiles());
+    m->drop();
+
+    CProfileManager* again = make();
+    EXPECT_TRUE(again->loadUserProfiles());
+    ASSERT_EQ(again->getProfileCount(), 3u);
+    EXPECT_TRUE(again->getProfile(0)->getName() == stringw(L"Ann"));
+    EXPECT_TRUE(again->getProfile(1)->getName() == stringw(L"Bob"));
+    EXPECT_TRUE(again->getProfile(2)->getName() == stringw(L"Cy"));
+    again->drop();
+}
+
 namespace {
 
 // Folders in which nothing can be made (the superuser's access test passes everywhere).
