@@ -91,12 +91,17 @@ void NineGridSpriteNode::render(DrawList& list) {
     for (BaseNode* child : getChildren()) child->render(list);
 }
 
-void NineGridSpriteNode::renderClipped(IVideoDriver* driver, const rectf*) {
+void NineGridSpriteNode::renderClipped(IVideoDriver* driver, const rectf* clip) {
     if (!driver || !m_texture || !m_texture->getTexture()) return;
     updateGrid();
     CQuadBatcher* batcher = driver->getQuadBatcher();
     if (!batcher) return;
-    for (const SQuad& quad : m_quads) batcher->addQuad(&quad);
+    for (const SQuad& quad : m_quads) {
+        if (clip)
+            batcher->addQuadClipped(&quad, *clip);
+        else
+            batcher->addQuad(&quad);
+    }
 }
 
 bool NineGridSpriteNode::hitTest(const vector2df& point) const {

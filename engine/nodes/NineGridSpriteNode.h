@@ -27,7 +27,8 @@ public:
     OSKEL_NODE_CLASS()
 
     void render(DrawList& list) override;
-    // Builds the nine quads and hands them to the quad batcher; the clip rectangle is not applied.
+    // Builds the nine quads and hands them to the quad batcher, each cut to the clip rectangle
+    // when one is given.
     void renderClipped(IVideoDriver* driver, const rectf* clip) override;
     // Inside the Bounds (no pixel test).
     bool hitTest(const vector2df& point) const override;

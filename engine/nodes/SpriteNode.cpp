@@ -174,9 +174,15 @@ void SpriteNode::render(DrawList& list) {
     for (BaseNode* child : getChildren()) child->render(list);
 }
 
-void SpriteNode::renderClipped(IVideoDriver* driver, const rectf*) {
+void SpriteNode::renderClipped(IVideoDriver* driver, const rectf* clip) {
     if (!driver) return;
-    if (CQuadBatcher* batcher = driver->getQuadBatcher()) batcher->addQuad(&m_quad);
+    CQuadBatcher* batcher = driver->getQuadBatcher();
+    if (!batcher) return;
+    // Cut to a clipping parent: a sprite never shows outside it, as the text beside it does not.
+    if (clip)
+        batcher->addQuadClipped(&m_quad, *clip);
+    else
+        batcher->addQuad(&m_quad);
 }
 
 bool SpriteNode::hitTest(const vector2df& point) const {

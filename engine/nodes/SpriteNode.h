@@ -34,7 +34,7 @@ public:
 
     // One draw item (keyed by the texture) when Visible with a texture and a visible colour.
     void render(DrawList& list) override;
-    // Hands the prepared quad to the quad batcher; the clip rectangle is not applied.
+    // Hands the prepared quad to the quad batcher, cut to the clip rectangle when one is given.
     void renderClipped(IVideoDriver* driver, const rectf* clip) override;
     bool hitTest(const vector2df& point) const override;
     void updateAbsoluteTransform() override;

@@ -76,6 +76,93 @@ void CQuadBatcher::addQuad(const SQuad* quad) {
     appendQuad(quad->Corners);
 }
 
+namespace {
+
+f32 lerp(f32 a, f32 b, f32 t) { return a + (b - a) * t; }
+
+u32 lerpChannel(u32 a, u32 b, f32 t) {
+    return static_cast<u32>(std::clamp(lerp(static_cast<f32>(a), static_cast<f32>(b), t) + 0.5f, 0.0f, 255.0f));
+}
+
+SColor lerpColor(SColor a, SColor b, f32 t) {
+    return SColor(lerpChannel(a.getAlpha(), b.getAlpha(), t), lerpChannel(a.getRed(), b.getRed(), t),
+                  lerpChannel(a.getGreen(), b.getGreen(), t), lerpChannel(a.getBlue(), b.getBlue(), t));
+}
+
+S2DVertex lerpVertex(const S2DVertex& a, const S2DVertex& b, f32 t) {
+    return S2DVertex(lerp(a.Pos.X, b.Pos.X, t), lerp(a.Pos.Y, b.Pos.Y, t), lerp(a.Pos.Z, b.Pos.Z, t),
+                     lerpColor(a.Color, b.Color, t), lerp(a.TCoords.X, b.TCoords.X, t),
+                     lerp(a.TCoords.Y, b.TCoords.Y, t));
+}
+
+// Whether the corners, taken in order around the quad, form a rectangle along the axes.
+bool alongTheAxes(const S2DVertex* c) {
+    auto same = [](f32 a, f32 b) { return a == b; };
+    return (same(c[0].Pos.Y, c[1].Pos.Y) && same(c[1].Pos.X, c[2].Pos.X) &&
+            same(c[2].Pos.Y, c[3].Pos.Y) && same(c[3].Pos.X, c[0].Pos.X)) ||
+           (same(c[0].Pos.X, c[1].Pos.X) && same(c[1].Pos.Y, c[2].Pos.Y) &&
+            same(c[2].Pos.X, c[3].Pos.X) && same(c[3].Pos.Y, c[0].Pos.Y));
+}
+
+}  // namespace
+
+void CQuadBatcher::addQuadClipped(const SQuad* quad, const rectf& clip) {
+    if (!quad || !quad->Material) return;
+    const S2DVertex* c = quad->Corners;
+    const f32 cx0 = std::min(clip.UpperLeftCorner.X, clip.LowerRightCorner.X);
+    const f32 cx1 = std::max(clip.UpperLeftCorner.X, clip.LowerRightCorner.X);
+    const f32 cy0 = std::min(clip.UpperLeftCorner.Y, clip.LowerRightCorner.Y);
+    const f32 cy1 = std::max(clip.UpperLeftCorner.Y, clip.LowerRightCorner.Y);
+    f32 x0 = c[0].Pos.X, x1 = x0, y0 = c[0].Pos.Y, y1 = y0;
+    for (u32 i = 1; i < 4; ++i) {
+        x0 = std::min(x0, c[i].Pos.X);
+        x1 = std::max(x1, c[i].Pos.X);
+        y0 = std::min(y0, c[i].Pos.Y);
+        y1 = std::max(y1, c[i].Pos.Y);
+    }
+    if (!(x1 > cx0) || !(x0 < cx1) || !(y1 > cy0) || !(y0 < cy1)) return;  // all outside
+    if (x0 >= cx0 && x1 <= cx1 && y0 >= cy0 && y1 <= cy1) {                 // all inside
+        addQuad(quad);
+        return;
+    }
+    if (alongTheAxes(c)) {
+        // The corners at the rectangle's top left, top right, bottom right and bottom left:
+        // every point inside takes its attributes between them.
+        if (!(x1 > x0) || !(y1 > y0)) return;  // a quad of no area shows nothing
+        const S2DVertex* at[4] = {nullptr, nullptr, nullptr, nullptr};
+        for (u32 i = 0; i < 4; ++i) {
+            const bool right = c[i].Pos.X == x1, bottom = c[i].Pos.Y == y1;
+            at[bottom ? (right ? 2 : 3) : (right ? 1 : 0)] = &c[i];
+        }
+        for (const S2DVertex* corner : at)
+            if (!corner) return;
+        const f32 nx0 = std::max(x0, cx0), nx1 = std::min(x1, cx1);
+        const f32 ny0 = std::max(y0, cy0), ny1 = std::min(y1, cy1);
+        auto pointAt = [&](f32 x, f32 y) {
+            const f32 s = (x - x0) / (x1 - x0), t = (y - y0) / (y1 - y0);
+            S2DVertex v = lerpVertex(lerpVertex(*at[0], *at[1], s), lerpVertex(*at[3], *at[2], s), t);
+            v.Pos.X = x;  // exactly on the clip's edge
+            v.Pos.Y = y;
+            return v;
+        };
+        S2DVertex corners[4];
+        for (u32 i = 0; i < 4; ++i)
+            corners[i] = pointAt(c[i].Pos.X == x0 ? nx0 : nx1, c[i].Pos.Y == y0 ? ny0 : ny1);
+        beginQuad(*quad->Material);
+        appendQuad(corners);
+        return;
+    }
+    // A turned quad: drawn alone between the clip's four edges.
+    flush();
+    m_driver->setClipPlane(0, plane3df(vector3df(0.0f, 1.0f, 0.0f), -cy0), true);
+    m_driver->setClipPlane(1, plane3df(vector3df(0.0f, -1.0f, 0.0f), cy1), true);
+    m_driver->setClipPlane(2, plane3df(vector3df(1.0f, 0.0f, 0.0f), -cx0), true);
+    m_driver->setClipPlane(3, plane3df(vector3df(-1.0f, 0.0f, 0.0f), cx1), true);
+    addQuad(quad);
+    flush();
+    for (u32 i = 0; i < 4; ++i) m_driver->enableClipPlane(i, false);
+}
+
 void CQuadBatcher::addQuadCorners(const SMaterial* material, const vector2df& p0,
                                   const vector2df& p1, const vector2df& p2, const vector2df& p3,
                                   const vector2df& t0, const vector2df& t1, const vector2df& t2,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <rect.h>
+
 #include "engine/video/CMeshBuffer.h"
 #include "engine/video/S2DVertex.h"
 #include "engine/video/SMaterial.h"
@@ -7,6 +9,7 @@
 namespace oskel {
 
 class IVideoDriver;
+using rectf = irr::core::rectf;
 
 // One quad for the batcher: its material and its four corners, taken in order around the quad.
 struct SQuad {
@@ -38,6 +41,11 @@ public:
     void flush();
 
     void addQuad(const SQuad* quad);
+    // The quad cut to the clip rectangle (screen coordinates): nothing when it lies outside. A
+    // quad whose edges run along the axes is cut into a smaller quad, its texture coordinates
+    // and colours cut with it, and stays in the batch; a turned quad is drawn on its own
+    // between four clip planes.
+    void addQuadClipped(const SQuad* quad, const rectf& clip);
     // A quad whose corner i is at (p[i].x, p[i].y, z) with the texture coordinates t[i].
     void addQuadCorners(const SMaterial* material, const vector2df& p0, const vector2df& p1,
                         const vector2df& p2, const vector2df& p3, const vector2df& t0,

@@ -316,6 +316,70 @@ TEST_F(NodePixels, SpriteHitsAreExactlyWhereTheFrameIsDrawn) {
     }
 }
 
+// A clipping parent cuts its sprites as it cuts its text: each pixel inside the clip is the one
+// the sprite draws unclipped (the image is cut, not squeezed), and nothing shows outside it. A
+// sprite along the axes is cut in the batch; a turned one is drawn between clip planes.
+TEST_F(NodePixels, AClippingParentCutsItsSpritesToItsBounds) {
+    struct Case {
+        const char* label;
+        bool grid;
+        f32 rotation;
+    };
+    const Case cases[] = {{"sprite", false, 0}, {"turned sprite", false, 30}, {"nine-grid", true, 0}};
+    const s32 cx0 = 60, cy0 = 110, cx1 = 120, cy1 = 150;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        CRefPtr<BaseNode> frame = makeRef<BaseNode>(CCreationContext());
+        frame->setPosition(vector3df(cx0, cy0, 0));
+        frame->setBounds(static_cast<f32>(cx1 - cx0), static_cast<f32>(cy1 - cy0));
+        scene->addChild(frame.get());
+        CRefPtr<BaseNode> image;
+        if (c.grid) {
+            CRefPtr<NineGridSpriteNode> grid =
+                makeRef<NineGridSpriteNode>(CCreationContext(content->manager, ""));
+            grid->setAtlasTexture(content->frame(atlas::Grid));
+            grid->setBounds(100, 70);
+            image = grid;
+        } else {
+            CRefPtr<SpriteNode> sprite = makeRef<SpriteNode>(CCreationContext(content->manager, ""));
+            sprite->setAtlasTexture(content->frame(atlas::Holed));
+            sprite->setBounds(atlas::HoledWidth, atlas::HoledHeight);
+            sprite->setScale(vector3df(4, 4, 1));
+            sprite->setRotation(vector3df(0, 0, c.rotation));
+            image = sprite;
+        }
+        image->setPosition(vector3df(-20, -10, 0));  // over the clip's left and top edges
+        frame->addChild(image.get());
+
+        draw();
+        const std::vector<u8> whole = pixels;
+        auto wholeAt = [&](s32 x, s32 y) {
+            const u8* p = &whole[(static_cast<size_t>(Height - 1 - y) * Width + static_cast<size_t>(x)) * 4];
+            return RGBA{p[0], p[1], p[2], p[3]};
+        };
+        frame->setChildrenClipped(true);
+        draw();
+        u32 insideDrawn = 0, outsideWhole = 0;
+        for (s32 y = cy0 - 40; y < cy1 + 60; ++y) {
+            for (s32 x = cx0 - 40; x < cx1 + 60; ++x) {
+                const bool inside = x > cx0 && x < cx1 - 1 && y > cy0 && y < cy1 - 1;
+                const bool outside = x < cx0 - 1 || x > cx1 || y < cy0 - 1 || y > cy1;
+                const RGBA want = wholeAt(x, y);
+                if (inside) {
+                    ASSERT_TRUE(near(at(x, y), want.r, want.g, want.b, 8)) << x << "," << y;
+                    if (!dark(x, y)) ++insideDrawn;
+                } else if (outside) {
+                    ASSERT_TRUE(dark(x, y)) << "drawn outside the clip at " << x << "," << y;
+                    if (want.r > 64 || want.g > 64 || want.b > 64) ++outsideWhole;
+                }
+            }
+        }
+        EXPECT_GT(insideDrawn, 400u);   // the clip shows the image...
+        EXPECT_GT(outsideWhole, 200u);  // ...which reaches well beyond it
+        scene->removeChild(frame.get());
+    }
+}
+
 // ---- Nine-grid sprites ----
 
 TEST_F(NodePixels, NineGridCornersKeepTheirSizeEdgesAndCentreStretch) {
