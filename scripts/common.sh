@@ -3,12 +3,18 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # OSKEL_JOBS caps the parallel jobs (builds, tests, fuzzers) on a shared machine.
 jobs=${OSKEL_JOBS:-$(nproc 2>/dev/null || echo 2)}
 
-# configure BUILD_DIR [cmake options...]: configures once; later runs reuse the build.
+# configure BUILD_DIR [cmake options...]: configures once; later runs reuse the build. Every
+# build is made with clang: the players' game is built by the compiler the tests run under, so
+# an order C++ leaves open (the arguments of one call) is the order the tests saw. A build
+# folder made earlier by another compiler is configured afresh.
 configure() {
   local dir=$1
   shift
+  if [[ -f "$dir/CMakeCache.txt" ]] && ! grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*clang++$' "$dir/CMakeCache.txt"; then
+    rm -rf "$dir/CMakeCache.txt" "$dir/CMakeFiles" "$dir/build.ninja"
+  fi
   if [[ ! -f "$dir/build.ninja" ]]; then
-    cmake -S "$root" -B "$dir" -G Ninja "$@"
+    cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ "$@"
   fi
 }
 
