@@ -1,5 +1,5 @@
 // The game's own level, upgrades, buildings and level scores files, each damaged in one number
-// at a time and read with the game's readers. A number whose default would decide the game (a
+// (or its list of goals) at a time, left out or out of range, and read with the game's readers. A number whose default would decide the game (a
 // goal met at once, something given as owned or free, a bonus out of reach) refuses the file
 // with an error that names it; every other number keeps its default with the range rule's
 // warning.
@@ -147,6 +147,12 @@ const SDamage kFatal[] = {
      "Objective HaveConcurrentFeatures", kLevel},
     {"a goal of an unknown type", "levels/level1/LevelConfiguration.xml",
      R"(Type="Income")", "Type=\"Incomme\"", "Objective Type", kLevel},
+    {"a list of goals with none left", "levels/level1/LevelConfiguration.xml",
+     R"(<Objectives>[\s\S]*</Objectives>)", "<Objectives></Objectives>", "Objectives", kLevel},
+    {"a list of goals written empty", "levels/level1/LevelConfiguration.xml",
+     R"(<Objectives>[\s\S]*</Objectives>)", "<Objectives />", "Objectives", kLevel},
+    {"a level without its list of goals", "levels/level1/LevelConfiguration.xml",
+     R"(<Objectives>[\s\S]*</Objectives>)", "", "Objectives", kLevel},
     {"an upgrade's price below 0", "levels/common/UpgradesConfiguration.xml",
      R"((<Name Value="Hostel" />[\s\S]*?<Price Value=")[^"]*)", "$01-1", "Price Value",
      upgrade("Hostel")},

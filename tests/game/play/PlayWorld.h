@@ -134,10 +134,17 @@ inline std::string withoutNode(std::string xml, const std::string& name) {
     return xml;
 }
 
+// Two goals no test's level reaches (a level without a goal is not played), two so that the
+// level gives no hint of the one goal left open.
+constexpr const char* kGoalsNeverMet =
+    "<Objective Type=\"Money\" Value=\"1000000000\"/><Objective Type=\"Workers\" "
+    "Value=\"1000000\"/>";
+
 // A level configuration file: its name, clock switch, day length and objectives (each an
 // "Objective" element).
 inline std::string levelConfigurationXml(const char* name, bool clockOn = true,
-                                         const std::string& objectives = "", int settingIndex = 2) {
+                                         const std::string& objectives = kGoalsNeverMet,
+                                         int settingIndex = 2) {
     std::string xml = "<?xml version=\"1.0\"?>\n<Level><Properties>";
     xml += "<stringw Name=\"Name\" Value=\"" + std::string(name) + "\"/>";
     xml += "<int Name=\"SettingIndex\" Value=\"" + std::to_string(settingIndex) + "\"/>";
