@@ -467,8 +467,10 @@ inline std::string panelCatalogue() {
  <Building><Properties><string Name="Name" Value="Statue"/><int Name="Level" Value="1"/>
   <int Name="Type" Value="2"/><float Name="Cost" Value="200"/><string Name="DisplayName"
   Value="Statue"/><string Name="ButtonTemplate" Value="Game_StatueButton"/></Properties>
-  <ActiveFeature ButtonName="Game_StatueFeature1Button" DurationTime="1000" RechargeTime="1000"/>
-  <ActiveFeature ButtonName="Game_StatueFeature2Button" DurationTime="1000" RechargeTime="1000"/>
+  <ActiveFeature ButtonName="Game_StatueFeature1Button" DurationTime="1000" RechargeTime="1000"
+   MoneyCost="0"/>
+  <ActiveFeature ButtonName="Game_StatueFeature2Button" DurationTime="1000" RechargeTime="1000"
+   MoneyCost="0"/>
  </Building>
  <Building><Properties><string Name="Name" Value="TruckStation"/><int Name="Level" Value="1"/>
   <int Name="Type" Value="4"/><float Name="Cost" Value="100"/><float Name="SellPrice"
@@ -710,9 +712,9 @@ inline std::string infoCatalogue() {
   <stringw Name="Description" Value="Water."/><stringw Name="FullDescription" Value="Water!"/>
   <float Name="SellPrice" Value="100"/></Properties>
   <ActiveFeature Name="Splash" InfoText="Splashes the guests." ButtonInfoText="Press to splash"
-   DurationTime="1000" RechargeTime="1000"/>
+   DurationTime="1000" RechargeTime="1000" MoneyCost="0"/>
   <ActiveFeature Name="Lights" InfoText="Lights at night." ButtonInfoText="Press for lights"
-   DurationTime="1000" RechargeTime="1000"/></Building>
+   DurationTime="1000" RechargeTime="1000" MoneyCost="0"/></Building>
  <Building><Properties><string Name="Name" Value="Pyramid"/><int Name="Level" Value="1"/>
   <int Name="Type" Value="5"/><string Name="DisplayName" Value="PyramidName"/>
   <stringw Name="Description" Value="Old stones."/></Properties>
