@@ -22,8 +22,17 @@ stringc floatText(f32 value) {
     return stringc(text);
 }
 
-// A float that is no number lies in no range.
+// Whether the number lies in the range (a float that is no number lies in none).
 bool inside(f32 value, SFloatBounds range) { return value >= range.min && value <= range.max; }
+bool inside(s32 value, SIntBounds range) { return value >= range.min && value <= range.max; }
+
+// An attribute's number as the reader reads it.
+s32 attributeNumber(const CXmlReader* reader, const wchar_t* name, s32) {
+    return reader->getAttributeValueAsInt(name, 0);
+}
+f32 attributeNumber(const CXmlReader* reader, const wchar_t* name, f32) {
+    return reader->getAttributeValueAsFloat(name, 0.0f);
+}
 
 // "Element Attribute", the attribute's name as narrow text.
 std::string attributeName(const CXmlReader* reader, const wchar_t* name) {
@@ -40,6 +49,27 @@ bool looksLikeNumber(const stringw& text) {
     if (i < text.size() && (text[i] == L'-' || text[i] == L'+')) ++i;
     if (i < text.size() && text[i] == L'.') ++i;
     return i < text.size() && text[i] >= L'0' && text[i] <= L'9';
+}
+
+// The body of the require...Attribute readers, for an int or a float and its range.
+template <typename Number, typename Bounds>
+bool requireAttribute(const FileValues& values, const CXmlReader* reader, const wchar_t* name,
+                      Bounds range, Number& member, bool optional) {
+    if (!reader) return false;
+    const stringw& text = reader->getAttributeValue(name);
+    const std::string element = attributeName(reader, name);
+    if (text.empty()) {
+        if (optional) return true;
+        values.damaged(element.c_str(), "is missing");
+        return false;
+    }
+    const Number value = attributeNumber(reader, name, Number());
+    if (!looksLikeNumber(text) || !inside(value, range)) {
+        values.damaged(element.c_str(), stringc(toUtf8(text.c_str()).c_str()));
+        return false;
+    }
+    member = value;
+    return true;
 }
 
 }  // namespace
@@ -66,13 +96,13 @@ void FileValues::warn(const char* element, const stringc& value, const stringc& 
 }
 
 s32 FileValues::check(const char* element, s32 value, SIntBounds range, s32 fallback) const {
-    if (value >= range.min && value <= range.max) return value;
+    if (inside(value, range)) return value;
     warn(element, decimalText(value), decimalText(fallback));
     return fallback;
 }
 
 s32 FileValues::clamp(const char* element, s32 value, SIntBounds range) const {
-    if (value >= range.min && value <= range.max) return value;
+    if (inside(value, range)) return value;
     const s32 taken = value < range.min ? range.min : range.max;
     warn("Value out of range, the nearest sound value is taken", element, decimalText(value),
          decimalText(taken));
@@ -111,47 +141,19 @@ void FileValues::damaged(const char* element, const stringc& detail) const {
 
 bool FileValues::requireIntAttribute(const CXmlReader* reader, const wchar_t* name,
                                      SIntBounds range, s32& member, bool optional) const {
-    if (!reader) return false;
-    const stringw& text = reader->getAttributeValue(name);
-    const std::string element = attributeName(reader, name);
-    if (text.empty()) {
-        if (optional) return true;
-        damaged(element.c_str(), "is missing");
-        return false;
-    }
-    const s32 value = reader->getAttributeValueAsInt(name, 0);
-    if (!looksLikeNumber(text) || value < range.min || value > range.max) {
-        damaged(element.c_str(), stringc(toUtf8(text.c_str()).c_str()));
-        return false;
-    }
-    member = value;
-    return true;
+    return requireAttribute(*this, reader, name, range, member, optional);
 }
 
 bool FileValues::requireFloatAttribute(const CXmlReader* reader, const wchar_t* name,
                                        SFloatBounds range, f32& member, bool optional) const {
-    if (!reader) return false;
-    const stringw& text = reader->getAttributeValue(name);
-    const std::string element = attributeName(reader, name);
-    if (text.empty()) {
-        if (optional) return true;
-        damaged(element.c_str(), "is missing");
-        return false;
-    }
-    const f32 value = reader->getAttributeValueAsFloat(name, 0.0f);
-    if (!looksLikeNumber(text) || !inside(value, range)) {
-        damaged(element.c_str(), stringc(toUtf8(text.c_str()).c_str()));
-        return false;
-    }
-    member = value;
-    return true;
+    return requireAttribute(*this, reader, name, range, member, optional);
 }
 
 bool FileValues::requireInt(const CPropertySet& set, const char* key, s32& member,
                             SIntBounds range) const {
     if (!hasKey(set, key)) return true;
     const s32 value = unboxPropertyInt(set.getProperty(key).get());
-    if (value < range.min || value > range.max) {
+    if (!inside(value, range)) {
         damaged(key, decimalText(value));
         return false;
     }

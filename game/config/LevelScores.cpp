@@ -26,10 +26,10 @@ bool LevelScores::load(CXmlReader* reader) {
         score.Score = values.intAttribute(reader, L"Score", config::ScoreBounds, 0);
         score.ExpertScore = 0;
         score.Time = 0;
+        // Either one missing would read as 0: the expert bonus out of reach.
         bool entryWhole = values.requireIntAttribute(reader, L"ExpertScore", config::ScoreBounds,
-                                                     score.ExpertScore, true);
-        entryWhole &=
-            values.requireIntAttribute(reader, L"Time", config::SecondBounds, score.Time, true);
+                                                     score.ExpertScore);
+        entryWhole &= values.requireIntAttribute(reader, L"Time", config::SecondBounds, score.Time);
         if (!entryWhole) {
             m_scores.erase(name);
             m_damaged.insert(name);

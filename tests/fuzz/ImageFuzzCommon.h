@@ -68,6 +68,10 @@ inline void writeJpegSeeds(const char* folder) {
     writeSeed(folder, "baseline.jpg", makeJpeg(16, 16, false));
     writeSeed(folder, "progressive.jpg", makeJpeg(24, 16, true));
     writeSeed(folder, "grey.jpg", makeJpeg(8, 8, false, true));
+    // A picture cut short in its scan, as a copy that stopped part way leaves it.
+    auto cut = makeJpeg(32, 24, false);
+    cut.resize(cut.size() * 2 / 3);
+    writeSeed(folder, "cut.jpg", cut);
     auto picture = makeGradientImage(10, 6);
     writeSeed(folder, "engine.jpg", writeToBytes(CImageWriterJPG(), picture.get(), "engine.jpg", 50));
 }

@@ -2,8 +2,9 @@
 
 // Shared by the fuzz targets and seed writers of atlas collections, fonts and particle files: a
 // content manager without a file system (damaged files can name no file on the disk), with the
-// processors of those kinds, a texture page "page.png" (30 x 20, not a power of two) and an atlas
-// texture "glyphs.png" over it; and writers of seed files.
+// processors of those kinds, a texture page "page.png" (30 x 20, not a power of two), a page
+// "dot.png" of one pixel (a damaged picture may decode so) and an atlas texture "glyphs.png" over
+// the first; and writers of seed files.
 
 #include <cstdio>
 #include <functional>
@@ -30,6 +31,7 @@ struct RenderFuzzServices {
     IVideoDriver* driver = createMemoryTextureDriver(SDeviceParameters(), nullptr);
     CContentProcessorsManager* processors = new CContentProcessorsManager();
     ITexture* page = nullptr;
+    ITexture* dot = nullptr;
 
     RenderFuzzServices() {
         CLogger::instance().setOutputHook([](const char*, const char*, s32) {});
@@ -44,13 +46,21 @@ struct RenderFuzzServices {
         image->fill(0xFFFFFFFFu);
         page = driver->createDeviceDependentTexture(image);
         image->drop();
+        auto* pixel = new CImage(CCreationContext(), ECF_A8R8G8B8, dimension2di(1, 1));
+        pixel->fill(0xFFFFFFFFu);
+        dot = driver->createDeviceDependentTexture(pixel);
+        pixel->drop();
     }
 
-    // A content manager holding the page as "page.png" ('itex') and "glyphs.png" ('atex').
+    // A content manager holding the pages as "page.png" and "dot.png" ('itex') and "glyphs.png"
+    // ('atex').
     CContentManager* makeManager() const {
         auto* manager = new CContentManager(nullptr, processors);
         auto* texture = new CTextureResource(CCreationContext(manager, "page.png"), page, "page.png");
         manager->registerContent(texture);
+        auto* pixel = new CTextureResource(CCreationContext(manager, "dot.png"), dot, "dot.png");
+        manager->registerContent(pixel);
+        pixel->drop();
         SAtlasCoords coords;
         coords.right = 1.0f;
         coords.bottom = 1.0f;

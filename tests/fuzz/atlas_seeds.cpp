@@ -1,5 +1,6 @@
 // Writes seed files for the atlas collection fuzz target into the folder given as the argument:
-// collections over the page "page.png" written with the engine's XML writer.
+// collections over the page "page.png", and one over the one-pixel page "dot.png", written with
+// the engine's XML writer.
 #include "tests/fuzz/RenderFuzzCommon.h"
 
 using namespace oskel;
@@ -32,6 +33,15 @@ int main(int argc, char** argv) {
              w.writeElement(L"t", true, L"n", L"Far.png", L"i", L"0", L"r", L"-4000,-4000,9000,9000");
              w.writeElement(L"t", true, L"n", L"Edge.png", L"i", L"0", L"r", L"0,0,4000,2");
              w.writeElement(L"t", true, L"n", L"In.png", L"i", L"0", L"r", L"0,0,1,1");
+             w.writeClosingTag(L"AtlasTextureCollection");
+         })) && ok;
+    // The game's regions over a page of one pixel, as a damaged sprite sheet decodes.
+    ok = fuzz::saveSeed(folder, "dot-page.xml", fuzz::writeXmlBytes([](CXmlWriter& w) {
+             w.writeElement(L"AtlasTextureCollection");
+             w.writeElement(L"a", true, L"f", L"dot.png");
+             w.writeElement(L"t", true, L"n", L"Lot.png", L"i", L"0", L"r", L"0,0,120,80");
+             w.writeElement(L"t", true, L"n", L"Dot.png", L"i", L"0", L"r", L"0,0,1,1");
+             w.writeElement(L"t", true, L"n", L"Past.png", L"i", L"0", L"r", L"1,1,2,2");
              w.writeClosingTag(L"AtlasTextureCollection");
          })) && ok;
     return ok ? 0 : 1;

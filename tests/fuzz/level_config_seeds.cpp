@@ -1,6 +1,6 @@
 // Writes seed files for the level configuration fuzz target into the folder given as the
 // argument: the game's own levels, a level with every kind of content, its beginning cut
-// short, and copies of it whose goals are damaged.
+// short, and copies of it whose goals are damaged, left out or emptied.
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -66,5 +66,10 @@ int main(int argc, char** argv) {
     noGoals.erase(noGoals.find(" <Objectives>"),
                   noGoals.find(" <RandomEvents>") - noGoals.find(" <Objectives>"));
     std::ofstream(out / "no-goals.xml", std::ios::binary) << noGoals;
+    std::string emptyGoals = level;
+    emptyGoals.erase(emptyGoals.find("<Objectives>") + std::string("<Objectives>").size(),
+                     emptyGoals.find(" </Objectives>") - emptyGoals.find("<Objectives>") -
+                         std::string("<Objectives>").size());
+    std::ofstream(out / "empty-goals.xml", std::ios::binary) << emptyGoals;
     return brasquel::fuzz::copyShipped(out, "levels", "LevelConfiguration.xml") > 0 ? 0 : 1;
 }

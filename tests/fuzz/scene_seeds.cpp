@@ -1,6 +1,7 @@
 // Writes seed files for the scene fuzz target into the folder given as the argument: a tree
 // with properties, states and key frames written by the engine's own writer, and a few
-// hand-made documents (empty elements, File children, unknown classes, looping keys).
+// hand-made documents (empty elements, File children, unknown classes, looping keys), and the
+// tree's file with bytes flipped.
 #include <cstdlib>
 #include <cstdio>
 #include <string>
@@ -90,6 +91,11 @@ int main(int argc, char** argv) {
     if (argc < 2) return 1;
     const std::string folder = argv[1];
     bool ok = save(folder, "tree.oscn", written(*tree()));
+    // The same file with bytes flipped from its first third on, as a damaged disk returns it.
+    std::string flipped = written(*tree());
+    for (size_t i = flipped.size() / 3; i < flipped.size(); i += 97)
+        flipped[i] = static_cast<char>(flipped[i] ^ 0x5A);
+    ok &= save(folder, "flipped.oscn", flipped);
     ok &= save(folder, "empty.oscn",
                "<SceneNode Type=\"BaseNode\"><SceneNode Type=\"BaseNode\"/><States/>"
                "<States><State Name=\"A\" NextState=\"A\"/><State Name=\"B\"><EndAnimator Type=\"SetStates\"/>"

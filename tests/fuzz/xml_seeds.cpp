@@ -1,5 +1,5 @@
 // Writes seed files for the XML fuzz targets into the folder given as the argument (see
-// XmlSeeds.h).
+// XmlSeeds.h), and a dictionary file of random bytes.
 #include <cstdio>
 #include <string>
 
@@ -28,6 +28,14 @@ int main(int argc, char** argv) {
     bool ok = true;
     for (const auto& [name, bytes] : test::xmlseeds::seedFiles())
         ok = save(folder, name, bytes) && ok;
+    // A dictionary file of random bytes (the same bytes every run).
+    std::string noise(2048, '\0');
+    u32 state = 0x2545F491u;
+    for (char& c : noise) {
+        state = state * 1664525u + 1013904223u;
+        c = static_cast<char>(state >> 24);
+    }
+    ok = save(folder, "dictionary-random.xml", noise) && ok;
     if (!ok) {
         std::fprintf(stderr, "could not write the seeds into %s\n", folder.c_str());
         return 1;

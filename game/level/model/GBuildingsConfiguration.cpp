@@ -54,7 +54,8 @@ bool GBuildingFeature::read(CXmlReader* reader, bool& costDamaged) {
     RechargeTime =
         values.intAttribute(reader, L"RechargeTime", config::MillisecondBounds, DurationTime);
     MoneyCost = 0.0f;
-    if (!values.requireFloatAttribute(reader, L"MoneyCost", config::AmountBounds, MoneyCost, true))
+    // A missing cost would read as 0: the feature for nothing.
+    if (!values.requireFloatAttribute(reader, L"MoneyCost", config::AmountBounds, MoneyCost))
         costDamaged = true;
     Name = reader->getAttributeValue(L"Name");
     InfoText = reader->getAttributeValue(L"InfoText");
@@ -80,6 +81,7 @@ bool GBuildingConfig::read(CXmlReader* reader) {
     Features.clear();
     m_damaged = false;
     const config::FileValues values(reader);
+    bool costGiven = false;
     bool ended = reader->isEmptyElement();
     while (!ended && reader->read()) {
         if (isElementEnd(reader, L"Building")) {
@@ -115,6 +117,7 @@ bool GBuildingConfig::read(CXmlReader* reader) {
             v.readFloat(p, "SellPrice", SellPrice, config::AmountBounds);
             // A cost the range rule would leave at 0 makes the building free.
             if (!v.requireFloat(p, "Cost", Cost, config::AmountBounds)) m_damaged = true;
+            costGiven |= config::hasKey(p, "Cost");
             v.readFloat(p, "BrokenServeAreaIncomeBonus", BrokenServeAreaIncomeBonus,
                         config::PercentBounds);
             v.readFloat(p, "BuildMaterialsCost", BuildMaterialsCost, config::AmountBounds);
@@ -130,6 +133,12 @@ bool GBuildingConfig::read(CXmlReader* reader) {
             Features.push_back(GBuildingFeature());
             if (!Features[Features.size() - 1].read(reader, m_damaged)) break;
         }
+    }
+    // A type the build menu offers without its cost would be built for nothing (the empty lot
+    // is offered by no button and costs nothing).
+    if (!ButtonTemplate.isEmpty() && !costGiven) {
+        values.damaged("Cost", "is missing");
+        m_damaged = true;
     }
     if (ProvidedService < BuildingFirstCustomService || ProvidedService > BuildingLastCustomService)
         ProvidedService = BuildingNoService;

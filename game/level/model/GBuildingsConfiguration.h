@@ -28,8 +28,8 @@ constexpr oskel::s32 BuildingLastCustomService = 5;
 class GBuildingFeature {
 public:
     // Reads the attributes and children of the "ActiveFeature" element the reader stands on, up
-    // to its end; false when the document ended first. A damaged money cost (it would be free)
-    // sets costDamaged, with the error naming the file.
+    // to its end; false when the document ended first. A damaged or missing money cost (it would
+    // be free) sets costDamaged, with the error naming the file.
     bool read(oskel::CXmlReader* reader, bool& costDamaged);
 
     oskel::CNameId ButtonName;
@@ -52,8 +52,9 @@ public:
     GBuildingConfig& operator=(const GBuildingConfig&) = delete;
 
     // Reads the "Building" element the reader stands on, up to its end, over the record's
-    // present values; false when the document ended first. A cost outside its range (it would
-    // make building free) is not taken and marks the record damaged.
+    // present values; false when the document ended first. A cost outside its range, or none for a
+    // type with a build button (either would make building free), is not taken and marks the
+    // record damaged.
     bool read(oskel::CXmlReader* reader);
     bool isDamaged() const { return m_damaged; }
     // A new record (one reference) with every field of this one: the modifier lists are shared,

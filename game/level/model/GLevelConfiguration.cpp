@@ -108,6 +108,11 @@ bool GLevelConfiguration::read(CXmlReader* reader) {
             ended = true;  // "<Level/>": its end is its start
         }
     }
+    // A level without a goal would be won at its first check.
+    if (ended && Objectives->size() == 0 && !m_damaged) {
+        config::FileValues(reader).damaged("Objectives", "holds no goal");
+        m_damaged = true;
+    }
     return ended;
 }
 

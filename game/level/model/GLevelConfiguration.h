@@ -56,8 +56,8 @@ public:
     // "RandomEvents", wherever they stand; everything else is passed over. True at the end of
     // "Level"; false when the document ended first (what was read stays).
     bool read(oskel::CXmlReader* reader);
-    // Whether the last read found a goal damaged or of an unknown type (each named by an error
-    // line): the level is not played, whole as the file may be.
+    // Whether the last read found a goal damaged or of an unknown type, or no goal at all (each
+    // named by an error line): the level is not played, whole as the file may be.
     bool isDamaged() const { return m_damaged; }
     // Takes the known keys of the set; a missing key leaves its member as it is, a key of another
     // property type gives 0, false or (0, 0); a number outside the range its member can have

@@ -31,10 +31,14 @@ bool UpgradeRecord::read(CXmlReader* reader) {
     if (!reader) return false;
     const config::FileValues values(reader);
     if (reader->isEmptyElement()) return true;
-    // A damaged price would read as 0: owned from the start.
+    // A damaged or missing price would read as 0: owned from the start.
     bool priceDamaged = false;
+    bool priceGiven = false;
     while (reader->read()) {
-        if (isElementEnd(reader, L"Upgrade")) return !priceDamaged;
+        if (isElementEnd(reader, L"Upgrade")) {
+            if (!priceGiven) values.damaged("Upgrade Price", "is missing");
+            return priceGiven && !priceDamaged;
+        }
         if (reader->getNodeType() != XmlNodeElement) continue;
         const stringw& element = reader->getNodeName();
         if (element == stringw(L"Name")) {
@@ -43,7 +47,8 @@ bool UpgradeRecord::read(CXmlReader* reader) {
             Info = reader->getAttributeValue(L"Value");
         } else if (element == stringw(L"Price")) {
             Price = 0;
-            if (!values.requireIntAttribute(reader, L"Value", config::ScoreBounds, Price, true))
+            priceGiven = true;
+            if (!values.requireIntAttribute(reader, L"Value", config::ScoreBounds, Price))
                 priceDamaged = true;
         } else if (element == stringw(L"Level")) {
             Level = values.intAttribute(reader, L"Value", config::LevelNumberBounds, 0);

@@ -25,9 +25,9 @@ public:
 
     // Reads the child elements up to the end of the "Upgrade" element the reader stands on (a
     // repeated single-valued element overwrites; "AllowsBuilding" and "AllowsBuildingFeature"
-    // add entries, emptied first). False when the price is damaged (no number, or outside its
-    // range): read as 0 it would mean owned from the start, so such a record is left out with an
-    // error naming the file. A record without a price costs 0, as the file says.
+    // add entries, emptied first). False when the price is damaged or missing (no "Price", no
+    // number, or outside its range): read as 0 it would mean owned from the start, so such a
+    // record is left out with an error naming the file.
     bool read(oskel::CXmlReader* reader);
 
     oskel::CNameId Name;  // unset: -1

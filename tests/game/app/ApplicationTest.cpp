@@ -666,11 +666,12 @@ TEST_F(ApplicationFixture, TheTablesAreServedFromInitAndReloadedFromTheirFiles) 
           "</Properties></Building></BuildingsConfiguration>");
     write(root / "work/assets/levels/common/UpgradesConfiguration.xml",
           "<UpgradesConfiguration><Upgrade><Name "
-          "Value=\"Parks\"/></Upgrade></UpgradesConfiguration>");
+          "Value=\"Parks\"/><Price Value=\"10\"/></Upgrade></UpgradesConfiguration>");
     write(root / "work/assets/scenes/ComicsConfiguration.xml",
           "<ComicsConfiguration><Comics><Level Value=\"6\"/></Comics></ComicsConfiguration>");
     write(root / "work/assets/levels/common/LevelScores.xml",
-          "<LevelScores><Level Name=\"level1\" Score=\"900\"/></LevelScores>");
+          "<LevelScores><Level Name=\"level1\" Score=\"900\" ExpertScore=\"1000\" "
+          "Time=\"300\"/></LevelScores>");
     application->reloadConfiguration();
     EXPECT_NE(upgrades->find(CNameId("Parks")), nullptr);
     EXPECT_NE(comics->find(6), nullptr);

@@ -356,9 +356,12 @@ TEST(WalkProfiles, UpgradesComeFromTheGamesTable) {
     std::ofstream(root / "assets/levels/common/UpgradesConfiguration.xml")
         << "<UpgradesConfiguration>"
            "<Upgrade><Name Value=\"Tent\"/><Price Value=\"0\"/></Upgrade>"
-           "<Upgrade><Name Value=\"Pool\"/><ObligatoryLevel Value=\"4\"/></Upgrade>"
-           "<Upgrade><Name Value=\"Bar\"/><ObligatoryLevel Value=\"0\"/></Upgrade>"
-           "<Upgrade><Name Value=\"Arch\"/><ObligatoryLevel Value=\"12\"/></Upgrade>"
+           "<Upgrade><Name Value=\"Pool\"/><Price Value=\"100\"/>"
+           "<ObligatoryLevel Value=\"4\"/></Upgrade>"
+           "<Upgrade><Name Value=\"Bar\"/><Price Value=\"100\"/>"
+           "<ObligatoryLevel Value=\"0\"/></Upgrade>"
+           "<Upgrade><Name Value=\"Arch\"/><Price Value=\"100\"/>"
+           "<ObligatoryLevel Value=\"12\"/></Upgrade>"
            "</UpgradesConfiguration>";
     const fs::path before = fs::current_path();
     fs::current_path(root);

@@ -249,6 +249,13 @@ bool parseStep(const std::vector<std::string>& words, SWalkStep& step, std::stri
         step.flag = w[1] == "gained";
         return true;
     }
+    if (k == "disk") {
+        if (w.size() != 2 || (w[1] != "full" && w[1] != "room"))
+            return fail(error, "disk full|room");
+        step.kind = EStepKind::Disk;
+        step.flag = w[1] == "full";
+        return true;
+    }
     if (k == "note") {
         if (w.size() != 2) return fail(error, "note PATH");
         step.kind = EStepKind::Note;
@@ -319,6 +326,13 @@ bool parseStep(const std::vector<std::string>& words, SWalkStep& step, std::stri
             step.hasValue = true;
             return checkPattern(step.value, error);
         }
+        if (what == "saved" && w.size() == 4 && !w[2].empty()) {
+            step.kind = EStepKind::ExpectSaved;
+            step.name = w[2];
+            step.value = w[3];
+            step.hasValue = true;
+            return true;
+        }
         if (what == "quiet" && w.size() == 2) {
             step.kind = EStepKind::ExpectQuiet;
             return true;
@@ -371,7 +385,7 @@ bool parseStep(const std::vector<std::string>& words, SWalkStep& step, std::stri
                     "PATH yes|no | enabled PATH yes|no | log \"TEXT\" [\"HINT\"] | profile KEY "
                     "[matches] \"VALUE\" | setting KEY \"VALUE\" | title \"TEXT\" | cursor "
                     "visible|hidden | opened \"FILE\" | quiet | state PATH \"STATE\" | drawn PATH "
-                    "[in CLASS] [uncovered]");
+                    "[in CLASS] [uncovered] | saved KEY \"VALUE\"");
     }
     if (k == "shot") {
         step.kind = EStepKind::Shot;

@@ -77,6 +77,11 @@
 //   expect profile KEY "VALUE"  a value of the active profile, as text
 //   expect profile KEY matches "PATTERN"
 //                               the value matches the pattern, as above
+//   expect saved KEY "VALUE"    a value of the active player as the profile file in the data
+//                               folder holds it (read back as the game reads it, the file left
+//                               as it is), as text
+//   disk full|room              the data folder's disk is full from now on (every write of a
+//                               file fails as on a full disk, ENOSPC), or has room again
 //   expect setting KEY "VALUE"  an engine setting
 //   expect title "TEXT"         the window's title
 //   expect opened "FILE"        a scene was entered (a log line "Scene entered"), or the switch
@@ -255,6 +260,8 @@ enum class EStepKind {
     ExpectState,
     Playthrough,
     ExpectDrawn,
+    ExpectSaved,
+    Disk,
 };
 
 struct SShotChecks {
@@ -283,7 +290,8 @@ struct SWalkStep {
     std::string value;  // expected value or log hint
     std::string key;    // a property's name; the scene class a wait dismisses
     bool hasValue = false;
-    bool flag = false;     // yes/no, focus gained, a playthrough until the credits, uncovered
+    bool flag = false;     // yes/no, focus gained, a playthrough until the credits, uncovered,
+                           // a full disk
     bool pattern = false;  // expect text/profile: the value is a regular expression
     int number = 0;        // time, exit code, a playthrough's location
     SWalkTarget target;

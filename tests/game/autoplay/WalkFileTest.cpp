@@ -95,6 +95,22 @@ TEST(WalkFile, AWalkMayKeepTheProfileAndEndWithTheGameEndingByItself) {
     EXPECT_EQ(walk.steps[1].number, 0);
 }
 
+TEST(WalkFile, TheDiskFillsAndTheSavedFileIsRead) {
+    SWalk walk;
+    std::string error;
+    ASSERT_TRUE(parseWalk("disk full\nexpect saved Scores \"1;2\"\ndisk room\nquit 0\n", walk,
+                          error))
+        << error;
+    ASSERT_EQ(walk.steps.size(), 4u);
+    EXPECT_EQ(walk.steps[0].kind, EStepKind::Disk);
+    EXPECT_TRUE(walk.steps[0].flag);
+    EXPECT_EQ(walk.steps[1].kind, EStepKind::ExpectSaved);
+    EXPECT_EQ(walk.steps[1].name, "Scores");
+    EXPECT_EQ(walk.steps[1].value, "1;2");
+    EXPECT_EQ(walk.steps[2].kind, EStepKind::Disk);
+    EXPECT_FALSE(walk.steps[2].flag);
+}
+
 TEST(WalkFile, TheHeaderMaySeedTheRandomGenerator) {
     SWalk walk;
     std::string error;
@@ -150,7 +166,10 @@ TEST(WalkFile, MistakesAreReportedWithTheirLine) {
          "line 1: expect text PATH [matches] \"TEXT\" | changed PATH | node CLASS KEY \"VALUE\" | "
          "visible PATH yes|no | enabled PATH yes|no | log \"TEXT\" [\"HINT\"] | profile KEY "
          "[matches] \"VALUE\" | setting KEY \"VALUE\" | title \"TEXT\" | cursor visible|hidden | "
-         "opened \"FILE\" | quiet | state PATH \"STATE\" | drawn PATH [in CLASS] [uncovered]"},
+         "opened \"FILE\" | quiet | state PATH \"STATE\" | drawn PATH [in CLASS] [uncovered] | "
+         "saved KEY \"VALUE\""},
+        {"disk\nquit 0\n", "line 1: disk full|room"},
+        {"disk empty\nquit 0\n", "line 1: disk full|room"},
     };
     for (const auto& c : cases) {
         SWalk walk;

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <regex>
 
@@ -12,8 +13,13 @@
 #include "engine/core/StringUtils.h"
 #include "engine/core/event/DeviceEvents.h"
 #include "engine/device/IDevice.h"
+#include "engine/io/CFileSystem.h"
+#include "engine/io/CMemoryFile.h"
+#include "engine/io/CXmlReader.h"
 #include "engine/nodes/TabSceneNode.h"
 #include "engine/profiles/CProfileManager.h"
+#include "engine/properties/EngineSettings.h"
+#include "engine/properties/IPropertyData.h"
 #include "engine/video/IVideoDriver.h"
 #include "game/app/GApplication.h"
 #include "game/config/ComicsConfiguration.h"
@@ -60,6 +66,8 @@ bool needsSettledScene(const SWalkStep& step) {
         case EStepKind::ExpectQuiet:
         case EStepKind::ExpectState:
         case EStepKind::ExpectDrawn:
+        case EStepKind::ExpectSaved:
+        case EStepKind::Disk:
             return false;
         default:
             return !step.anytime;
@@ -90,6 +98,8 @@ bool needsAnUpdateFirst(const SWalkStep& step) {
         case EStepKind::ExpectQuiet:
         case EStepKind::ExpectState:
         case EStepKind::ExpectDrawn:
+        case EStepKind::ExpectSaved:
+        case EStepKind::Disk:
             return false;
         default:
             return true;
@@ -97,6 +107,52 @@ bool needsAnUpdateFirst(const SWalkStep& step) {
 }
 
 }  // namespace
+
+// ---- The data folder ----
+
+long CFullDiskCalls::write(int fd, const void* data, size_t size) {
+    if (!full) return platform::IFileSyscalls::write(fd, data, size);
+    errno = ENOSPC;
+    return -1;
+}
+
+bool CWalkRunner::savedValue(const std::string& key, std::string& value, std::string& why) const {
+    CProfile* active = CProfileManager::instance().getActiveProfile();
+    CFileSystem* files = m_device ? m_device->getFileSystem() : nullptr;
+    if (!active || !files) {
+        why = "no active profile or no file system";
+        return false;
+    }
+    const stringc path = files->getUserDataFolder() + "/profile.dat";
+    CRefPtr<IReadableFile> file = CRefPtr<IReadableFile>::fromRaw(files->createAndOpenFile(path));
+    if (!file) {
+        why = std::string("no file ") + path.c_str();
+        return false;
+    }
+    // The file's bytes through the profile manager's filter, with the game's key.
+    const CPropertySet* settings = m_device->getEngineSettings();
+    auto memory = CRefPtr<CVirtualFile>::fromRaw(new CVirtualFile("profile.dat", 0x10000));
+    if (CProfileManager::cryptCopy(
+            file.get(), memory.get(),
+            settings ? settings->getString(EngineSettingProfilesCryptKey) : stringc()) < 0) {
+        why = std::string("the file could not be read: ") + path.c_str();
+        return false;
+    }
+    memory->seek(0);
+    CRefPtr<CXmlReader> reader = CRefPtr<CXmlReader>::fromRaw(files->createXmlReader(memory.get()));
+    while (reader && reader->read()) {
+        if (reader->getNodeType() != XmlNodeElement ||
+            reader->getNodeName() != stringw(L"Profile") ||
+            reader->getAttributeValue(L"Name") != active->getName())
+            continue;
+        auto saved = makeRef<CProfile>();
+        if (!saved->read(reader.get()) || !saved->getProperty(key.c_str())) break;
+        value = toUtf8(getPropertyTextW(saved->getProperty(key.c_str()).get()).c_str());
+        return true;
+    }
+    why = "the file holds no \"" + key + "\" of the active player";
+    return false;
+}
 
 // ---- The log ----
 
@@ -195,6 +251,10 @@ void CWalkRunner::attach(IDevice* device, SceneManager* scenes) {
 }
 
 void CWalkRunner::detach() {
+    if (m_device && m_diskHandedIn) {
+        if (CFileSystem* files = m_device->getFileSystem()) files->setFileSyscalls(nullptr);
+        m_diskHandedIn = false;
+    }
     if (m_device) {
         releaseScreenshotUser();
         if (m_turnHook) m_device->removeTurnHook(m_turnHook);
@@ -448,6 +508,23 @@ bool CWalkRunner::tryStep(const SWalkStep& step) {
         case EStepKind::ExpectPicture:
         case EStepKind::ExpectState:
             return expectation(step, m_lastWhy);
+        case EStepKind::ExpectSaved: {
+            std::string value;
+            if (!savedValue(step.name, value, m_lastWhy)) return false;
+            m_lastWhy = "the file holds \"" + value + "\"";
+            return valueMatches(step, value);
+        }
+        case EStepKind::Disk: {
+            CFileSystem* files = m_device->getFileSystem();
+            if (!files) {
+                fail("The device has no file system");
+                return false;
+            }
+            m_disk.full = step.flag;
+            files->setFileSyscalls(&m_disk);
+            m_diskHandedIn = true;
+            return true;
+        }
         case EStepKind::ExpectQuiet: {
             std::string lines;
             const size_t count = m_log.warnings(lines);

@@ -16,6 +16,7 @@
 #include "engine/core/CRefPtr.h"
 #include "engine/core/event/CEventReceiver.h"
 #include "engine/image/CImage.h"
+#include "engine/platform/FileSystemPosix.h"
 #include "tests/game/autoplay/InputInjector.h"
 #include "tests/game/autoplay/LiveTree.h"
 #include "tests/game/autoplay/MiniGamePlayer.h"
@@ -32,6 +33,14 @@ class GTutorialController;
 }  // namespace brasquel
 
 namespace brasquel::autoplay {
+
+// The file calls of the game's file system for "disk full": while full, every write fails as on
+// a full disk; the other calls are the system's.
+class CFullDiskCalls : public oskel::platform::IFileSyscalls {
+public:
+    long write(int fd, const void* data, size_t size) override;
+    bool full = false;
+};
 
 // The log lines of the run, kept while the recorder is installed; they still go where they went
 // before (standard error by default). Lines may come from any thread.
@@ -146,6 +155,12 @@ private:
     SRunnerOptions m_options;
     oskel::IDevice* m_device = nullptr;
     oskel::CRefPtr<oskel::SceneManager> m_scenes;
+    // "disk": handed to the device's file system by the first such step, taken back on detach.
+    CFullDiskCalls m_disk;
+    bool m_diskHandedIn = false;
+    // "expect saved": the value of the key of the active player in the profile file, as text;
+    // false with the reason when the file or the player cannot be read.
+    bool savedValue(const std::string& key, std::string& value, std::string& why) const;
     CLiveTree m_tree{nullptr};
     CInputInjector m_input;
     CLogRecorder m_log;

@@ -57,7 +57,7 @@ TEST(UpgradesTable, RecordsWithEveryFieldInAnyOrder) {
         "  <LevelModifiers><Modifier Type=\"MaterialPriceM\" Value=\"0.5\"/></LevelModifiers>"
         "  <Name Value=\"Hotels\"/><Price Value=\"2000\"/><ObligatoryLevel/>"
         "</Upgrade>"
-        "<Upgrade><Name Value=\"Cafe\"/></Upgrade>"
+        "<Upgrade><Name Value=\"Cafe\"/><Price Value=\"0\"/></Upgrade>"
         "<Upgrade><Name Value=\"Hotels\"/><Price Value=\"1\"/></Upgrade>"
         "</UpgradesConfiguration>");
     EXPECT_TRUE(upgrades->load(reader.get()));
@@ -106,7 +106,7 @@ TEST(UpgradesTable, AnUpgradeWithoutANameIsLeftOutWithAWarning) {
         "<Upgrade><Price Value=\"10\"/></Upgrade>"
         "<Upgrade><Name Value=\"\"/><Price Value=\"20\"/></Upgrade>"
         "<Upgrade/>"
-        "<Upgrade><Name Value=\"Parks\"/></Upgrade>"
+        "<Upgrade><Name Value=\"Parks\"/><Price Value=\"30\"/></Upgrade>"
         "</UpgradesConfiguration>");
     EXPECT_TRUE(upgrades->load(reader.get()));
     ASSERT_EQ(upgrades->size(), 1u);
@@ -123,7 +123,7 @@ TEST(LevelScoresTable, TheLastEntryOfANameWinsAndMissingNamesGetTheDefaults) {
     CRefPtr<CXmlReader> reader = test::readerOf(
         "<LevelScores>"
         "<Level Name=\"level1\" Score=\"1000\" ExpertScore=\"1500\" Time=\"300\"/>"
-        "<Level Name=\"level2\" Score=\"2000\"/>"
+        "<Level Name=\"level2\" ExpertScore=\"2500\" Time=\"400\"/>"
         "<Level Name=\"level1\" Score=\"1100\" ExpertScore=\"1600\" Time=\"320\"/>"
         "<Other Name=\"level3\" Score=\"5\"/>"
         "</LevelScores>");
@@ -132,9 +132,11 @@ TEST(LevelScoresTable, TheLastEntryOfANameWinsAndMissingNamesGetTheDefaults) {
     EXPECT_EQ(scores->get("level1").Score, 1100);
     EXPECT_EQ(scores->get("level1").ExpertScore, 1600);
     EXPECT_EQ(scores->get("level1").Time, 320);
-    // A missing attribute reads 0, also the time.
-    EXPECT_EQ(scores->get("level2").ExpertScore, 0);
-    EXPECT_EQ(scores->get("level2").Time, 0);
+    // A missing score reads 0 (a missing expert score or time refuses the entry: see
+    // DamagedGameFiles).
+    EXPECT_EQ(scores->get("level2").Score, 0);
+    EXPECT_EQ(scores->get("level2").ExpertScore, 2500);
+    EXPECT_EQ(scores->get("level2").Time, 400);
     // A name the file lacks: added with the defaults.
     EXPECT_EQ(scores->find("level3"), nullptr);
     const SLevelScore& added = scores->get("level3");
@@ -144,7 +146,7 @@ TEST(LevelScoresTable, TheLastEntryOfANameWinsAndMissingNamesGetTheDefaults) {
     EXPECT_NE(scores->find("level3"), nullptr);
     EXPECT_EQ(scores->size(), 3u);
 
-    reader = test::readerOf("<LevelScores><Level Name=\"x\" Score=\"1\"/>");
+    reader = test::readerOf("<LevelScores><Level Name=\"x\" Score=\"1\" ExpertScore=\"2\" Time=\"3\"/>");
     EXPECT_FALSE(scores->load(reader.get()));  // cut short: what was read stays
     EXPECT_EQ(scores->size(), 1u);
 }

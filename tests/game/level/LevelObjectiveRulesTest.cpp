@@ -30,10 +30,10 @@ void addObjectiveTypes(LevelWorld& w) {
   </Properties></Building>
  <Building><Properties><string Name="Name" Value="CityMall"/><int Name="Level" Value="1"/>
   <int Name="Type" Value="1"/></Properties>
-  <ActiveFeature DurationTime="8000" RechargeTime="20000"/></Building>
+  <ActiveFeature DurationTime="8000" RechargeTime="20000" MoneyCost="0"/></Building>
  <Building><Properties><string Name="Name" Value="TruckStation"/><int Name="Level" Value="1"/>
   <int Name="Type" Value="1"/></Properties>
-  <ActiveFeature DurationTime="8000" RechargeTime="20000"/></Building>
+  <ActiveFeature DurationTime="8000" RechargeTime="20000" MoneyCost="0"/></Building>
 </BuildingsConfiguration>
 )";
     w.catalogue = makeRef<GBuildingsConfiguration>();

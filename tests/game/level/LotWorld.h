@@ -45,7 +45,8 @@ inline const char* lotCatalogue() {
   <int Name="Type" Value="1"/><vector2d Name="ServeArea" Value="300;200"/>
   <float Name="ServeIncome" Value="2"/><float Name="ServeBoostedIncome" Value="4"/>
   <float Name="Income" Value="50"/></Properties>
-  <ActiveFeature DurationTime="12000" RechargeTime="30000"><Feature Type="BoostIncome"/></ActiveFeature>
+  <ActiveFeature DurationTime="12000" RechargeTime="30000" MoneyCost="0">
+   <Feature Type="BoostIncome"/></ActiveFeature>
  </Building>
  <Building><Properties><string Name="Name" Value="Garden"/><int Name="Level" Value="1"/>
   <int Name="Type" Value="2"/><vector2d Name="ServeArea" Value="300;200"/>
@@ -54,8 +55,8 @@ inline const char* lotCatalogue() {
   <int Name="Type" Value="3"/></Properties></Building>
  <Building><Properties><string Name="Name" Value="REAgency"/><int Name="Level" Value="1"/>
   <int Name="Type" Value="1"/><string Name="SelectedSoundCueName" Value="Bus"/></Properties>
-  <ActiveFeature DurationTime="8000" RechargeTime="20000"/>
-  <ActiveFeature DurationTime="8000" RechargeTime="20000"/>
+  <ActiveFeature DurationTime="8000" RechargeTime="20000" MoneyCost="0"/>
+  <ActiveFeature DurationTime="8000" RechargeTime="20000" MoneyCost="0"/>
  </Building>
  <Building><Properties><string Name="Name" Value="Shop"/><int Name="Level" Value="1"/>
   <int Name="Type" Value="1"/><vector2d Name="ServeArea" Value="300;200"/>

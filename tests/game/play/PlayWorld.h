@@ -134,10 +134,17 @@ inline std::string withoutNode(std::string xml, const std::string& name) {
     return xml;
 }
 
+// Two goals no test's level reaches (a level without a goal is not played), two so that the
+// level gives no hint of the one goal left open.
+constexpr const char* kGoalsNeverMet =
+    "<Objective Type=\"Money\" Value=\"1000000000\"/><Objective Type=\"Workers\" "
+    "Value=\"1000000\"/>";
+
 // A level configuration file: its name, clock switch, day length and objectives (each an
 // "Objective" element).
 inline std::string levelConfigurationXml(const char* name, bool clockOn = true,
-                                         const std::string& objectives = "", int settingIndex = 2) {
+                                         const std::string& objectives = kGoalsNeverMet,
+                                         int settingIndex = 2) {
     std::string xml = "<?xml version=\"1.0\"?>\n<Level><Properties>";
     xml += "<stringw Name=\"Name\" Value=\"" + std::string(name) + "\"/>";
     xml += "<int Name=\"SettingIndex\" Value=\"" + std::to_string(settingIndex) + "\"/>";
@@ -460,8 +467,10 @@ inline std::string panelCatalogue() {
  <Building><Properties><string Name="Name" Value="Statue"/><int Name="Level" Value="1"/>
   <int Name="Type" Value="2"/><float Name="Cost" Value="200"/><string Name="DisplayName"
   Value="Statue"/><string Name="ButtonTemplate" Value="Game_StatueButton"/></Properties>
-  <ActiveFeature ButtonName="Game_StatueFeature1Button" DurationTime="1000" RechargeTime="1000"/>
-  <ActiveFeature ButtonName="Game_StatueFeature2Button" DurationTime="1000" RechargeTime="1000"/>
+  <ActiveFeature ButtonName="Game_StatueFeature1Button" DurationTime="1000" RechargeTime="1000"
+   MoneyCost="0"/>
+  <ActiveFeature ButtonName="Game_StatueFeature2Button" DurationTime="1000" RechargeTime="1000"
+   MoneyCost="0"/>
  </Building>
  <Building><Properties><string Name="Name" Value="TruckStation"/><int Name="Level" Value="1"/>
   <int Name="Type" Value="4"/><float Name="Cost" Value="100"/><float Name="SellPrice"
@@ -703,9 +712,9 @@ inline std::string infoCatalogue() {
   <stringw Name="Description" Value="Water."/><stringw Name="FullDescription" Value="Water!"/>
   <float Name="SellPrice" Value="100"/></Properties>
   <ActiveFeature Name="Splash" InfoText="Splashes the guests." ButtonInfoText="Press to splash"
-   DurationTime="1000" RechargeTime="1000"/>
+   DurationTime="1000" RechargeTime="1000" MoneyCost="0"/>
   <ActiveFeature Name="Lights" InfoText="Lights at night." ButtonInfoText="Press for lights"
-   DurationTime="1000" RechargeTime="1000"/></Building>
+   DurationTime="1000" RechargeTime="1000" MoneyCost="0"/></Building>
  <Building><Properties><string Name="Name" Value="Pyramid"/><int Name="Level" Value="1"/>
   <int Name="Type" Value="5"/><string Name="DisplayName" Value="PyramidName"/>
   <stringw Name="Description" Value="Old stones."/></Properties>

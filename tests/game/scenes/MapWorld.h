@@ -147,12 +147,13 @@ struct MapSceneWorld : MapWorld {
             writePng(icon);
     }
 
-    // The upgrades table from "Name ObligatoryLevel" pairs.
+    // The upgrades table from "Name ObligatoryLevel" pairs, each at the price 0.
     void setUpgrades(const std::vector<std::pair<std::string, int>>& upgrades) {
         std::string xml = "<UpgradesConfiguration>";
         for (const auto& [name, level] : upgrades)
-            xml += "<Upgrade><Name Value=\"" + name + "\"/><ObligatoryLevel Value=\"" +
-                   std::to_string(level) + "\"/></Upgrade>";
+            xml += "<Upgrade><Name Value=\"" + name +
+                   "\"/><Price Value=\"0\"/><ObligatoryLevel Value=\"" + std::to_string(level) +
+                   "\"/></Upgrade>";
         xml += "</UpgradesConfiguration>";
         write("upgrades.xml", xml);
         CXmlReader* reader = device.getFileSystem()->createXmlReader(stringc("upgrades.xml"));

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Makes the folder of a damaged install for the walks of this folder: links to the game's own
-# files, but for two a damaged install may hold: level 1's configuration cut inside its
-# properties, and the first hidden-object game's configuration of random bytes. For the walk
-# "menu-scene" the main menu's scene file is cut as well (the game cannot go past its preloader).
+# files, but for those the walk's install has damaged. "files" (the default): level 1's
+# configuration cut inside its properties, and the first hidden-object game's configuration of
+# random bytes; "menu-scene": the same, and the main menu's scene file cut as well (the game
+# cannot go past its preloader); "level": level 1's configuration whole but for its income goal,
+# below 0; "full-disk": nothing damaged (the walk fills the disk itself).
 # Usage: make-root.sh SOURCE_DIR ROOT [WALK]
 set -euo pipefail
 src=$1
@@ -35,9 +37,23 @@ for entry in "$src"/assets/levels/*; do
 done
 config=$root/assets/levels/level1/LevelConfiguration.xml
 original=$src/assets/levels/level1/LevelConfiguration.xml
-rm "$config"
-cut=$(grep -b -o 'InitMoney' "$original" | head -n 1 | cut -d: -f1)
-head -c "$cut" "$original" > "$config"
-minigame=$root/assets/levels/minigame_hidden1/MiniGameConfiguration.xml
-rm "$minigame"
-printf '\x93\x01\xff\xfe\x7fMiniGame\x01\x02' > "$minigame"
+case $walk in
+  files | menu-scene)
+    rm "$config"
+    cut=$(grep -b -o 'InitMoney' "$original" | head -n 1 | cut -d: -f1)
+    head -c "$cut" "$original" > "$config"
+    minigame=$root/assets/levels/minigame_hidden1/MiniGameConfiguration.xml
+    rm "$minigame"
+    printf '\x93\x01\xff\xfe\x7fMiniGame\x01\x02' > "$minigame"
+    ;;
+  level)
+    rm "$config"
+    sed 's/Type="Income" Value="[^"]*"/Type="Income" Value="-5"/' "$original" > "$config"
+    grep -q 'Type="Income" Value="-5"' "$config"
+    ;;
+  full-disk) ;;
+  *)
+    echo "make-root.sh: no install for the walk \"$walk\"" >&2
+    exit 1
+    ;;
+esac
