@@ -447,11 +447,12 @@ def money_node():
     node = Node("BaseNode", "MoneyNode", Position=(8, 4, 2), Bounds=(w, h, 0), CanBeHit=False)
     node.add(sprite("Panel", "Play/MoneyPanel.png", (0, 0, 0), MONEY_PANEL))
     node.add(sprite("Icon", "Play/IconMoney.png", (8, 6, 1), (32, 32)))
-    node.add(text("MoneyText", "button_24", 22, (44, 3, 1), (w - 50, 30, 0), color=INK,
+    # the figures keep clear of the edge the panel draws inside its outline
+    node.add(text("MoneyText", "button_24", 22, (44, 4, 1), (w - 50, 30, 0), color=INK,
                   Text="$0"))
     node.add(sprite("IncomeIcon", "Play/IconIncome.png", (8, 38, 1), (32, 32),
                     Scale=(0.65, 0.65, 1.0)))
-    node.add(text("IncomeText", "arial_14_crisp", 14, (32, 40, 1), (84, 20, 0),
+    node.add(text("IncomeText", "arial_14_crisp", 14, (32, 37, 1), (84, 20, 0),
                   color=INCOME_GREEN, Text="$0"))
     node.add(sprite("DayIcon", "Play/IconTime.png", (116, 38, 1), (32, 32),
                     Scale=(0.65, 0.65, 1.0)))
@@ -468,8 +469,9 @@ def rating_node():
     stars_end = 10 + 6 * (HUD_STAR + 2)
     node.add(sprite("Icon", "Play/IconGuests.png", (8, 36, 1), (32, 32),
                     Scale=(0.7, 0.7, 1.0)))
+    # right-aligned clear of the panel's edge: "18 guests" ends inside it
     node.add(text("ProgressBarText", "arial_14_crisp", 14, (stars_end, 6, 1),
-                  (w - 6 - stars_end, 24, 0), halign=3, color=INK, Text=""))
+                  (w - 12 - stars_end, 24, 0), halign=3, color=INK, Text=""))
     node.add(bar("ProgressBar", (36, 41, 1), scale=((w - 44.0) / BAR[0], 1.0)))
     return node
 
@@ -484,8 +486,8 @@ def time_node():
                   FillColor=Prop("color", SECTOR), Angle2=Prop("int", 0), CanBeHit=False))
     node.add(sprite("LongArrow", "Play/ClockHand.png", (32, 32, 1.02), (6, 26),
                     PivotPoint=(3, 26)))
-    # 22 px: four digits and the colon fit between the clock and the panel's edge
-    node.add(text("TimeText", "button_24", 22, (60, 4, 1), (84, 30, 0), halign=2, color=INK,
+    # 20 px: four digits and the colon fit between the clock and the edge the panel draws
+    node.add(text("TimeText", "button_24", 20, (60, 4, 1), (80, 30, 0), halign=2, color=INK,
                   Text="00:00"))
     node.add(text("TargetTimeText", "arial_14_crisp", 14, (62, 36, 1), (84, 20, 0), halign=2,
                   color=SOFT_INK, Text=""))
@@ -753,7 +755,8 @@ def popups():
         h = 76 if owned else 52
         box = Node("BaseNode", name, Position=(0, 0, 100), Bounds=(216, h, 0), Visible=False,
                    CanBeHit=False)
-        box.add(frame("Frame", (-38, -4 - h, z), (216, h)))
+        # the frame reaches a little above the name line, whose capitals stand at its top
+        box.add(frame("Frame", (-38, -8 - h, z), (216, h + 4)))
         box.add(text("NameText", "body_18", 18, (-30, -2 - h, z + 1), (200, 22, 0), halign=2,
                      Text=""))
         if owned:
