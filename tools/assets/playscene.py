@@ -62,8 +62,13 @@ GOAL_TEXT_X = GOAL_BOX + 6
 GOAL_ROW = GOALS_PANEL[0] - 20
 STATUS_GOAL_ROW = 392
 # Above the tutorial's window and arrows (which the play screen's tutorial puts at depths 1999
-# and 2000 of the screen): the hint line, and what a hover pops up over the screen.
+# and 2000 of the screen): what a hover pops up over the screen.
 OVER_TUTORIAL = 1100
+# Beneath them, over the rest of the menu: the hint strip and its line, which an arrow onto the
+# bottom panel crosses drawn over them, so that the whole arrow shows.
+UNDER_TUTORIAL = 980
+# How deep a page of the actions tabs lies in the menu (the tab scene's 10 and the page's 1).
+PAGE_IN_MENU = 11
 
 # The bottom panel and its pages (page coordinates are relative to the page).
 PANEL_Y = 640
@@ -512,10 +517,10 @@ def page(name):
 
 
 def hint_text(key):
-    """A page's hint line in the hint strip, drawn over the tutorial's window and arrows (the
-    page lies 1011 deep in the screen)."""
+    """A page's hint line in the hint strip, drawn over the strip and beneath the tutorial's
+    window and arrows."""
     x, y = HINT_AT
-    return text("HintText", "arial_14_crisp", 14, (x + 8, y, OVER_TUTORIAL + 4),
+    return text("HintText", "arial_14_crisp", 14, (x + 8, y, UNDER_TUTORIAL + 4 - PAGE_IN_MENU),
                 (HINT_SIZE[0] - 16, HINT_SIZE[1], 0), color=INK, WordWrap=True, Text=key)
 
 
@@ -830,7 +835,7 @@ def game_menu():
     menu.add(sprite("PageBack", "Play/PageBack.png", (PAGE_AT[0], TABS_Y + PAGE_AT[1], 1), PAGE,
                     ImageStretchX=1, ImageStretchY=1))
     hx, hy = HINT_AT
-    menu.add(frame("HintStrip", (PAGE_AT[0] + hx, TABS_Y + PAGE_AT[1] + hy, OVER_TUTORIAL + 2),
+    menu.add(frame("HintStrip", (PAGE_AT[0] + hx, TABS_Y + PAGE_AT[1] + hy, UNDER_TUTORIAL + 2),
                    HINT_SIZE, fill=hex_color("#FFF8E6", 215)))
     menu.add(actions_tabs())
     for index, name in enumerate(("MaterialsAmountTabText", "WorkersAmountTabText")):
