@@ -42,22 +42,27 @@ struct SEffectWord {
     const char* word;
 };
 const SEffectWord EffectWords[] = {
-    {"BoostServeArea", "farther"},          {"MaterialDeliveryTimeM", "materials"},
-    {"MaterialPriceM", "materials"},        {"OwnedBuildingPriceBonus", "worth"},
-    {"BuyNotForSaleBuildingPriceBonus", "sell"}, {"PRIncomeBonus", "earns"},
+    {"BoostServeArea", "farther"},
+    {"MaterialDeliveryTimeM", "materials"},
+    {"MaterialPriceM", "materials"},
+    {"OwnedBuildingPriceBonus", "worth"},
+    {"BuyNotForSaleBuildingPriceBonus", "sell"},
+    {"PRIncomeBonus", "earns"},
     {"GuestsCountM", "hotels"},
 };
 
 std::string lowered(const stringw& text) {
     std::string out;
     for (u32 i = 0; i < text.size(); ++i)
-        out += static_cast<char>(std::tolower(static_cast<unsigned char>(text[i] < 128 ? text[i] : '?')));
+        out += static_cast<char>(
+            std::tolower(static_cast<unsigned char>(text[i] < 128 ? text[i] : '?')));
     return out;
 }
 
 // The text a key of the form "%KEY%" stands for.
 stringw textOf(const stringw& key) {
-    CTextDictionary* texts = IGameServices::get() ? IGameServices::get()->getTextDictionary() : nullptr;
+    CTextDictionary* texts =
+        IGameServices::get() ? IGameServices::get()->getTextDictionary() : nullptr;
     std::string plain = levelsim::narrow(key);
     if (plain.size() > 2 && plain.front() == '%' && plain.back() == '%')
         plain = plain.substr(1, plain.size() - 2);
@@ -72,7 +77,8 @@ std::vector<std::string> effectsOf(const GBuildingFeature& feature) {
         effects.push_back(feature.FeatureTypes[i].getName().c_str());
     if (feature.LevelModifiers)
         for (u32 i = 0; i < feature.LevelModifiers->size(); ++i)
-            effects.push_back(levelsim::narrow(stringw(feature.LevelModifiers->get(i)->getTypeName())));
+            effects.push_back(
+                levelsim::narrow(stringw(feature.LevelModifiers->get(i)->getTypeName())));
     return effects;
 }
 
@@ -156,8 +162,8 @@ TEST_P(FeatureWorth, EachFeatureEarnsItsPriceOrSaysWhatItGives) {
         ASSERT_TRUE(level.loaded) << folder;
         levelsim::LevelRun& run = level.run;
         GBuildingNode* lot = placeType(run, feature.type);
-        const std::string what = folder + " " + feature.type + " feature " +
-                                 std::to_string(feature.index + 1);
+        const std::string what =
+            folder + " " + feature.type + " feature " + std::to_string(feature.index + 1);
         if (!lot) {
             ADD_FAILURE() << what << ": no place of the player's to stand on";
             continue;
@@ -168,9 +174,10 @@ TEST_P(FeatureWorth, EachFeatureEarnsItsPriceOrSaysWhatItGives) {
         run.level()->Money = AmpleMoney;
         // As long a run without the feature, then its own run.
         const f32 without = moneyOver(run, turns);
-        ASSERT_TRUE(run.perform(levelsim::SAction{
-            run.turn(), "", "feature " + std::string(lot->getNodeName().c_str()) + " " +
-                                std::to_string(feature.index)}))
+        ASSERT_TRUE(
+            run.perform(levelsim::SAction{run.turn(), "",
+                                          "feature " + std::string(lot->getNodeName().c_str()) +
+                                              " " + std::to_string(feature.index)}))
             << what;
         // The price is paid before the run: what the run makes is the feature's income.
         const f32 gain = moneyOver(run, turns) - without;
