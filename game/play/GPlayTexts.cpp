@@ -74,6 +74,8 @@ const std::vector<const char*>& hintTexts() {
                                                    HintBuildTabJoys,
                                                    HintBuildTabJoysTip,
                                                    HintBuildTabBack,
+                                                   HintBuildTabCantBuildShort,
+                                                   HintBuildTabCantBuildOnce,
                                                    HintBuildTabJoys2,
                                                    HintBuildTabJoys2Tip,
                                                    HintBuildTabJoys1,

@@ -89,6 +89,9 @@ constexpr const char* HintBuildListJoys = "%Hint_BuildTab_Joys%";
 constexpr const char* HintBuildTabJoys = "%Hint_BuildTabJoys%";
 constexpr const char* HintBuildTabJoysTip = "%Hint_BuildTabJoysTip%";
 constexpr const char* HintBuildTabBack = "%Hint_BuildTabBack%";
+// A build entry that cannot be pressed: what the level lacks (keyed), or its kind already standing.
+constexpr const char* HintBuildTabCantBuildShort = "Hint_BuildTabCantBuildShort";
+constexpr const char* HintBuildTabCantBuildOnce = "%Hint_BuildTabCantBuildOnce%";
 constexpr const char* HintBuildTabJoys2 = "%Hint_BuildTabJoys2%";
 constexpr const char* HintBuildTabJoys2Tip = "%Hint_BuildTabJoys2Tip%";
 constexpr const char* HintBuildTabJoys1 = "%Hint_BuildTabJoys1%";

@@ -317,6 +317,15 @@ void GPlayInfo::updateBuildTabHint(s32 kind, BaseNode* page, GBuildingConfig* ty
     labelText->setVisible(false);
     info->setVisible(true);
     fillBuildingInfo(info, type, place, false);
+    const GGameLevelScene* level = levelScene();
+    if (level && !playoffers::isEntryEnabled(*level, *type)) {
+        // An entry that cannot be pressed says what stands in its way: what the level lacks,
+        // or a kind that stands once already standing.
+        hint->setText(shortOr(texts, playoffers::buildShortfallOf(*level, *type),
+                              playtexts::HintBuildTabCantBuildShort,
+                              playtexts::HintBuildTabCantBuildOnce));
+        return;
+    }
     hint->setText(keyText(texts, playtexts::HintBuildTabBuild, texts->getText(type->DisplayName)));
 }
 

@@ -496,6 +496,10 @@ TEST(BuildTabHintTest, HintAndLabelByKindTypeAndLot) {
     InfoWorld w;
     w.startInfo(LotWorld::lot("P1", "BuildingPlace", 100, 100, true));
     GBuildingNode* place = w.lotNamed("P1");
+    // The level can build every type (what it lacks is the next test's).
+    w.level->Money = 1.0e6f;
+    w.level->Materials = 1000.0f;
+    w.level->Workers = 100;
     BaseNode* joys = w.page(3);
     const auto label = [&](const char* name) {
         return InfoWorld::textOf(joys->findChildByName(name, 1));
@@ -539,6 +543,47 @@ TEST(BuildTabHintTest, HintAndLabelByKindTypeAndLot) {
     for (int page : {1, 2, 3}) EXPECT_EQ(hintOf(w, page), "%Hint_BuildTabBack%") << page;
     EXPECT_TRUE(w.unhover(w.page(2)->findChildByName("BackToBuildButton", 1)));
     EXPECT_EQ(hintOf(w, 2), "%Hint_BuildTab_Factories%");
+}
+
+// A build entry the level cannot build says on its page's hint what stands in its way: each of
+// money, materials and workers it lacks (one short of each), or a kind that stands once already
+// standing. The palace asks for $700, 100 materials and 5 workers.
+TEST(BuildTabHintTest, AnEntryThatCannotBeBuiltNamesWhatStandsInItsWay) {
+    InfoWorld w;
+    w.startInfo(LotWorld::lot("P1", "BuildingPlace", 100, 100, true) +
+                LotWorld::lot("A", "Agency", 400, 100, true));
+    GBuildingNode* place = w.lotNamed("P1");
+    struct Row {
+        f32 money;
+        f32 materials;
+        s32 workers;
+        const char* hint;
+    } rows[] = {
+        {700, 100, 5, "Build a Palace here"},
+        {699, 100, 5, "Building needs money"},
+        {700, 99, 5, "Building needs materials"},
+        {700, 100, 4, "Building needs workers"},
+        {0, 0, 0, "Building needs money, materials and workers"},
+    };
+    for (const Row& row : rows) {
+        w.level->Money = row.money;
+        w.level->Materials = row.materials;
+        w.level->Workers = row.workers;
+        w.info->info().updateBuildTabHint(playnames::BuildListHotels, w.page(1), w.type("Palace2"),
+                                          place);
+        EXPECT_EQ(hintOf(w, 1), row.hint) << row.money << " " << row.materials << " "
+                                          << row.workers;
+        EXPECT_EQ(playoffers::isEntryEnabled(*w.level, *w.type("Palace2")),
+                  std::string(row.hint) == "Build a Palace here");
+    }
+    // An agency stands once a level, and one stands already, whatever the money.
+    w.level->Money = 1.0e6f;
+    w.level->Materials = 1000.0f;
+    w.level->Workers = 100;
+    ASSERT_FALSE(playoffers::isEntryEnabled(*w.level, *w.type("Agency")));
+    w.info->info().updateBuildTabHint(playnames::BuildListFactories, w.page(2), w.type("Agency"),
+                                      place);
+    EXPECT_EQ(hintOf(w, 2), "%Hint_BuildTabCantBuildOnce%");
 }
 
 TEST(BuildTabHintTest, PageWithoutItsLabelOrPanelIsLeftAlone) {
