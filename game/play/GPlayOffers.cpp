@@ -16,9 +16,7 @@ namespace {
 
 // Whether the level's stock covers the repair (or the cleaning) of the type.
 bool coversRepair(const GGameLevelScene& level, const GBuildingConfig& type) {
-    const GLevelConfiguration* config = level.getLevelConfiguration();
-    return type.getRepairMaterialsCost(config) <= level.Materials &&
-           type.getRepairWorkersCost(config) <= level.Workers;
+    return !repairShortfallOf(level, type).any();
 }
 
 bool isFeatureActive(const GBuildingNode& lot, s32 index) {
@@ -37,6 +35,44 @@ SButton destroyButtonOf(const GGameLevelScene& level, const GBuildingConfig& typ
 }
 
 }  // namespace
+
+SShortfall shortfallOf(const GGameLevelScene& level, f32 money, f32 materials, s32 workers) {
+    SShortfall shortfall;
+    shortfall.money = level.Money < money;
+    shortfall.materials = level.Materials < materials;
+    shortfall.workers = level.Workers < workers;
+    return shortfall;
+}
+
+SShortfall buildShortfallOf(const GGameLevelScene& level, const GBuildingConfig& type) {
+    const GLevelConfiguration* config = level.getLevelConfiguration();
+    return shortfallOf(level, type.Cost, type.getBuildMaterialsCost(config),
+                       type.getBuildWorkersCost(config));
+}
+
+SShortfall repairShortfallOf(const GGameLevelScene& level, const GBuildingConfig& type) {
+    const GLevelConfiguration* config = level.getLevelConfiguration();
+    return shortfallOf(level, 0.0f, type.getRepairMaterialsCost(config),
+                       type.getRepairWorkersCost(config));
+}
+
+EUpgradeBlock upgradeBlockOf(const GGameLevelScene& level, const GBuildingNode& lot) {
+    const GBuildingConfig* type = lot.getCurrentType();
+    const GBuildingConfig* next = type ? playsupport::nextTypeOf(&level, type) : nullptr;
+    if (!next) return UpgradeNoNext;
+    if (lot.isForSale()) return UpgradeForSale;
+    if (lot.getProblemState() != BuildingProblemNone) return UpgradeProblem;
+    return buildShortfallOf(level, *next).any() ? UpgradeShort : UpgradeOpen;
+}
+
+EFeatureBlock featureBlockOf(const GGameLevelScene& level, const GBuildingNode& lot, s32 index) {
+    const GBuildingConfig* type = lot.getCurrentType();
+    if (isFeatureActive(lot, 0) || isFeatureActive(lot, 1)) return FeatureBusy;
+    if (!type || index < 0 || static_cast<u32>(index) >= type->Features.size())
+        return FeatureOpen;
+    return level.Money < type->Features[static_cast<u32>(index)].MoneyCost ? FeatureShort
+                                                                          : FeatureOpen;
+}
 
 s32 pageOfLot(const GBuildingNode* lot) {
     const GBuildingConfig* type = lot ? lot->getCurrentType() : nullptr;
@@ -74,10 +110,8 @@ SHotelButtons hotelButtonsOf(const GGameLevelScene& level, const GBuildingNode& 
     if (!type) return buttons;
     const GLevelConfiguration* config = level.getLevelConfiguration();
     const s32 problem = lot.getProblemState();
-    const GBuildingConfig* next = playsupport::nextTypeOf(&level, type);
     buttons.upgrade.visible = type->Level > 0;
-    buttons.upgrade.enabled =
-        !lot.isForSale() && problem == BuildingProblemNone && next && level.canAffordBuilding(next);
+    buttons.upgrade.enabled = upgradeBlockOf(level, lot) == UpgradeOpen;
     buttons.destroy = destroyButtonOf(level, *type);
     buttons.sell.visible = true;
     buttons.sell.enabled = config && config->IsSellOn && problem == BuildingProblemNone;
@@ -91,16 +125,15 @@ SFeatureButtons featureButtonsOf(const GGameLevelScene& level, const GBuildingNo
     const GBuildingConfig* type = lot.getCurrentType();
     if (!type) return buttons;
     buttons.destroy = destroyButtonOf(level, *type);
-    // While a feature runs, no feature can be started.
-    const bool busy = isFeatureActive(lot, 0) || isFeatureActive(lot, 1);
+    // While a feature runs, no feature can be started; nor one the money does not cover, as on
+    // the service panel.
     const s32 features = static_cast<s32>(type->Features.size());
     for (s32 index = 0; index < 2; ++index) {
         SButton& button = buttons.features[index];
         button.visible = features > index;
-        // As on the service panel, a feature the money does not cover cannot be pressed.
-        button.enabled = button.visible && lot.isFeatureUnlocked(index) && !busy &&
+        button.enabled = button.visible && lot.isFeatureUnlocked(index) &&
                          isFeatureReady(lot, index) &&
-                         level.Money >= type->Features[static_cast<u32>(index)].MoneyCost;
+                         featureBlockOf(level, lot, index) == FeatureOpen;
     }
     buttons.clean.visible = type->ServeAreaIncomeBonus > 0.0f;
     buttons.clean.enabled =

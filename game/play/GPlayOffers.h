@@ -47,6 +47,39 @@ EBuildingPanel buildingPanelOf(const GBuildingNode& lot);
 // Whether the progress panel lets the player stop the running action of the kind.
 bool canAbort(oskel::s32 processKind);
 
+// Which of the three a cost asks for the level's stock does not cover.
+struct SShortfall {
+    bool money = false;
+    bool materials = false;
+    bool workers = false;
+    bool any() const { return money || materials || workers; }
+};
+SShortfall shortfallOf(const GGameLevelScene& level, oskel::f32 money, oskel::f32 materials,
+                       oskel::s32 workers);
+// What building the type (a build, an upgrade into it, a restoration) asks that the level lacks.
+SShortfall buildShortfallOf(const GGameLevelScene& level, const GBuildingConfig& type);
+// What a repair or a cleaning of the type asks that the level lacks (never money).
+SShortfall repairShortfallOf(const GGameLevelScene& level, const GBuildingConfig& type);
+
+// Why the lot's upgrade cannot be pressed, the first that holds in this order.
+enum EUpgradeBlock : oskel::s32 {
+    UpgradeOpen = 0,     // nothing: it can be pressed
+    UpgradeNoNext = 1,   // the type has no next level in the catalogue
+    UpgradeForSale = 2,  // the lot is on the market
+    UpgradeProblem = 3,  // the lot is broken, dirty or a ruin
+    UpgradeShort = 4,    // the level lacks what the next level costs (buildShortfallOf)
+};
+EUpgradeBlock upgradeBlockOf(const GGameLevelScene& level, const GBuildingNode& lot);
+
+// Why a ready, unlocked feature of the lot cannot be started.
+enum EFeatureBlock : oskel::s32 {
+    FeatureOpen = 0,
+    FeatureBusy = 1,   // another feature of the lot runs
+    FeatureShort = 2,  // the money does not cover its price
+};
+EFeatureBlock featureBlockOf(const GGameLevelScene& level, const GBuildingNode& lot,
+                             oskel::s32 index);
+
 // The hotel panel's buttons.
 struct SHotelButtons {
     SButton upgrade;

@@ -57,6 +57,21 @@ constexpr const char* HintBuildingSellButton = "%Hint_BuildingSellButton%";
 constexpr const char* HintBuildingTabUpgrade = "%Hint_BuildingTabUpgrade%";
 constexpr const char* HintBuildingTabCantUpgrade = "%Hint_BuildingTabCantUpgrade%";
 constexpr const char* HintBuildingTabNoUpgrade = "%Hint_BuildingTabNoUpgrade%";
+// Why a disabled button cannot be pressed: the upgrade of a lot on the market or with a problem,
+// a feature while another runs or without the money; the keyed texts name what is short in their
+// marker (a list of the short words below).
+constexpr const char* HintBuildingTabCantUpgradeForSale = "%Hint_BuildingTabCantUpgradeForSale%";
+constexpr const char* HintBuildingTabCantUpgradeProblem = "%Hint_BuildingTabCantUpgradeProblem%";
+constexpr const char* HintBuildingTabCantUpgradeShort = "Hint_BuildingTabCantUpgradeShort";
+constexpr const char* HintBuildingTabCantRepareShort = "Hint_BuildingTabCantRepareShort";
+constexpr const char* HintBuildingTabCantCleanShort = "Hint_BuildingTabCantCleanShort";
+constexpr const char* HintBuildingTabCantServeShort = "Hint_BuildingTabCantServeShort";
+constexpr const char* HintBuildingTabFeatureBusy = "%Hint_BuildingTabFeatureBusy%";
+constexpr const char* HintBuildingTabFeatureCantAfford = "%Hint_BuildingTabFeatureCantAfford%";
+constexpr const char* HintShortMoney = "Hint_ShortMoney";
+constexpr const char* HintShortMaterials = "Hint_ShortMaterials";
+constexpr const char* HintShortWorkers = "Hint_ShortWorkers";
+constexpr const char* HintShortAnd = "Hint_ShortAnd";
 constexpr const char* HintBuildingTabRepare = "%Hint_BuildingTabRepare%";
 constexpr const char* HintBuildingTabCantRepare = "%Hint_BuildingTabCantRepare%";
 constexpr const char* HintBuildingTabNoRepare = "%Hint_BuildingTabNoRepare%";
@@ -74,6 +89,9 @@ constexpr const char* HintBuildListJoys = "%Hint_BuildTab_Joys%";
 constexpr const char* HintBuildTabJoys = "%Hint_BuildTabJoys%";
 constexpr const char* HintBuildTabJoysTip = "%Hint_BuildTabJoysTip%";
 constexpr const char* HintBuildTabBack = "%Hint_BuildTabBack%";
+// A build entry that cannot be pressed: what the level lacks (keyed), or its kind already standing.
+constexpr const char* HintBuildTabCantBuildShort = "Hint_BuildTabCantBuildShort";
+constexpr const char* HintBuildTabCantBuildOnce = "%Hint_BuildTabCantBuildOnce%";
 constexpr const char* HintBuildTabJoys2 = "%Hint_BuildTabJoys2%";
 constexpr const char* HintBuildTabJoys2Tip = "%Hint_BuildTabJoys2Tip%";
 constexpr const char* HintBuildTabJoys1 = "%Hint_BuildTabJoys1%";

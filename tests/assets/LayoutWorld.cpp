@@ -216,6 +216,28 @@ void checkDrawnTexts(const std::string& where, const std::vector<const BaseNode*
     }
 }
 
+void checkTextsInsideBox(const std::string& where, const BaseNode* part, const BaseNode* box,
+                         f32 border, Problems& problems) {
+    const std::vector<SDrawn> drawn = collectDrawn(layoutWorld().menus.get());
+    const auto found = std::find_if(drawn.begin(), drawn.end(),
+                                    [&](const SDrawn& item) { return item.node == box; });
+    if (found == drawn.end() || isEmpty(found->rect)) {
+        problems.add(where, (box ? nodePath(box) : std::string("a box")) + " draws nothing");
+        return;
+    }
+    rectf inner = found->rect;
+    inner.UpperLeftCorner += vector2df(border, border);
+    inner.LowerRightCorner -= vector2df(border, border);
+    for (size_t i = 0; i < drawn.size(); ++i) {
+        if (!drawn[i].text || !isWithin(drawn[i].node, part) || isEmpty(drawn[i].rect)) continue;
+        if (liesWithin(drawn[i].rect, inner, BorderMargin)) continue;
+        const std::string label = textLabel(*static_cast<TextNode*>(drawn[i].node));
+        problems.add(where, head(drawn, i, label) + ": its text " + describe(drawn[i].rect) +
+                                " touches the border of " + nodePath(box) + ", whose inside is " +
+                                describe(inner));
+    }
+}
+
 std::vector<std::string> screenFiles() {
     std::vector<std::string> files;
     const std::filesystem::path assets = layoutWorld().assets;

@@ -76,6 +76,15 @@ void checkTextUncovered(const std::vector<SDrawn>& drawn, size_t index, const st
 // given) against its box; with `covers`, also what is drawn over it.
 void checkDrawnTexts(const std::string& where, const std::vector<const oskel::BaseNode*>& parts,
                      bool covers, Problems& problems);
+// How far a text's glyphs keep inside the border of the box they are written in (a tooltip, the
+// card over a lot, a framed line): a pixel of air beside the border, and one for the glyphs'
+// antialiased edge.
+inline constexpr oskel::f32 BorderMargin = 2.0f;
+// Every text drawn now below `part` against the inner rectangle of the box `box` (its drawn
+// pixels less `border` on every side): its glyphs keep BorderMargin inside that rectangle on all
+// four sides. A box that draws nothing is a problem.
+void checkTextsInsideBox(const std::string& where, const oskel::BaseNode* part,
+                         const oskel::BaseNode* box, oskel::f32 border, Problems& problems);
 bool isWithin(const oskel::BaseNode* node, const oskel::BaseNode* ancestor);
 // Whether the node or one below it is a text, or a control.
 bool holdsText(const oskel::BaseNode* node);

@@ -93,8 +93,11 @@ TEST(MenuTexts, TheMapsHintForEveryLocation) {
     EXPECT_TRUE(problems.empty()) << problems.text();
 }
 
+// The outline of the shop hint's panel.
+constexpr f32 HintPanelBorder = 2.0f;
+
 // The shop with the most points a player can have (every level's best score), every card
-// hovered with its hint.
+// hovered with its hint, whose texts keep inside its panel's border.
 TEST(MenuTexts, TheShopsHintForEveryUpgrade) {
     Problems problems;
     setProgress(true);
@@ -108,6 +111,9 @@ TEST(MenuTexts, TheShopsHintForEveryUpgrade) {
         const std::string where =
             std::string("scenes/ShopScene.oscn, ") + button->getNodeName().c_str() + " hovered";
         checkDrawnTexts(where, {shop->getHintNode()}, true, problems);
+        checkTextsInsideBox(where, shop->getHintNode(),
+                            shop->getHintNode()->findChildByName("Panel", 1), HintPanelBorder,
+                            problems);
         unhover(shop, button);
     }
     setProgress(false);

@@ -248,6 +248,31 @@ std::vector<const BaseNode*> popUpsOf(BaseNode* menu) {
     return found;
 }
 
+// The borders of the framed boxes: a frame's one-pixel line, the tooltips' panel outline.
+constexpr f32 FrameBorder = 1.0f;
+constexpr f32 TooltipBorder = 2.0f;
+// The edge the top bar's panels draw inside their outline.
+constexpr f32 HudPanelBorder = 4.0f;
+
+// The texts of the shown pop-ups, and of the upgrade line on the building card, keep inside
+// their boxes' borders.
+void checkFramedTexts(BaseNode* menu, BaseNode* page, const std::string& where,
+                      Problems& problems) {
+    for (const char* name : {"IncomeGuestsInfoNode", "GuestsInfoNode"})
+        if (BaseNode* card = menu->findChildByName(name, 1); card && card->isVisible())
+            checkTextsInsideBox(where, card, card->findChildByName("Frame", 1), FrameBorder,
+                                problems);
+    for (const char* name : {"MaterialsWorkersTooltipNode", "WorkersInfoNode", "MoneyInfoNode",
+                             "FeatureInfoNode"})
+        if (BaseNode* tooltip = menu->findChildByName(name, 1); tooltip && tooltip->isVisible())
+            checkTextsInsideBox(where, tooltip, tooltip->findChildByName("Panel", 1),
+                                TooltipBorder, problems);
+    BaseNode* upgrade = page->findChildByName("AfterUpgradeNode", 1);
+    if (upgrade && upgrade->isVisible() && upgrade->getParent()->isVisible())
+        checkTextsInsideBox(where, upgrade, upgrade->findChildByName("Frame", 1), FrameBorder,
+                            problems);
+}
+
 // The building card leaves a lodging's description one line above the line that tells what an
 // upgrade brings: a second line would run under it.
 void checkDescriptionAboveUpgradeLine(BaseNode* page, const std::string& where,
@@ -297,6 +322,12 @@ TEST_F(PlayScreenTexts, EveryBuildingTypeOnAPlaceInEachState) {
                 levelFolder(RunLevel) + " " + typeName + " on " + state.label;
             checkDrawnTexts(where, shown, true, problems);
             checkDescriptionAboveUpgradeLine(buildingPage, where, problems);
+            checkFramedTexts(menu, buildingPage, where, problems);
+            // The card over the lot, hovered in the town.
+            play->onNodeHovered(makeEvent<CEventNodeHovered>(place, nullptr).get());
+            checkDrawnTexts(where + ", its lot hovered", shown, true, problems);
+            checkFramedTexts(menu, buildingPage, where + ", its lot hovered", problems);
+            play->onNodeUnhovered(makeEvent<CEventNodeUnhovered>(place, nullptr).get());
             if (!state.owned || state.problem != 0) continue;
             for (const char* button : HoveredButtons) {
                 std::vector<BaseNode*> controls;
@@ -305,6 +336,8 @@ TEST_F(PlayScreenTexts, EveryBuildingTypeOnAPlaceInEachState) {
                     if (!control->isVisible() || !control->getParent()->isVisible()) continue;
                     play->onNodeHovered(makeEvent<CEventNodeHovered>(control, nullptr).get());
                     checkDrawnTexts(where + ", " + button + " hovered", shown, true, problems);
+                    checkFramedTexts(menu, buildingPage, where + ", " + button + " hovered",
+                                     problems);
                     play->onNodeUnhovered(makeEvent<CEventNodeUnhovered>(control, nullptr).get());
                 }
             }
@@ -463,6 +496,14 @@ TEST_F(PlayScreenTexts, TheCountersHoldTheCampaignsLargestFigures) {
     settle();
     checkDrawnTexts(levelFolder(RunLevel) + " with the campaign's largest figures", {menu}, true,
                     problems);
+    // The top bar's panels keep their figures inside the edge their picture draws round them.
+    for (const char* panel : {"MoneyNode", "RatingNode", "TimeNode"}) {
+        BaseNode* holder = menu->findChildByName(panel, 1);
+        ASSERT_NE(holder, nullptr) << panel;
+        checkTextsInsideBox(levelFolder(RunLevel) + " with the campaign's largest figures",
+                            holder, holder->findChildByName("Panel", 1), HudPanelBorder,
+                            problems);
+    }
     EXPECT_TRUE(problems.empty()) << problems.text();
 }
 

@@ -53,12 +53,18 @@ constexpr const char* PlayScreenInformation[] = {
     "InternalGamePlayScene/GameMenu/MaterialsAmountTabText",
     "InternalGamePlayScene/GameMenu/WorkersAmountTabText"};
 
+// Of that information, what the screen draws beneath the tutorial's arrows, which an arrow may
+// cross: the hint strip, its line legible beside the arrow.
+constexpr const char* CrossedByArrows[] = {"InternalGamePlayScene/GameMenu/HintStrip"};
+
 // A thing the step leaves in sight: its name for the problems, its rectangle, and which of the
-// step's arrows are drawn over it (every one over the level world, which lies beneath them all).
+// step's arrows are drawn over it (every one over the level world, which lies beneath them all);
+// whether an arrow drawn over it may cross it.
 struct SKeptInSight {
     std::string name;
     rectf rect;
     std::vector<bool> arrowsOver;
+    bool crossable = false;
 };
 
 std::string readText(const std::string& file) {
@@ -356,7 +362,38 @@ struct SArrow {
 struct SPointers {
     std::vector<SArrow> arrows;
     rectf window{0.0f, 0.0f, 0.0f, 0.0f};
+    // What the frame draws over an arrow's own pixels ("arrow N under PATH"), once each.
+    std::vector<std::string> hidden;
 };
+
+// How finely an arrow's pixels are sampled for what is drawn over them.
+constexpr f32 ArrowSampleStep = 2.0f;
+
+// Each node drawn after the arrow's item `index` (neither the arrow layer's nor moving) that
+// draws an opaque pixel over one of the arrow's own opaque pixels: "arrow K under PATH".
+void findDrawnOverArrow(const std::vector<SDrawn>& drawn, size_t index, size_t k,
+                        const BaseNode* layer, std::vector<std::string>& hidden) {
+    const SDrawn& arrow = drawn[index];
+    if (isEmpty(arrow.rect)) return;
+    for (size_t j = index + 1; j < drawn.size(); ++j) {
+        const SDrawn& over = drawn[j];
+        if (isWithin(over.node, layer) || over.moving || isEmpty(over.rect) ||
+            !overlaps(over.rect, arrow.rect))
+            continue;
+        const std::string found = "arrow " + std::to_string(k + 1) + " under " +
+                                  nodePath(over.node) + " " + describe(over.rect);
+        if (std::find(hidden.begin(), hidden.end(), found) != hidden.end()) continue;
+        bool covers = false;
+        for (f32 y = arrow.rect.UpperLeftCorner.Y; !covers && y < arrow.rect.LowerRightCorner.Y;
+             y += ArrowSampleStep)
+            for (f32 x = arrow.rect.UpperLeftCorner.X;
+                 !covers && x < arrow.rect.LowerRightCorner.X; x += ArrowSampleStep) {
+                const vector2df point(x, y);
+                covers = isOpaqueAt(arrow, point) && isOpaqueAt(over, point);
+            }
+        if (covers) hidden.push_back(found);
+    }
+}
 
 SPointers pointersOf(GTutorialController& tutorial) {
     SPointers out;
@@ -372,8 +409,10 @@ SPointers pointersOf(GTutorialController& tutorial) {
         const std::vector<SDrawn> drawn = collectDrawn(layoutWorld().menus.get());
         for (size_t i = 0; i < drawn.size(); ++i) {
             for (size_t k = 0; k < arrows; ++k)
-                if (isWithin(drawn[i].node, layer->getChildren()[k]))
+                if (isWithin(drawn[i].node, layer->getChildren()[k])) {
                     out.arrows[k].rect = unite(out.arrows[k].rect, drawn[i].rect);
+                    findDrawnOverArrow(drawn, i, k, layer, out.hidden);
+                }
             if (window && window->isVisible() && isWithin(drawn[i].node, window) &&
                 !drawn[i].node->isKindOf(NodeTypeText))
                 out.window = unite(out.window, drawn[i].rect);
@@ -459,8 +498,12 @@ void checkSteps(const std::string& file, TutorialScreen& screen, Problems& probl
                 lotExtent(lot), arrowsOver(drawn, layer, -1)});
         if (screen.level())
             for (const char* path : PlayScreenInformation)
-                if (BaseNode* node = nodeAtPath(screen.scene(), path))
+                if (BaseNode* node = nodeAtPath(screen.scene(), path)) {
                     kept.push_back(sightOf(drawn, node, nodePath(node), layer));
+                    kept.back().crossable =
+                        std::any_of(std::begin(CrossedByArrows), std::end(CrossedByArrows),
+                                    [&](const char* crossed) { return path == std::string(crossed); });
+                }
         for (BaseNode* control : controls) {
             const std::set<const BaseNode*> before = visibleNodes(screen.scene());
             screen.hover(control, true);
@@ -485,7 +528,8 @@ void checkSteps(const std::string& file, TutorialScreen& screen, Problems& probl
                                         thing.name + " " + describe(thing.rect));
             for (size_t k = 0; k < pointers.arrows.size(); ++k) {
                 // An arrow's tip lies on what it points at; an arrow drawn beneath a thing
-                // leaves it in sight.
+                // leaves it in sight (what the step's frame draws over an arrow's pixels is
+                // found below), and one drawn over the hint strip may cross it.
                 const SArrow& arrow = pointers.arrows[k];
                 const rectf& r = thing.rect;
                 const bool pointed = arrow.tip.X >= r.UpperLeftCorner.X &&
@@ -493,12 +537,16 @@ void checkSteps(const std::string& file, TutorialScreen& screen, Problems& probl
                                      arrow.tip.Y >= r.UpperLeftCorner.Y &&
                                      arrow.tip.Y <= r.LowerRightCorner.Y;
                 const bool over = k >= thing.arrowsOver.size() || thing.arrowsOver[k];
-                if (!pointed && over &&
+                if (!pointed && over && !thing.crossable &&
                     overlaps(arrow.rect, thing.rect, CoverTolerance))
                     problems.add(where, "its arrow " + describe(arrow.rect) + " covers " +
                                             thing.name + " " + describe(thing.rect));
             }
         }
+        // Every arrow shows whole where it points: nothing the step's frame draws lies over its
+        // pixels.
+        for (const std::string& hidden : pointers.hidden)
+            problems.add(where, "its " + hidden + " hides part of it");
         // The window's text fits its bubble, above its buttons.
         if (BaseNode* text = tutorial->getTextNode(); text && text->isVisible())
             checkDrawnTexts(where, {text}, true, problems);

@@ -120,7 +120,9 @@ OTHER_TYPES = [
                            modifiers=[("PRIncomeBonus", 15), ("GuestsCountM", 1.2)])]),
     dict(Name="Cafe", Type="Decoration", Cost=20000, BuildTime=10, materials=40, workers=1,
          cue="CafeSelected", ServeArea=(320, 200), ServeIncome=150, ServeBoostedIncome=150,
-         features=[feature(15, 45, 5000, ["BoostIncome"])]),
+         # the happy hour's price: what the guests of the one camping a level starts it beside
+         # pay more over its run (6 x 150), so that it pays for itself from the first level on
+         features=[feature(15, 45, 800, ["BoostIncome"])]),
     dict(Name="Statue", Type="Decoration", Cost=10000, BuildTime=10, materials=45, workers=1,
          cue="ParkSelected", ServeArea=(260, 180), ServeAreaIncomeBonus=5,
          BrokenServeAreaIncomeBonus=0),

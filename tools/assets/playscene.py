@@ -62,8 +62,13 @@ GOAL_TEXT_X = GOAL_BOX + 6
 GOAL_ROW = GOALS_PANEL[0] - 20
 STATUS_GOAL_ROW = 392
 # Above the tutorial's window and arrows (which the play screen's tutorial puts at depths 1999
-# and 2000 of the screen): the hint line, and what a hover pops up over the screen.
+# and 2000 of the screen): what a hover pops up over the screen.
 OVER_TUTORIAL = 1100
+# Beneath them, over the rest of the menu: the hint strip and its line, which an arrow onto the
+# bottom panel crosses drawn over them, so that the whole arrow shows.
+UNDER_TUTORIAL = 980
+# How deep a page of the actions tabs lies in the menu (the tab scene's 10 and the page's 1).
+PAGE_IN_MENU = 11
 
 # The bottom panel and its pages (page coordinates are relative to the page).
 PANEL_Y = 640
@@ -447,11 +452,12 @@ def money_node():
     node = Node("BaseNode", "MoneyNode", Position=(8, 4, 2), Bounds=(w, h, 0), CanBeHit=False)
     node.add(sprite("Panel", "Play/MoneyPanel.png", (0, 0, 0), MONEY_PANEL))
     node.add(sprite("Icon", "Play/IconMoney.png", (8, 6, 1), (32, 32)))
-    node.add(text("MoneyText", "button_24", 22, (44, 3, 1), (w - 50, 30, 0), color=INK,
+    # the figures keep clear of the edge the panel draws inside its outline
+    node.add(text("MoneyText", "button_24", 22, (44, 4, 1), (w - 50, 30, 0), color=INK,
                   Text="$0"))
     node.add(sprite("IncomeIcon", "Play/IconIncome.png", (8, 38, 1), (32, 32),
                     Scale=(0.65, 0.65, 1.0)))
-    node.add(text("IncomeText", "arial_14_crisp", 14, (32, 40, 1), (84, 20, 0),
+    node.add(text("IncomeText", "arial_14_crisp", 14, (32, 37, 1), (84, 20, 0),
                   color=INCOME_GREEN, Text="$0"))
     node.add(sprite("DayIcon", "Play/IconTime.png", (116, 38, 1), (32, 32),
                     Scale=(0.65, 0.65, 1.0)))
@@ -468,8 +474,9 @@ def rating_node():
     stars_end = 10 + 6 * (HUD_STAR + 2)
     node.add(sprite("Icon", "Play/IconGuests.png", (8, 36, 1), (32, 32),
                     Scale=(0.7, 0.7, 1.0)))
+    # right-aligned clear of the panel's edge: "18 guests" ends inside it
     node.add(text("ProgressBarText", "arial_14_crisp", 14, (stars_end, 6, 1),
-                  (w - 6 - stars_end, 24, 0), halign=3, color=INK, Text=""))
+                  (w - 12 - stars_end, 24, 0), halign=3, color=INK, Text=""))
     node.add(bar("ProgressBar", (36, 41, 1), scale=((w - 44.0) / BAR[0], 1.0)))
     return node
 
@@ -484,8 +491,8 @@ def time_node():
                   FillColor=Prop("color", SECTOR), Angle2=Prop("int", 0), CanBeHit=False))
     node.add(sprite("LongArrow", "Play/ClockHand.png", (32, 32, 1.02), (6, 26),
                     PivotPoint=(3, 26)))
-    # 22 px: four digits and the colon fit between the clock and the panel's edge
-    node.add(text("TimeText", "button_24", 22, (60, 4, 1), (84, 30, 0), halign=2, color=INK,
+    # 20 px: four digits and the colon fit between the clock and the edge the panel draws
+    node.add(text("TimeText", "button_24", 20, (60, 4, 1), (80, 30, 0), halign=2, color=INK,
                   Text="00:00"))
     node.add(text("TargetTimeText", "arial_14_crisp", 14, (62, 36, 1), (84, 20, 0), halign=2,
                   color=SOFT_INK, Text=""))
@@ -510,10 +517,10 @@ def page(name):
 
 
 def hint_text(key):
-    """A page's hint line in the hint strip, drawn over the tutorial's window and arrows (the
-    page lies 1011 deep in the screen)."""
+    """A page's hint line in the hint strip, drawn over the strip and beneath the tutorial's
+    window and arrows."""
     x, y = HINT_AT
-    return text("HintText", "arial_14_crisp", 14, (x + 8, y, OVER_TUTORIAL + 4),
+    return text("HintText", "arial_14_crisp", 14, (x + 8, y, UNDER_TUTORIAL + 4 - PAGE_IN_MENU),
                 (HINT_SIZE[0] - 16, HINT_SIZE[1], 0), color=INK, WordWrap=True, Text=key)
 
 
@@ -753,7 +760,8 @@ def popups():
         h = 76 if owned else 52
         box = Node("BaseNode", name, Position=(0, 0, 100), Bounds=(216, h, 0), Visible=False,
                    CanBeHit=False)
-        box.add(frame("Frame", (-38, -4 - h, z), (216, h)))
+        # the frame reaches a little above the name line, whose capitals stand at its top
+        box.add(frame("Frame", (-38, -8 - h, z), (216, h + 4)))
         box.add(text("NameText", "body_18", 18, (-30, -2 - h, z + 1), (200, 22, 0), halign=2,
                      Text=""))
         if owned:
@@ -827,7 +835,7 @@ def game_menu():
     menu.add(sprite("PageBack", "Play/PageBack.png", (PAGE_AT[0], TABS_Y + PAGE_AT[1], 1), PAGE,
                     ImageStretchX=1, ImageStretchY=1))
     hx, hy = HINT_AT
-    menu.add(frame("HintStrip", (PAGE_AT[0] + hx, TABS_Y + PAGE_AT[1] + hy, OVER_TUTORIAL + 2),
+    menu.add(frame("HintStrip", (PAGE_AT[0] + hx, TABS_Y + PAGE_AT[1] + hy, UNDER_TUTORIAL + 2),
                    HINT_SIZE, fill=hex_color("#FFF8E6", 215)))
     menu.add(actions_tabs())
     for index, name in enumerate(("MaterialsAmountTabText", "WorkersAmountTabText")):

@@ -48,7 +48,7 @@ ROWS_TOP = 200
 ROW_STEP = CARD_H + 20
 BUTTONS_DEPTH = 10
 HINT_DEPTH = 2100
-HINT_SIZE = (240, 118)
+HINT_SIZE = (240, 128)  # five lines of an upgrade's info inside the panel's border
 TUTORIAL_FILES = ("scenes/ShopTutorial1.xml", "scenes/ShopTutorial2.xml")
 
 

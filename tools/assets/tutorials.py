@@ -43,8 +43,9 @@ PLAY_WINDOW_PLACES = ((570, 440), (130, 440), (570, 160), (130, 80), (352, 300),
 # top bar's panels and the stock counters on the tabs.
 PLAY_INFORMATION = ("HintStrip", "GoalsNode", "MoneyNode", "RatingNode", "TimeNode",
                     "MaterialsAmountTabText", "WorkersAmountTabText")
-# Of it, what the screen draws over the tutorial's arrows (an arrow may pass beneath it).
-PLAY_OVER_ARROWS = ("HintStrip",)
+# Of it, what the screen draws beneath the tutorial's arrows, which an arrow may cross (drawn
+# over it, the arrow shows whole).
+PLAY_UNDER_ARROWS = ("HintStrip",)
 # What a lot shows above itself: its building and, while it is built, the work's bar.
 SITE_REACH_UP = 90
 # What hovering a target of the play screen shows over the map, which a window leaves in sight:
@@ -282,7 +283,7 @@ class Layout:
     def information(self, under_arrows=False):
         """What the window keeps clear of; with `under_arrows`, of it what the arrows do."""
         return [self.rects[name] for name in self.information_names
-                if not (under_arrows and name in PLAY_OVER_ARROWS)]
+                if not (under_arrows and name in PLAY_UNDER_ARROWS)]
 
     def _tooltip(self, name, x):
         """The tooltip's panel as the code hangs it at x."""

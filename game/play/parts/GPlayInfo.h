@@ -131,6 +131,10 @@ private:
     void showEntryCostTooltip(oskel::ListNode* list, oskel::s32 item, const GBuildingConfig* type);
     // The tooltips of a hovered button of the lot's pages; false for another name.
     bool showButtonTooltip(oskel::s32 name, oskel::BaseNode* control, GBuildingNode* place);
+    // The building tab's hint for a hovered control of the lot of that type (a disabled one
+    // says what stands in its way); false for a control the tab has no hint for.
+    bool buildingControlHint(oskel::BaseNode* control, GBuildingNode* place,
+                             GBuildingConfig* type, oskel::stringw& text);
 };
 
 }  // namespace brasquel

@@ -16,6 +16,7 @@
 #include "game/level/GBuildingNode.h"
 #include "game/level/GBuildingProcess.h"
 #include "game/level/model/GLevelConfiguration.h"
+#include "game/play/GPlayOffers.h"
 #include "game/play/GPlayPartSupport.h"
 #include "game/play/GPlayScreenNames.h"
 #include "game/play/GPlayTexts.h"
@@ -43,6 +44,33 @@ bool isUnSellButton(BaseNode* control) {
 // The hint of an enabled or disabled control.
 const char* byEnabled(BaseNode* control, const char* enabled, const char* disabled) {
     return isEnabled(control) ? enabled : disabled;
+}
+
+// The short words of what the level lacks, listed as "a", "a and b" or "a, b and c".
+stringw shortList(const CTextDictionary* texts, const playoffers::SShortfall& shortfall) {
+    std::vector<const char*> words;
+    if (shortfall.money) words.push_back(playtexts::HintShortMoney);
+    if (shortfall.materials) words.push_back(playtexts::HintShortMaterials);
+    if (shortfall.workers) words.push_back(playtexts::HintShortWorkers);
+    stringw list;
+    for (size_t i = 0; i < words.size(); ++i) {
+        if (i > 0 && i + 1 == words.size()) {
+            list += L" ";
+            list += texts->getText(stringc(playtexts::HintShortAnd));
+            list += L" ";
+        } else if (i > 0) {
+            list += L", ";
+        }
+        list += texts->getText(stringc(words[i]));
+    }
+    return list;
+}
+
+// The keyed text naming what is short, or the plain text when nothing is.
+stringw shortOr(const CTextDictionary* texts, const playoffers::SShortfall& shortfall,
+                const char* shortKey, const char* plainText) {
+    return shortfall.any() ? keyText(texts, shortKey, shortList(texts, shortfall))
+                           : stringw(plainText);
 }
 
 // The pages of the build lists with their kinds, in the order the hints reset them.
@@ -138,7 +166,6 @@ void GPlayInfo::updateBuildingTabHint(BaseNode* control) {
     GBuildingNode* place = levelScene() ? levelScene()->getFocusedBuilding() : nullptr;
     GBuildingConfig* type = place ? place->getCurrentType() : nullptr;
     if (!hint || !texts || !type) return;
-    const GPlayNameIds& n = playNameIds();
     const s32 process = place->getProcessKind();
     if (process != BuildingProcessNone && process != BuildingProcessTimedService) {
         // The work's own hint stays whatever is hovered.
@@ -151,55 +178,106 @@ void GPlayInfo::updateBuildingTabHint(BaseNode* control) {
             traitsOf(type->Type).startsAsRuin && place->isWorking() && type->Features.empty();
         hint->setText(quiet ? stringw() : stringw(playtexts::HintBuildingTab));
     } else {
-        const s32 name = control->getNameId();
-        const s32 problem = place->getProblemState();
-        const char* text = nullptr;
-        if (isName(name, n.SellButton)) {
-            text = isUnSellButton(control) ? playtexts::HintBuildingUnSellButton
-                                           : playtexts::HintBuildingSellButton;
-        } else if (isName(name, n.UpgradeButton)) {
-            text = nextTypeOf(levelScene(), type)
-                       ? byEnabled(control, playtexts::HintBuildingTabUpgrade,
-                                   playtexts::HintBuildingTabCantUpgrade)
-                       : playtexts::HintBuildingTabNoUpgrade;
-        } else if (isName(name, n.RepairButton)) {
-            text = problem == BuildingProblemBroken
-                       ? byEnabled(control, playtexts::HintBuildingTabRepare,
-                                   playtexts::HintBuildingTabCantRepare)
-                       : playtexts::HintBuildingTabNoRepare;
-        } else if (isName(name, n.CleanButton)) {
-            text = problem == BuildingProblemDirty
-                       ? byEnabled(control, playtexts::HintBuildingTabClean,
-                                   playtexts::HintBuildingTabCantClean)
-                       : playtexts::HintBuildingTabNoClean;
-        } else if (isName(name, n.DestroyButton)) {
-            text = byEnabled(control, playtexts::HintBuildingTabDestroy,
-                             playtexts::HintBuildingTabCantDestroy);
-        } else if (isName(name, n.CustomServeButton)) {
-            const GBuildingKindTraits& kind = traitsOf(type->Type);
-            const GKindHint& hints =
-                problem == BuildingProblemRuin ? kind.restoreHint : kind.serviceHint;
-            if (hints.enabled) text = byEnabled(control, hints.enabled, hints.disabled);
-        } else {
-            for (s32 index = 0; index < 2; ++index) {
-                if (!isName(name, n.ActiveFeatureButtons[index])) continue;
-                const u32 slot = static_cast<u32>(index);
-                if (!place->isFeatureUnlocked(index) || slot >= type->Features.size())
-                    text = playtexts::HintBuildingTabFeatureUnavailable;
-                else if (place->getFeatureState(index) == GBuildingFeatureState::Recharging)
-                    text = playtexts::HintBuildingTabFeatureRecharging;
-                else if (place->getFeatureState(index) == GBuildingFeatureState::Active)
-                    text = playtexts::HintBuildingTabFeatureActive;
-                else
-                    hint->setText(type->Features[slot].ButtonInfoText);
-                m_describedFeature = index;
-            }
-        }
-        if (text) hint->setText(stringw(text));
+        stringw text;
+        if (buildingControlHint(control, place, type, text)) hint->setText(text);
     }
     fillBuildingInfo(
         scenes::childOf(page(playnames::TabBuilding), playnames::BuildingInfoNode), type,
         place, true);
+}
+
+bool GPlayInfo::buildingControlHint(BaseNode* control, GBuildingNode* place,
+                                    GBuildingConfig* type, stringw& text) {
+    const GPlayNameIds& n = playNameIds();
+    const GGameLevelScene* level = levelScene();
+    const CTextDictionary* texts = dictionary();
+    const s32 name = control->getNameId();
+    const s32 problem = place->getProblemState();
+    const bool enabled = isEnabled(control);
+    if (isName(name, n.SellButton)) {
+        text = isUnSellButton(control) ? playtexts::HintBuildingUnSellButton
+                                       : playtexts::HintBuildingSellButton;
+    } else if (isName(name, n.UpgradeButton)) {
+        const GBuildingConfig* next = nextTypeOf(level, type);
+        if (!next) {
+            text = playtexts::HintBuildingTabNoUpgrade;
+        } else if (enabled) {
+            text = playtexts::HintBuildingTabUpgrade;
+        } else {
+            // A disabled upgrade says what stands in its way.
+            switch (playoffers::upgradeBlockOf(*level, *place)) {
+                case playoffers::UpgradeForSale:
+                    text = playtexts::HintBuildingTabCantUpgradeForSale;
+                    break;
+                case playoffers::UpgradeProblem:
+                    text = playtexts::HintBuildingTabCantUpgradeProblem;
+                    break;
+                default:
+                    text = shortOr(texts, playoffers::buildShortfallOf(*level, *next),
+                                   playtexts::HintBuildingTabCantUpgradeShort,
+                                   playtexts::HintBuildingTabCantUpgrade);
+                    break;
+            }
+        }
+    } else if (isName(name, n.RepairButton) || isName(name, n.CleanButton)) {
+        const bool repair = isName(name, n.RepairButton);
+        const s32 wanted = repair ? BuildingProblemBroken : BuildingProblemDirty;
+        if (problem != wanted)
+            text = repair ? playtexts::HintBuildingTabNoRepare : playtexts::HintBuildingTabNoClean;
+        else if (enabled)
+            text = repair ? playtexts::HintBuildingTabRepare : playtexts::HintBuildingTabClean;
+        else
+            text = shortOr(texts, playoffers::repairShortfallOf(*level, *type),
+                           repair ? playtexts::HintBuildingTabCantRepareShort
+                                  : playtexts::HintBuildingTabCantCleanShort,
+                           repair ? playtexts::HintBuildingTabCantRepare
+                                  : playtexts::HintBuildingTabCantClean);
+    } else if (isName(name, n.DestroyButton)) {
+        // Demolishing asks only for workers, which its disabled text names.
+        text = byEnabled(control, playtexts::HintBuildingTabDestroy,
+                         playtexts::HintBuildingTabCantDestroy);
+    } else if (isName(name, n.CustomServeButton)) {
+        const GBuildingKindTraits& kind = traitsOf(type->Type);
+        const bool ruin = problem == BuildingProblemRuin;
+        const GKindHint& hints = ruin ? kind.restoreHint : kind.serviceHint;
+        if (!hints.enabled) return false;
+        if (enabled) {
+            text = hints.enabled;
+        } else {
+            // A restoration costs what building the type costs; the service, its feature's money.
+            playoffers::SShortfall shortfall;
+            if (ruin)
+                shortfall = playoffers::buildShortfallOf(*level, *type);
+            else if (!type->Features.empty())
+                shortfall.money = level->Money < type->Features[0].MoneyCost;
+            text = shortOr(texts, shortfall, playtexts::HintBuildingTabCantServeShort,
+                           hints.disabled);
+        }
+    } else {
+        for (s32 index = 0; index < 2; ++index) {
+            if (!isName(name, n.ActiveFeatureButtons[index])) continue;
+            const u32 slot = static_cast<u32>(index);
+            m_describedFeature = index;
+            if (!place->isFeatureUnlocked(index) || slot >= type->Features.size())
+                text = playtexts::HintBuildingTabFeatureUnavailable;
+            else if (place->getFeatureState(index) == GBuildingFeatureState::Recharging)
+                text = playtexts::HintBuildingTabFeatureRecharging;
+            else if (place->getFeatureState(index) == GBuildingFeatureState::Active)
+                text = playtexts::HintBuildingTabFeatureActive;
+            else if (enabled)
+                text = type->Features[slot].ButtonInfoText;
+            // A ready feature that cannot start says why: another runs, or the money is short.
+            else if (playoffers::featureBlockOf(*level, *place, index) == playoffers::FeatureBusy)
+                text = playtexts::HintBuildingTabFeatureBusy;
+            else if (playoffers::featureBlockOf(*level, *place, index) == playoffers::FeatureShort)
+                text = playtexts::HintBuildingTabFeatureCantAfford;
+            else
+                text = type->Features[slot].ButtonInfoText;
+            return true;
+        }
+        return false;
+    }
+    return true;
 }
 
 void GPlayInfo::updateBuildTabHint(s32 kind, BaseNode* page, GBuildingConfig* type,
@@ -239,6 +317,15 @@ void GPlayInfo::updateBuildTabHint(s32 kind, BaseNode* page, GBuildingConfig* ty
     labelText->setVisible(false);
     info->setVisible(true);
     fillBuildingInfo(info, type, place, false);
+    const GGameLevelScene* level = levelScene();
+    if (level && !playoffers::isEntryEnabled(*level, *type)) {
+        // An entry that cannot be pressed says what stands in its way: what the level lacks,
+        // or a kind that stands once already standing.
+        hint->setText(shortOr(texts, playoffers::buildShortfallOf(*level, *type),
+                              playtexts::HintBuildTabCantBuildShort,
+                              playtexts::HintBuildTabCantBuildOnce));
+        return;
+    }
     hint->setText(keyText(texts, playtexts::HintBuildTabBuild, texts->getText(type->DisplayName)));
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "game/level/GBuildingProcess.h"
+#include "game/play/GPlayOffers.h"
 #include "tests/game/play/PlayWorld.h"
 
 namespace brasquel::test {
@@ -371,6 +372,94 @@ TEST(ButtonHoverTest, ReadyFeatureShowsItsTextsAndLeavingRestoresTheDescription)
     EXPECT_EQ(hintOf(w, 6), "%Hint_BuildingTabFeatureRecharging%");
 }
 
+// A disabled button, hovered, says what stands in its way: each of money, materials and workers
+// the level lacks for the work (one short of each alone, and together), a lot on the market or
+// with a problem, another feature running; its enabled flag is the panel's own rule. The palace's
+// upgrade asks for $700, 100 materials and 5 workers; its repair and cleaning for 7 and 3.
+TEST(ButtonHoverTest, ADisabledButtonNamesWhatStandsInItsWay) {
+    InfoWorld w;
+    w.allow({}, {{"Fountain", 1}, {"Fountain", 2}});
+    w.startInfo(LotWorld::lot("H", "Palace1", 100, 100, true) +
+                LotWorld::lot("F", "Fountain", 400, 100, true));
+    GBuildingNode* hotel = w.focus("H");
+    struct Row {
+        const char* button;
+        f32 money;
+        f32 materials;
+        s32 workers;
+        bool forSale;
+        s32 problem;
+        bool enabled;
+        const char* hint;
+    } rows[] = {
+        {"UpgradeButton", 700, 100, 5, false, BuildingProblemNone, true,
+         "%Hint_BuildingTabUpgrade%"},
+        {"UpgradeButton", 699, 100, 5, false, BuildingProblemNone, false, "Upgrade needs money"},
+        {"UpgradeButton", 700, 99, 5, false, BuildingProblemNone, false,
+         "Upgrade needs materials"},
+        {"UpgradeButton", 700, 100, 4, false, BuildingProblemNone, false, "Upgrade needs workers"},
+        {"UpgradeButton", 699, 100, 4, false, BuildingProblemNone, false,
+         "Upgrade needs money and workers"},
+        {"UpgradeButton", 0, 0, 0, false, BuildingProblemNone, false,
+         "Upgrade needs money, materials and workers"},
+        {"UpgradeButton", 700, 100, 5, true, BuildingProblemNone, false,
+         "%Hint_BuildingTabCantUpgradeForSale%"},
+        {"UpgradeButton", 700, 100, 5, false, BuildingProblemBroken, false,
+         "%Hint_BuildingTabCantUpgradeProblem%"},
+        {"RepairButton", 0, 7, 3, false, BuildingProblemBroken, true, "%Hint_BuildingTabRepare%"},
+        {"RepairButton", 0, 6, 3, false, BuildingProblemBroken, false, "Repair needs materials"},
+        {"RepairButton", 0, 7, 2, false, BuildingProblemBroken, false, "Repair needs workers"},
+    };
+    for (const Row& row : rows) {
+        w.level->Money = row.money;
+        w.level->Materials = row.materials;
+        w.level->Workers = row.workers;
+        hotel->setForSale(row.forSale);
+        hotel->setProblemState(row.problem);
+        const playoffers::SHotelButtons buttons = playoffers::hotelButtonsOf(*w.level, *hotel);
+        const bool enabled = std::string(row.button) == "UpgradeButton" ? buttons.upgrade.enabled
+                                                                          : buttons.repair.enabled;
+        ASSERT_EQ(enabled, row.enabled) << row.button << " " << row.hint;
+        auto* button = static_cast<ControlNode*>(hotelButton(w, row.button));
+        button->setEnabled(enabled);
+        EXPECT_TRUE(w.hover(button));
+        EXPECT_EQ(hintOf(w, 6), row.hint) << row.button;
+        EXPECT_TRUE(w.unhover(button));
+    }
+    hotel->setForSale(false);
+
+    // Cleaning a dirty lot asks for the repair's materials and workers.
+    hotel->setProblemState(BuildingProblemDirty);
+    w.level->Materials = 7;
+    w.level->Workers = 0;
+    CRefPtr<ControlNode> clean = control(w, "CleanButton", false);
+    EXPECT_TRUE(w.hover(clean.get()));
+    EXPECT_EQ(hintOf(w, 6), "Cleaning needs workers");
+    hotel->setProblemState(BuildingProblemNone);
+
+    // A ready feature: the money short of its price, then another feature of the lot running.
+    hotel->setFocused(false);
+    GBuildingNode* fountain = w.focus("F");
+    fountain->getCurrentType()->Features[0].MoneyCost = 2500.0f;
+    fountain->getCurrentType()->Features[1].MoneyCost = 0.0f;
+    w.level->Money = 2499.0f;
+    playoffers::SFeatureButtons features = playoffers::featureButtonsOf(*w.level, *fountain);
+    ASSERT_FALSE(features.features[0].enabled);
+    CRefPtr<ControlNode> first = control(w, "ActiveFeature1Button", false);
+    EXPECT_TRUE(w.hover(first.get()));
+    EXPECT_EQ(hintOf(w, 6), "%Hint_BuildingTabFeatureCantAfford%");
+    w.level->Money = 2500.0f;
+    ASSERT_TRUE(playoffers::featureButtonsOf(*w.level, *fountain).features[0].enabled);
+    first->setEnabled(true);
+    EXPECT_TRUE(w.hover(first.get()));
+    EXPECT_EQ(hintOf(w, 6), "Press to splash");
+    fountain->startFeature(0);
+    ASSERT_FALSE(playoffers::featureButtonsOf(*w.level, *fountain).features[1].enabled);
+    CRefPtr<ControlNode> second = control(w, "ActiveFeature2Button", false);
+    EXPECT_TRUE(w.hover(second.get()));
+    EXPECT_EQ(hintOf(w, 6), "%Hint_BuildingTabFeatureBusy%");
+}
+
 // The work's hint holds whatever is hovered while the work runs. Once the work has ended the
 // page's hint line says again what the page offers: while the work ran it was left empty (the
 // progress panel shows the work's own hint) or held the work's text, and a finished cafe kept it.
@@ -407,6 +496,10 @@ TEST(BuildTabHintTest, HintAndLabelByKindTypeAndLot) {
     InfoWorld w;
     w.startInfo(LotWorld::lot("P1", "BuildingPlace", 100, 100, true));
     GBuildingNode* place = w.lotNamed("P1");
+    // The level can build every type (what it lacks is the next test's).
+    w.level->Money = 1.0e6f;
+    w.level->Materials = 1000.0f;
+    w.level->Workers = 100;
     BaseNode* joys = w.page(3);
     const auto label = [&](const char* name) {
         return InfoWorld::textOf(joys->findChildByName(name, 1));
@@ -450,6 +543,47 @@ TEST(BuildTabHintTest, HintAndLabelByKindTypeAndLot) {
     for (int page : {1, 2, 3}) EXPECT_EQ(hintOf(w, page), "%Hint_BuildTabBack%") << page;
     EXPECT_TRUE(w.unhover(w.page(2)->findChildByName("BackToBuildButton", 1)));
     EXPECT_EQ(hintOf(w, 2), "%Hint_BuildTab_Factories%");
+}
+
+// A build entry the level cannot build says on its page's hint what stands in its way: each of
+// money, materials and workers it lacks (one short of each), or a kind that stands once already
+// standing. The palace asks for $700, 100 materials and 5 workers.
+TEST(BuildTabHintTest, AnEntryThatCannotBeBuiltNamesWhatStandsInItsWay) {
+    InfoWorld w;
+    w.startInfo(LotWorld::lot("P1", "BuildingPlace", 100, 100, true) +
+                LotWorld::lot("A", "Agency", 400, 100, true));
+    GBuildingNode* place = w.lotNamed("P1");
+    struct Row {
+        f32 money;
+        f32 materials;
+        s32 workers;
+        const char* hint;
+    } rows[] = {
+        {700, 100, 5, "Build a Palace here"},
+        {699, 100, 5, "Building needs money"},
+        {700, 99, 5, "Building needs materials"},
+        {700, 100, 4, "Building needs workers"},
+        {0, 0, 0, "Building needs money, materials and workers"},
+    };
+    for (const Row& row : rows) {
+        w.level->Money = row.money;
+        w.level->Materials = row.materials;
+        w.level->Workers = row.workers;
+        w.info->info().updateBuildTabHint(playnames::BuildListHotels, w.page(1), w.type("Palace2"),
+                                          place);
+        EXPECT_EQ(hintOf(w, 1), row.hint) << row.money << " " << row.materials << " "
+                                          << row.workers;
+        EXPECT_EQ(playoffers::isEntryEnabled(*w.level, *w.type("Palace2")),
+                  std::string(row.hint) == "Build a Palace here");
+    }
+    // An agency stands once a level, and one stands already, whatever the money.
+    w.level->Money = 1.0e6f;
+    w.level->Materials = 1000.0f;
+    w.level->Workers = 100;
+    ASSERT_FALSE(playoffers::isEntryEnabled(*w.level, *w.type("Agency")));
+    w.info->info().updateBuildTabHint(playnames::BuildListFactories, w.page(2), w.type("Agency"),
+                                      place);
+    EXPECT_EQ(hintOf(w, 2), "%Hint_BuildTabCantBuildOnce%");
 }
 
 TEST(BuildTabHintTest, PageWithoutItsLabelOrPanelIsLeftAlone) {

@@ -721,6 +721,8 @@ inline std::string infoCatalogue() {
   <ActiveFeature Name="Show" MoneyCost="150.7"/></Building>
  <Building><Properties><string Name="Name" Value="Station"/><int Name="Level" Value="1"/>
   <int Name="Type" Value="6"/></Properties></Building>
+ <Building><Properties><string Name="Name" Value="Agency"/><int Name="Level" Value="1"/>
+  <int Name="Type" Value="1"/></Properties></Building>
  <Building><Properties><string Name="Name" Value="Quarters"/><int Name="Level" Value="1"/>
   <int Name="Type" Value="7"/></Properties></Building>
  <Building><Properties><string Name="Name" Value="Tower"/><int Name="Level" Value="1"/>
@@ -762,7 +764,15 @@ struct InfoWorld : PanelsWorld {
               "<s n=\"InProgress_Building\">Building</s>"
               "<s n=\"InProgress_BuildingHint\">Workers are building</s>"
               "<s n=\"InProgress_Upgrade\">Upgrading</s>"
-              "<s n=\"InProgress_UpgradeHint\">Workers are upgrading</s></Dictionary>");
+              "<s n=\"InProgress_UpgradeHint\">Workers are upgrading</s>"
+              "<s n=\"Hint_BuildingTabCantUpgradeShort\">Upgrade needs #p</s>"
+              "<s n=\"Hint_BuildingTabCantRepareShort\">Repair needs #p</s>"
+              "<s n=\"Hint_BuildingTabCantCleanShort\">Cleaning needs #p</s>"
+              "<s n=\"Hint_BuildingTabCantServeShort\">Service needs #p</s>"
+              "<s n=\"Hint_BuildTabCantBuildShort\">Building needs #p</s>"
+              "<s n=\"Hint_ShortMoney\">money</s><s n=\"Hint_ShortMaterials\">materials</s>"
+              "<s n=\"Hint_ShortWorkers\">workers</s><s n=\"Hint_ShortAnd\">and</s>"
+              "</Dictionary>");
         static_cast<void>(services.dictionary->load(stringc("InfoDictionary.xml")));
         buildPlayScreenProbe();
     }
