@@ -162,5 +162,21 @@ class LayoutLintTest(unittest.TestCase):
         self.assertTrue(any("5 goals" in p for p in problems), problems)
 
 
+class ShippedLayoutsTest(unittest.TestCase):
+    def test_the_play_screen_is_read_for_its_panels(self):
+        screen = layoutlint.PlayScreen.load()
+        panels = dict(screen.panels)
+        for name in ("GameMenu/TopBar", "GameMenu/GoalsNode/Panel", "GameMenu/HintStrip",
+                     "GameMenu/BottomPanel", "GameMenu/ActionsTabScene/Tab4Button"):
+            self.assertIn(name, panels)
+        self.assertEqual(panels["GameMenu/GoalsNode/Panel"], (652, 4, 1016, 154))
+        self.assertEqual(screen.goal_boxes, 4)
+
+    def test_every_level_is_clear_of_the_panels(self):
+        problems = []
+        layoutlint.lint_layouts(problems)
+        self.assertEqual(problems, [])
+
+
 if __name__ == "__main__":
     unittest.main()
