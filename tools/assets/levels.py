@@ -25,11 +25,13 @@ Descriptions: levels/campaign/levelNN.toml -> assets/levels/levelN/; levels/benc
 bench/levels/bench/ (the benchmark's level lives only beside the benchmark; its town is written
 in its description).
 """
+import functools
 import math
 import os
 import xml.etree.ElementTree as ET
 
-from . import buildings, campaign, leveldecor, movertemplates, tutorialsteps, upgrades
+from . import buildings, campaign, layoutlint, leveldecor, movertemplates, render, tutorialsteps
+from . import upgrades
 from .common import ASSETS, PACKAGE, REPO, Output, element, fmt_float
 from .registry import Module
 from .scene import Node, Prop, properties_element, scene_text
@@ -89,6 +91,7 @@ def level_of(path, tutorial=True):
     if os.path.abspath(path) == os.path.abspath(BENCH):
         return bench_level(path)
     made = campaign.level(path)
+    check_screen(made)
     check_ownership(made)
     check_requests(made)
     if tutorial:
@@ -98,6 +101,27 @@ def level_of(path, tutorial=True):
 
 def load(path, tutorial=True):
     return level_of(path, tutorial)
+
+
+# --- The level under the play screen ---------------------------------------------------------
+
+@functools.lru_cache(maxsize=None)
+def _play_screen():
+    """The committed play screen's panels and the lot templates' parts (layoutlint.py)."""
+    pictures = render.Pictures()
+    return layoutlint.PlayScreen.load(pictures), layoutlint.LotParts.load(pictures)
+
+
+def check_screen(made):
+    """The layout lint's rule, as the level is made: every lot, its money letter and its tag clear
+    of what the play screen draws over the town, and no more goals than its goal lists show."""
+    screen, parts = _play_screen()
+    problems = []
+    layoutlint.check_level("%s/level%02d.toml" % (campaign.DESCRIPTIONS, made["number"]),
+                           [(lot["name"], tuple(lot["position"])) for lot in made["lots"]],
+                           len(made["objectives"]), screen, parts, problems)
+    if problems:
+        raise campaign.DescriptionError("; ".join(problems))
 
 
 # --- What a player owns at a level ----------------------------------------------------------

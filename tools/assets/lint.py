@@ -28,6 +28,7 @@ from .lintkit import asset_path as _asset_path, node_name as _node_name, parse a
 from .scene import NODE_PROPERTIES, NODE_PROPERTIES_FILE, PROPERTY_TYPES, VALUE_TYPES
 from . import tutorialsteps
 from .sounds import PACK
+from .layoutlint import lint_layouts
 from .transitionlint import SceneStack, lint_transitions
 from .tutoriallint import lint_tutorials
 
@@ -784,6 +785,8 @@ def lint_all(contract_path=None):
     lint_level_scores(problems)
     lint_play_info(content, problems)
     lint_level_texts(content, problems)
+    # The levels' lots clear of the play screen's panels, their goals within its goal lists.
+    lint_layouts(problems)
     # The tutorials' step files.
     lint_tutorials(content, problems)
     lint_transitions(content, _parse, problems)

@@ -1,7 +1,7 @@
-// The hand-written scripts of some campaign levels (tests/game/level/simlevels/levelN/script.txt),
-// replayed in-process in the harness as level_sim replays them (the campaign's upgrades, seed 1):
-// every action is carried out, and the level sends its completion notice, with each objective
-// met, within its Time.
+// The scripts of some campaign levels (tests/game/level/simlevels/levelN/script.txt: written by
+// hand, or a level bot's run kept where its comment says so), replayed in-process in the harness
+// as level_sim replays them (the campaign's upgrades, seed 1): every action is carried out, and
+// the level sends its completion notice, with each objective met, within its Time.
 
 #include <gtest/gtest.h>
 

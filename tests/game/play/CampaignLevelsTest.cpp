@@ -2,8 +2,10 @@
 // once; then each folder is loaded as the loading screen loads it and started through the play
 // screen's level start, by a player who owns what the campaign expects at the level's place on
 // the map, entered and run for a few seconds. A level must log no warning and hold together: its
-// lots, objectives, requests, tutorial, paths, scores, setting and lot templates. Broken copies
-// of the first level show that each kind of check finds its fault.
+// lots, objectives, requests, tutorial, paths, scores, setting and lot templates; and every lot
+// within the player's reach: its picture clear of what the play screen draws over the level, and
+// a press at its middle selecting it. Broken copies of the first level show that each kind of
+// check finds its fault.
 
 #include <gtest/gtest.h>
 
@@ -24,6 +26,7 @@
 #include "engine/content/CContentManager.h"
 #include "engine/core/CTimerScheduler.h"
 #include "engine/core/StringUtils.h"
+#include "engine/core/event/DeviceEvents.h"
 #include "engine/device/ContentProcessors.h"
 #include "engine/io/CFileSystem.h"
 #include "engine/io/CTextDictionary.h"
@@ -575,6 +578,135 @@ private:
     std::set<s32> m_offered;
 };
 
+// ---- The lots within the player's reach ----
+
+// The play screen's node that holds what it draws over the level, and a lot's building picture.
+constexpr const char* PlayMenu = "GameMenu";
+constexpr const char* LotPicture = "Image";
+// Every how many pixels a lot's picture is tried for its visible pixels.
+constexpr f32 PictureStep = 2.0f;
+// Long enough for a pressed lot's answer and the notice of the press.
+constexpr u32 PressAnswerMs = 300;
+
+// What draws its rectangle: pictures, texts, controls with a look of their own, plain fills.
+bool drawsItsBounds(const BaseNode& node) {
+    for (s32 kind : {static_cast<s32>(NodeTypeSprite), static_cast<s32>(NodeTypeNineGridSprite),
+                     static_cast<s32>(NodeTypeText), static_cast<s32>(NodeTypeButton),
+                     static_cast<s32>(NodeTypeCheckBox), static_cast<s32>(NodeTypeBaseProgressBar),
+                     static_cast<s32>(NodeTypeList), static_cast<s32>(GameNodeTypeRectangleNode)})
+        if (node.isKindOf(kind)) return true;
+    return false;
+}
+
+struct SPanel {
+    std::string name;
+    rectf rect;
+};
+
+// The rectangles the play screen's menu draws as it shows now (what is hidden is left out).
+void collectPanels(BaseNode& node, const std::string& path, std::vector<SPanel>& panels) {
+    if (!node.isVisible()) return;
+    const std::string name = path + "/" + nameText(node.getNameId());
+    if (drawsItsBounds(node)) panels.push_back({name, node.getAbsoluteBoundsRect()});
+    for (BaseNode* child : node.getChildren()) collectPanels(*child, name, panels);
+}
+
+bool overlaps(const rectf& a, const rectf& b) {
+    return a.UpperLeftCorner.X < b.LowerRightCorner.X &&
+           b.UpperLeftCorner.X < a.LowerRightCorner.X &&
+           a.UpperLeftCorner.Y < b.LowerRightCorner.Y && b.UpperLeftCorner.Y < a.LowerRightCorner.Y;
+}
+
+std::string rectText(const rectf& r) {
+    return "(" + wholeNumber(r.UpperLeftCorner.X) + ", " + wholeNumber(r.UpperLeftCorner.Y) +
+           " to " + wholeNumber(r.LowerRightCorner.X) + ", " + wholeNumber(r.LowerRightCorner.Y) +
+           ")";
+}
+
+// A press and its release at a point, as the device hands them to the menus' scene manager (the
+// play screen holds the level's layer), then the turns of the press's answer and its notices.
+void pressAt(CampaignWorld& world, f32 x, f32 y) {
+    const CRefPtr<CEventMouseLeftDown> down = makeEvent<CEventMouseLeftDown>(x, y);
+    const CRefPtr<CEventMouseLeftUp> up = makeEvent<CEventMouseLeftUp>(x, y);
+    for (CEvent* event : {static_cast<CEvent*>(down.get()), static_cast<CEvent*>(up.get())})
+        if (world.menus->acceptsEvent(event))
+            world.menus->dispatchEvent(DispatchSelfThenChildren, event);
+    for (u32 turn = 0; turn * CampaignWorld::TurnMs < PressAnswerMs; ++turn) world.step(false);
+}
+
+// Every lot of the started level as a player meets it: its building's picture (its visible
+// pixels, as they take a press) lies clear of every rectangle the play screen draws over the
+// level, and a press at the middle of the picture selects the lot.
+void checkLotsInReach(CampaignWorld& world, const SStartedLevel& started,
+                      std::vector<std::string>& problems) {
+    BaseNode* menu = started.screen->findChildByName(CNameId(PlayMenu).getId(), -1);
+    if (!menu) {
+        problems.push_back(std::string("the play screen has no ") + PlayMenu);
+        return;
+    }
+    std::vector<SPanel> panels;
+    collectPanels(*menu, "", panels);
+    for (const CRefPtr<GBuildingNode>& lot : started.level->getBuildings()) {
+        const std::string name = nameText(lot->getNameId());
+        ControlNode* look = lot->getTemplateInstance();
+        BaseNode* picture = look ? look->findChildByName(CNameId(LotPicture).getId(), 1) : nullptr;
+        if (!picture) {
+            problems.push_back("lot " + name + " has no " + LotPicture);
+            continue;
+        }
+        const rectf frame = picture->getAbsoluteBoundsRect();
+        rectf drawn;
+        bool any = false;
+        for (f32 y = frame.UpperLeftCorner.Y; y < frame.LowerRightCorner.Y; y += PictureStep)
+            for (f32 x = frame.UpperLeftCorner.X; x < frame.LowerRightCorner.X; x += PictureStep) {
+                if (!picture->hitTest(vector2df(x, y))) continue;
+                const rectf point(x, y, x + PictureStep, y + PictureStep);
+                if (any) drawn.addInternalPoint(point.LowerRightCorner);
+                if (any) drawn.addInternalPoint(point.UpperLeftCorner);
+                if (!any) drawn = point;
+                any = true;
+            }
+        if (!any) {
+            problems.push_back("lot " + name + "'s picture shows no pixel");
+            continue;
+        }
+        for (const SPanel& panel : panels)
+            if (overlaps(drawn, panel.rect))
+                problems.push_back("lot " + name + " " + rectText(drawn) +
+                                   " lies under the play screen's " + panel.name + " " +
+                                   rectText(panel.rect));
+        // The middle of what shows of the picture between the panels: the visible pixel no
+        // panel covers nearest the middle of all such pixels.
+        std::vector<vector2df> shown;
+        for (f32 y = drawn.UpperLeftCorner.Y; y < drawn.LowerRightCorner.Y; y += PictureStep)
+            for (f32 x = drawn.UpperLeftCorner.X; x < drawn.LowerRightCorner.X; x += PictureStep) {
+                const vector2df point(x, y);
+                if (!picture->hitTest(point)) continue;
+                if (std::none_of(panels.begin(), panels.end(), [&](const SPanel& panel) {
+                        return panel.rect.isPointInside(point);
+                    }))
+                    shown.push_back(point);
+            }
+        if (shown.empty()) {
+            problems.push_back("lot " + name + " is hidden under the play screen's panels");
+            continue;
+        }
+        rectf around(shown.front(), shown.front());
+        for (const vector2df& point : shown) around.addInternalPoint(point);
+        const vector2df middle = around.getCenter();
+        vector2df at = shown.front();
+        for (const vector2df& point : shown)
+            if ((point - middle).getLengthSQ() < (at - middle).getLengthSQ()) at = point;
+        pressAt(world, at.X, at.Y);
+        if (started.level->getSelectedBuilding() != lot.get()) {
+            const GBuildingNode* got = started.level->getSelectedBuilding();
+            problems.push_back("a press at the middle of lot " + name + " (" + wholeNumber(at.X) +
+                               ", " + wholeNumber(at.Y) + ") selects " +
+                               (got ? "lot " + nameText(got->getNameId()) : "no lot"));
+        }
+    }
+}
+
 // Loads, starts and checks the folder as the level of the number; every fault found.
 std::vector<std::string> lintLevel(CampaignWorld& world, const std::string& folder, s32 level) {
     std::vector<std::string> problems;
@@ -582,6 +714,7 @@ std::vector<std::string> lintLevel(CampaignWorld& world, const std::string& fold
     if (started.level && started.screen) {
         LevelLint lint(world, folder, level, *started.level, problems);
         lint.run();
+        checkLotsInReach(world, started, problems);
     }
     world.stop(started);
     return problems;
@@ -743,6 +876,32 @@ const SBrokenCopy BrokenCopies[] = {
          });
      },
      {"lot Place5 (", "is not on the playfield"}},
+    {"a lot under the goal panel",
+     "Level.oscn",
+     [](std::string& xml) {
+         return editProperty(xml, "Place4", "Position",
+                             [](const std::string&) { return pointText(860.0f, 120.0f); });
+     },
+     {"lot Place4 (", "lies under the play screen's /GameMenu/GoalsNode/Panel"}},
+    {"a lot under the tabs",
+     "Level.oscn",
+     [](std::string& xml) {
+         return editProperty(xml, "Place5", "Position",
+                             [](const std::string&) { return pointText(20.0f, 570.0f); });
+     },
+     {"lot Place5 (", "lies under the play screen's /GameMenu/ActionsTabScene/Tab4Button"}},
+    {"a lot in front of another one's middle",
+     "Level.oscn",
+     [](std::string& xml) {
+         std::string place1;
+         return editProperty(xml, "Place1", "Position",
+                             [&](const std::string& at) { return place1 = at; }) &&
+                editProperty(xml, "Place2", "Position", [&](const std::string&) {
+                    const std::vector<f32> at = numbersOf(place1);
+                    return pointText(at[0], at[1] + 20.0f);
+                });
+     },
+     {"a press at the middle of lot Place1", "selects lot Place2"}},
     {"a lot over another",
      "Level.oscn",
      [](std::string& xml) {

@@ -84,6 +84,18 @@ class LevelGeneratorTest(unittest.TestCase):
             with self.assertRaises(ValueError):
                 levels.check(case, "bad")
 
+    def test_a_level_under_the_play_screens_panels_is_refused(self):
+        made = levels.load(LEVEL1)
+        levels.check_screen(made)
+        moved = dict(made, lots=[dict(lot, position=[860, 180]) if lot["name"] == "Place4"
+                                 else lot for lot in made["lots"]])
+        with self.assertRaisesRegex(ValueError, "Place4.*GoalsNode"):
+            levels.check_screen(moved)
+        goals = dict(made, objectives=(made["objectives"] * 5)[:5])
+        with self.assertRaisesRegex(ValueError, "5 goals"):
+            levels.check_screen(goals)
+        levels.check_screen(dict(made, objectives=(made["objectives"] * 4)[:4]))
+
     def test_the_walkers_spawner_sits_two_levels_below_the_level(self):
         scene = levels.scene(levels.load(LEVEL1))
         self.assertEqual(scene.type, "GGameLevelScene")
