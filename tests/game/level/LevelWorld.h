@@ -54,23 +54,6 @@ public:
     s32 Switches = 0;
 };
 
-// Records the game events that reach the level's parent, with their order.
-class LevelEventRecorder : public CEventReceiver {
-public:
-    bool onEvent(CEvent* event) override {
-        const u32 type = event->getTypeId();
-        if (type < GameEventLevelCompleted || type > GameEventWeatherRequest) return false;
-        ids.push_back(type);
-        return false;
-    }
-    size_t count(u32 type) const {
-        size_t n = 0;
-        for (u32 id : ids) n += id == type ? 1 : 0;
-        return n;
-    }
-    std::vector<u32> ids;
-};
-
 struct LevelWorld : LotWorld {
     LevelWorld() {
         CRandom::instance().seed(4321);
@@ -176,7 +159,7 @@ struct LevelWorld : LotWorld {
         level->onEvent(makeEvent<CEventNodeSceneSwitchBegin>(level.get(), nullptr, true).get());
     }
 
-    LevelEventRecorder events;
+    GameEventRecorder events;  // the game events that reach the level's parent
 };
 
 // The player's operations on one lot, through the level scene's own entry points; a build puts
