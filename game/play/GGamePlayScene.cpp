@@ -18,6 +18,7 @@
 #include "engine/nodes/TextNode.h"
 #include "engine/profiles/CProfileManager.h"
 #include "engine/scene/NodeEvents.h"
+#include "engine/scene/SceneContract.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/TemplateCollectionNode.h"
 #include "game/config/GAchievementsProgress.h"
@@ -37,6 +38,14 @@
 #include "game/play/GPlayOffers.h"
 #include "game/play/GPlayScreenNames.h"
 #include "game/play/parts/GPlayBinding.h"
+#include "game/play/parts/GPlayBuildMenus.h"
+#include "game/play/parts/GPlayEnd.h"
+#include "game/play/parts/GPlayGoals.h"
+#include "game/play/parts/GPlayHud.h"
+#include "game/play/parts/GPlayInfo.h"
+#include "game/play/parts/GPlayLotPanels.h"
+#include "game/play/parts/GPlayOfferTabs.h"
+#include "game/play/parts/IPlayContext.h"
 #include "game/scenes/GLevelCompletedScene.h"
 #include "game/scenes/GLevelObjectivesScene.h"
 #include "game/scenes/GLoadingLevelScene.h"
@@ -93,7 +102,72 @@ SceneManager* levelLayer() {
 
 stringw widen(const stringc& text) { return widenLatin1(text); }
 
+// The scene file loaded through the content manager, when it is of the node type; none
+// otherwise (the caller holds the one reference).
+CRefPtr<SceneNode> loadSceneOfType(IContentManager* content, const char* path, s32 typeId) {
+    CResource* loaded =
+        content ? content->getContentByPath(TypeCodeSceneNode, stringc(path), true) : nullptr;
+    if (!loaded) return nullptr;
+    SceneNode* scene = loaded->getTypeCode() == TypeCodeSceneNode
+                           ? asSceneNode(static_cast<BaseNode*>(loaded))
+                           : nullptr;
+    if (!scene || !scene->isKindOf(typeId)) {
+        loaded->drop();
+        return nullptr;
+    }
+    return CRefPtr<SceneNode>::fromRaw(scene);
+}
+
+// The level's timer scheduler switched on or off (none without a level).
+void setLevelClockEnabled(GGameLevelScene* level, bool on) {
+    if (!level) return;
+    if (CTimerScheduler* clock = level->getTimerScheduler()) clock->setEnabled(on);
+}
+
+void playMoneyBurst(GBuildingNode* building) {
+    if (building) building->setState(CNameId("MoneyBurst").getId());
+}
+
 }  // namespace
+
+// ---- The context the parts reach the screen through ----
+
+class GGamePlayScene::PartContext final : public IPlayContext {
+public:
+    explicit PartContext(GGamePlayScene& screen) : m_screen(screen) {}
+    GGameLevelScene* levelScene() const override { return m_screen.m_levelScene.get(); }
+    IGameServices* gameServices() const override { return IGameServices::get(); }
+    CSoundGroupManager* sounds() const override { return groups(); }
+    CTextDictionary* texts() const override { return dictionary(); }
+    IContentManager* content() const override { return m_screen.getContentManager(); }
+    ITutorial* tutorial() const override { return m_screen.m_tutorial.get(); }
+    BaseNode* page(s32 tab) const override {
+        return tab >= 0 && static_cast<u32>(tab) < playnames::TabCount ? m_screen.m_tabs[tab]
+                                                                       : nullptr;
+    }
+    CRefPtr<SceneNode> loadScene(const char* path, s32 typeId) override {
+        return loadSceneOfType(m_screen.getContentManager(), path, typeId);
+    }
+    bool switchToScene(SceneNode* scene) override {
+        return m_screen.switchTo(scene, true, transitionStates().NavFrom,
+                                 transitionStates().NavTo);
+    }
+    bool tellPlayer(const stringw& body) override { return m_screen.showNotice(body) != nullptr; }
+    void stopLevelMusic() override {
+        CSoundGroupManager* sounds = groups();
+        if (sounds && m_screen.m_musicCue >= 0)
+            sounds->stopCue(CNameId::fromId(m_screen.m_musicCue), 0);
+    }
+    void showPage(s32 tab) override {
+        if (m_screen.m_actionsTabScene) m_screen.m_actionsTabScene->selectTab(tab, false);
+    }
+    void reselectBuilding(GBuildingNode* building) override { m_screen.reselectBuilding(building); }
+    void refreshBuildingTab() override { m_screen.m_lotPanels->refreshBuildingTab(); }
+    bool checkMoneyAchievements() override { return m_screen.m_end->checkMoneyAchievements(); }
+
+private:
+    GGamePlayScene& m_screen;
+};
 
 OSKEL_BEGIN_EVENT_MAP(GGamePlayScene, GBaseSceneNode)
 OSKEL_EVENT_HANDLER(GameEventLevelCompleted, onLevelFinished)
@@ -109,13 +183,14 @@ OSKEL_END_EVENT_MAP()
 GGamePlayScene::GGamePlayScene(const CCreationContext& context, BaseNode* parent,
                                SceneManager* manager)
     : GBaseSceneNode(context, parent, manager),
-      m_info(std::make_unique<GPlayInfo>(partContext())),
-      m_hud(std::make_unique<GPlayHud>(partContext())),
-      m_goals(std::make_unique<GPlayGoals>(partContext())),
-      m_buildMenus(std::make_unique<GPlayBuildMenus>(partContext(), *m_info)),
-      m_offerTabs(std::make_unique<GPlayOfferTabs>(partContext())),
-      m_lotPanels(std::make_unique<GPlayLotPanels>(partContext(), *m_info)),
-      m_end(std::make_unique<GPlayEnd>(partContext())),
+      m_context(std::make_unique<PartContext>(*this)),
+      m_info(std::make_unique<GPlayInfo>(*m_context)),
+      m_hud(std::make_unique<GPlayHud>(*m_context)),
+      m_goals(std::make_unique<GPlayGoals>(*m_context)),
+      m_buildMenus(std::make_unique<GPlayBuildMenus>(*m_context, *m_info)),
+      m_offerTabs(std::make_unique<GPlayOfferTabs>(*m_context)),
+      m_lotPanels(std::make_unique<GPlayLotPanels>(*m_context, *m_info)),
+      m_end(std::make_unique<GPlayEnd>(*m_context)),
       m_parts{m_hud.get(),       m_goals.get(), m_buildMenus.get(), m_offerTabs.get(),
               m_lotPanels.get(), m_info.get(),  m_end.get()} {
     setUpdatePeriod(UpdatePeriod);
@@ -165,9 +240,9 @@ bool GGamePlayScene::onDayEnded(CEvent*) {
     for (const CRefPtr<GBuildingNode>& building : m_levelScene->getBuildings()) {
         const GBuildingConfig* type = building->getCurrentType();
         if (!type || type->Level == 0 || !building->isWorking()) continue;
-        if (building->getIncome(nullptr) >= 1.0f) playMoneyBurst(nullptr, building.get());
+        if (building->getIncome(nullptr) >= 1.0f) playMoneyBurst(building.get());
     }
-    static_cast<void>(checkMoneyAchievements());
+    static_cast<void>(m_end->checkMoneyAchievements());
     return true;
 }
 
@@ -182,7 +257,7 @@ bool GGamePlayScene::onBuildingBuilt(CEvent* event) {
             if (progress->addProgress(counter, 1))
                 m_end->queueAchievement(static_cast<s32>(counter));
         progress->save();
-        static_cast<void>(showNextAchievement());
+        static_cast<void>(m_end->showNextAchievement());
     }
     return true;
 }
@@ -195,18 +270,14 @@ bool GGamePlayScene::onBuildingIncome(CEvent* event) {
                          ? templates->findTemplate(CNameId(playnames::MoneyStarTemplate).getId())
                          : nullptr;
     GBuildingNode* building = static_cast<GEventBuildingIncome*>(event)->Building;
-    if (star && building) playMoneyBurst(star, building);
-    static_cast<void>(checkMoneyAchievements());
+    if (star && building) playMoneyBurst(building);
+    static_cast<void>(m_end->checkMoneyAchievements());
     return true;
 }
 
 bool GGamePlayScene::onResourcesReturned(CEvent*) {
     onLevelChanged(nullptr);
     return true;
-}
-
-void GGamePlayScene::playMoneyBurst(BaseNode*, GBuildingNode* building) {
-    if (building) building->setState(CNameId("MoneyBurst").getId());
 }
 
 bool GGamePlayScene::onNodeUnfocused(CEvent* event) {
@@ -340,11 +411,6 @@ bool GGamePlayScene::loadLevel(const stringc& folder, SceneNode* level) {
 
 // ---- Scene changes ----
 
-void GGamePlayScene::setLevelClockEnabled(bool on) {
-    if (!m_levelScene) return;
-    if (CTimerScheduler* clock = m_levelScene->getTimerScheduler()) clock->setEnabled(on);
-}
-
 bool GGamePlayScene::onSceneChangeStarted(CEvent* event) {
     if (GBaseSceneNode::onSceneChangeStarted(event)) return true;
     m_entered = false;
@@ -381,7 +447,7 @@ bool GGamePlayScene::onSceneChangeStarted(CEvent* event) {
         return true;
     }
     if (leavesThis(event, this)) {
-        setLevelClockEnabled(false);
+        setLevelClockEnabled(m_levelScene.get(), false);
         if (CSoundGroupManager* sounds = groups()) sounds->setGroupPaused(true, LevelSoundGroup);
     }
     return false;
@@ -399,11 +465,11 @@ bool GGamePlayScene::onSceneChangeFinished(CEvent* event) {
         else if (left && left->isKindOf(GameNodeTypeAchievementUnlockedScene))
             m_pendingAction = PendingCheckLevelEnd;
         // A level the tutorial paused stays paused until the tutorial resumes it.
-        if (m_levelScene && !m_levelScene->isPaused()) setLevelClockEnabled(true);
+        if (m_levelScene && !m_levelScene->isPaused()) setLevelClockEnabled(m_levelScene.get(), true);
         return true;
     }
     if (leavesThis(event, this)) {
-        setLevelClockEnabled(false);
+        setLevelClockEnabled(m_levelScene.get(), false);
         if (CSoundGroupManager* sounds = groups()) sounds->setGroupPaused(true, LevelSoundGroup);
     }
     return false;
@@ -423,8 +489,8 @@ bool GGamePlayScene::onUpdate(u32 periodMs) {
     }
     if (runPendingAction()) return true;
     // A level whose goals were met before its notice could reach this screen ends now.
-    if (m_entered && m_objectivesShown && owesLevelEnd()) {
-        static_cast<void>(completeLevel(false));
+    if (m_entered && m_objectivesShown && m_end->owesLevelEnd()) {
+        static_cast<void>(m_end->completeLevel(false));
         return true;
     }
 
@@ -448,7 +514,8 @@ bool GGamePlayScene::runPendingAction() {
     switch (m_pendingAction) {
         case PendingShowObjectives: {
             CRefPtr<SceneNode> objectives =
-                loadSceneOfType(GLevelObjectivesScene::SceneFile, GameNodeTypeLevelObjectivesScene);
+                loadSceneOfType(getContentManager(), GLevelObjectivesScene::SceneFile,
+                                GameNodeTypeLevelObjectivesScene);
             if (objectives) {
                 static_cast<GLevelObjectivesScene*>(objectives.get())
                     ->setLevelScene(m_levelScene.get());
@@ -466,12 +533,12 @@ bool GGamePlayScene::runPendingAction() {
             m_pendingAction = PendingNone;
             return true;
         case PendingCheckLevelEnd:
-            if (!showNextAchievement() && m_levelScene) {
+            if (!m_end->showNextAchievement() && m_levelScene) {
                 // An end not yet recorded is recorded first; that opens the results itself.
-                if (owesLevelEnd())
-                    static_cast<void>(completeLevel(false));
-                else if (m_levelScene->isReadyToComplete() || isForcedEnd())
-                    static_cast<void>(showLevelCompleted());
+                if (m_end->owesLevelEnd())
+                    static_cast<void>(m_end->completeLevel(false));
+                else if (m_levelScene->isReadyToComplete() || m_end->isForcedEnd())
+                    static_cast<void>(m_end->showLevelCompleted());
             }
             m_pendingAction = PendingNone;
             return true;
@@ -542,21 +609,6 @@ void GGamePlayScene::updateHintWindow(u32 elapsedMs) {
     }
 }
 
-CRefPtr<SceneNode> GGamePlayScene::loadSceneOfType(const char* path, s32 typeId) {
-    IContentManager* content = getContentManager();
-    CResource* loaded =
-        content ? content->getContentByPath(TypeCodeSceneNode, stringc(path), true) : nullptr;
-    if (!loaded) return nullptr;
-    SceneNode* scene = loaded->getTypeCode() == TypeCodeSceneNode
-                           ? asSceneNode(static_cast<BaseNode*>(loaded))
-                           : nullptr;
-    if (!scene || !scene->isKindOf(typeId)) {
-        loaded->drop();
-        return nullptr;
-    }
-    return CRefPtr<SceneNode>::fromRaw(scene);
-}
-
 void GGamePlayScene::stopTutorial() {
     if (!m_tutorial) return;
     ITutorial* tutorial = m_tutorial.get();
@@ -600,7 +652,7 @@ bool GGamePlayScene::onKeyUp(CEvent* event) {
 bool GGamePlayScene::runDeveloperKey(u32 key, bool shift) {
     if (key == VirtualKeyE) {
         m_end->setForcedEnd();
-        static_cast<void>(completeLevel(shift));
+        static_cast<void>(m_end->completeLevel(shift));
         return true;
     }
     // The other keys change the level; without one they are not taken.
@@ -793,19 +845,8 @@ bool GGamePlayScene::onLevelFinished(CEvent* event) {
     // Only the level's own notice ends the level.
     const auto* notice = dynamic_cast<const GEventLevelCompleted*>(event);
     if (!notice || notice->Flag == 0) return false;
-    return completeLevel(false);
+    return m_end->completeLevel(false);
 }
-
-bool GGamePlayScene::completeLevel(bool forced) { return m_end->completeLevel(forced); }
-bool GGamePlayScene::showNextAchievement() { return m_end->showNextAchievement(); }
-bool GGamePlayScene::checkMoneyAchievements() { return m_end->checkMoneyAchievements(); }
-bool GGamePlayScene::showLevelCompleted() { return m_end->showLevelCompleted(); }
-bool GGamePlayScene::isLevelCompleted() const { return m_end->isLevelCompleted(); }
-bool GGamePlayScene::isForcedEnd() const { return m_end->isForcedEnd(); }
-const std::vector<s32>& GGamePlayScene::getAchievementQueue() const {
-    return m_end->getAchievementQueue();
-}
-bool GGamePlayScene::owesLevelEnd() const { return m_end->owesLevelEnd(); }
 
 bool GGamePlayScene::onWindowActivation(CEvent* event) {
     if (GBaseSceneNode::onWindowActivation(event)) return true;
@@ -822,43 +863,11 @@ bool GGamePlayScene::onWindowActivation(CEvent* event) {
     return false;
 }
 
-// ---- The parts' context ----
-
-IGameServices* GGamePlayScene::gameServices() const { return IGameServices::get(); }
-CSoundGroupManager* GGamePlayScene::sounds() const { return groups(); }
-CTextDictionary* GGamePlayScene::texts() const { return dictionary(); }
-IContentManager* GGamePlayScene::content() const { return getContentManager(); }
-
-BaseNode* GGamePlayScene::page(s32 tab) const {
-    return tab >= 0 && static_cast<u32>(tab) < playnames::TabCount ? m_tabs[tab] : nullptr;
-}
-
-CRefPtr<SceneNode> GGamePlayScene::loadScene(const char* path, s32 typeId) {
-    return loadSceneOfType(path, typeId);
-}
-
-bool GGamePlayScene::tellPlayer(const stringw& body) { return showNotice(body) != nullptr; }
-
 bool GGamePlayScene::onMessageBoxResult(CEvent* event) {
     GBaseSceneNode::onMessageBoxResult(event);
     if (!m_end->isTellingSaveFailure()) return false;
     m_end->continueAfterSaveFailure();
     return true;
 }
-
-bool GGamePlayScene::switchToScene(SceneNode* scene) {
-    return switchTo(scene, true, transitionStates().NavFrom, transitionStates().NavTo);
-}
-
-void GGamePlayScene::stopLevelMusic() {
-    CSoundGroupManager* sounds = groups();
-    if (sounds && m_musicCue >= 0) sounds->stopCue(CNameId::fromId(m_musicCue), 0);
-}
-
-void GGamePlayScene::showPage(s32 tab) {
-    if (m_actionsTabScene) m_actionsTabScene->selectTab(tab, false);
-}
-
-void GGamePlayScene::refreshBuildingTab() { m_lotPanels->refreshBuildingTab(); }
 
 }  // namespace brasquel

@@ -4,29 +4,28 @@
 #include <vector>
 
 #include "engine/core/CRefPtr.h"
-#include "engine/scene/SceneContract.h"
 #include "game/config/GNodeClass.h"
 #include "game/play/GPlayScreenNames.h"
-#include "game/play/parts/GPlayBuildMenus.h"
-#include "game/play/parts/GPlayEnd.h"
-#include "game/play/parts/GPlayGoals.h"
-#include "game/play/parts/GPlayHud.h"
-#include "game/play/parts/GPlayInfo.h"
-#include "game/play/parts/GPlayLotPanels.h"
-#include "game/play/parts/GPlayOfferTabs.h"
-#include "game/play/parts/IPlayContext.h"
 #include "game/scenes/GBaseSceneNode.h"
 #include "game/scenes/IGamePlayScreen.h"
 
 namespace oskel {
 class TabSceneNode;
+struct SSceneContract;
 }  // namespace oskel
 
 namespace brasquel {
 
-class GBuildingConfig;
 class GBuildingNode;
 class GGameLevelScene;
+class GPlayBuildMenus;
+class GPlayEnd;
+class GPlayGoals;
+class GPlayHud;
+class GPlayInfo;
+class GPlayLotPanels;
+class GPlayOfferTabs;
+class GPlayPart;
 class GTutorialController;
 class ITutorial;
 
@@ -37,7 +36,7 @@ class ITutorial;
 // and the level's end. Once its scene file is loaded each part binds its own nodes; the screen
 // hands the level's game events to the parts and offers them the player's presses and hovers in
 // turn. Everything it shows is drawn by its child nodes.
-class GGamePlayScene : public GBaseSceneNode, public IGamePlayScreen, private IPlayContext {
+class GGamePlayScene : public GBaseSceneNode, public IGamePlayScreen {
     OSKEL_DECLARE_EVENT_MAP()
 
 public:
@@ -83,7 +82,6 @@ public:
     // The level's completion notice ends the level (not forced); true. Any other event of the
     // notice's id is not taken.
     bool onLevelFinished(oskel::CEvent* event);
-    void playMoneyBurst(oskel::BaseNode* templ, GBuildingNode* building);
 
     // ---- Presses and hovers, offered to the parts in turn ----
     // A press on the objective hint's bubble (its guide or its speech bubble) closes it and
@@ -98,25 +96,13 @@ public:
     bool onNodeUnhovered(oskel::CEvent* event) override;
 
     // Runs the selection handler for the building as if it had just been selected again.
-    void reselectBuilding(GBuildingNode* building) override;
+    void reselectBuilding(GBuildingNode* building);
     // The build lists, offer tabs, lot pages and status page refreshed for the level.
     void refreshPanels();
-
-    // ---- Level end (the end part's) ----
-    bool completeLevel(bool forced);
-    bool showNextAchievement();
     // Whether the objective hint window shows a hint now (a press would close it).
     bool isHintShowing() const;
-    bool checkMoneyAchievements() override;
-    bool showLevelCompleted();
-    bool isLevelCompleted() const;
-    bool isForcedEnd() const;
-    const std::vector<oskel::s32>& getAchievementQueue() const;
-    // The level is ready to end but has not been ended: its notice was sent while it lay under
-    // no play screen (its goals met as it was handed its configuration), so nobody heard it.
-    bool owesLevelEnd() const;
 
-    // ---- The parts ----
+    // ---- The parts (the level's end, its results and achievements: `end()`) ----
     GPlayHud& hud() const { return *m_hud; }
     GPlayGoals& goals() const { return *m_goals; }
     GPlayBuildMenus& buildMenus() const { return *m_buildMenus; }
@@ -168,11 +154,6 @@ protected:
     bool runPendingAction();
     // The developer key's effect on the level; false for another key.
     bool runDeveloperKey(oskel::u32 key, bool shift);
-    // The scene file loaded through the content manager, when it is of the node type; none
-    // otherwise (the caller holds the one reference).
-    oskel::CRefPtr<oskel::SceneNode> loadSceneOfType(const char* path, oskel::s32 typeId);
-    // The level's timer scheduler switched on or off (none without a level).
-    void setLevelClockEnabled(bool on);
     void openObjectives();
     // Makes, loads and switches the tutorial as the player's settings ask, and puts it before
     // the handlers of the play screen, the level, the actions tab scene and every lot.
@@ -181,22 +162,9 @@ protected:
     bool pressSkipTutorial(oskel::s32 name);
 
 private:
-    // ---- The context the parts reach the screen through ----
-    IPlayContext& partContext() { return *this; }
-    GGameLevelScene* levelScene() const override { return m_levelScene.get(); }
-    IGameServices* gameServices() const override;
-    oskel::CSoundGroupManager* sounds() const override;
-    oskel::CTextDictionary* texts() const override;
-    oskel::IContentManager* content() const override;
-    ITutorial* tutorial() const override { return m_tutorial.get(); }
-    oskel::BaseNode* page(oskel::s32 tab) const override;
-    oskel::CRefPtr<oskel::SceneNode> loadScene(const char* path, oskel::s32 typeId) override;
-    bool switchToScene(oskel::SceneNode* scene) override;
-    bool tellPlayer(const oskel::stringw& body) override;
-    void stopLevelMusic() override;
-    void showPage(oskel::s32 tab) override;
-    void refreshBuildingTab() override;
-
+    // What the parts reach the screen through (made first, let go of last).
+    class PartContext;
+    std::unique_ptr<PartContext> m_context;
     // The parts, and the order in which they bind, refresh and are offered presses and hovers.
     // The info part is made first: the build menus and the lot pages ask it.
     std::unique_ptr<GPlayInfo> m_info;

@@ -30,6 +30,11 @@
 #include "game/config/GNodeTypeIds.h"
 #include "game/config/GProfileKeys.h"
 #include "game/play/GGamePlayScene.h"
+#include "game/play/parts/GPlayEnd.h"
+#include "game/play/parts/GPlayGoals.h"
+#include "game/play/parts/GPlayHud.h"
+#include "game/play/parts/GPlayInfo.h"
+#include "game/play/parts/GPlayOfferTabs.h"
 #include "game/scenes/GLevelCompletedScene.h"
 #include "game/scenes/GLevelObjectivesScene.h"
 #include "tests/assets/LayoutWorld.h"
@@ -457,7 +462,7 @@ TEST_F(PlayScreenTexts, EveryLevelsObjectivesWindowAndTheResults) {
     level->setLevelConfiguration(own.get());
     level->LevelTimeMs = static_cast<f32>(own->LevelTime) * 1000.0f;
     player->setInt(ProfileKeyLevelIndex, location);
-    ASSERT_TRUE(play->showLevelCompleted());
+    ASSERT_TRUE(play->end().showLevelCompleted());
     settle();
     auto* results = dynamic_cast<GLevelCompletedScene*>(layoutWorld().menus->getCurrentScene());
     ASSERT_NE(results, nullptr);

@@ -30,32 +30,6 @@ namespace {
 
 constexpr u32 Tick = 20;
 
-// Records the game events that leave the level scene, with what they carry.
-class ProcessEventRecorder : public CEventReceiver {
-public:
-    bool onEvent(CEvent* event) override {
-        const u32 type = event->getTypeId();
-        if (type < GameEventBuildingBuilt || type > GameEventResourcesReturned) return false;
-        ids.push_back(type);
-        if (type == GameEventResourcesReturned) {
-            auto* r = static_cast<GEventResourcesReturned*>(event);
-            materials.push_back(r->Materials);
-            workers.push_back(r->Workers);
-        }
-        if (type == GameEventBuildingBuilt)
-            builtTypes.push_back(
-                static_cast<GEventBuildingBuilt*>(event)->Type->Name.getName().c_str());
-        if (type == GameEventBuildingFeatureUsed)
-            features.push_back(static_cast<GEventBuildingFeatureUsed*>(event)->FeatureIndex);
-        return false;
-    }
-    std::vector<u32> ids;
-    std::vector<f32> materials;
-    std::vector<s32> workers;
-    std::vector<std::string> builtTypes;
-    std::vector<s32> features;
-};
-
 vector3df valueOf(const CRefPtr<IPropertyData>& value) {
     return unboxPropertyVector3d(value.get());
 }
@@ -164,7 +138,8 @@ protected:
     }
 
     LotWorld w;
-    ProcessEventRecorder events;
+    // The events of the lots and their works that leave the lot (not the level's own).
+    GameEventRecorder events{GameEventBuildingBuilt, GameEventResourcesReturned};
     GBuildingNode* lot = nullptr;
     BaseNode* world = nullptr;
     CRefPtr<GLevelPaths> paths;

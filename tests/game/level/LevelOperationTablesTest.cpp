@@ -18,66 +18,7 @@ using namespace brasquel::test;
 
 namespace {
 
-// The lots' catalogue plus the types the operations need: the place a demolition leaves, an
-// inn with its next level, a ruin with a paid feature, a lawn that gets dirty and a laundry
-// that provides a custom service.
-void addOperationTypes(LevelWorld& w) {
-    std::string text = lotCatalogue();
-    text.erase(text.rfind("</BuildingsConfiguration>"));
-    text += R"(
- <Building><Properties><string Name="Name" Value="BuildingPlace"/><int Name="Level" Value="0"/>
-  </Properties></Building>
- <Building><Properties><string Name="Name" Value="Inn1"/><int Name="Level" Value="1"/>
-  <int Name="Type" Value="0"/><float Name="Income" Value="200"/><float Name="Cost" Value="300"/>
-  <float Name="BuildMaterialsCost" Value="20"/><int Name="BuildWorkersCost" Value="2"/>
-  <string Name="NextLevelName" Value="Inn2"/><float Name="SellPrice" Value="4000"/>
-  <int Name="DestroyWorkersCost" Value="1"/><float Name="RepairMaterialsCost" Value="5"/>
-  <int Name="RepairWorkersCost" Value="1"/></Properties></Building>
- <Building><Properties><string Name="Name" Value="Inn2"/><int Name="Level" Value="2"/>
-  <int Name="Type" Value="0"/><float Name="Income" Value="400"/><float Name="Cost" Value="600"/>
-  <float Name="BuildMaterialsCost" Value="30"/><int Name="BuildWorkersCost" Value="3"/>
-  </Properties></Building>
- <Building><Properties><string Name="Name" Value="Pool"/><int Name="Level" Value="1"/>
-  <int Name="Type" Value="7"/><float Name="SellPrice" Value="2500"/>
-  <float Name="BuildMaterialsCost" Value="40"/><int Name="BuildWorkersCost" Value="4"/>
-  </Properties>
-  <ActiveFeature DurationTime="1000" RechargeTime="1000" MoneyCost="150"/>
- </Building>
- <Building><Properties><string Name="Name" Value="Lawn"/><int Name="Level" Value="1"/>
-  <int Name="Type" Value="2"/><float Name="RepairMaterialsCost" Value="3"/>
-  <int Name="RepairWorkersCost" Value="1"/></Properties></Building>
- <Building><Properties><string Name="Name" Value="Laundry"/><int Name="Level" Value="1"/>
-  <int Name="Type" Value="1"/><int Name="ProvidedService" Value="5"/></Properties></Building>
-</BuildingsConfiguration>
-)";
-    w.catalogue = makeRef<GBuildingsConfiguration>();
-    CRefPtr<CXmlReader> reader = oskel::test::readerOf(text);
-    ASSERT_TRUE(w.catalogue->read(reader.get()));
-    for (const char* name : {"BuildingPlace", "Inn1", "Inn2", "Pool", "Lawn", "Laundry"})
-        addHitNode(w.topTemplate(name), "Image", 0, 0, 135, 60);
-}
-
-using Operation = std::function<bool(GGameLevelScene&, GBuildingNode*)>;
-
-const Operation build = [](GGameLevelScene& l, GBuildingNode* lot) {
-    return l.buildBuilding(lot, l.getBuildingsConfiguration()->find(CNameId("Inn1")));
-};
-const Operation upgrade = [](GGameLevelScene& l, GBuildingNode* lot) {
-    return l.upgradeBuilding(lot);
-};
-const Operation destroy = [](GGameLevelScene& l, GBuildingNode* lot) {
-    return l.destroyBuilding(lot);
-};
-const Operation repair = [](GGameLevelScene& l, GBuildingNode* lot) {
-    return l.repairBuilding(lot);
-};
-const Operation clean = [](GGameLevelScene& l, GBuildingNode* lot) { return l.cleanBuilding(lot); };
-const Operation restore = [](GGameLevelScene& l, GBuildingNode* lot) {
-    return l.restoreBuilding(lot);
-};
-const Operation serve = [](GGameLevelScene& l, GBuildingNode* lot) {
-    return l.customServeBuilding(lot);
-};
+using namespace brasquel::test::operations;
 
 constexpr f32 StartMoney = 5000.0f;
 constexpr f32 StartMaterials = 100.0f;
@@ -86,7 +27,7 @@ constexpr s32 StartWorkers = 10;
 // A level with the lot "L" of the type given (and a laundry "S" that provides the custom
 // service), started with the stock above.
 void startLevel(LevelWorld& w, const char* type, bool owned) {
-    addOperationTypes(w);
+    w.addOperationTypes();
     w.configuration->InitMoney = StartMoney;
     w.configuration->InitMaterialsCount = StartMaterials;
     w.configuration->InitWorkersCount = StartWorkers;
@@ -108,7 +49,7 @@ TEST(LevelOperationTables, AnAbortLeavesTheLotAndTheLevelAsItsRuleSays) {
         const char* name;
         const char* type;  // of the lot before
         s32 problem;       // before
-        const Operation* operation;
+        const LevelOperation* operation;
         // Right after the abort:
         const char* typeAfter;
         s32 problemAfter;
@@ -179,7 +120,7 @@ TEST(LevelOperationTables, APayingOperationOneUnitShortIsRefusedAndTakesNothing)
         f32 price;         // of that stock
         std::function<bool(LevelWorld&)> operation;
     };
-    auto onLot = [](const Operation& op) {
+    auto onLot = [](const LevelOperation& op) {
         return [&op](LevelWorld& w) { return op(*w.level, w.lotNamed("L")); };
     };
     auto buyLot = [](LevelWorld& w) { return w.level->buyBuilding(w.lotNamed("L")); };

@@ -19,51 +19,10 @@ using namespace brasquel::test;
 
 namespace {
 
-// The catalogue's own types plus those the operations need: the demolished place, an upgrade
-// chain and a ruin with a feature.
-void addOperationTypes(LevelWorld& w) {
-    std::string text = lotCatalogue();
-    text.erase(text.rfind("</BuildingsConfiguration>"));
-    text += R"(
- <Building><Properties><string Name="Name" Value="BuildingPlace"/><int Name="Level" Value="0"/>
-  </Properties></Building>
- <Building><Properties><string Name="Name" Value="Inn1"/><int Name="Level" Value="1"/>
-  <int Name="Type" Value="0"/><float Name="Income" Value="200"/><float Name="Cost" Value="300"/>
-  <float Name="BuildMaterialsCost" Value="20"/><int Name="BuildWorkersCost" Value="2"/>
-  <string Name="NextLevelName" Value="Inn2"/><float Name="SellPrice" Value="4000"/>
-  <int Name="DestroyWorkersCost" Value="1"/><float Name="RepairMaterialsCost" Value="5"/>
-  <int Name="RepairWorkersCost" Value="1"/>
-  <string Name="BuiltSoundCueName" Value="Bus"/></Properties></Building>
- <Building><Properties><string Name="Name" Value="Inn2"/><int Name="Level" Value="2"/>
-  <int Name="Type" Value="0"/><float Name="Income" Value="400"/><float Name="Cost" Value="600"/>
-  <float Name="BuildMaterialsCost" Value="30"/><int Name="BuildWorkersCost" Value="3"/>
-  </Properties></Building>
- <Building><Properties><string Name="Name" Value="Pool"/><int Name="Level" Value="1"/>
-  <int Name="Type" Value="7"/><float Name="SellPrice" Value="2500"/>
-  <float Name="BuildMaterialsCost" Value="40"/><int Name="BuildWorkersCost" Value="4"/>
-  </Properties>
-  <ActiveFeature DurationTime="1000" RechargeTime="1000" MoneyCost="150"/>
- </Building>
- <Building><Properties><string Name="Name" Value="Lawn"/><int Name="Level" Value="1"/>
-  <int Name="Type" Value="2"/><float Name="RepairMaterialsCost" Value="3"/>
-  <int Name="RepairWorkersCost" Value="1"/></Properties></Building>
- <Building><Properties><string Name="Name" Value="Laundry"/><int Name="Level" Value="1"/>
-  <int Name="Type" Value="1"/><int Name="ProvidedService" Value="5"/></Properties></Building>
-</BuildingsConfiguration>
-)";
-    w.catalogue = makeRef<GBuildingsConfiguration>();
-    CRefPtr<CXmlReader> reader = oskel::test::readerOf(text);
-    ASSERT_TRUE(w.catalogue->read(reader.get()));
-    for (const char* name : {"BuildingPlace", "Inn1", "Inn2", "Pool", "Lawn", "Laundry"}) {
-        BaseNode* t = w.topTemplate(name);
-        addHitNode(t, "Image", 0, 0, 135, 60);
-    }
-}
-
 class LevelOperationsTest : public ::testing::Test {
 protected:
     LevelOperationsTest() {
-        addOperationTypes(w);
+        w.addOperationTypes();
         w.configuration->InitMoney = 5000.0f;
         w.configuration->InitMaterialsCount = 100.0f;
         w.configuration->InitWorkersCount = 10;
@@ -111,15 +70,7 @@ TEST(LevelOperations, EachOperationChecksItsConditionsAndTakesItsCosts) {
         s32 workers;
         s32 kind;  // process kind afterwards
     };
-    auto build = [](GGameLevelScene& l, GBuildingNode* lot) {
-        return l.buildBuilding(lot, l.getBuildingsConfiguration()->find(CNameId("Inn1")));
-    };
-    auto upgrade = [](GGameLevelScene& l, GBuildingNode* lot) { return l.upgradeBuilding(lot); };
-    auto destroy = [](GGameLevelScene& l, GBuildingNode* lot) { return l.destroyBuilding(lot); };
-    auto repair = [](GGameLevelScene& l, GBuildingNode* lot) { return l.repairBuilding(lot); };
-    auto clean = [](GGameLevelScene& l, GBuildingNode* lot) { return l.cleanBuilding(lot); };
-    auto restore = [](GGameLevelScene& l, GBuildingNode* lot) { return l.restoreBuilding(lot); };
-    auto buy = [](GGameLevelScene& l, GBuildingNode* lot) { return l.buyBuilding(lot); };
+    using namespace operations;
     const Case cases[] = {
         {"build", "BuildingPlace", true, 0, 0, build, true, 4700, 80, 8, 1},
         {"build not owned", "BuildingPlace", false, 0, 0, build, false, 5000, 100, 10, 0},
@@ -145,7 +96,7 @@ TEST(LevelOperations, EachOperationChecksItsConditionsAndTakesItsCosts) {
     };
     for (const Case& c : cases) {
         LevelWorld world;
-        addOperationTypes(world);
+        world.addOperationTypes();
         world.configuration->InitMoney = 5000.0f;
         world.configuration->InitMaterialsCount = 100.0f;
         world.configuration->InitWorkersCount = 10;
@@ -417,7 +368,7 @@ TEST(LevelOperations, OnlyOwnedLotsHoldBackTheEnd) {
     };
     for (const Case& c : cases) {
         LevelWorld world;
-        addOperationTypes(world);
+        world.addOperationTypes();
         // The one objective is met once the lot's state is set.
         world.objectives("<Objective Type=\"Money\" Value=\"2000\"/>");
         ASSERT_TRUE(world.loadLevel(LotWorld::lot("L", c.type, 200, 200, c.owned)));

@@ -22,6 +22,7 @@
 #include "game/level/GGameLevelScene.h"
 #include "game/level/model/GLevelConfiguration.h"
 #include "tests/game/scenes/GameSceneWorld.h"
+#include "tests/support/GameEventRecorder.h"
 #include "tests/io/XmlTestUtils.h"
 
 namespace brasquel::test {
@@ -262,25 +263,6 @@ struct LotWorld : ContentSceneWorld {
     CRefPtr<GLevelConfiguration> configuration;
     CRefPtr<GBuildingsConfiguration> catalogue;
     std::vector<CRefPtr<BaseNode>> kept;
-};
-
-// Records the game events that reach a node.
-class GameEventRecorder : public CEventReceiver {
-public:
-    bool onEvent(CEvent* event) override {
-        if (event->getTypeId() >= GameEventLevelCompleted &&
-            event->getTypeId() <= GameEventWeatherRequest) {
-            ids.push_back(event->getTypeId());
-            if (event->getTypeId() == GameEventBuildingIncome)
-                amounts.push_back(static_cast<GEventBuildingIncome*>(event)->Amount);
-            if (event->getTypeId() == GameEventBuildingFeatureUsed)
-                features.push_back(static_cast<GEventBuildingFeatureUsed*>(event)->FeatureIndex);
-        }
-        return false;
-    }
-    std::vector<u32> ids;
-    std::vector<f32> amounts;
-    std::vector<s32> features;
 };
 
 }  // namespace brasquel::test

@@ -119,8 +119,8 @@ TEST(GamePlayEnd, CompleteLevelRecordsTheProgress) {
         const s32 levels = end.progress().getCounter(GAchievementsProgress::LevelsCompleted);
         const s32 experts = end.progress().getCounter(GAchievementsProgress::ExpertScores);
 
-        EXPECT_TRUE(end.screen()->completeLevel(c.forced));
-        EXPECT_TRUE(end.screen()->isLevelCompleted());
+        EXPECT_TRUE(end.screen()->end().completeLevel(c.forced));
+        EXPECT_TRUE(end.screen()->end().isLevelCompleted());
         EXPECT_EQ(profile->getInt(ProfileKeyLevelIndex), c.index2);
         EXPECT_EQ(profile->getInt(ProfileKeyMaxUnlockedLevelIndex), c.maxUnlocked2);
         EXPECT_EQ(profile->getInt(ProfileKeyShowTutorialLevel), c.tutorialLevel2);
@@ -164,17 +164,17 @@ TEST(GamePlayEnd, FlowFromTheMetGoalToTheCompletedScene) {
     end.nearlyEarn(GAchievementsProgress::LevelsCompleted);
     end.nearlyEarn(GAchievementsProgress::ExpertScores);
     ASSERT_TRUE(end.enter());
-    EXPECT_FALSE(end.screen()->isLevelCompleted());
+    EXPECT_FALSE(end.screen()->end().isLevelCompleted());
 
     end.meetGoal();
-    EXPECT_TRUE(end.screen()->isLevelCompleted());
+    EXPECT_TRUE(end.screen()->end().isLevelCompleted());
     EXPECT_EQ(end.profile()->getInt(ProfileKeyMaxUnlockedLevelIndex), 0);
     EXPECT_EQ(end.profile()->getInt(ProfileKeyLevelIndex), 1);
     EXPECT_EQ(std::string(end.profile()->getString(ProfileKeyScores).c_str()), "3000");
     EXPECT_GT(parseIntListNarrow(end.profile()->getString(ProfileKeyTimes))[0], 0);
     EXPECT_EQ(end.world.level->ScoreGain, 3000.0f);
     // The expert achievement is shown, the level one waits.
-    EXPECT_EQ(end.screen()->getAchievementQueue(),
+    EXPECT_EQ(end.screen()->end().getAchievementQueue(),
               std::vector<s32>{s32(GAchievementsProgress::LevelsCompleted)});
     end.world.advance(1000);
     EXPECT_EQ(popUpName(end.world), "%Achievements_12Name%");
@@ -196,7 +196,7 @@ TEST(GamePlayEnd, FlowFromTheMetGoalToTheCompletedScene) {
     EXPECT_EQ(end.top()->getTypeId(), GameNodeTypeLevelCompletedScene);
     EXPECT_EQ(end.services.started("AchievementUnlocked"), 2u);
     EXPECT_EQ(end.services.started("LevelCompleted"), 1u);
-    EXPECT_TRUE(end.screen()->getAchievementQueue().empty());
+    EXPECT_TRUE(end.screen()->end().getAchievementQueue().empty());
 }
 
 TEST(GamePlayEnd, AnUnloadablePopUpIsSkipped) {
@@ -210,7 +210,7 @@ TEST(GamePlayEnd, AnUnloadablePopUpIsSkipped) {
     end.meetGoal();
     EXPECT_TRUE(end.progress().isEarned(GAchievementsProgress::LevelsCompleted));
     EXPECT_TRUE(end.progress().isEarned(GAchievementsProgress::ExpertScores));
-    EXPECT_TRUE(end.screen()->getAchievementQueue().empty());
+    EXPECT_TRUE(end.screen()->end().getAchievementQueue().empty());
     end.world.advance(1000);
     EXPECT_EQ(end.top()->getTypeId(), GameNodeTypeLevelCompletedScene);
     EXPECT_EQ(end.services.started("AchievementUnlocked"), 0u);
@@ -230,7 +230,7 @@ TEST(GamePlayEnd, AMissingCompletedSceneIsTriedAgainAfterAPopUp) {
     end.nearlyEarn(GAchievementsProgress::MoneyLow);
     end.world.level->Money =
         static_cast<f32>(end.progress().getThreshold(GAchievementsProgress::MoneyLow));
-    EXPECT_TRUE(end.screen()->checkMoneyAchievements());
+    EXPECT_TRUE(end.screen()->end().checkMoneyAchievements());
     end.world.advance(1000);
     ASSERT_EQ(popUpName(end.world), "%Achievements_8Name%");
     ASSERT_TRUE(end.top()->goBack());
@@ -278,7 +278,7 @@ TEST(GamePlayEnd, ScoresAndTimesBeyondTheIntRangeAreHeldAtItsEnd) {
     end.world.level->LevelTimeMs = 3.0e9f;
     end.world.level->ScoreGain = 1.0e10f;
     end.world.advance(100);  // the clock with a limit and a time beyond the int range
-    EXPECT_TRUE(end.screen()->completeLevel(false));
+    EXPECT_TRUE(end.screen()->end().completeLevel(false));
     EXPECT_EQ(std::string(end.profile()->getString(ProfileKeyScores).c_str()), "0;0;0;2147483647");
     EXPECT_EQ(std::string(end.profile()->getString(ProfileKeyTimes).c_str()), "0;0;0;2147483647");
     EXPECT_EQ(end.services.recorder->calls, std::vector<std::string>{"Level7|3000000"});
@@ -292,7 +292,7 @@ TEST(GamePlayEnd, TheLevelEndsOnce) {
     end.services.developerKeys = true;
     ASSERT_TRUE(end.enter());
     end.meetGoal();
-    ASSERT_TRUE(end.screen()->isLevelCompleted());
+    ASSERT_TRUE(end.screen()->end().isLevelCompleted());
     CProfile* profile = end.profile();
     const stringc scores = profile->getString(ProfileKeyScores);
     const stringc progress = profile->getString(ProfileKeyAchievementsProgress);
@@ -304,7 +304,7 @@ TEST(GamePlayEnd, TheLevelEndsOnce) {
 
     EXPECT_TRUE(end.screen()->onEvent(makeEvent<GEventLevelCompleted>(u8(1)).get()));
     EXPECT_TRUE(keyUp(end.screen(), VirtualKeyE, true));
-    EXPECT_TRUE(end.screen()->completeLevel(false));
+    EXPECT_TRUE(end.screen()->end().completeLevel(false));
     EXPECT_EQ(profile->getString(ProfileKeyScores), scores);
     EXPECT_EQ(profile->getString(ProfileKeyTimes), stringc("1"));
     EXPECT_EQ(profile->getString(ProfileKeyAchievementsProgress), progress);
@@ -319,10 +319,10 @@ TEST(GamePlayEnd, OnlyTheLevelsNoticeEndsTheLevel) {
     ASSERT_TRUE(end.enter());
     EXPECT_FALSE(end.screen()->onEvent(makeEvent<BareGameEvent>().get()));
     EXPECT_FALSE(end.screen()->onEvent(makeEvent<GEventLevelCompleted>(u8(0)).get()));
-    EXPECT_FALSE(end.screen()->isLevelCompleted());
+    EXPECT_FALSE(end.screen()->end().isLevelCompleted());
     EXPECT_TRUE(std::string(end.profile()->getString(ProfileKeyScores).c_str()).empty());
     EXPECT_TRUE(end.screen()->onEvent(makeEvent<GEventLevelCompleted>(u8(1)).get()));
-    EXPECT_TRUE(end.screen()->isLevelCompleted());
+    EXPECT_TRUE(end.screen()->end().isLevelCompleted());
 }
 
 // A level whose goal is met as it is handed its configuration sends its notice before it lies
@@ -350,7 +350,7 @@ TEST(GamePlayEnd, ALevelWonAtItsStartEndsAfterItsObjectives) {
                             endSceneFile("GLevelObjectivesScene", "LevelObjectivesScene"));
         ASSERT_TRUE(end.world.prepare());
         EXPECT_EQ(end.world.level->isReadyToComplete(), c.ends);
-        EXPECT_FALSE(end.screen()->isLevelCompleted());
+        EXPECT_FALSE(end.screen()->end().isLevelCompleted());
 
         end.world.enter();
         if (c.panel) {
@@ -359,13 +359,13 @@ TEST(GamePlayEnd, ALevelWonAtItsStartEndsAfterItsObjectives) {
             ASSERT_EQ(end.top()->getTypeId(), GameNodeTypeLevelObjectivesScene);
             end.world.advance(3000);
             EXPECT_EQ(end.top()->getTypeId(), GameNodeTypeLevelObjectivesScene);
-            EXPECT_FALSE(end.screen()->isLevelCompleted());
+            EXPECT_FALSE(end.screen()->end().isLevelCompleted());
             EXPECT_EQ(end.services.started("LevelCompleted"), 0u);
             ASSERT_TRUE(end.top()->goBack());
         }
         end.world.advance(1000);
 
-        EXPECT_EQ(end.screen()->isLevelCompleted(), c.ends);
+        EXPECT_EQ(end.screen()->end().isLevelCompleted(), c.ends);
         EXPECT_EQ(std::string(end.profile()->getString(ProfileKeyScores).c_str()),
                   c.ends ? std::to_string(kExpertScore) : std::string());
         EXPECT_EQ(end.services.recorder->calls.size(), c.ends ? 1u : 0u);
@@ -387,11 +387,11 @@ TEST(GamePlayEnd, AnEndOwedAfterAPopUpIsRecordedBeforeTheResults) {
     ASSERT_TRUE(internal->removeChild(end.world.layer.get()));
     end.meetGoal();
     EXPECT_TRUE(end.world.level->isReadyToComplete());
-    EXPECT_FALSE(end.screen()->isLevelCompleted());
+    EXPECT_FALSE(end.screen()->end().isLevelCompleted());
     internal->insertChild(end.world.layer.get(), nullptr);
 
     end.world.visit<GAchievementUnlockedScene>("Achievement");
-    EXPECT_TRUE(end.screen()->isLevelCompleted());
+    EXPECT_TRUE(end.screen()->end().isLevelCompleted());
     EXPECT_EQ(std::string(end.profile()->getString(ProfileKeyScores).c_str()),
               std::to_string(kExpertScore));
     EXPECT_EQ(end.services.started("LevelCompleted"), 1u);
@@ -407,8 +407,8 @@ TEST(GamePlayEnd, DeveloperKeyEEndsTheLevel) {
         end.services.developerKeys = true;
         ASSERT_TRUE(end.enter());
         EXPECT_TRUE(keyUp(end.screen(), VirtualKeyE, shift));
-        EXPECT_TRUE(end.screen()->isForcedEnd());
-        EXPECT_TRUE(end.screen()->isLevelCompleted());
+        EXPECT_TRUE(end.screen()->end().isForcedEnd());
+        EXPECT_TRUE(end.screen()->end().isLevelCompleted());
         EXPECT_EQ(std::string(end.profile()->getString(ProfileKeyScores).c_str()),
                   std::to_string(shift ? kScore : kExpertScore));
         end.world.advance(1000);
@@ -440,7 +440,7 @@ TEST(GamePlayEnd, MoneyAchievementsTakeTheRoundedMoney) {
             end.progress().addProgress(counter, c.before);
         end.profile()->setString(ProfileKeyAchievementsProgress, "");
         end.world.level->Money = c.money;
-        EXPECT_EQ(end.screen()->checkMoneyAchievements(), c.popUp);
+        EXPECT_EQ(end.screen()->end().checkMoneyAchievements(), c.popUp);
         for (u32 counter : {GAchievementsProgress::MoneyLow, GAchievementsProgress::MoneyMiddle,
                             GAchievementsProgress::MoneyHigh})
             EXPECT_EQ(end.progress().getCounter(counter), c.after) << counter;
@@ -622,7 +622,7 @@ TEST(GamePlayEnd, AFailedSaveAtTheLevelsEndIsToldAndTheResultsWait) {
     Storage storage("..");
     test::LogCapture logs;
     end.meetGoal();
-    EXPECT_TRUE(end.screen()->isLevelCompleted());
+    EXPECT_TRUE(end.screen()->end().isLevelCompleted());
     EXPECT_TRUE(logs.contains("The progress of the level could not be saved", LogError));
     EXPECT_EQ(std::string(end.profile()->getString(ProfileKeyScores).c_str()), "3000");
     end.world.advance(1000);

@@ -539,7 +539,7 @@ TEST(GamePlayScene, WithoutDeveloperKeysOnlyEscapeIsTaken) {
           u32(VirtualKeyNumPadMultiply), u32(VirtualKeyNumPadDivide)})
         EXPECT_FALSE(keyUp(world.screenNode.get(), key)) << key;
     EXPECT_EQ(world.level->Money, money);
-    EXPECT_FALSE(world.screenNode->isForcedEnd());
+    EXPECT_FALSE(world.screenNode->end().isForcedEnd());
     LogCapture logs;
     EXPECT_TRUE(keyUp(world.screenNode.get(), VirtualKeyEscape));
     // The test's folder has no in-game menu: the switch is tried and fails.
@@ -589,9 +589,9 @@ TEST(GamePlayScene, DeveloperKeysWeatherAndForcedEnd) {
     const s32 before = world.level->getWeatherTime();
     EXPECT_TRUE(keyUp(world.screenNode.get(), VirtualKeyR));
     EXPECT_EQ(world.level->getWeatherTime(), before + 30000);
-    EXPECT_FALSE(world.screenNode->isForcedEnd());
+    EXPECT_FALSE(world.screenNode->end().isForcedEnd());
     EXPECT_TRUE(keyUp(world.screenNode.get(), VirtualKeyE, true));
-    EXPECT_TRUE(world.screenNode->isForcedEnd());
+    EXPECT_TRUE(world.screenNode->end().isForcedEnd());
     EXPECT_FALSE(keyUp(world.screenNode.get(), VirtualKeySpace));
 }
 
@@ -661,7 +661,7 @@ TEST(GamePlayScene, BuiltCountsAchievementsForNewBuildingsOnly) {
     EXPECT_EQ(progress.getCounter(5), 1);
     EXPECT_EQ(progress.getCounter(6), 1);
     // The crossed counter's pop-up is shown at once.
-    EXPECT_TRUE(world.screenNode->getAchievementQueue().empty());
+    EXPECT_TRUE(world.screenNode->end().getAchievementQueue().empty());
     world.advance(1000);
     EXPECT_EQ(popUpName(world), "%Achievements_5Name%");
     EXPECT_EQ(world.play.started("AchievementUnlocked"), 1u);

@@ -15,6 +15,7 @@
 #include "engine/nodes/TextNode.h"
 #include "game/play/tutorial/GTutorialController.h"
 #include "tests/game/play/PlayWorld.h"
+#include "tests/support/GameEventRecorder.h"
 
 namespace brasquel::test {
 
@@ -46,12 +47,13 @@ public:
     std::vector<s32> priorities;
 };
 
-// Records the game events offered to it; consumes them when asked, and answers the building
-// query with its flag.
-class RequestRecorder : public CEventReceiver {
+// Records every event offered to it, as the shared recorder does, with what the tutorial's
+// requests carry; consumes them when asked, and answers the building query with its flag.
+class RequestRecorder : public GameEventRecorder {
 public:
+    RequestRecorder() : GameEventRecorder(0, AnyEvent) {}
     bool onEvent(CEvent* event) override {
-        ids.push_back(event->getTypeId());
+        GameEventRecorder::onEvent(event);
         if (event->getTypeId() == GameEventTutorialFlag)
             flags.push_back(static_cast<GEventTutorialFlag*>(event)->Pause);
         if (event->isKindOf(GameEventRequest)) {
@@ -68,10 +70,6 @@ public:
             static_cast<GEventBuildingExistsQuery*>(event)->Answer = owns;
         return consumes;
     }
-    size_t count(u32 type) const {
-        return static_cast<size_t>(std::count(ids.begin(), ids.end(), type));
-    }
-    std::vector<u32> ids;
     std::vector<u8> flags;
     std::vector<u32> types;
     std::vector<u32> places;
