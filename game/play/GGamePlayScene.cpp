@@ -29,9 +29,9 @@
 #include "game/config/IGameServices.h"
 #include "game/config/LevelScores.h"
 #include "game/level/GBuildingNode.h"
+#include "game/level/GGameLevelScene.h"
 #include "game/level/model/GBuildingsConfiguration.h"
 #include "game/level/model/GGameEvents.h"
-#include "game/level/GGameLevelScene.h"
 #include "game/level/model/GLevelConfiguration.h"
 #include "game/level/model/GLevelPaths.h"
 #include "game/level/model/GLevelUpgrades.h"
@@ -149,8 +149,7 @@ public:
         return loadSceneOfType(m_screen.getContentManager(), path, typeId);
     }
     bool switchToScene(SceneNode* scene) override {
-        return m_screen.switchTo(scene, true, transitionStates().NavFrom,
-                                 transitionStates().NavTo);
+        return m_screen.switchTo(scene, true, transitionStates().NavFrom, transitionStates().NavTo);
     }
     bool tellPlayer(const stringw& body) override { return m_screen.showNotice(body) != nullptr; }
     void stopLevelMusic() override {
@@ -336,20 +335,22 @@ bool GGamePlayScene::loadLevel(const stringc& folder, SceneNode* level) {
         return refuseDamagedLevelFile(folder, "LevelConfiguration.xml", nullptr);
 
     if (LevelScores* scores = s->getLevelScores()) {
-        // A damaged entry would put the expert bonus out of reach.
-        if (scores->isDamaged(configuration->getScoresKey())) {
+        // A damaged or missing entry would put the expert bonus out of reach (an expert score
+        // and a time of 0).
+        const bool damaged = scores->isDamaged(configuration->getScoresKey());
+        const SLevelScore* entry = damaged ? nullptr : scores->find(configuration->getScoresKey());
+        if (!entry) {
             std::string hint = scores->getFile().c_str();
             hint += ": the entry of ";
             hint += configuration->getScoresKey().c_str();
-            hint += " is damaged";
+            hint += damaged ? " is damaged" : " is missing";
             CLogger::instance().logHint("Level file is damaged: the level is not played",
                                         hint.c_str(), LogError);
             return false;
         }
-        const SLevelScore& entry = scores->get(configuration->getScoresKey());
-        configuration->Score = entry.Score;
-        configuration->ExpertScore = entry.ExpertScore;
-        configuration->LevelTime = entry.Time;
+        configuration->Score = entry->Score;
+        configuration->ExpertScore = entry->ExpertScore;
+        configuration->LevelTime = entry->Time;
     }
 
     // A level without paths has no traffic; one whose paths are damaged is not played.
@@ -357,14 +358,14 @@ bool GGamePlayScene::loadLevel(const stringc& folder, SceneNode* level) {
     if (CXmlReader* pathReader = files->createXmlReader(folder + stringc(GLevelPaths::LevelFile))) {
         const bool pathsWhole = paths->read(pathReader);
         pathReader->drop();
-        if (!pathsWhole) return refuseDamagedLevelFile(folder, GLevelPaths::LevelFile, "LevelPaths");
+        if (!pathsWhole)
+            return refuseDamagedLevelFile(folder, GLevelPaths::LevelFile, "LevelPaths");
     }
 
     // A level scene whose lots are lost (a damaged scene file) can still be shown, but the
     // player must be able to tell why nothing can be built.
     if (levelScene->getBuildings().empty()) {
-        const std::string path =
-            std::string(folder.c_str()) + GLoadingLevelScene::LevelSceneFile;
+        const std::string path = std::string(folder.c_str()) + GLoadingLevelScene::LevelSceneFile;
         CLogger::instance().logHint("Level scene has no lots", path.c_str(), LogWarning);
     }
 
@@ -465,7 +466,8 @@ bool GGamePlayScene::onSceneChangeFinished(CEvent* event) {
         else if (left && left->isKindOf(GameNodeTypeAchievementUnlockedScene))
             m_pendingAction = PendingCheckLevelEnd;
         // A level the tutorial paused stays paused until the tutorial resumes it.
-        if (m_levelScene && !m_levelScene->isPaused()) setLevelClockEnabled(m_levelScene.get(), true);
+        if (m_levelScene && !m_levelScene->isPaused())
+            setLevelClockEnabled(m_levelScene.get(), true);
         return true;
     }
     if (leavesThis(event, this)) {

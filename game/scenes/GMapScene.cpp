@@ -231,10 +231,12 @@ s32 GMapScene::rankOf(u32 index, const array<s32>& scores) const {
     IGameServices* s = services();
     LevelScores* table = s ? s->getLevelScores() : nullptr;
     if (!table) return GMapLocationButton::RankNone;
-    const SLevelScore& entry = table->get(m_locations[index]->getAssociatedLevelName());
+    // A level without its entry (missing or damaged) earns no rank: its scores would read 0.
+    const SLevelScore* entry = table->find(m_locations[index]->getAssociatedLevelName());
+    if (!entry) return GMapLocationButton::RankNone;
     const s32 score = scores[index];
-    if (score >= entry.ExpertScore) return GMapLocationButton::RankExpert;
-    if (score >= entry.Score) return GMapLocationButton::RankGamer;
+    if (score >= entry->ExpertScore) return GMapLocationButton::RankExpert;
+    if (score >= entry->Score) return GMapLocationButton::RankGamer;
     return GMapLocationButton::RankNone;
 }
 
@@ -251,8 +253,11 @@ void GMapScene::buildLocationInfos() {
     for (u32 i = 0; i < m_locations.size(); ++i) {
         GMapLocationInfo& info = m_infos[i];
         info.Completed = static_cast<s32>(i) <= maxUnlocked;
+        // A level the table lacks shows the table's default time (and takes no entry).
         SLevelScore entry;
-        if (table) entry = table->get(m_locations[i]->getAssociatedLevelName());
+        if (const SLevelScore* found =
+                table ? table->find(m_locations[i]->getAssociatedLevelName()) : nullptr)
+            entry = *found;
         info.Time = info.Completed ? (i < times.size() ? times[i] : 0) : secondsToMs(entry.Time);
         info.Rank = rankOf(i, scores);
     }

@@ -173,6 +173,32 @@ TEST(GamePlayScene, DamagedLevelFilesAreNotPlayed) {
                   std::vector<std::string>{
                       std::string("Level file is damaged: the level is not played|") + c.hint});
     }
+    // A level whose entry the scores table lacks, or holds damaged, is not played either: an
+    // expert score of 0 would give the expert rank away.
+    for (const bool damaged : {false, true}) {
+        SCOPED_TRACE(damaged ? "scores entry damaged" : "scores entry missing");
+        PlayWorld world;
+        world.write("levels/common/LevelScores.xml",
+                    damaged ? "<LevelScores><Level Name=\"level7\" Score=\"10\" ExpertScore=\"-3\" "
+                              "Time=\"300\"/></LevelScores>"
+                            : "<LevelScores><Level Name=\"level8\" Score=\"10\" ExpertScore=\"20\" "
+                              "Time=\"300\"/></LevelScores>");
+        CXmlReader* reader =
+            world.device.getFileSystem()->createXmlReader("levels/common/LevelScores.xml");
+        ASSERT_NE(reader, nullptr);
+        static_cast<void>(world.play.scores->load(reader));
+        reader->drop();
+        ASSERT_NE(world.loadPlayScreen(), nullptr);
+        ASSERT_NE(world.makeLevel(), nullptr);
+        LogCapture logs;
+        EXPECT_FALSE(world.screenNode->loadLevel(PlayWorld::Folder, world.level.get()));
+        EXPECT_EQ(world.level->getLevelConfiguration(), nullptr);
+        EXPECT_EQ(linesOf(logs, "Level file is damaged: the level is not played"),
+                  std::vector<std::string>{
+                      std::string("Level file is damaged: the level is not played|"
+                                  "levels/common/LevelScores.xml: the entry of level7 is ") +
+                      (damaged ? "damaged" : "missing")});
+    }
     // Whole files with numbers out of range are played, with their defaults.
     PlayWorld world;
     std::string odd = whole;
@@ -200,16 +226,10 @@ TEST(GamePlayScene, LoadLevelSetsTheLevelUpInTheLevelLayer) {
     EXPECT_EQ(world.level->getBuildingsConfiguration(), world.catalogue.get());
     EXPECT_NE(world.level->getUpgradeEffects(), nullptr);
     EXPECT_NE(world.level->getLevelPaths(), nullptr);
-    // The level is missing from the scores table: it plays with 0, 0 and 360 s, and the table
-    // keeps the new entry.
+    // The level plays with its entry in the scores table (the fixture's: 0, 0 and 360 s).
     EXPECT_EQ(configuration->Score, 0);
     EXPECT_EQ(configuration->ExpertScore, 0);
     EXPECT_EQ(configuration->LevelTime, 360);
-    const SLevelScore* entry = world.play.scores->find("level7");
-    ASSERT_NE(entry, nullptr);
-    EXPECT_EQ(entry->Score, 0);
-    EXPECT_EQ(entry->ExpertScore, 0);
-    EXPECT_EQ(entry->Time, 360);
     // The hint window waits hidden under InternalGamePlayScene, its skip button hidden too.
     BaseNode* window = world.screenNode->getHintWindow();
     ASSERT_NE(window, nullptr);

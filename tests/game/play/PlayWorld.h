@@ -253,6 +253,9 @@ struct PlayWorld : LevelWorld {
         play.fileSystem = device.getFileSystem();
         play.dictionary = makeRef<CTextDictionary>();
         writeLevel(levelConfigurationXml("7"));
+        // The test level's entry in the level scores, as every shipped level has one (a level
+        // without its entry is not played): the table's default, Score 0, ExpertScore 0, 360 s.
+        play.scores->get("level7");
     }
     ~PlayWorld() {
         layer->setScene(nullptr);

@@ -182,6 +182,24 @@ TEST(MapScene, LocationsByProgressScoresAndUpgrades) {
 }
 
 // An upgrade's ObligatoryLevel is a regular level: its location skips the mini-games.
+// A level the scores table lacks earns no rank on the map, whatever the player scored there:
+// its scores would read 0, and any score would be an expert's.
+TEST(MapScene, ALevelWithoutItsScoresEntryEarnsNoRank) {
+    MapSceneWorld world;
+    std::vector<std::string> names = levelNames(9);
+    names.erase(names.begin() + 1);  // the second level's entry left out
+    world.setScores(names, 100, 200, 300);
+    ActivePlayer player(L"Ada", 3);
+    player.profile()->setString(ProfileKeyScores, "250;250;120");
+    CRefPtr<GMapScene> map = world.makeMap(9);
+    world.enter(map.get());
+    const auto& infos = map->getLocationInfos();
+    ASSERT_GE(infos.size(), 3u);
+    EXPECT_EQ(infos[0].Rank, GMapLocationButton::RankExpert);
+    EXPECT_EQ(infos[1].Rank, GMapLocationButton::RankNone);
+    EXPECT_EQ(infos[2].Rank, GMapLocationButton::RankGamer);
+}
+
 TEST(MapScene, ObligatoryUpgradesLieOnTheirLevelsLocations) {
     MapSceneWorld world;
     world.setUpgrades({{"Eight", 8}, {"Seven", 7}, {"None", 0}, {"Minus", -1}, {"Far", 40}});

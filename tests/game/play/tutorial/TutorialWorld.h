@@ -85,6 +85,7 @@ struct TutorialWorld : PlayWorld {
         tutorial.buildings = play.buildings;
         tutorial.fileSystem = play.fileSystem;
         tutorial.dictionary = play.dictionary;
+        tutorial.scores = play.scores;
 
         // The window: the plain skip node of the play screen's world becomes a button.
         window = templates->findTemplate(id("TutorialWindow"));
