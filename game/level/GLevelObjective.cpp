@@ -11,8 +11,8 @@
 #include "game/config/GListTexts.h"
 #include "game/config/GMoneyText.h"
 #include "game/level/GBuildingNode.h"
-#include "game/level/model/GBuildingsConfiguration.h"
 #include "game/level/GGameLevelScene.h"
+#include "game/level/model/GBuildingsConfiguration.h"
 #include "game/level/model/GLevelText.h"
 
 namespace brasquel {
@@ -206,9 +206,7 @@ stringw GLevelObjectiveWorkers::getHintText() const {
 bool GLevelObjectiveWorkers::read(CXmlReader* reader) { return readCount(reader, L"Value", Value); }
 
 // Guests of the working lots.
-s32 GLevelObjectiveGuestsCount::current(const GGameLevelScene& level) const {
-    return level.Guests;
-}
+s32 GLevelObjectiveGuestsCount::current(const GGameLevelScene& level) const { return level.Guests; }
 bool GLevelObjectiveGuestsCount::isCompleted(const GGameLevelScene& level) {
     return current(level) >= Value;
 }
@@ -237,9 +235,8 @@ bool GLevelObjectiveHaveTypedBuildingsCount::read(CXmlReader* reader) {
     MinIncomeBonus = LevelObjectiveNoMinIncomeBonus;
     MinServedGuests = 0;
     bool whole = readCount(reader, L"Value", Value);
-    whole &= config::FileValues(reader).requireFloatAttribute(reader, L"MinIncomeBonus",
-                                                              kMinIncomeBonusBounds, MinIncomeBonus,
-                                                              true);
+    whole &= config::FileValues(reader).requireFloatAttribute(
+        reader, L"MinIncomeBonus", kMinIncomeBonusBounds, MinIncomeBonus, true);
     whole &= readCount(reader, L"MinServedGuests", MinServedGuests, true);
     return whole;
 }
@@ -259,8 +256,8 @@ bool GLevelObjectiveTypedHistoryActionsCount::read(CXmlReader* reader) {
     InfoStr = reader->getAttributeValue(L"InfoStr");
     bool whole = readCount(reader, L"Value", Value);
     // Another action would count deeds the goal does not ask for.
-    whole &= config::FileValues(reader).requireIntAttribute(reader, L"Action", kActionBounds,
-                                                            Action);
+    whole &=
+        config::FileValues(reader).requireIntAttribute(reader, L"Action", kActionBounds, Action);
     return whole;
 }
 
@@ -280,6 +277,16 @@ bool GLevelObjectiveHaveConcurrentFeatures::read(CXmlReader* reader) {
         whole = false;
     }
     InfoStr = reader->getAttributeValue(L"InfoStr");
+    // A type without its feature (or a feature without its type) is a pair lost: the goal would
+    // ask for less than it says.
+    if (!BuildingTypes.empty() && BuildingTypes.size() != FeatureIndices.size()) {
+        stringc detail = decimalText(static_cast<s32>(FeatureIndices.size()));
+        detail += " features for ";
+        detail += decimalText(static_cast<s32>(BuildingTypes.size()));
+        detail += " types";
+        values.damaged("Objective FeatureIndices", detail);
+        whole = false;
+    }
     // Pairs: the longer list is cut to the shorter one's length.
     const u32 pairs =
         BuildingTypes.size() < FeatureIndices.size() ? BuildingTypes.size() : FeatureIndices.size();
@@ -297,8 +304,8 @@ s32 GLevelObjectiveHaveTypedBuildingsCount::count(const GGameLevelScene& level) 
         if (MustOwn && !isHealthyForObjectives(*lot)) continue;
         if (bonusGiven) {
             if (lot->getIncomeBonus() < MinIncomeBonus) continue;
-        } else if (MinServedGuests > 0 && lot->countServedGuests(lot->getCurrentType()) <
-                                              MinServedGuests) {
+        } else if (MinServedGuests > 0 &&
+                   lot->countServedGuests(lot->getCurrentType()) < MinServedGuests) {
             continue;
         }
         const GBuildingConfig* type = effectiveObjectiveType(*lot);
@@ -344,8 +351,8 @@ s32 GLevelObjectiveHaveEachTypeBuildingsCount::target() const {
 bool GLevelObjectiveHaveEachTypeBuildingsCount::isCompleted(const GGameLevelScene& level) {
     return count(level) >= target();
 }
-stringw GLevelObjectiveHaveEachTypeBuildingsCount::getProgressText(
-    const GGameLevelScene& level, const CTextDictionary*) const {
+stringw GLevelObjectiveHaveEachTypeBuildingsCount::getProgressText(const GGameLevelScene& level,
+                                                                   const CTextDictionary*) const {
     return countProgress(count(level), target());
 }
 
@@ -363,8 +370,8 @@ s32 GLevelObjectiveTypedHistoryActionsCount::count(const GGameLevelScene& level)
 bool GLevelObjectiveTypedHistoryActionsCount::isCompleted(const GGameLevelScene& level) {
     return count(level) >= Value;
 }
-stringw GLevelObjectiveTypedHistoryActionsCount::getProgressText(
-    const GGameLevelScene& level, const CTextDictionary*) const {
+stringw GLevelObjectiveTypedHistoryActionsCount::getProgressText(const GGameLevelScene& level,
+                                                                 const CTextDictionary*) const {
     return countProgress(count(level), Value);
 }
 

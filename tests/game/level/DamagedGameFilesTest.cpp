@@ -1,8 +1,8 @@
 // The game's own level, upgrades, buildings and level scores files, each damaged in one number
-// (or its list of goals) at a time, left out or out of range, and read with the game's readers. A number whose default would decide the game (a
-// goal met at once, something given as owned or free, a bonus out of reach) refuses the file
-// with an error that names it; every other number keeps its default with the range rule's
-// warning.
+// (or its list of goals) at a time, left out or out of range, and read with the game's readers. A
+// number whose default would decide the game (a goal met at once, something given as owned or free,
+// a bonus out of reach) refuses the file with an error that names it; every other number keeps its
+// default with the range rule's warning.
 
 #include <gtest/gtest.h>
 
@@ -42,7 +42,8 @@ std::string damagedCopy(const std::string& text, const std::string& pattern,
                         const std::string& replacement) {
     const std::regex expression(pattern);
     if (!std::regex_search(text, expression)) return std::string();
-    return std::regex_replace(text, expression, replacement, std::regex_constants::format_first_only);
+    return std::regex_replace(text, expression, replacement,
+                              std::regex_constants::format_first_only);
 }
 
 CRefPtr<CXmlReader> readerNamed(const std::string& bytes, const std::string& name) {
@@ -126,27 +127,27 @@ const SDamage kFatal[] = {
      R"((Type="HaveTypedBuildingsCount"[^>]*Value="[^"]*"))", "$01 MinServedGuests=\"-3\"",
      "Objective MinServedGuests", kLevel},
     {"an each-type goal below 0", "levels/level15/LevelConfiguration.xml",
-     R"((Type="HaveEachTypeBuildingsCount"[^>]*Value=")[^"]*)", "$01-2", "Objective Value",
-     kLevel},
+     R"((Type="HaveEachTypeBuildingsCount"[^>]*Value=")[^"]*)", "$01-2", "Objective Value", kLevel},
     {"an each-type goal without types", "levels/level15/LevelConfiguration.xml",
      R"((Type="HaveEachTypeBuildingsCount"[^>]*BuildingTypes=")[^"]*)", "$01",
      "Objective HaveEachTypeBuildingsCount", kLevel},
     {"a history goal below 0", "levels/level1/LevelConfiguration.xml",
      R"((Type="TypedHistoryActionsCount"[^>]*Value=")[^"]*)", "$01-1", "Objective Value", kLevel},
     {"a history goal of no known action", "levels/level1/LevelConfiguration.xml",
-     R"((Type="TypedHistoryActionsCount"[^>]*Action=")[^"]*)", "$0199", "Objective Action",
-     kLevel},
+     R"((Type="TypedHistoryActionsCount"[^>]*Action=")[^"]*)", "$0199", "Objective Action", kLevel},
     {"a history goal without its action", "levels/level1/LevelConfiguration.xml",
-     R"((Type="TypedHistoryActionsCount"[^>]*) Action="[^"]*")", "$01", "Objective Action",
-     kLevel},
+     R"((Type="TypedHistoryActionsCount"[^>]*) Action="[^"]*")", "$01", "Objective Action", kLevel},
     {"a features goal with a feature no type has", "levels/level22/LevelConfiguration.xml",
      R"((Type="HaveConcurrentFeatures"[^>]*FeatureIndices=")[^"]*)", "$010;500",
+     "Objective FeatureIndices", kLevel},
+    {"a features goal that lost a feature", "levels/level24/LevelConfiguration.xml",
+     R"((Type="HaveConcurrentFeatures"[^>]*FeatureIndices=")[^"]*)", "$010;0",
      "Objective FeatureIndices", kLevel},
     {"a features goal without pairs", "levels/level22/LevelConfiguration.xml",
      R"((Type="HaveConcurrentFeatures"[^>]*BuildingTypes=")[^"]*)", "$01",
      "Objective HaveConcurrentFeatures", kLevel},
-    {"a goal of an unknown type", "levels/level1/LevelConfiguration.xml",
-     R"(Type="Income")", "Type=\"Incomme\"", "Objective Type", kLevel},
+    {"a goal of an unknown type", "levels/level1/LevelConfiguration.xml", R"(Type="Income")",
+     "Type=\"Incomme\"", "Objective Type", kLevel},
     {"a list of goals with none left", "levels/level1/LevelConfiguration.xml",
      R"(<Objectives>[\s\S]*</Objectives>)", "<Objectives></Objectives>", "Objectives", kLevel},
     {"a list of goals written empty", "levels/level1/LevelConfiguration.xml",
@@ -204,8 +205,8 @@ const SDamage kDefaulting[] = {
     {"a building's workers below 0", "levels/common/BuildingsConfiguration.xml",
      R"((<string Name="Name" Value="Cafe" />[\s\S]*?<int Name="BuildWorkersCost" Value=")[^"]*)",
      "$01-1", "BuildWorkersCost", building("Cafe")},
-    {"a level's score below 0", "levels/common/LevelScores.xml",
-     R"((Name="level1" Score=")[^"]*)", "$01-1", "Level Score", scores("level1")},
+    {"a level's score below 0", "levels/common/LevelScores.xml", R"((Name="level1" Score=")[^"]*)",
+     "$01-1", "Level Score", scores("level1")},
 };
 
 // Whether a warning or error names the file and the element.
