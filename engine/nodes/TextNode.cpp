@@ -8,6 +8,7 @@
 #include "engine/properties/CPropertySet.h"
 #include "engine/scene/ISceneHost.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/video/CQuadBatcher.h"
 #include "engine/video/ITexture.h"
 #include "engine/video/IVideoDriver.h"
 #include "engine/video/render2d/CFont.h"
@@ -20,8 +21,6 @@ constexpr wchar_t CharCarriageReturn = 13;
 constexpr wchar_t CharLineFeed = 10;
 constexpr wchar_t CharSpace = 32;
 constexpr wchar_t CharTab = 9;
-// Text quads are drawn with clip planes 0 to 3.
-constexpr u32 ClipPlaneCount = 4;
 
 bool isTrimmed(wchar_t c) {
     return c == CharSpace || c == CharTab || c == CharLineFeed || c == CharCarriageReturn;
@@ -403,10 +402,7 @@ void TextNode::renderClipped(IVideoDriver* driver, const rectf* clip) {
         // A mirroring transform swaps the corners.
         const f32 x0 = std::min(a.X, b.X), x1 = std::max(a.X, b.X);
         const f32 y0 = std::min(a.Y, b.Y), y1 = std::max(a.Y, b.Y);
-        driver->setClipPlane(0, plane3df(vector3df(0.0f, 1.0f, 0.0f), -y0), true);
-        driver->setClipPlane(1, plane3df(vector3df(0.0f, -1.0f, 0.0f), y1), true);
-        driver->setClipPlane(2, plane3df(vector3df(1.0f, 0.0f, 0.0f), -x0), true);
-        driver->setClipPlane(3, plane3df(vector3df(-1.0f, 0.0f, 0.0f), x1), true);
+        setClipRectangle(driver, x0, y0, x1, y1);
     }
 
     const SColor color(getAbsoluteColor());
@@ -420,8 +416,7 @@ void TextNode::renderClipped(IVideoDriver* driver, const rectf* clip) {
     }
 
     driver->setTransform(ETS_WORLD, matrix4());
-    if (clip)
-        for (u32 i = 0; i < ClipPlaneCount; ++i) driver->enableClipPlane(i, false);
+    if (clip) clearClipRectangle(driver);
 }
 
 bool TextNode::hitTest(const vector2df& point) const {

@@ -78,21 +78,26 @@ void CQuadBatcher::addQuad(const SQuad* quad) {
 
 namespace {
 
+// The clip rectangle takes the planes 0 to 3.
+constexpr u32 ClipRectanglePlanes = 4;
+
 f32 lerp(f32 a, f32 b, f32 t) { return a + (b - a) * t; }
 
 u32 lerpChannel(u32 a, u32 b, f32 t) {
-    return static_cast<u32>(std::clamp(lerp(static_cast<f32>(a), static_cast<f32>(b), t) + 0.5f, 0.0f, 255.0f));
+    return static_cast<u32>(
+        std::clamp(lerp(static_cast<f32>(a), static_cast<f32>(b), t) + 0.5f, 0.0f, 255.0f));
 }
 
 SColor lerpColor(SColor a, SColor b, f32 t) {
-    return SColor(lerpChannel(a.getAlpha(), b.getAlpha(), t), lerpChannel(a.getRed(), b.getRed(), t),
-                  lerpChannel(a.getGreen(), b.getGreen(), t), lerpChannel(a.getBlue(), b.getBlue(), t));
+    return SColor(
+        lerpChannel(a.getAlpha(), b.getAlpha(), t), lerpChannel(a.getRed(), b.getRed(), t),
+        lerpChannel(a.getGreen(), b.getGreen(), t), lerpChannel(a.getBlue(), b.getBlue(), t));
 }
 
 S2DVertex lerpVertex(const S2DVertex& a, const S2DVertex& b, f32 t) {
-    return S2DVertex(lerp(a.Pos.X, b.Pos.X, t), lerp(a.Pos.Y, b.Pos.Y, t), lerp(a.Pos.Z, b.Pos.Z, t),
-                     lerpColor(a.Color, b.Color, t), lerp(a.TCoords.X, b.TCoords.X, t),
-                     lerp(a.TCoords.Y, b.TCoords.Y, t));
+    return S2DVertex(lerp(a.Pos.X, b.Pos.X, t), lerp(a.Pos.Y, b.Pos.Y, t),
+                     lerp(a.Pos.Z, b.Pos.Z, t), lerpColor(a.Color, b.Color, t),
+                     lerp(a.TCoords.X, b.TCoords.X, t), lerp(a.TCoords.Y, b.TCoords.Y, t));
 }
 
 // Whether the corners, taken in order around the quad, form a rectangle along the axes.
@@ -105,6 +110,17 @@ bool alongTheAxes(const S2DVertex* c) {
 }
 
 }  // namespace
+
+void setClipRectangle(IVideoDriver* driver, f32 x0, f32 y0, f32 x1, f32 y1) {
+    driver->setClipPlane(0, plane3df(vector3df(0.0f, 1.0f, 0.0f), -y0), true);
+    driver->setClipPlane(1, plane3df(vector3df(0.0f, -1.0f, 0.0f), y1), true);
+    driver->setClipPlane(2, plane3df(vector3df(1.0f, 0.0f, 0.0f), -x0), true);
+    driver->setClipPlane(3, plane3df(vector3df(-1.0f, 0.0f, 0.0f), x1), true);
+}
+
+void clearClipRectangle(IVideoDriver* driver) {
+    for (u32 i = 0; i < ClipRectanglePlanes; ++i) driver->enableClipPlane(i, false);
+}
 
 void CQuadBatcher::addQuadClipped(const SQuad* quad, const rectf& clip) {
     if (!quad || !quad->Material) return;
@@ -121,7 +137,7 @@ void CQuadBatcher::addQuadClipped(const SQuad* quad, const rectf& clip) {
         y1 = std::max(y1, c[i].Pos.Y);
     }
     if (!(x1 > cx0) || !(x0 < cx1) || !(y1 > cy0) || !(y0 < cy1)) return;  // all outside
-    if (x0 >= cx0 && x1 <= cx1 && y0 >= cy0 && y1 <= cy1) {                 // all inside
+    if (x0 >= cx0 && x1 <= cx1 && y0 >= cy0 && y1 <= cy1) {                // all inside
         addQuad(quad);
         return;
     }
@@ -140,7 +156,8 @@ void CQuadBatcher::addQuadClipped(const SQuad* quad, const rectf& clip) {
         const f32 ny0 = std::max(y0, cy0), ny1 = std::min(y1, cy1);
         auto pointAt = [&](f32 x, f32 y) {
             const f32 s = (x - x0) / (x1 - x0), t = (y - y0) / (y1 - y0);
-            S2DVertex v = lerpVertex(lerpVertex(*at[0], *at[1], s), lerpVertex(*at[3], *at[2], s), t);
+            S2DVertex v =
+                lerpVertex(lerpVertex(*at[0], *at[1], s), lerpVertex(*at[3], *at[2], s), t);
             v.Pos.X = x;  // exactly on the clip's edge
             v.Pos.Y = y;
             return v;
@@ -154,13 +171,10 @@ void CQuadBatcher::addQuadClipped(const SQuad* quad, const rectf& clip) {
     }
     // A turned quad: drawn alone between the clip's four edges.
     flush();
-    m_driver->setClipPlane(0, plane3df(vector3df(0.0f, 1.0f, 0.0f), -cy0), true);
-    m_driver->setClipPlane(1, plane3df(vector3df(0.0f, -1.0f, 0.0f), cy1), true);
-    m_driver->setClipPlane(2, plane3df(vector3df(1.0f, 0.0f, 0.0f), -cx0), true);
-    m_driver->setClipPlane(3, plane3df(vector3df(-1.0f, 0.0f, 0.0f), cx1), true);
+    setClipRectangle(m_driver, cx0, cy0, cx1, cy1);
     addQuad(quad);
     flush();
-    for (u32 i = 0; i < 4; ++i) m_driver->enableClipPlane(i, false);
+    clearClipRectangle(m_driver);
 }
 
 void CQuadBatcher::addQuadCorners(const SMaterial* material, const vector2df& p0,
@@ -187,8 +201,8 @@ void CQuadBatcher::addMeshBlock(const CMeshBuffer* block) {
     const u16* indices = block->getIndices();
     // A block that draws nothing is ignored; one that claims more primitives than its indices
     // form draws those they form.
-    const u32 primitiveCount =
-        std::min(block->PrimitiveCount, getPrimitiveCapacity(block->PrimitiveType, vertexCount, indexCount));
+    const u32 primitiveCount = std::min(
+        block->PrimitiveCount, getPrimitiveCapacity(block->PrimitiveType, vertexCount, indexCount));
     if (primitiveCount == 0 || vertexCount == 0) return;
     // Every index must point at one of the block's own vertices, or the draw would read past
     // them.
@@ -215,8 +229,7 @@ void CQuadBatcher::addMeshBlock(const CMeshBuffer* block) {
         m_quadMode = false;
         m_primitiveType = block->PrimitiveType;
     }
-    if (m_vertexCount + vertexCount >= VertexCapacity ||
-        m_indexCount + indexCount >= IndexCapacity)
+    if (m_vertexCount + vertexCount >= VertexCapacity || m_indexCount + indexCount >= IndexCapacity)
         flush();
 
     if (vertexCount > 0)

@@ -11,6 +11,12 @@ namespace oskel {
 class IVideoDriver;
 using rectf = irr::core::rectf;
 
+// Clip planes 0 to 3 of the driver around the rectangle from (x0, y0) to (x1, y1) in the
+// coordinates of the world transform then set (x0 <= x1, y0 <= y1): what is drawn outside it is
+// cut away until the planes are cleared.
+void setClipRectangle(IVideoDriver* driver, f32 x0, f32 y0, f32 x1, f32 y1);
+void clearClipRectangle(IVideoDriver* driver);
+
 // One quad for the batcher: its material and its four corners, taken in order around the quad.
 struct SQuad {
     const SMaterial* Material = nullptr;
