@@ -63,6 +63,9 @@ private:
     s32 m_id = -1;
 };
 
+// The id of a name in the global name table.
+inline s32 nameIdOf(const char* name) { return CNameId(name).getId(); }
+
 // Splits a text at every ';', trims spaces, tabs, carriage returns and line feeds from each piece
 // and returns the ids of the pieces that are not empty, in their order.
 array<CNameId> parseNameIdList(const stringc& text);

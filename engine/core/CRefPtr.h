@@ -81,4 +81,10 @@ CRefPtr<T> makeRef(Args&&... args) {
     return CRefPtr<T>::fromRaw(new T(std::forward<Args>(args)...));
 }
 
+// Takes a reference of its own to the object, seen as the pointer's class (none lets go).
+template <class T, class U>
+void hold(CRefPtr<T>& ref, U* object) {
+    ref = CRefPtr<T>(static_cast<T*>(object));
+}
+
 }  // namespace oskel

@@ -28,24 +28,14 @@ using namespace oskel;
 
 namespace {
 
-// Takes a reference of its own to the object (none lets go).
-template <class T, class U>
-void hold(CRefPtr<T>& ref, U* object) {
-    ref = CRefPtr<T>(static_cast<T*>(object));
-}
-
 constexpr f32 ServeRectOffsetX = 70.0f;
 constexpr f32 ServeRectOffsetY = 28.0f;
 constexpr s32 StateSoundFadeMs = 1000;
-
-s32 nameId(const char* name) { return CNameId(name).getId(); }
 
 CSoundGroupManager* soundGroups() {
     IGameServices* services = IGameServices::get();
     return services ? services->getSoundGroupManager() : nullptr;
 }
-
-bool isZeroArea(const GBuildingConfig* type) { return economy::hasNoServeArea(type); }
 
 bool overlaps(const GBuildingNode::Rect& a, const GBuildingNode::Rect& b) {
     return a.UpperLeftCorner.X < b.LowerRightCorner.X &&
@@ -160,9 +150,9 @@ bool GBuildingNode::onMouseLeftDown(CEvent* event) {
 }
 
 bool GBuildingNode::removeFinishedLetter(BaseNode* node, s32 state) {
-    static const s32 letter = nameId("MoneyLetter");
-    static const s32 disappear = nameId("Disappear");
-    static const s32 disappearHit = nameId("DisappearHit");
+    static const s32 letter = nameIdOf("MoneyLetter");
+    static const s32 disappear = nameIdOf("Disappear");
+    static const s32 disappearHit = nameIdOf("DisappearHit");
     if (!node || node == this || node->getNameId() != letter) return false;
     if (state != disappear && state != disappearHit) return false;
     CRefPtr<BaseNode> keep(node);
@@ -304,9 +294,9 @@ CNameId GBuildingNode::getStateCue() const {
     const GBuildingConfig& t = *m_currentType;
     for (size_t i = 0; i < m_features.size() && i < 2; ++i) {
         if (m_features[i].state != GBuildingFeatureState::Active) continue;
-        if (t.Name.getId() == nameId("TruckStation")) return cues.FeatureFactory;
-        if (t.Name.getId() == nameId("REAgency")) return cues.FeatureREAgency;
-        if (t.Name.getId() == nameId("PRAgency")) return cues.FeaturePRAgency;
+        if (t.Name.getId() == nameIdOf("TruckStation")) return cues.FeatureFactory;
+        if (t.Name.getId() == nameIdOf("REAgency")) return cues.FeatureREAgency;
+        if (t.Name.getId() == nameIdOf("PRAgency")) return cues.FeaturePRAgency;
         return t.SelectedSoundCueName;
     }
     switch (m_processKind) {
@@ -401,7 +391,7 @@ GBuildingNode::Rect GBuildingNode::getServeRect(const GBuildingConfig* type) con
 }
 
 bool GBuildingNode::hasBoostedServeArea(const GBuildingConfig* type) const {
-    const s32 boost = nameId("BoostServeArea");
+    const s32 boost = nameIdOf("BoostServeArea");
     for (size_t i = 0; i < m_features.size() && i < type->Features.size(); ++i)
         if (m_features[i].state == GBuildingFeatureState::Active &&
             containsName(type->Features[static_cast<u32>(i)].FeatureTypes, boost))
@@ -424,7 +414,7 @@ std::vector<GBuildingNode*> GBuildingNode::collectServedBuildings(
     const GBuildingConfig* type) const {
     std::vector<GBuildingNode*> served;
     if (!type) type = m_currentType.get();
-    if (isZeroArea(type) || !m_levelScene) return served;
+    if (economy::hasNoServeArea(type) || !m_levelScene) return served;
     const Rect area = getServeRect(type);
     for (const CRefPtr<GBuildingNode>& lot : m_levelScene->getBuildings())
         if (lot.get() != this && overlaps(lot->getOwnRect(), area)) served.push_back(lot.get());
@@ -474,7 +464,7 @@ void GBuildingNode::recalculateIncomeBonus() {
     if (m_levelScene) {
         for (const CRefPtr<GBuildingNode>& giver : m_levelScene->getBuildings()) {
             const GBuildingConfig* type = giver->m_currentType.get();
-            if (isZeroArea(type) || !overlaps(giver->getServeRect(type), own)) continue;
+            if (economy::hasNoServeArea(type) || !overlaps(giver->getServeRect(type), own)) continue;
             economy::GBonusOffer offer;
             offer.typeName = type->Name.getId();
             offer.bonus = type->getServeAreaIncomeBonus(giver->m_processKind != BuildingProcessNone,
@@ -646,7 +636,7 @@ void GBuildingNode::startFeature(s32 index) {
     const GBuildingFeature& feature = m_currentType->Features[static_cast<u32>(index)];
     f.state = GBuildingFeatureState::Active;
     f.remaining = feature.DurationTime;
-    f.boostsIncome = containsName(feature.FeatureTypes, nameId("BoostIncome"));
+    f.boostsIncome = containsName(feature.FeatureTypes, nameIdOf("BoostIncome"));
     if (f.boostsIncome) f.incomeTick = feature.DurationTime / 4;
     m_view.showFeatureRunning(index, false);
     m_view.showFeatureIconState(index, "Active");

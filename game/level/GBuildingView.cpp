@@ -19,6 +19,7 @@
 #include "game/config/GSoundCueIds.h"
 #include "game/config/IGameServices.h"
 #include "game/level/GBuildingNode.h"
+#include "game/level/GGameLevelSceneSupport.h"
 #include "game/level/model/GBuildingsConfiguration.h"
 #include "game/level/GEllipseSectorNode.h"
 #include "game/level/GGameLevelScene.h"
@@ -30,12 +31,6 @@ namespace brasquel {
 using namespace oskel;
 
 namespace {
-
-// Takes a reference of its own to the object (none lets go).
-template <class T, class U>
-void hold(CRefPtr<T>& ref, U* object) {
-    ref = CRefPtr<T>(static_cast<T*>(object));
-}
 
 constexpr f32 ServeAreaGrid = 40.0f;
 constexpr f32 ServeAreaDepth = -500.0f;
@@ -50,8 +45,6 @@ constexpr s32 FeatureIconMinimumCut = 3;
 constexpr f32 FeatureIconCutRange = 20.0f;
 constexpr f32 GreenSmileBonus = 15.0f;
 
-s32 nameId(const char* name) { return CNameId(name).getId(); }
-
 s32 numberedState(const char* prefix, s32 number, const char* suffix = "") {
     stringc name(prefix);
     name += stringc(number);
@@ -59,16 +52,6 @@ s32 numberedState(const char* prefix, s32 number, const char* suffix = "") {
     return CNameId(name).getId();
 }
 
-// A part enters a state: its own animator when it has one, else its children's.
-void enterState(BaseNode* node, s32 state) {
-    if (!node) return;
-    if (node->findState(state))
-        node->playState(state);
-    else
-        node->setState(state);
-}
-
-bool isZeroArea(const GBuildingConfig* type) { return economy::hasNoServeArea(type); }
 
 BaseNode* asKind(BaseNode* node, s32 kind) { return node && node->isKindOf(kind) ? node : nullptr; }
 
@@ -97,7 +80,7 @@ stringw priceText(s32 amount) {
 BaseNode* GBuildingView::makePart(const char* templateName, BaseNode* parent) {
     SceneManager* manager = m_lot.getSceneManager();
     TemplateCollectionNode* templates = manager ? manager->getTemplateCollection() : nullptr;
-    BaseNode* source = templates ? templates->findTemplate(nameId(templateName)) : nullptr;
+    BaseNode* source = templates ? templates->findTemplate(nameIdOf(templateName)) : nullptr;
     if (!source || !parent) return nullptr;
     BaseNode* part = source->clone(parent, manager);
     if (!part) return nullptr;
@@ -110,7 +93,7 @@ BaseNode* GBuildingView::makePart(const char* templateName, BaseNode* parent) {
 void GBuildingView::enterTemplateStates() {
     if (const GLevelConfiguration* level = m_lot.getLevelConfiguration())
         m_lot.setState(numberedState("Setting", level->SettingIndex));
-    m_lot.setState(nameId("Done"));
+    m_lot.setState(nameIdOf("Done"));
 }
 
 void GBuildingView::findParts() {
@@ -147,7 +130,7 @@ void GBuildingView::findParts() {
 
     hold(m_selector, instance ? instance->findChildByName("Selector", 1) : nullptr);
     if (m_selector && m_lot.isFocused()) {
-        enterState(m_selector.get(), nameId("Focus"));
+        levelscene::enterState(m_selector.get(), nameIdOf("Focus"));
         instance->setTintColor(Opaque);
     }
 
@@ -201,10 +184,10 @@ void GBuildingView::findParts() {
 void GBuildingView::showOwnership(bool owned) {
     m_lot.setTintColor(Opaque);
     if (owned) {
-        m_lot.setState(nameId("Owned"));
+        m_lot.setState(nameIdOf("Owned"));
         if (ControlNode* instance = m_lot.getTemplateInstance()) instance->setTintColor(Opaque);
     } else {
-        m_lot.setState(nameId("NotOwned"));
+        m_lot.setState(nameIdOf("NotOwned"));
     }
 }
 
@@ -350,7 +333,7 @@ void GBuildingView::showFeatureRunning(s32 index, bool stop) {
 }
 
 void GBuildingView::showFeatureIconState(s32 index, const char* state) {
-    if (BaseNode* icon = getFeatureIcon(index)) enterState(icon, nameId(state));
+    if (BaseNode* icon = getFeatureIcon(index)) levelscene::enterState(icon, nameIdOf(state));
 }
 
 void GBuildingView::showFeatureCharge(s32 index, f32 fraction) {
@@ -361,7 +344,7 @@ void GBuildingView::resetFeatureIcons() {
     for (BaseNode* icon : {m_feature1Icon.get(), m_feature2Icon.get()}) {
         if (!icon) continue;
         setFeatureIconCharge(icon, 1.0f);
-        enterState(icon, nameId("Ready"));
+        levelscene::enterState(icon, nameIdOf("Ready"));
     }
 }
 
@@ -408,7 +391,7 @@ void GBuildingView::startSaleClock() {
     if (BaseNode* progress = m_forSaleNode->findChildByName("Progress", 1)) {
         setCountdownClock(progress, 0.0f);
         progress->setVisible(true);
-        enterState(progress, nameId("Normal"));
+        levelscene::enterState(progress, nameIdOf("Normal"));
     }
     if (BaseNode* background = m_forSaleNode->findChildByName("Bg", 1))
         background->setVisible(true);
@@ -424,12 +407,12 @@ void GBuildingView::showBuyOffer(bool offer) {
     m_phoneIcon->setTintColor(Opaque);
     if (offer) {
         playGameCue(GSoundCueIds::get().BuyRequest);
-        enterState(m_phoneIcon.get(), nameId("Active"));
+        levelscene::enterState(m_phoneIcon.get(), nameIdOf("Active"));
     }
     if (BaseNode* progress = m_phoneIcon->findChildByName("Progress", 1)) {
         setCountdownClock(progress, 0.0f);
         progress->setVisible(true);
-        enterState(progress, nameId("Normal"));
+        levelscene::enterState(progress, nameIdOf("Normal"));
     }
 }
 
@@ -450,7 +433,7 @@ void GBuildingView::showProblem(s32 state) {
     if (!m_problemIcon) return;
     m_problemIcon->setVisible(true);
     m_problemIcon->setTintColor(Opaque);
-    enterState(m_problemIcon.get(), nameId("Active"));
+    levelscene::enterState(m_problemIcon.get(), nameIdOf("Active"));
 }
 
 void GBuildingView::setCountdownClock(BaseNode* clock, f32 fraction) {
@@ -463,12 +446,12 @@ void GBuildingView::setCountdownClock(BaseNode* clock, f32 fraction) {
         dial->FillColor = angle <= ClockHalfTurn
                               ? blendColor(ClockGreen, ClockYellow, fraction * 2.0f)
                               : blendColor(ClockYellow, ClockRed, (fraction - 0.5f) * 2.0f);
-        const s32 alert = nameId("Alert");
+        const s32 alert = nameIdOf("Alert");
         Animator* running = dial->getRunningAnimator();
         const bool alerting = running && running->getState() == alert;
         if (fraction > ClockAlertFraction && !alerting) {
             playGameCue(GSoundCueIds::get().TimedActionEnd);
-            enterState(dial, alert);
+            levelscene::enterState(dial, alert);
         }
     }
     BaseNode* hand = clock->getChildren()[2];
@@ -488,7 +471,7 @@ void GBuildingView::showServeArea(const GBuildingConfig* type) {
     if (type->Level > 0 && traitsOf(type->Type).showsServedLots) {
         for (auto& entry : m_lot.getServingBuildings()) {
             GBuildingNode* lot = entry.second;
-            if (!isZeroArea(lot->getCurrentType()))
+            if (!economy::hasNoServeArea(lot->getCurrentType()))
                 lot->getView().setHighlightColor(colourOf(lot->getCurrentType()));
         }
         for (GBuildingNode* lot : m_lot.getBonusGivers())
@@ -528,9 +511,9 @@ void GBuildingView::showServeArea(const GBuildingConfig* type) {
         m_serveArea->setBounds(width, height);
         m_serveArea->setPivotPoint(vector2df(width / 2.0f, height / 2.0f));
         m_serveArea->setVisible(true);
-        const s32 state = type->ServeAreaIncomeBonus > 0.0f ? nameId("Blue") : nameId("Green");
+        const s32 state = type->ServeAreaIncomeBonus > 0.0f ? nameIdOf("Blue") : nameIdOf("Green");
         Animator* running = m_serveArea->getRunningAnimator();
-        if (!running || running->getState() != state) enterState(m_serveArea.get(), state);
+        if (!running || running->getState() != state) levelscene::enterState(m_serveArea.get(), state);
     }
     for (GBuildingNode* lot : served) {
         if (lot->getProcessKind() != BuildingProcessNone || lot->getProblemState() != 0) continue;
@@ -548,7 +531,7 @@ bool GBuildingView::isPassedOverByHighlight(const BaseNode* child) {
         "ServeArea", "SmileIcon",  "StarIcons", "WorkersText",    "Feature1Icon", "Feature2Icon"};
     if (!child || !child->isKindOf(NodeTypeSprite)) return true;
     for (const char* name : excluded)
-        if (child->getNameId() == nameId(name)) return true;
+        if (child->getNameId() == nameIdOf(name)) return true;
     return false;
 }
 

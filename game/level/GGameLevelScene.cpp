@@ -47,12 +47,6 @@ using namespace oskel;
 
 namespace {
 
-// Takes a reference of its own to the object (none lets go).
-template <class T, class U>
-void hold(CRefPtr<T>& ref, U* object) {
-    ref = CRefPtr<T>(static_cast<T*>(object));
-}
-
 // The lots' area starts at the middle of the screen and covers each lot's place and this much
 // to its right and below; then it grows by a margin above and below.
 constexpr s32 AreaStartX = 512;
@@ -216,7 +210,6 @@ void GGameLevelScene::onLoaded() {
     hold(m_cargosNode, findChildByName(CargosNodeName, 1));
     if (BaseNode* pedestrians = findChildByName(PedestriansNode, 1)) pedestrians->setVisible(false);
 }
-
 
 void GGameLevelScene::setBuildingsConfiguration(GBuildingsConfiguration* configuration) {
     hold(m_buildings, configuration);

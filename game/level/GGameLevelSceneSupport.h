@@ -9,7 +9,7 @@ class BaseNode;
 
 namespace brasquel {
 
-// The small helpers the level scene's files (GGameLevelScene*.cpp) share; no part of its
+// The small helpers the level scene's files and the lot view share; no part of their
 // interface.
 namespace levelscene {
 

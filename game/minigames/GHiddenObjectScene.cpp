@@ -5,6 +5,7 @@
 #include "engine/io/CXmlReader.h"
 #include "engine/nodes/SpawnerNode.h"
 #include "engine/nodes/TextNode.h"
+#include "game/config/GListTexts.h"
 #include "game/config/GNodeTypeIds.h"
 #include "game/level/model/GLevelPaths.h"
 #include "game/scenes/GSceneSupport.h"
@@ -12,6 +13,10 @@
 namespace brasquel {
 
 using namespace oskel;
+
+stringw GHiddenObjectScene::countText(u32 count) {
+    return widenLatin1(decimalText(static_cast<s32>(count)));
+}
 
 GHiddenObjectScene::GHiddenObjectScene(const CCreationContext& context, BaseNode* parent,
                                        SceneManager* manager)

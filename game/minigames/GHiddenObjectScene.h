@@ -51,6 +51,8 @@ public:
     GLevelPaths* getHintPaths() const { return m_hintPaths.get(); }
 
 protected:
+    // A count of items as the counters show it.
+    static oskel::stringw countText(oskel::u32 count);
     void startVisit() override;
     // The trail's points for the item, its path walked the given number of times; none when
     // there is no trail, no path or a path of one point (no way to walk).

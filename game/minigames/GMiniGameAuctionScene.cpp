@@ -26,8 +26,6 @@ using namespace oskel;
 
 namespace {
 
-s32 stateOf(const char* name) { return CNameId(name).getId(); }
-
 // The banknote picture of the value, normal or under the cursor; none when it does not load.
 CRefPtr<CAtlasTexture> loadBanknote(IContentManager* content, s32 value, bool hovered) {
     if (!content) return nullptr;
@@ -43,7 +41,7 @@ CRefPtr<CAtlasTexture> loadBanknote(IContentManager* content, s32 value, bool ho
 
 // The state's first animation, when it sets properties, shows the picture from now on.
 void setStatePicture(BaseNode* sprite, const char* state, CAtlasTexture* texture) {
-    Animator* animator = sprite->findState(stateOf(state));
+    Animator* animator = sprite->findState(nameIdOf(state));
     if (!animator || animator->getAnimationCount() == 0) return;
     animation::Base* first = animator->getAnimation(0);
     if (!first || first->getTypeId() != animation::AnimationTypeSetProps) return;
@@ -212,7 +210,7 @@ bool GMiniGameAuctionScene::onUpdate(u32 periodMs) {
 void GMiniGameAuctionScene::sendFlyingPoints() {
     SceneManager* manager = getSceneManager();
     TemplateCollectionNode* templates = manager ? manager->getTemplateCollection() : nullptr;
-    BaseNode* trail = templates ? templates->findTemplate(stateOf(FlyingPointsTemplate)) : nullptr;
+    BaseNode* trail = templates ? templates->findTemplate(nameIdOf(FlyingPointsTemplate)) : nullptr;
     BaseNode* game = nodeAt(GamePath);
     if (!trail || !trail->isKindOf(GameNodeTypeTextTrailNode) || !game) return;
 

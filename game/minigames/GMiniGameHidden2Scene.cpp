@@ -22,12 +22,6 @@ namespace brasquel {
 
 using namespace oskel;
 
-namespace {
-
-stringw countText(u32 count) { return widenLatin1(decimalText(static_cast<s32>(count))); }
-
-}  // namespace
-
 GMiniGameHidden2Scene::GMiniGameHidden2Scene(const CCreationContext& context, BaseNode* parent,
                                              SceneManager* manager)
     : GHiddenObjectScene(context, parent, manager) {}

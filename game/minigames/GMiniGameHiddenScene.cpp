@@ -15,14 +15,6 @@ namespace brasquel {
 
 using namespace oskel;
 
-namespace {
-
-s32 stateOf(const char* name) { return CNameId(name).getId(); }
-
-stringw countText(u32 count) { return widenLatin1(decimalText(static_cast<s32>(count))); }
-
-}  // namespace
-
 GMiniGameHiddenScene::GMiniGameHiddenScene(const CCreationContext& context, BaseNode* parent,
                                            SceneManager* manager)
     : GHiddenObjectScene(context, parent, manager) {}
@@ -127,11 +119,11 @@ void GMiniGameHiddenScene::lightHintedItem() {
     m_hintHighlight->EmitRadiusYRange = vector2df(h * 0.5f, h * 0.5f);
     m_hintHighlight->PPS = static_cast<s32>(std::sqrt(std::trunc(w * h)));
     m_hintHighlight->clearParticles();
-    m_hintHighlight->playState(stateOf(HintOnState));
+    m_hintHighlight->playState(nameIdOf(HintOnState));
 }
 
 void GMiniGameHiddenScene::switchHighlightOff() {
-    if (m_hintHighlight) m_hintHighlight->playState(stateOf(HintOffState));
+    if (m_hintHighlight) m_hintHighlight->playState(nameIdOf(HintOffState));
 }
 
 }  // namespace brasquel

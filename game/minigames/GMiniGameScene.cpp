@@ -32,8 +32,6 @@ using namespace oskel;
 
 namespace {
 
-s32 stateOf(const char* name) { return CNameId(name).getId(); }
-
 CFileSystem* fileSystem() {
     IGameServices* services = IGameServices::get();
     return services ? services->getFileSystem() : nullptr;
@@ -216,11 +214,11 @@ void GMiniGameScene::setPhase(MiniGamePhase phase) {
             }
             break;
         case MiniGamePhase::Briefing:
-            if (m_linetText) m_linetText->playState(stateOf(AppearState));
+            if (m_linetText) m_linetText->playState(nameIdOf(AppearState));
             break;
         case MiniGamePhase::Playing:
-            if (m_linet) m_linet->playState(stateOf(DisappearState));
-            if (m_linetText) m_linetText->playState(stateOf(DisappearState));
+            if (m_linet) m_linet->playState(nameIdOf(DisappearState));
+            if (m_linetText) m_linetText->playState(nameIdOf(DisappearState));
             break;
         case MiniGamePhase::None:
             break;
@@ -275,7 +273,7 @@ void GMiniGameScene::playFoundEffect(const BaseNode* item, SpawnerNode* spawner)
     if (!item || !spawner) return;
     SceneManager* manager = getSceneManager();
     TemplateCollectionNode* templates = manager ? manager->getTemplateCollection() : nullptr;
-    BaseNode* found = templates ? templates->findTemplate(stateOf(FoundStarTemplate)) : nullptr;
+    BaseNode* found = templates ? templates->findTemplate(nameIdOf(FoundStarTemplate)) : nullptr;
     if (!found || !found->isKindOf(GameNodeTypeShieldStarNode)) return;
     auto* star = static_cast<GShieldStarNode*>(found);
 
@@ -295,7 +293,7 @@ void GMiniGameScene::playFoundEffect(const BaseNode* item, SpawnerNode* spawner)
     spawner->setPosition(vector3df(p.X + w * 0.5f, p.Y + h * 0.5f, p.Z + bounds.Z * 0.5f));
     spawner->markTransformDirty();
     spawner->removeAllChildren();
-    spawner->playState(stateOf(FoundEffectState));
+    spawner->playState(nameIdOf(FoundEffectState));
 }
 
 GPathMovableNode::PathPoints GMiniGameScene::reversedPathPoints(const GLevelPath& path,

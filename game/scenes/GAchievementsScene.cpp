@@ -25,16 +25,6 @@ namespace {
 
 constexpr u32 AchievementCount = GAchievementsProgress::AchievementCount;
 
-GAchievementsProgress* tracker() {
-    IGameServices* services = IGameServices::get();
-    return services ? services->getAchievementsProgress() : nullptr;
-}
-
-CTextDictionary* dictionary() {
-    IGameServices* services = IGameServices::get();
-    return services ? services->getTextDictionary() : nullptr;
-}
-
 ListNode* listOf(const BaseNode* page) {
     BaseNode* node = childOf(page, GAchievementsScene::AchievementsListNode);
     return node && node->isKindOf(NodeTypeList) ? static_cast<ListNode*>(node) : nullptr;
@@ -73,7 +63,7 @@ void fillItem(ListNode* list, u32 item, IContentManager* content,
 }
 
 stringw moneyOrNumber(s32 value, bool money) {
-    return money ? moneyText(dictionary(), value) : groupDigits(value, L',');
+    return money ? moneyText(scenes::dictionary(), value) : groupDigits(value, L',');
 }
 
 }  // namespace
@@ -130,7 +120,7 @@ stringw GAchievementsScene::progressText(const GAchievementsProgress& progress, 
 }
 
 void GAchievementsScene::fillAllList() {
-    GAchievementsProgress* progress = tracker();
+    GAchievementsProgress* progress = scenes::achievementsProgress();
     if (!m_allList || !progress) return;
     CRefPtr<ListNode> list(m_allList);
     list->setItemsCount(AchievementCount);
@@ -144,7 +134,7 @@ void GAchievementsScene::fillAllList() {
 }
 
 void GAchievementsScene::fillEarnedList() {
-    GAchievementsProgress* progress = tracker();
+    GAchievementsProgress* progress = scenes::achievementsProgress();
     if (!progress) return;
     const u32 earned = progress->getEarnedCount();
     if (m_earnedList) {
@@ -168,7 +158,7 @@ void GAchievementsScene::fillEarnedList() {
 }
 
 void GAchievementsScene::fillToEarnList() {
-    GAchievementsProgress* progress = tracker();
+    GAchievementsProgress* progress = scenes::achievementsProgress();
     if (!m_toEarnList || !progress) return;
     CRefPtr<ListNode> list(m_toEarnList);
     list->setItemsCount(AchievementCount - progress->getEarnedCount());
@@ -247,7 +237,7 @@ void GAchievementUnlockedScene::onLoaded() {
 }
 
 void GAchievementUnlockedScene::setAchievement(u32 index) {
-    GAchievementsProgress* progress = tracker();
+    GAchievementsProgress* progress = scenes::achievementsProgress();
     if (!progress || index >= AchievementCount) return;
     if (m_image) {
         CAtlasTexture* icon = loadIcon(getContentManager(), *progress, index);

@@ -15,17 +15,6 @@ namespace brasquel {
 
 using namespace oskel;
 
-namespace {
-
-SpriteNode* spriteChild(const BaseNode* parent, const char* name) {
-    BaseNode* node = parent ? parent->findChildByName(name, 1) : nullptr;
-    return node && node->isKindOf(NodeTypeSprite) ? static_cast<SpriteNode*>(node) : nullptr;
-}
-
-s32 stateId(const char* name) { return CNameId(name).getId(); }
-
-}  // namespace
-
 GLogosScene::GLogosScene(const CCreationContext& context, BaseNode* parent, SceneManager* manager)
     : GBaseSceneNode(context, parent, manager) {}
 
@@ -48,8 +37,8 @@ const SSceneContract& GLogosScene::contract() {
 void GLogosScene::onLoaded() {
     GBaseSceneNode::onLoaded();
     BaseNode* body = findChildByName(BodyNode, 1);
-    m_previousLogo = spriteChild(body, PreviousLogoNode);
-    m_currentLogo = spriteChild(body, CurrentLogoNode);
+    m_previousLogo = scenes::spriteChildOf(body, PreviousLogoNode);
+    m_currentLogo = scenes::spriteChildOf(body, CurrentLogoNode);
 }
 
 bool GLogosScene::onSceneChangeStarted(CEvent* event) {
@@ -84,7 +73,7 @@ bool GLogosScene::logosLeft() const {
 void GLogosScene::showNextLogo() {
     IGameServices* services = IGameServices::get();
     GLogosConfiguration* logos = services ? services->getLogosConfiguration() : nullptr;
-    const s32 swap = stateId(SwapState);
+    const s32 swap = scenes::stateId(SwapState);
     GLogoEntry logo;
     if (logos && logos->takeFirstLogo(logo)) {
         IContentManager* content = getContentManager();
@@ -102,7 +91,7 @@ void GLogosScene::showNextLogo() {
                 m_previousLogo->playState(swap);
                 m_previousLogo->setAtlasTexture(m_currentLogo->getAtlasTexture());
             }
-            m_currentLogo->playState(first ? stateId(FirstSwapState) : swap);
+            m_currentLogo->playState(first ? scenes::stateId(FirstSwapState) : swap);
             m_currentLogo->setAtlasTexture(image);
         }
         if (loaded) loaded->drop();

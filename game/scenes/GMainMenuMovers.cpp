@@ -25,8 +25,6 @@ namespace {
 constexpr f32 DegreesPerRadian = 57.29577951308232f;
 constexpr const char* RangeProperty = "InitialVelocityRange";
 
-s32 nameId(const char* name) { return CNameId(name).getId(); }
-
 // The angle of a screen vector in degrees, counter-clockwise on the screen from the right (up
 // is 90), in 0 .. 360.
 f32 screenAngle(const vector2df& v) {
@@ -118,7 +116,7 @@ GLevelPath* GMainMenuMover::choosePath(GMainMenuScene* menu) const {
     GLevelPaths* paths = menu->getBackgroundPaths();
     if (!paths) return nullptr;
     const char* group = getRow().pathGroup;
-    return group ? paths->getRandomCarPath(nameId(group)) : paths->getRandomPedestrianPath();
+    return group ? paths->getRandomCarPath(nameIdOf(group)) : paths->getRandomPedestrianPath();
 }
 
 void GMainMenuMover::spreadBy(s32 minMs, s32 maxMs) {
@@ -194,7 +192,7 @@ s32 GMainMenuBikeNode::directionStateId(const vector2df& direction) {
     const f32 angle = screenAngle(direction);
     // The last bound closes the circle back at the right.
     for (u32 row = 0; row < sizeof(bounds) / sizeof(bounds[0]); ++row)
-        if (angle < bounds[row]) return nameId(DirectionStates[row % DirectionCount]);
+        if (angle < bounds[row]) return nameIdOf(DirectionStates[row % DirectionCount]);
     return -1;
 }
 
@@ -271,7 +269,7 @@ void GMainMenuCarNode::lookUpdate() {
     setScale(vector3df(s, s, 1.0f));
     Velocity = std::max(1.0f, std::pow(s, 1.6f) * m_baseVelocity);
     const bool down = m_direction == getDownId();
-    const s32 state = nameId(lookStateName(down, sizeStep(s)).c_str());
+    const s32 state = nameIdOf(lookStateName(down, sizeStep(s)).c_str());
     if (state != m_lookState) {
         m_lookState = state;
         setState(state);

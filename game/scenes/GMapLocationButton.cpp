@@ -19,11 +19,6 @@ namespace {
 
 const char* const LevelNameProperty = "AssociatedLevelName";
 
-SpriteNode* spriteChild(BaseNode* parent, const char* name) {
-    BaseNode* child = parent ? parent->findChildByName(name, 1) : nullptr;
-    return child && child->isKindOf(NodeTypeSprite) ? static_cast<SpriteNode*>(child) : nullptr;
-}
-
 }  // namespace
 
 GMapLocationButton* asMapLocationButton(BaseNode* node) {
@@ -85,8 +80,8 @@ void GMapLocationButton::findParts() {
     if (!instance) return;
     m_selector = instance->findChildByName(SelectorNode, 1);
     m_starGroup = instance->findChildByName(StarGroupNode, 1);
-    m_starSprite = spriteChild(m_starGroup, StarNode);
-    m_platformSprite = spriteChild(m_starGroup, PlatformNode);
+    m_starSprite = scenes::spriteChildOf(m_starGroup, StarNode);
+    m_platformSprite = scenes::spriteChildOf(m_starGroup, PlatformNode);
 }
 
 void GMapLocationButton::saveProperties(CPropertySet* set) const {

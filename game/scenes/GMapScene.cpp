@@ -43,11 +43,6 @@ constexpr s32 LevelsPerStretch = 7;
 
 IGameServices* services() { return IGameServices::get(); }
 
-CTextDictionary* dictionary() {
-    IGameServices* s = services();
-    return s ? s->getTextDictionary() : nullptr;
-}
-
 bool developerKeysOn() {
     IGameServices* s = services();
     return s && s->developerKeysEnabled();
@@ -56,11 +51,6 @@ bool developerKeysOn() {
 // The control a two-node notice is about: its first node, else its second.
 const SceneNode* sceneLeft(const CEvent* event) {
     return static_cast<const CEventNodeSceneSwitch*>(event)->getFromScene();
-}
-
-SpriteNode* spriteChild(BaseNode* parent, const char* name) {
-    BaseNode* child = parent->findChildByName(name, 1);
-    return child && child->isKindOf(NodeTypeSprite) ? static_cast<SpriteNode*>(child) : nullptr;
 }
 
 void showPicture(IContentManager* content, SpriteNode* sprite, const stringc& path) {
@@ -312,7 +302,7 @@ void GMapScene::refreshLocationButtons() {
 }
 
 void GMapScene::showLevelHint(GMapLocationButton* location) {
-    if (!dictionary()) return;
+    if (!scenes::dictionary()) return;
     const s32 found = location ? indexOf(location) : -1;
     const u32 index = found < 0 ? 0 : static_cast<u32>(found);
     if (!location || index >= m_infos.size()) {
@@ -336,7 +326,7 @@ void GMapScene::showLevelHint(GMapLocationButton* location) {
 
 void GMapScene::fillHint(BaseNode* hint, u32 index, GMapLocationButton* location) {
     const GMapLocationInfo& info = m_infos[index];
-    CTextDictionary* texts = dictionary();
+    CTextDictionary* texts = scenes::dictionary();
     if (TextNode* level = scenes::textChildOf(hint, LevelTextNode))
         level->setText(location->getText());
     if (TextNode* time = scenes::textChildOf(hint, TimeTextNode)) {
@@ -355,10 +345,10 @@ void GMapScene::fillHint(BaseNode* hint, u32 index, GMapLocationButton* location
         const UpgradeRecord* upgrade = has ? info.ObligatoryUpgrades[n].get() : nullptr;
         if (TextNode* text = scenes::textChildOf(hint, PlaceTextNodes[n]); text && upgrade)
             text->setText(texts->getText(upgrade->Name.getName()));
-        if (SpriteNode* sign = spriteChild(hint, PlaceSignNodes[n]); sign && upgrade)
+        if (SpriteNode* sign = scenes::spriteChildOf(hint, PlaceSignNodes[n]); sign && upgrade)
             showPicture(content, sign,
                         stringc(info.ObligatoryBought[n] ? OwnedSignImage : MissingSignImage));
-        if (SpriteNode* sprite = spriteChild(hint, IconNodes[n]); sprite && upgrade)
+        if (SpriteNode* sprite = scenes::spriteChildOf(hint, IconNodes[n]); sprite && upgrade)
             showPicture(content, sprite, upgradeIconPath(upgrade->Name));
     }
 }

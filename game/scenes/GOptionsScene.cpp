@@ -15,6 +15,7 @@
 #include "game/config/GProfileKeys.h"
 #include "game/config/GSoundCueIds.h"
 #include "game/config/IGameServices.h"
+#include "game/scenes/GSceneSupport.h"
 
 namespace brasquel {
 
@@ -29,11 +30,6 @@ SliderNode* sliderChildOf(const BaseNode* parent, const char* name) {
 }
 
 CProfile* commonProfile() { return CProfileManager::instance().getCommonProfile(); }
-
-void saveUserProfiles() {
-    if (!CProfileManager::instance().saveUserProfiles())
-        CLogger::instance().log("Unable to save the profiles", LogWarning);
-}
 
 void saveActiveProfile(CProfile* profile) {
     if (!profile->save()) CLogger::instance().log("Unable to save the profiles", LogWarning);
@@ -170,7 +166,7 @@ void GOptionsScene::toggleFullscreen() {
     CProfile* common = commonProfile();
     if (!common) return;
     common->setBool(ProfileKeyFullScreen, on);
-    saveUserProfiles();
+    scenes::saveUserProfiles();
     if (!on) applyCursor(common->getBool(ProfileKeyWindowsCursor));
 }
 
@@ -181,7 +177,7 @@ void GOptionsScene::toggleCursor() {
     CProfile* common = commonProfile();
     if (!common) return;
     common->setBool(ProfileKeyWindowsCursor, on);
-    saveUserProfiles();
+    scenes::saveUserProfiles();
 }
 
 void GOptionsScene::applyCursor(bool systemCursor) {

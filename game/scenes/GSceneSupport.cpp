@@ -9,10 +9,12 @@
 #include "engine/core/CTimerScheduler.h"
 #include "engine/core/StringUtils.h"
 #include "engine/core/event/DeviceEvents.h"
+#include "engine/core/CLogger.h"
 #include "engine/io/CFileSystem.h"
 #include "engine/io/CTextDictionary.h"
 #include "engine/io/CXmlReader.h"
 #include "engine/nodes/ButtonNode.h"
+#include "engine/nodes/SpriteNode.h"
 #include "engine/nodes/TextNode.h"
 #include "engine/profiles/CProfileManager.h"
 #include "engine/scene/ControlNode.h"
@@ -31,6 +33,11 @@ s32 stateId(const char* name) { return CNameId(name).getId(); }
 
 BaseNode* childOf(const BaseNode* parent, const char* name) {
     return parent ? parent->findChildByName(name, 1) : nullptr;
+}
+
+SpriteNode* spriteChildOf(const BaseNode* parent, const char* name) {
+    BaseNode* node = childOf(parent, name);
+    return node && node->isKindOf(NodeTypeSprite) ? static_cast<SpriteNode*>(node) : nullptr;
 }
 
 TextNode* textChildOf(const BaseNode* parent, const char* name) {
@@ -153,6 +160,16 @@ stringw nameInside(TextNode* node, const stringw& name) {
     return shown;
 }
 
+CTextDictionary* dictionary() {
+    IGameServices* services = IGameServices::get();
+    return services ? services->getTextDictionary() : nullptr;
+}
+
+GAchievementsProgress* achievementsProgress() {
+    IGameServices* services = IGameServices::get();
+    return services ? services->getAchievementsProgress() : nullptr;
+}
+
 CSoundGroupManager* soundGroups() {
     IGameServices* services = IGameServices::get();
     return services ? services->getSoundGroupManager() : nullptr;
@@ -167,6 +184,11 @@ CProfile* activeProfile() { return CProfileManager::instance().getActiveProfile(
 stringw activePlayerName() {
     CProfile* profile = activeProfile();
     return profile ? profile->getName() : stringw();
+}
+
+void saveUserProfiles() {
+    if (!CProfileManager::instance().saveUserProfiles())
+        CLogger::instance().log("Unable to save the profiles", LogWarning);
 }
 
 void clearUpperLayer() {

@@ -16,11 +16,14 @@ class CProfile;
 class CSoundGroupManager;
 class ControlNode;
 class SceneNode;
+class SpriteNode;
+class CTextDictionary;
 class TextNode;
 }  // namespace oskel
 
 namespace brasquel {
 class ITutorial;
+class GAchievementsProgress;
 }  // namespace brasquel
 
 // The class pattern of a game scene: the game's node class pattern over the scene base.
@@ -43,6 +46,7 @@ oskel::BaseNode* childOf(const oskel::BaseNode* parent, const char* name);
 oskel::TextNode* textChildOf(const oskel::BaseNode* parent, const char* name);
 oskel::ButtonNode* buttonChildOf(const oskel::BaseNode* parent, const char* name);
 oskel::ControlNode* controlChildOf(const oskel::BaseNode* parent, const char* name);
+oskel::SpriteNode* spriteChildOf(const oskel::BaseNode* parent, const char* name);
 
 // A node path of a scene's contract: the names joined by '/', kept for the program's life.
 const char* contractPath(std::initializer_list<const char*> names);
@@ -77,6 +81,9 @@ void setTextWithName(oskel::TextNode* node, const char* key, const oskel::string
 // without a node); the node's own text is left as it was.
 oskel::stringw nameInside(oskel::TextNode* node, const oskel::stringw& name);
 
+// The text dictionary and the achievements' progress of the services, or none.
+oskel::CTextDictionary* dictionary();
+GAchievementsProgress* achievementsProgress();
 // The sound groups of the services, or none.
 oskel::CSoundGroupManager* soundGroups();
 // Plays the cue without fade; once: only when it is not already playing.
@@ -84,6 +91,8 @@ void playCue(const oskel::CNameId& cue, bool once = false);
 
 oskel::CProfile* activeProfile();
 oskel::stringw activePlayerName();
+// Every player's profile written; a failure is logged.
+void saveUserProfiles();
 
 // The upper scene layer emptied and its clock running again.
 void clearUpperLayer();

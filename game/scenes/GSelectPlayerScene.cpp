@@ -13,6 +13,7 @@
 #include "game/config/GNodeTypeIds.h"
 #include "game/config/GProfileKeys.h"
 #include "game/config/IGameServices.h"
+#include "game/scenes/GSceneSupport.h"
 
 namespace brasquel {
 
@@ -22,11 +23,6 @@ using namespace scenes;
 namespace {
 
 CProfileManager& profiles() { return CProfileManager::instance(); }
-
-void saveUserProfiles() {
-    if (!profiles().saveUserProfiles())
-        CLogger::instance().log("Unable to save the profiles", LogWarning);
-}
 
 void enable(ControlNode* control, bool on) {
     if (control) control->setEnabled(on);
@@ -120,7 +116,7 @@ void GSelectPlayerScene::choosePlayer() {
     profiles().setActiveProfile(index);
     CProfile* active = profiles().getActiveProfile();
     if (!active) return;
-    saveUserProfiles();
+    scenes::saveUserProfiles();
     IGameServices* services = IGameServices::get();
     if (services) services->applySoundSettings();
     if (GAchievementsProgress* progress = services ? services->getAchievementsProgress() : nullptr)
@@ -132,7 +128,7 @@ void GSelectPlayerScene::deleteSelectedPlayer() {
     const s32 index = m_playersList ? m_playersList->getSelectedItem() : 0;
     if (index < 0 || index >= static_cast<s32>(profiles().getProfileCount())) return;
     profiles().removeProfile(index);
-    saveUserProfiles();
+    scenes::saveUserProfiles();
     fillPlayersList(false);
     const u32 count = profiles().getProfileCount();
     if (count > 0) {
@@ -242,7 +238,7 @@ bool GSelectPlayerInputNameScene::onValueChanged(CEvent* event) {
 void GSelectPlayerInputNameScene::createPlayer() {
     if (!m_nameEdit) return;
     if (!profiles().addProfile(m_nameEdit->getText())) return;  // the name is taken
-    saveUserProfiles();
+    scenes::saveUserProfiles();
     goBack(0);
 }
 

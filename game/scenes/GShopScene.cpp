@@ -39,16 +39,6 @@ UpgradesConfiguration* upgrades() {
     return services ? services->getUpgradesConfiguration() : nullptr;
 }
 
-CTextDictionary* dictionary() {
-    IGameServices* services = IGameServices::get();
-    return services ? services->getTextDictionary() : nullptr;
-}
-
-GAchievementsProgress* tracker() {
-    IGameServices* services = IGameServices::get();
-    return services ? services->getAchievementsProgress() : nullptr;
-}
-
 // Regular levels lie on every location but every eighth, which holds a mini-game: the number of
 // regular levels on the locations before the location index.
 s32 regularLevelsBefore(s32 location) { return location - (location + 1) / 8; }
@@ -181,7 +171,7 @@ void GShopScene::refresh(bool forceSave) {
             if (contains(groupNames(g), name)) ++counts[g];
     }
 
-    CTextDictionary* texts = dictionary();
+    CTextDictionary* texts = scenes::dictionary();
     if (m_scoreText && texts)
         m_scoreText->setText(texts->getTextWithParams(ScoreKey, groupDigits(m_money, L','),
                                                       stringw(), stringw(), stringw()));
@@ -213,7 +203,7 @@ void GShopScene::refresh(bool forceSave) {
         pair.second->setVisible(!firstShown);
     }
 
-    GAchievementsProgress* progress = tracker();
+    GAchievementsProgress* progress = scenes::achievementsProgress();
     if (!progress) {
         // Without a tracker the profile itself keeps the purchase.
         if (forceSave) static_cast<void>(profile->save());
@@ -255,7 +245,7 @@ void GShopScene::updateHighlights() {
 }
 
 void GShopScene::showUpgradeHint(GShopButton* button) {
-    CTextDictionary* texts = dictionary();
+    CTextDictionary* texts = scenes::dictionary();
     if (!m_hintNode || !texts) return;
     UpgradeRecord* upgrade = findUpgrade(button);
     if (!upgrade) {
@@ -287,7 +277,7 @@ void GShopScene::showNextAchievement() {
         m_popUpOpen = GAchievementUnlockedScene::show(this, index);
     }
     // The pop-up takes the pointer: the hint of the card below it goes.
-    if (m_popUpOpen && m_hintNode && dictionary()) m_hintNode->setVisible(false);
+    if (m_popUpOpen && m_hintNode && scenes::dictionary()) m_hintNode->setVisible(false);
 }
 
 void GShopScene::removeTutorial() { scenes::closeTutorial(this, m_tutorial); }
@@ -321,7 +311,7 @@ bool GShopScene::onSceneChangeStarted(CEvent* event) {
     if (m_highlightTemplate) m_highlightTemplate->setVisible(false);
     updateHighlights();
     refresh(false);
-    if (m_hintNode && dictionary()) m_hintNode->setVisible(false);
+    if (m_hintNode && scenes::dictionary()) m_hintNode->setVisible(false);
     removeTutorial();
     startTutorialOnEntry();
     return true;
@@ -416,7 +406,7 @@ bool GShopScene::onNodeHovered(CEvent* event) {
 
 bool GShopScene::onNodeUnhovered(CEvent* event) {
     if (GBaseSceneNode::onNodeUnhovered(event)) return true;
-    if (m_hintNode && dictionary()) m_hintNode->setVisible(false);
+    if (m_hintNode && scenes::dictionary()) m_hintNode->setVisible(false);
     return asShopButton(noticeNode(event)) != nullptr;
 }
 

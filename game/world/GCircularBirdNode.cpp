@@ -19,7 +19,6 @@ using namespace oskel;
 
 namespace {
 
-constexpr f32 DegreesToRadians = 0.017453292f;
 const vector2df FullCircle(0.0f, 360.0f);
 
 }  // namespace
@@ -127,7 +126,7 @@ void GCircularBirdNode::render(DrawList& list) {
 }
 
 vector2df GCircularBirdNode::ellipsePoint(f32 angle, const vector2df& size) const {
-    const f32 r = angle * DegreesToRadians;
+    const f32 r = angle * irr::core::DEGTORAD;
     return vector2df(std::cos(r) * size.X, std::sin(r) * size.Y);
 }
 

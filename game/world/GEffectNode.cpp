@@ -20,7 +20,6 @@ using s64 = std::int64_t;
 
 constexpr s64 IntMin = std::numeric_limits<s32>::min();
 constexpr s64 IntMax = std::numeric_limits<s32>::max();
-constexpr u32 ColourBits = 0x00FFFFFFu;
 
 s32 clampToInt(s64 value) {
     return static_cast<s32>(value < IntMin ? IntMin : value > IntMax ? IntMax : value);
@@ -73,6 +72,12 @@ void GEffectNode::attachToScene() {
     if (getUpdateSource() != scheduler) setUpdateSource(scheduler);
 }
 
+void GEffectNode::setTintAlpha(u32 alpha) {
+    constexpr u32 ColourBits = 0x00FFFFFFu;
+    setTintColor((alpha << 24) | (getTintColor() & ColourBits));
+    markColorDirty();
+}
+
 bool GEffectNode::leaveParent() {
     BaseNode* parent = getParent();
     if (!parent) return false;
@@ -90,8 +95,7 @@ bool GEffectNode::liveOn(u32 elapsedMs, s32& remainingLife) {
     if (remainingLife < FadeMs) {
         const f32 alpha =
             std::floor(static_cast<f32>(remainingLife) / static_cast<f32>(FadeMs) * 255.0f + 0.5f);
-        setTintColor((static_cast<u32>(alpha) << 24) | (getTintColor() & ColourBits));
-        markColorDirty();
+        setTintAlpha(static_cast<u32>(alpha));
     }
     return true;
 }

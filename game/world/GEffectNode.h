@@ -43,6 +43,8 @@ public:
     bool isRunning() const { return getUpdateSource() != nullptr; }
 
 protected:
+    // The tint's alpha set, its colour kept.
+    void setTintAlpha(oskel::u32 alpha);
     // The class's random values and run-time members, at the first draw.
     virtual void start() = 0;
     // Joins the scheduler of the node's scene (none without one).

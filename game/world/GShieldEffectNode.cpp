@@ -17,7 +17,6 @@ namespace {
 
 constexpr u32 SideMask = 3;
 enum ESide : u32 { SideLeft = 0, SideTop = 1, SideRight = 2, SideBottom = 3 };
-constexpr u32 ColourBits = 0x00FFFFFFu;
 
 }  // namespace
 
@@ -163,8 +162,7 @@ bool GShieldEffectNode::update(u32 elapsedMs) {
         const f32 scaled = static_cast<f32>(static_cast<f64>(m_stageTime) * 255.0 /
                                             static_cast<f64>(DisappearTime));
         const f32 alpha = 255.0f - std::floor(scaled + 0.5f);
-        setTintColor((static_cast<u32>(alpha) << 24) | (getTintColor() & ColourBits));
-        markColorDirty();
+        setTintAlpha(static_cast<u32>(alpha));
     }
     return true;
 }

@@ -16,7 +16,6 @@ using namespace oskel;
 
 namespace {
 
-constexpr f32 DegreesToRadians = 3.14159265358979f / 180.0f;
 constexpr s64 FullTurn = 360;
 constexpr s64 QuarterTurn = 90;
 // The direction angle of the way down the screen (getVectorAngleDegrees of (0, 1)).
@@ -119,7 +118,7 @@ void GWeatherParticlesNode::emit(u32 elapsedMs) {
         p.angle =
             DownAngle - getVectorAngleDegrees(vector2df(CenterPoint.X - p.x, CenterPoint.Y - p.y));
         const f32 speed = random.nextFloatRange(ParticleVelRange.X, ParticleVelRange.Y);
-        const f32 radians = p.angle * DegreesToRadians;
+        const f32 radians = p.angle * irr::core::DEGTORAD;
         p.velocityX = -speed * std::sin(radians);
         p.velocityY = speed * std::cos(radians);
         p.angularVelocity =

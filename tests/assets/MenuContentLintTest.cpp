@@ -45,7 +45,7 @@ using brasquel::GMapLocationButton;
 using brasquel::GMapScene;
 using brasquel::GPlayInfo;
 
-const fs::path AssetsDir = fs::path(BRASQUEL_SOURCE_DIR) / "assets";
+const fs::path MenuAssets = fs::path(BRASQUEL_SOURCE_DIR) / "assets";
 
 std::string lines(const std::vector<std::string>& problems) {
     std::string text;
@@ -53,7 +53,7 @@ std::string lines(const std::vector<std::string>& problems) {
     return text;
 }
 
-bool lists(const std::vector<std::string>& problems, const std::string& problem) {
+bool listsProblem(const std::vector<std::string>& problems, const std::string& problem) {
     for (const std::string& listed : problems)
         if (listed == problem) return true;
     return false;
@@ -160,7 +160,7 @@ protected:
     bool isMiniGame(const std::string& level) {
         const std::string file = std::string(brasquel::GLoadingLevelScene::LevelsFolder) + level +
                                  "/" + brasquel::GLoadingLevelScene::LevelSceneFile;
-        if (!fs::is_regular_file(AssetsDir / file)) return false;
+        if (!fs::is_regular_file(MenuAssets / file)) return false;
         CRefPtr<BaseNode> root = loadScene<BaseNode>(file);
         return root && brasquel::IMiniGame::of(root.get()) != nullptr;
     }
@@ -200,7 +200,7 @@ TEST_F(MapLint, TheLocationsCheckFindsABrokenCopy) {
                                         "scores lack"}));
     EXPECT_EQ(broken([](auto& l) { l[4].templateName = CNameId("ShopButton").getId(); }),
               std::vector<std::string>{"Location4 is not made of the template MapLocationButton"});
-    EXPECT_TRUE(lists(broken([](auto& l) { l.pop_back(); }),
+    EXPECT_TRUE(listsProblem(broken([](auto& l) { l.pop_back(); }),
                       std::to_string(locations.size() - 1) + " locations for " +
                           std::to_string(scores->size()) + " levels"));
 }
@@ -406,13 +406,13 @@ std::set<std::string> scenePictures() {
     static const std::string element = "<atlasTexture ";
     static const std::string value = "Value=\"";
     std::set<std::string> names;
-    for (const auto& entry : fs::recursive_directory_iterator(AssetsDir)) {
+    for (const auto& entry : fs::recursive_directory_iterator(MenuAssets)) {
         if (!entry.is_regular_file() || entry.path().extension() != ".oscn") continue;
         std::ifstream in(entry.path(), std::ios::binary);
         std::stringstream text;
         text << in.rdbuf();
         const std::string content = text.str();
-        const fs::path folder = fs::relative(entry.path(), AssetsDir).parent_path();
+        const fs::path folder = fs::relative(entry.path(), MenuAssets).parent_path();
         for (size_t at = content.find(element); at != std::string::npos;
              at = content.find(element, at + 1)) {
             const size_t start = content.find(value, at);

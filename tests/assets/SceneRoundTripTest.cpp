@@ -23,13 +23,14 @@
 #include "engine/scene/SceneXml.h"
 #include "game/app/GNodeClassRegistration.h"
 #include "tests/assets/AssetLintWorld.h"
+#include "tests/support/TestSupport.h"
 
 namespace oskel::test {
 namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path AssetsDir = fs::path(BRASQUEL_SOURCE_DIR) / "assets";
+const fs::path RoundTripAssets = fs::path(BRASQUEL_SOURCE_DIR) / "assets";
 
 // Files whose copy does not write what the file does, with the reason: the copy of a node with a
 // default state plays that state, which sets the node's parts (the templates' pop-ups start
@@ -44,9 +45,9 @@ const SCopyPlaysAState CopiesThatPlayTheirStates[] = {
 
 std::vector<std::string> sceneFiles() {
     std::vector<std::string> files;
-    for (const auto& entry : fs::recursive_directory_iterator(AssetsDir))
+    for (const auto& entry : fs::recursive_directory_iterator(RoundTripAssets))
         if (entry.is_regular_file() && entry.path().extension() == ".oscn")
-            files.push_back(fs::relative(entry.path(), AssetsDir).generic_string());
+            files.push_back(fs::relative(entry.path(), RoundTripAssets).generic_string());
     std::sort(files.begin(), files.end());
     return files;
 }
@@ -171,11 +172,6 @@ private:
     std::vector<std::string>& m_problems;
 };
 
-std::string joined(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const std::string& line : lines) text += "\n  " + line;
-    return text;
-}
 
 TEST(SceneRoundTrip, EveryCommittedSceneFileReadsWritesAndReadsBackTheSame) {
     const SAssetLintWorld& world = assetLintWorld();

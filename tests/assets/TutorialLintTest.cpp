@@ -89,7 +89,7 @@ void eachElement(const std::string& text, const Visit& visit) {
     reader->drop();
 }
 
-Steps readSteps(const std::string& text) {
+Steps readStepValues(const std::string& text) {
     Steps steps;
     eachElement(text, [&](const std::string& name, std::map<std::string, std::string>& values) {
         if (name == StepElement) steps.emplace_back();
@@ -366,7 +366,7 @@ std::vector<std::string> hostProblems(const std::string& file, const std::string
 // Every problem of a step file (its level's too, for a level's file).
 std::vector<std::string> stepFileProblems(const std::string& file, const std::string& text,
                                           const std::string& host, const std::string& levelFolder) {
-    const Steps steps = readSteps(text);
+    const Steps steps = readStepValues(text);
     std::vector<std::string> problems = hostProblems(file, text, host);
     const std::vector<std::string> actions = actionProblems(file, steps, listSizes());
     problems.insert(problems.end(), actions.begin(), actions.end());

@@ -33,7 +33,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string readBytes(const fs::path& p) {
+std::string savedBytes(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
@@ -149,7 +149,7 @@ TEST_F(ProfileSaves, TheFileIsSyncedBeforeTheRenameAndTheFolderAfter) {
 
 TEST_F(ProfileSaves, AFailureAtAnyStepKeepsTheOldFileWhole) {
     savePlayers(4, 1);
-    const std::string old = readBytes(userFile());
+    const std::string old = savedBytes(userFile());
     for (const char* step : {"open", "write", "sync", "close", "rename"}) {
         for (int at : {1, 3}) {
             if (at == 3 && std::string(step) != "write") continue;  // the other calls come once
@@ -165,7 +165,7 @@ TEST_F(ProfileSaves, AFailureAtAnyStepKeepsTheOldFileWhole) {
             EXPECT_FALSE(m->saveUserProfiles());
             files->setFileSyscalls(nullptr);
             EXPECT_TRUE(logs.contains("Profiles not saved: the file could not be written", LogError));
-            EXPECT_EQ(readBytes(userFile()), old);
+            EXPECT_EQ(savedBytes(userFile()), old);
             EXPECT_FALSE(fs::exists(folder() / "profile.dat.new"));
         }
     }
@@ -184,7 +184,7 @@ TEST_F(ProfileSaves, AFailureAtAnyStepKeepsTheOldFileWhole) {
 // sizes, down to the last buffer. The save fails and the old file stays whole.
 TEST_F(ProfileSaves, AFullDiskNeverReplacesAGoodFile) {
     savePlayers(30, 1);
-    const std::string old = readBytes(userFile());
+    const std::string old = savedBytes(userFile());
     ASSERT_GT(old.size(), 300000u);
     // The new file is a little larger than the old one: the old values are 1, the new 22.
     for (const size_t limit : {size_t(0), size_t(4096), old.size() / 2, old.size() - 4096, old.size() - 1}) {
@@ -204,7 +204,7 @@ TEST_F(ProfileSaves, AFullDiskNeverReplacesAGoodFile) {
         ASSERT_EQ(waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), 0) << "the save answered true on a full disk";
-        EXPECT_EQ(readBytes(userFile()), old);
+        EXPECT_EQ(savedBytes(userFile()), old);
         EXPECT_FALSE(fs::exists(folder() / "profile.dat.new"));
     }
     EXPECT_EQ(loadPlayers(), (std::pair<u32, s32>{30, 1}));
@@ -221,7 +221,7 @@ TEST_F(ProfileSaves, AnUnfinishedSaveIsRemovedAndNeverRead) {
 
 TEST_F(ProfileSaves, DamagedFilesAreMovedAsideAndWhatCouldBeReadIsKept) {
     savePlayers(30, 4);
-    const std::string whole = readBytes(userFile());
+    const std::string whole = savedBytes(userFile());
     const struct {
         const char* what;
         std::string bytes;
@@ -244,17 +244,17 @@ TEST_F(ProfileSaves, DamagedFilesAreMovedAsideAndWhatCouldBeReadIsKept) {
         EXPECT_LT(m->getProfileCount(), 30u);
         EXPECT_TRUE(logs.contains("Profile file damaged: moved aside", LogError));
         EXPECT_FALSE(fs::exists(userFile()));
-        EXPECT_EQ(readBytes(folder() / "profile.dat.damaged"), c.bytes);
+        EXPECT_EQ(savedBytes(folder() / "profile.dat.damaged"), c.bytes);
         // The next save writes a new file; the damaged one stays beside it.
         EXPECT_TRUE(m->saveUserProfiles());
-        EXPECT_EQ(readBytes(folder() / "profile.dat.damaged"), c.bytes);
+        EXPECT_EQ(savedBytes(folder() / "profile.dat.damaged"), c.bytes);
     }
     // Earlier damaged files are kept: the next one is numbered.
     writeBytes(userFile(), "broken");
     CRefPtr<CProfileManager> m = make();
     EXPECT_FALSE(m->loadUserProfiles());
-    EXPECT_EQ(readBytes(folder() / "profile.dat.damaged.1"), "broken");
-    EXPECT_EQ(readBytes(folder() / "profile.dat.damaged"), "");
+    EXPECT_EQ(savedBytes(folder() / "profile.dat.damaged.1"), "broken");
+    EXPECT_EQ(savedBytes(folder() / "profile.dat.damaged"), "");
 }
 
 // Killed at random moments while saving over and over, a profile file is always whole: it parses
@@ -311,8 +311,8 @@ TEST_F(ProfileSaves, ALinkPlantedAtTheUnfinishedFileLeadsNoWriteElsewhere) {
     m->getGlobalProfile()->setInt("Value", 5);
     ASSERT_TRUE(m->saveGlobalProfile());
     savePlayers(2, 4);
-    EXPECT_EQ(readBytes(victim), "keep me");
-    EXPECT_EQ(readBytes(hardVictim), "keep me too");
+    EXPECT_EQ(savedBytes(victim), "keep me");
+    EXPECT_EQ(savedBytes(hardVictim), "keep me too");
     EXPECT_FALSE(fs::is_symlink(common / "profile.dat"));
     EXPECT_EQ(loadPlayers(), (std::pair<u32, s32>{2, 4}));
     CRefPtr<CProfileManager> again = make();

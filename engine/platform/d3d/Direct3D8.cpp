@@ -19,7 +19,7 @@ class CSurface8;
 
 // The face object of a core object, made on first use.
 template <class Face, class Core>
-Face* faceOf(Core* core) {
+Face* face8Of(Core* core) {
     return faceViewOf<Face, Face8>(core);
 }
 
@@ -128,7 +128,7 @@ public:
         if (!backBuffer || index != 0 || type != D3DBACKBUFFER_TYPE_MONO || !m_core->backBuffer())
             return call.done(D3DERR_INVALIDCALL);
         m_core->backBuffer()->addRef();
-        *backBuffer = faceOf<CSurface8>(m_core->backBuffer());
+        *backBuffer = face8Of<CSurface8>(m_core->backBuffer());
         return call.done(D3D_OK);
     }
 
@@ -152,7 +152,7 @@ public:
         CCoreTexture* core = nullptr;
         const HRESULT result =
             m_core->createTexture(width, height, levels, usage, format, pool, &core);
-        if (SUCCEEDED(result)) *texture = faceOf<CTexture8>(core);
+        if (SUCCEEDED(result)) *texture = face8Of<CTexture8>(core);
         return call.done(result);
     }
 
@@ -165,7 +165,7 @@ public:
         CCoreSurface* core = nullptr;
         const HRESULT result =
             m_core->createOffscreenPlainSurface(width, height, format, D3DPOOL_SYSTEMMEM, &core);
-        if (SUCCEEDED(result)) *surface = faceOf<CSurface8>(core);
+        if (SUCCEEDED(result)) *surface = face8Of<CSurface8>(core);
         return call.done(result);
     }
 
@@ -201,7 +201,7 @@ public:
         CCoreSurface* s = m_core->renderTarget();
         if (!s) return call.done(D3DERR_NOTFOUND);
         s->addRef();
-        *target = faceOf<CSurface8>(s);
+        *target = face8Of<CSurface8>(s);
         return call.done(D3D_OK);
     }
 
@@ -319,7 +319,7 @@ public:
             CCoreDevice::create(m_core, type, focusWindow, behavior, setup, &core);
         if (SUCCEEDED(result)) {
             writeBack(setup, *pp);
-            *device = faceOf<CDevice8>(core);
+            *device = face8Of<CDevice8>(core);
         }
         return call.done(result);
     }
@@ -331,7 +331,7 @@ HRESULT CDevice8::GetDirect3D(IDirect3D8** direct3D) {
     if (call.forced()) return call.result();
     if (!direct3D) return call.done(D3DERR_INVALIDCALL);
     m_core->adapter()->addRef();
-    *direct3D = faceOf<CDirect3D8>(m_core->adapter());
+    *direct3D = face8Of<CDirect3D8>(m_core->adapter());
     return call.done(D3D_OK);
 }
 
@@ -345,7 +345,7 @@ IDirect3D8* Direct3DCreate8(UINT sdkVersion) {
     }
     auto* core = new CCoreAdapter();
     call.done(D3D_OK);
-    return faceOf<CDirect3D8>(core);
+    return face8Of<CDirect3D8>(core);
 }
 
 HRESULT D3DXAssembleShader(const void*, UINT, DWORD, ID3DXBuffer** constants,

@@ -19,7 +19,7 @@ class CSurface9;
 
 // The face object of a core object, made on first use.
 template <class Face, class Core>
-Face* faceOf(Core* core) {
+Face* face9Of(Core* core) {
     return faceViewOf<Face, Face9>(core);
 }
 
@@ -124,7 +124,7 @@ public:
             !m_core->backBuffer())
             return call.done(D3DERR_INVALIDCALL);
         m_core->backBuffer()->addRef();
-        *backBuffer = faceOf<CSurface9>(m_core->backBuffer());
+        *backBuffer = face9Of<CSurface9>(m_core->backBuffer());
         return call.done(D3D_OK);
     }
 
@@ -137,7 +137,7 @@ public:
         CCoreTexture* core = nullptr;
         const HRESULT result =
             m_core->createTexture(width, height, levels, usage, format, pool, &core);
-        if (SUCCEEDED(result)) *texture = faceOf<CTexture9>(core);
+        if (SUCCEEDED(result)) *texture = face9Of<CTexture9>(core);
         return call.done(result);
     }
 
@@ -150,7 +150,7 @@ public:
         CCoreSurface* core = nullptr;
         const HRESULT result =
             m_core->createOffscreenPlainSurface(width, height, format, pool, &core);
-        if (SUCCEEDED(result)) *surface = faceOf<CSurface9>(core);
+        if (SUCCEEDED(result)) *surface = face9Of<CSurface9>(core);
         return call.done(result);
     }
 
@@ -169,7 +169,7 @@ public:
         CCoreSurface* s = m_core->renderTarget();
         if (!s) return call.done(D3DERR_NOTFOUND);
         s->addRef();
-        *target = faceOf<CSurface9>(s);
+        *target = face9Of<CSurface9>(s);
         return call.done(D3D_OK);
     }
 
@@ -334,7 +334,7 @@ public:
             CCoreDevice::create(m_core, type, focusWindow, behavior, setup, &core);
         if (SUCCEEDED(result)) {
             writeBack(setup, *pp);
-            *device = faceOf<CDevice9>(core);
+            *device = face9Of<CDevice9>(core);
         }
         return call.done(result);
     }
@@ -346,7 +346,7 @@ HRESULT CDevice9::GetDirect3D(IDirect3D9** direct3D) {
     if (call.forced()) return call.result();
     if (!direct3D) return call.done(D3DERR_INVALIDCALL);
     m_core->adapter()->addRef();
-    *direct3D = faceOf<CDirect3D9>(m_core->adapter());
+    *direct3D = face9Of<CDirect3D9>(m_core->adapter());
     return call.done(D3D_OK);
 }
 
@@ -360,7 +360,7 @@ IDirect3D9* Direct3DCreate9(UINT sdkVersion) {
     }
     auto* core = new CCoreAdapter();
     call.done(D3D_OK);
-    return faceOf<CDirect3D9>(core);
+    return face9Of<CDirect3D9>(core);
 }
 
 }  // namespace oskel::d3d

@@ -18,15 +18,7 @@ constexpr u32 kExposedMarker = 1;
 // The colour depth that asks for a 32-bit full-screen back buffer.
 constexpr u32 kTrueColorBits = 32;
 
-// PCI vendor ids.
-constexpr DWORD kVendorATI = 0x1002;
-constexpr DWORD kVendorMatrox = 0x102B;
-constexpr DWORD kVendorNVIDIA = 0x10DE;
-constexpr DWORD kVendor3dfx = 0x121A;
-constexpr DWORD kVendorS3 = 0x5333;
-constexpr DWORD kVendorIntel = 0x8086;
-
-// The four-character code an adapter of kVendorNVIDIA accepts as a surface format when it can
+// The four-character code an adapter of d3d9vendor::NVIDIA accepts as a surface format when it can
 // switch alpha to coverage on.
 constexpr DWORD kAlphaToCoverageFormat = MAKEFOURCC('A', 'T', 'O', 'C');
 
@@ -40,17 +32,17 @@ CD3D9Driver::CD3D9Driver(const SDeviceParameters& parameters, CFileSystem* fileS
 
 stringc CD3D9Driver::vendorNameOf(DWORD vendorId) {
     switch (vendorId) {
-        case kVendorATI:
+        case d3d9vendor::ATI:
             return "ATI Technologies Inc.";
-        case kVendorMatrox:
+        case d3d9vendor::Matrox:
             return "Matrox Electronic Systems Ltd.";
-        case kVendorNVIDIA:
+        case d3d9vendor::NVIDIA:
             return "NVIDIA Corporation";
-        case kVendor3dfx:
+        case d3d9vendor::ThreeDfx:
             return "3dfx Interactive Inc";
-        case kVendorS3:
+        case d3d9vendor::S3:
             return "S3 Graphics Co., Ltd.";
-        case kVendorIntel:
+        case d3d9vendor::Intel:
             return "Intel Corporation";
         default: {
             stringc name("Unknown VendorId: ");
@@ -146,13 +138,13 @@ bool CD3D9Driver::initialiseDevice(const SDeviceParameters& parameters) {
     m_exposedData.Words[kExposedMarker] = reinterpret_cast<void*>(static_cast<uintptr_t>(1));
     setUpServices();
 
-    if (m_vendorId == kVendorNVIDIA)
+    if (m_vendorId == d3d9vendor::NVIDIA)
         m_alphaToCoverage =
             m_d3d->CheckDeviceFormat(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, 0,
                                      D3DRTYPE_SURFACE,
                                      static_cast<D3DFORMAT>(kAlphaToCoverageFormat)) == D3D_OK;
     else
-        m_alphaToCoverage = m_vendorId == kVendorATI;
+        m_alphaToCoverage = m_vendorId == d3d9vendor::ATI;
 
     set3DRenderMode();
 

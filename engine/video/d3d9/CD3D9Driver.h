@@ -8,6 +8,16 @@ namespace oskel {
 class CD3D9Texture;
 class CD3D9Driver;
 
+// PCI vendor ids of the adapters the driver knows by name.
+namespace d3d9vendor {
+constexpr u32 ATI = 0x1002;
+constexpr u32 Matrox = 0x102B;
+constexpr u32 NVIDIA = 0x10DE;
+constexpr u32 ThreeDfx = 0x121A;
+constexpr u32 S3 = 0x5333;
+constexpr u32 Intel = 0x8086;
+}  // namespace d3d9vendor
+
 // What the code the Direct3D drivers share needs of the Direct3D 9 face.
 struct CD3D9Traits {
     using Device = d3d::IDirect3DDevice9;

@@ -11,8 +11,6 @@ namespace {
 
 // The alpha-to-coverage switches of two adapter vendors: a render state made to carry a
 // four-character code.
-constexpr DWORD kVendorATI = 0x1002;
-constexpr DWORD kVendorNVIDIA = 0x10DE;
 constexpr DWORD kCoverageOnNVIDIA = MAKEFOURCC('A', 'T', 'O', 'C');
 constexpr DWORD kCoverageOnATI = MAKEFOURCC('A', '2', 'M', '1');
 constexpr DWORD kCoverageOffATI = MAKEFOURCC('A', '2', 'M', '0');
@@ -24,14 +22,14 @@ void CD3D9Driver::sendFaceMaterialStates(const SMaterial& m, const SMaterial& la
     if (!changed.AntiAliasing) return;
     if (m_alphaToCoverage) {
         if (m.AntiAliasing & EAAM_ALPHA_TO_COVERAGE) {
-            if (m_vendorId == kVendorNVIDIA)
+            if (m_vendorId == d3d9vendor::NVIDIA)
                 m_device->SetRenderState(D3DRS_ADAPTIVETESS_Y, kCoverageOnNVIDIA);
-            else if (m_vendorId == kVendorATI)
+            else if (m_vendorId == d3d9vendor::ATI)
                 m_device->SetRenderState(D3DRS_POINTSIZE, kCoverageOnATI);
         } else if (last.AntiAliasing & EAAM_ALPHA_TO_COVERAGE) {
-            if (m_vendorId == kVendorNVIDIA)
+            if (m_vendorId == d3d9vendor::NVIDIA)
                 m_device->SetRenderState(D3DRS_ADAPTIVETESS_Y, 0);
-            else if (m_vendorId == kVendorATI)
+            else if (m_vendorId == d3d9vendor::ATI)
                 m_device->SetRenderState(D3DRS_POINTSIZE, kCoverageOffATI);
         }
     }

@@ -52,9 +52,6 @@ void hide(BaseNode* node) {
     if (node) node->setVisible(false);
 }
 
-BaseProgressBarNode* barChildOf(const BaseNode* parent, const char* name) {
-    return asProgressBarNode(scenes::childOf(parent, name));
-}
 // Gives the control a template; a template it already has is not made again. A control whose
 // look is replaced under the pointer is left first, as if the pointer had moved off it: the
 // tooltip and the hint of the old look go at once (a cost tooltip would otherwise stay over the
@@ -388,7 +385,7 @@ void GPlayLotPanels::refreshBuildingTab() {
         ControlNode* progress = m_buildingProgressNode;
         if (ControlNode* abort = scenes::controlChildOf(progress, playnames::AbortButton))
             abort->setVisible(playoffers::canAbort(place->getProcessKind()));
-        if (BaseProgressBarNode* bar = barChildOf(progress, playnames::ProgressBar)) {
+        if (BaseProgressBarNode* bar = asProgressBarNode(scenes::childOf(progress, playnames::ProgressBar))) {
             bar->setMaxValue(1.0f);
             bar->setValue(place->getProcessProgress());
         }

@@ -37,7 +37,7 @@ s32 buildingTypeOf(const BaseNode* node) {
     return type ? type->Name.getId() : -1;
 }
 
-BaseNode* pressedNode(CEvent* event) { return static_cast<CEventNodeOneNode*>(event)->getNode(); }
+BaseNode* nodeOfPress(CEvent* event) { return static_cast<CEventNodeOneNode*>(event)->getNode(); }
 
 template <class T>
 GTutorialAction* makeAction() {
@@ -164,7 +164,7 @@ void GBuildingPressAction::readXml(CXmlReader* reader) {
 }
 
 bool GBuildingPressAction::onNodePressed(CEvent* event) {
-    const s32 type = buildingTypeOf(pressedNode(event));
+    const s32 type = buildingTypeOf(nodeOfPress(event));
     if (type != -1 && holds(m_types, type)) {
         m_done = true;
         return false;
@@ -184,7 +184,7 @@ void GControlPressAction::readXml(CXmlReader* reader) {
 }
 
 bool GControlPressAction::onNodePressed(CEvent* event) {
-    const BaseNode* node = pressedNode(event);
+    const BaseNode* node = nodeOfPress(event);
     if (node && holds(m_controls, node->getNameId())) {
         m_done = true;
         return false;
@@ -254,7 +254,7 @@ OSKEL_END_EVENT_MAP()
 
 bool GBuildingCompletedAction::onNodePressed(CEvent* event) {
     static const CNameId AbortButton(playnames::AbortButton);
-    const BaseNode* node = pressedNode(event);
+    const BaseNode* node = nodeOfPress(event);
     if (node && node->getNameId() == AbortButton.getId()) return refuse();
     return false;
 }

@@ -27,11 +27,11 @@ using namespace brasquel;
 
 namespace {
 
-const std::filesystem::path kAssets = BRASQUEL_ASSETS_DIR;
+const std::filesystem::path kShippedAssets = BRASQUEL_ASSETS_DIR;
 const char* const kRefused = "Value that decides the game is damaged: the file is refused";
 
 std::string assetText(const std::string& path) {
-    std::ifstream in(kAssets / path, std::ios::binary);
+    std::ifstream in(kShippedAssets / path, std::ios::binary);
     std::ostringstream bytes;
     bytes << in.rdbuf();
     return bytes.str();

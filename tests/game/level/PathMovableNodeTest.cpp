@@ -18,7 +18,6 @@ using namespace brasquel;
 
 namespace {
 
-s32 idOf(const char* name) { return CNameId(name).getId(); }
 
 // A parent that records the end reports of its children.
 class ReportingParent : public BaseNode {
@@ -88,20 +87,20 @@ TEST(PathMovableNode, ClassIdentity) {
 // "Stop", with one report to the parent.
 TEST(PathMovableNode, WalksATwoPointPathAndReportsItsEnd) {
     Walk w;
-    w.mover->start(points({{0, 0}, {100, 0}}), idOf("Arrived"), false, false);
+    w.mover->start(points({{0, 0}, {100, 0}}), nameIdOf("Arrived"), false, false);
     EXPECT_AT(w.mover, 0.0f, 0.0f);
     ASSERT_GE(w.mover->states.size(), 2u);
-    EXPECT_EQ(w.mover->states[0], idOf("Start"));
+    EXPECT_EQ(w.mover->states[0], nameIdOf("Start"));
     EXPECT_EQ(w.mover->states[1], getRightId());
     w.mover->update(500);
     EXPECT_AT(w.mover, 50.0f, 0.0f);
     EXPECT_TRUE(w.parent->reports.empty());
     w.mover->update(600);
     EXPECT_AT(w.mover, 100.0f, 0.0f);
-    EXPECT_EQ(w.mover->states.back(), idOf("Stop"));
+    EXPECT_EQ(w.mover->states.back(), nameIdOf("Stop"));
     ASSERT_EQ(w.parent->reports.size(), 1u);
     EXPECT_EQ(w.parent->reports[0].node, w.mover.get());
-    EXPECT_EQ(w.parent->reports[0].state, idOf("Arrived"));
+    EXPECT_EQ(w.parent->reports[0].state, nameIdOf("Arrived"));
     EXPECT_EQ(w.mover->getWorkingPoints().size(), 1u);
 
     // After the end nothing moves, stops or reports any more.
@@ -125,7 +124,7 @@ TEST(PathMovableNode, SeveralSegmentsInOneStep) {
     for (size_t i = 0; i < expected.size(); ++i)
         EXPECT_EQ(w.mover->directions[i], expected[i]) << i;
     EXPECT_EQ(w.mover->getDirectionState(), getRightId());
-    const std::vector<s32> states = {idOf("Start"), getRightId(), getDownId(), getRightId()};
+    const std::vector<s32> states = {nameIdOf("Start"), getRightId(), getDownId(), getRightId()};
     EXPECT_EQ(w.mover->states, states);
     EXPECT_NEAR(w.mover->getSegmentDistance(), 5.0f, 1e-4f);
     w.mover->update(150);
@@ -190,7 +189,7 @@ TEST(PathMovableNode, KeepOrderWalksFromTheLastPoint) {
 // A loop never ends: from its last point it walks straight back to its first and on.
 TEST(PathMovableNode, ALoopNeverReports) {
     Walk w;
-    w.mover->start(points({{0, 0}, {100, 0}, {100, 100}}), idOf("Arrived"), false, true);
+    w.mover->start(points({{0, 0}, {100, 0}, {100, 100}}), nameIdOf("Arrived"), false, true);
     w.mover->update(2000);
     EXPECT_AT(w.mover, 100.0f, 100.0f);
     w.mover->Velocity = 100.0f * std::sqrt(2.0f);
@@ -207,21 +206,21 @@ TEST(PathMovableNode, ALoopNeverReports) {
     EXPECT_NEAR(w.mover->getPosition().Y, before.Y, 0.5f);
     EXPECT_TRUE(w.mover->isWalking());
     EXPECT_TRUE(w.parent->reports.empty());
-    for (s32 state : w.mover->states) EXPECT_NE(state, idOf("Stop"));
+    for (s32 state : w.mover->states) EXPECT_NE(state, nameIdOf("Stop"));
 }
 
 // A loop of points that all coincide has no length: it is stopped instead of being walked round
 // for ever.
 TEST(PathMovableNode, ALoopWithoutLengthIsStopped) {
     Walk w;
-    w.mover->start(points({{5, 5}, {5, 5}, {5, 5}}), idOf("Arrived"), false, true);
+    w.mover->start(points({{5, 5}, {5, 5}, {5, 5}}), nameIdOf("Arrived"), false, true);
     w.mover->update(30);
     EXPECT_FALSE(w.mover->isWalking());
-    EXPECT_EQ(w.mover->states.back(), idOf("Stop"));
+    EXPECT_EQ(w.mover->states.back(), nameIdOf("Stop"));
     EXPECT_TRUE(w.parent->reports.empty());
     EXPECT_AT(w.mover, 5.0f, 5.0f);
     // Without the loop the same points end at once, with the report.
-    w.mover->start(points({{5, 5}, {5, 5}}), idOf("Arrived"), false, false);
+    w.mover->start(points({{5, 5}, {5, 5}}), nameIdOf("Arrived"), false, false);
     w.mover->update(0);
     EXPECT_EQ(w.parent->reports.size(), 1u);
 }
@@ -230,7 +229,7 @@ TEST(PathMovableNode, AStartWithFewerThanTwoPointsIsIgnored) {
     for (const auto& path : {points({}), points({{7, 9}})}) {
         Walk w;
         w.mover->setPosition(vector3df(1, 2, 3));
-        w.mover->start(path, idOf("Arrived"), false, false);
+        w.mover->start(path, nameIdOf("Arrived"), false, false);
         w.mover->update(1000);
         EXPECT_TRUE(w.mover->states.empty());
         EXPECT_TRUE(w.mover->getWorkingPoints().empty());
@@ -247,10 +246,10 @@ TEST(PathMovableNode, AStartWithFewerThanTwoPointsIsIgnored) {
 
 TEST(PathMovableNode, StopEndsAWalkWhereItIsWithoutReport) {
     Walk w;
-    w.mover->start(points({{0, 0}, {0, 100}}), idOf("Arrived"), false, false);
+    w.mover->start(points({{0, 0}, {0, 100}}), nameIdOf("Arrived"), false, false);
     w.mover->update(300);
     w.mover->stop();
-    EXPECT_EQ(w.mover->states.back(), idOf("Stop"));
+    EXPECT_EQ(w.mover->states.back(), nameIdOf("Stop"));
     EXPECT_FALSE(w.mover->isWalking());
     EXPECT_AT(w.mover, 0.0f, 30.0f);
     w.mover->update(1000);
@@ -260,12 +259,12 @@ TEST(PathMovableNode, StopEndsAWalkWhereItIsWithoutReport) {
 
 TEST(PathMovableNode, ACloneHasTheNodePartButNoPath) {
     Walk w;
-    w.mover->setNameId(idOf("Walker"));
+    w.mover->setNameId(nameIdOf("Walker"));
     w.mover->start(points({{0, 0}, {0, 100}}), -1, false, false);
     CRefPtr<BaseNode> copy = CRefPtr<BaseNode>::fromRaw(w.mover->clone(nullptr, nullptr));
     auto* clone = dynamic_cast<GPathMovableNode*>(copy.get());
     ASSERT_NE(clone, nullptr);
-    EXPECT_EQ(clone->getNameId(), idOf("Walker"));
+    EXPECT_EQ(clone->getNameId(), nameIdOf("Walker"));
     EXPECT_FALSE(clone->isWalking());
 }
 
@@ -315,7 +314,7 @@ TEST(PathMovableNode, DirectionTable) {
                            "LeftUp", "LeftDown", "RightUp", "RightDown"};
     const s32 ids[] = {getDownId(),   getUpId(),       getLeftId(),    getRightId(),
                        getLeftUpId(), getLeftDownId(), getRightUpId(), getRightDownId()};
-    for (int i = 0; i < 8; ++i) EXPECT_EQ(ids[i], idOf(names[i]));
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(ids[i], nameIdOf(names[i]));
 }
 
 // A segment whose direction has no state keeps the state shown, while the node remembers that

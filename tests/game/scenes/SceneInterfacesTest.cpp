@@ -24,9 +24,9 @@ using namespace brasquel;
 namespace {
 
 // A scene that claims a kind, with or without the interfaces.
-class KindScene : public SceneNode {
+class KindOnlyScene : public SceneNode {
 public:
-    explicit KindScene(s32 kind) : SceneNode(CCreationContext()), m_kind(kind) {}
+    explicit KindOnlyScene(s32 kind) : SceneNode(CCreationContext()), m_kind(kind) {}
     bool isKindOf(s32 typeId) const override {
         return typeId == m_kind || SceneNode::isKindOf(typeId);
     }
@@ -35,20 +35,20 @@ private:
     s32 m_kind;
 };
 
-class PlayScreen : public KindScene, public brasquel::test::StubPlayScreenInfo {
+class PlayScreen : public KindOnlyScene, public brasquel::test::StubPlayScreenInfo {
 public:
-    PlayScreen() : KindScene(GameNodeTypeGamePlayScene) {}
+    PlayScreen() : KindOnlyScene(GameNodeTypeGamePlayScene) {}
 };
 
-class MiniGame : public KindScene, public IMiniGame {
+class MiniGame : public KindOnlyScene, public IMiniGame {
 public:
-    MiniGame() : KindScene(GameNodeTypeMiniGameScene) {}
+    MiniGame() : KindOnlyScene(GameNodeTypeMiniGameScene) {}
     bool loadConfiguration(const stringc&) override { return true; }
 };
 
-class Level : public KindScene, public brasquel::test::StubLevelInfo {
+class Level : public KindOnlyScene, public brasquel::test::StubLevelInfo {
 public:
-    explicit Level(s32 kind = GameNodeTypeGameLevelScene) : KindScene(kind) {
+    explicit Level(s32 kind = GameNodeTypeGameLevelScene) : KindOnlyScene(kind) {
         name = L"%Level1_Name%";
         score = 1000;
         expertScore = 1500;
@@ -59,11 +59,11 @@ public:
 
 TEST(SceneInterfaces, ANodeIsIdentifiedByItsKindAndItsInterface) {
     auto screen = makeRef<PlayScreen>();
-    auto bareScreen = makeRef<KindScene>(GameNodeTypeGamePlayScene);
+    auto bareScreen = makeRef<KindOnlyScene>(GameNodeTypeGamePlayScene);
     auto miniGame = makeRef<MiniGame>();
-    auto bareMiniGame = makeRef<KindScene>(GameNodeTypeMiniGameScene);
+    auto bareMiniGame = makeRef<KindOnlyScene>(GameNodeTypeMiniGameScene);
     auto level = makeRef<Level>();
-    auto bareLevel = makeRef<KindScene>(GameNodeTypeGameLevelScene);
+    auto bareLevel = makeRef<KindOnlyScene>(GameNodeTypeGameLevelScene);
     auto levelOfOtherKind = makeRef<Level>(GameNodeTypeMapScene);
 
     EXPECT_EQ(IGamePlayScreen::of(screen.get()), static_cast<IGamePlayScreen*>(screen.get()));

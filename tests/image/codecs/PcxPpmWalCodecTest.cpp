@@ -13,7 +13,7 @@ using namespace oskel::test;
 
 namespace {
 
-u32 opaque16(u32 rgb) {
+u32 opaque16Bits(u32 rgb) {
     return CColorConverter::A1R5G5B5toA8R8G8B8(CColorConverter::A8R8G8B8toA1R5G5B5(rgb | 0xFF000000u));
 }
 
@@ -49,7 +49,7 @@ TEST(PcxCodec, LoadsEightBitAndSinglePlaneTwentyFourBit) {
     ASSERT_EQ(image->getDimension(), dimension2di(9, 7));
     const auto palette = pcxPalette();
     for (s32 y = 0; y < 7; ++y)
-        for (s32 x = 0; x < 9; ++x) ASSERT_EQ(image->getPixel(x, y), opaque16(palette[(x / 4 + y * 37) % 256]));
+        for (s32 x = 0; x < 9; ++x) ASSERT_EQ(image->getPixel(x, y), opaque16Bits(palette[(x / 4 + y * 37) % 256]));
 
     PcxLayout rgb;
     rgb.bits = 24;
@@ -79,7 +79,7 @@ TEST(PcxCodec, RunsStopAtThePictureEnd) {
     file.insert(file.begin() + 128, runs.begin(), runs.end());
     auto image = loadFromBytes(CImageLoaderPCX(), file, "runs.pcx");
     ASSERT_TRUE(image);
-    EXPECT_EQ(image->getPixel(3, 1), opaque16(pcxPalette()[5]));
+    EXPECT_EQ(image->getPixel(3, 1), opaque16Bits(pcxPalette()[5]));
 }
 
 TEST(PcxCodec, BadFilesFailWithALogLine) {
@@ -230,7 +230,7 @@ TEST(WalCodec, LoadsThroughTheDefaultPalette) {
     EXPECT_EQ(image->getColorFormat(), ECF_A1R5G5B5);
     ASSERT_EQ(image->getDimension(), dimension2di(3, 2));
     const u32 expected[] = {0x000000, 0x0F0F0F, 0x6B6B6B, 0x9F5B53, DefaultWalPalette[128], 0xC37353};
-    for (s32 i = 0; i < 6; ++i) EXPECT_EQ(image->getPixel(i % 3, i / 3), opaque16(expected[i])) << i;
+    for (s32 i = 0; i < 6; ++i) EXPECT_EQ(image->getPixel(i % 3, i / 3), opaque16Bits(expected[i])) << i;
     EXPECT_EQ(DefaultWalPalette[5], 0x4B4B4Bu);
     EXPECT_EQ(DefaultWalPalette[251], 0xEBD3C7u);
 
