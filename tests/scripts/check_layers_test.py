@@ -37,13 +37,6 @@ class CheckLayers(unittest.TestCase):
         self.addCleanup(lambda: open(path, "w", encoding="utf-8").write(original))
         return original.count("\n") + (0 if original.endswith("\n") else 1) + 1
 
-    def expect_offence(self, relative, line, words):
-        number = self.add_line(relative, line)
-        result = run(self.scratch)
-        self.assertEqual(result.returncode, 1, result.stdout)
-        self.assertIn(f"{relative}:{number}:", result.stdout)
-        self.assertIn(words, result.stdout)
-
     def test_the_tree_passes(self):
         result = run(ROOT)
         self.assertEqual(result.returncode, 0, result.stdout)
@@ -83,10 +76,18 @@ class CheckLayers(unittest.TestCase):
             ("game/play/GGamePlayScene.cpp", '#include "game/minigames/GMiniGameLevels.h"',
              "stands beside it"),
         ]
-        for relative, line, words in cases:
+        # Every offence placed at once, each at a line of its own: the check names each one, at
+        # its file and line, with its reason (one run of the check over the copy, not one each).
+        placed = [(relative, self.add_line(relative, line), line, words)
+                  for relative, line, words in cases]
+        result = run(self.scratch)
+        self.assertEqual(result.returncode, 1, result.stdout)
+        reported = result.stdout.splitlines()
+        for relative, number, line, words in placed:
             with self.subTest(file=relative, line=line):
-                self.expect_offence(relative, line, words)
-                self.doCleanups()
+                found = [r for r in reported if f"{relative}:{number}:" in r]
+                self.assertTrue(found, result.stdout)
+                self.assertIn(words, found[0])
 
     def test_allowed_includes(self):
         for relative, line in [
@@ -106,11 +107,10 @@ class CheckLayers(unittest.TestCase):
             ("game/app/GApplication.cpp", '#include "game/play/GGamePlayScene.h"'),
             ("engine/scene/BaseNode.cpp", "// a comment may say getDevice() without calling it"),
         ]:
-            with self.subTest(file=relative, line=line):
-                self.add_line(relative, line)
-                result = run(self.scratch)
-                self.assertEqual(result.returncode, 0, result.stdout)
-                self.doCleanups()
+            self.add_line(relative, line)
+        # All of them together pass.
+        result = run(self.scratch)
+        self.assertEqual(result.returncode, 0, result.stdout)
 
 
 if __name__ == "__main__":
