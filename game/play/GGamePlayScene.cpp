@@ -62,7 +62,7 @@ namespace {
 constexpr s32 LevelSoundGroup = static_cast<s32>(GLoadingLevelScene::LevelSoundGroup);
 
 // The template of the window that shows the level's objective hints.
-constexpr const char* HintWindowTemplate = playnames::TutorialWindowTemplate;
+constexpr const char* HintWindowTemplate = playnames::ObjectiveHintTemplate;
 // The scene time after which the level's music starts, and the time left at which the
 // clock's alarm sounds (milliseconds).
 constexpr u32 MusicDelayMs = 2000;

@@ -224,7 +224,7 @@ struct PlayWorld : LevelWorld {
     // The level folder of the tests.
     static constexpr const char* Folder = "levels/test/";
 
-    // Without the flag the main templates lack the hint window's "TutorialWindow".
+    // Without the flag the main templates lack the hint window's "ObjectiveHintWindow".
     explicit PlayWorld(bool hintWindowTemplate = true) {
         layer = CRefPtr<SceneManager>::fromRaw(device.createSceneManager());
         layer->setSortEnabled(true);
@@ -237,7 +237,8 @@ struct PlayWorld : LevelWorld {
         text(box, "Text");
         // The hint window.
         if (hintWindowTemplate) {
-            BaseNode* window = topTemplate("TutorialWindow", new ControlNode(context("")));
+            BaseNode* window =
+                topTemplate("ObjectiveHintWindow", new ControlNode(context("")));
             states(window, {"NavTo", "NavFrom"});
             text(window, "Text");
             base(window, "SkipTutorialButton");
