@@ -362,9 +362,10 @@ def tutorial_window_template():
     return root
 
 
-def hint_bubble(name, at, size, picture, guide_scale=1.0):
+def hint_bubble(name, at, size, picture, guide_scale=1.0, valign=1):
     """A speech bubble of the given size from the town planner, who stands left of it, and its
-    "Text" (empty, the code writes it): the root at `at`, hidden, and the text node."""
+    "Text" (empty, the code writes it; its lines from the top, or `valign` 2 about the middle):
+    the root at `at`, hidden, and the text node."""
     w, h = size
     gw, gh = GUIDE
     root = Node("ControlNode", name, Position=at, Bounds=(w, h, 0), CanBeHit=False,
@@ -378,7 +379,7 @@ def hint_bubble(name, at, size, picture, guide_scale=1.0):
     # The text's tint reaches the OK button and the hand below it, so it stays white: the
     # letters are the outlined bold face, which reads on the light bubble, a task's warm.
     line = root.add(text("Text", "button_24", 18, (tx, ty, 2), (w - 2 * tx, HINT_TEXT_HEIGHT, 0),
-                         valign=1, color=WHITE, WordWrap=True, Text=""))
+                         valign=valign, color=WHITE, WordWrap=True, Text=""))
     return root, line
 
 
@@ -393,9 +394,10 @@ def fade_in_and_out(root):
 
 def objective_hint_template():
     """The level's objective hint: the planner's bubble with one line of advice, at its place on
-    the bottom panel. "NavTo" shows it, "NavFrom" hides it."""
+    the bottom panel, its lines about the bubble's middle. "NavTo" shows it, "NavFrom" hides
+    it."""
     root, _ = hint_bubble("ObjectiveHintWindow", OBJECTIVE_HINT_AT, OBJECTIVE_HINT_SIZE,
-                          "Play/ObjectiveHint.png", OBJECTIVE_HINT_GUIDE_SCALE)
+                          "Play/ObjectiveHint.png", OBJECTIVE_HINT_GUIDE_SCALE, valign=2)
     fade_in_and_out(root)
     return root
 
