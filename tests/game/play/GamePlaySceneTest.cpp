@@ -266,8 +266,9 @@ TEST(GamePlayScene, MissingHintWindowTemplateLeavesNoHintWindow) {
     EXPECT_EQ(world.play.started("TutorialWindow"), 0u);
 }
 
-// The objective hint's bubble lies over the town: a press on it (the bubble or the guide beside
-// it) closes it and reaches nothing below; a press elsewhere leaves it to the press's control.
+// The objective hint's bubble lies over what is below it: a press on it (the bubble or the guide
+// beside it) closes it and reaches nothing below; a press elsewhere leaves it to the press's
+// control.
 TEST(GamePlayScene, APressOnTheObjectiveHintsBubbleClosesIt) {
     PlayWorld world;
     ASSERT_TRUE(world.prepare());

@@ -237,8 +237,7 @@ struct PlayWorld : LevelWorld {
         text(box, "Text");
         // The hint window.
         if (hintWindowTemplate) {
-            BaseNode* window =
-                topTemplate("ObjectiveHintWindow", new ControlNode(context("")));
+            BaseNode* window = topTemplate("ObjectiveHintWindow", new ControlNode(context("")));
             states(window, {"NavTo", "NavFrom"});
             text(window, "Text");
             base(window, "SkipTutorialButton");
