@@ -331,7 +331,7 @@ def tutorial_window_template():
     ("Type1" a hint, "Type2" a task to confirm): "Type2" also shows the text's child "Button" (the
     OK button that ends such a step) and the planner's waving hand, "Type1" hides them. The skip
     button's direct child "bg" is the glow the tutorial shows while the mouse is over it."""
-    w, h = TUTORIAL_WINDOW
+    w = TUTORIAL_WINDOW[0]
     root, line = hint_bubble("TutorialWindow", TUTORIAL_WINDOW_AT, TUTORIAL_WINDOW,
                              "Play/HintWindow.png")
     tx, ty = TUTORIAL_TEXT_AT
@@ -376,8 +376,8 @@ def hint_bubble(name, at, size, picture, guide_scale=1.0, valign=1):
                     (round(gw * guide_scale), round(gh * guide_scale))))
     root.add(sprite("Bg", picture, (0, 0, 0.5), (w, h)))
     tx, ty = TUTORIAL_TEXT_AT
-    # The text's tint reaches the OK button and the hand below it, so it stays white: the
-    # letters are the outlined bold face, which reads on the light bubble, a task's warm.
+    # The text's tint reaches the tutorial's OK button and hand below it, so it stays white:
+    # the letters are the outlined bold face, which reads on the light bubble, a task's warm.
     line = root.add(text("Text", "button_24", 18, (tx, ty, 2), (w - 2 * tx, HINT_TEXT_HEIGHT, 0),
                          valign=valign, color=WHITE, WordWrap=True, Text=""))
     return root, line
