@@ -7,6 +7,7 @@
 #include "engine/content/CResource.h"
 #include "engine/content/IContentManager.h"
 #include "engine/core/CLogger.h"
+#include "engine/core/ICursorControl.h"
 #include "engine/core/StringUtils.h"
 #include "engine/core/event/DeviceEvents.h"
 #include "engine/core/event/VirtualKeys.h"
@@ -61,7 +62,7 @@ namespace {
 constexpr s32 LevelSoundGroup = static_cast<s32>(GLoadingLevelScene::LevelSoundGroup);
 
 // The template of the window that shows the level's objective hints.
-constexpr const char* HintWindowTemplate = playnames::TutorialWindowTemplate;
+constexpr const char* HintWindowTemplate = playnames::ObjectiveHintTemplate;
 // The scene time after which the level's music starts, and the time left at which the
 // clock's alarm sounds (milliseconds).
 constexpr u32 MusicDelayMs = 2000;
@@ -581,6 +582,16 @@ void GGamePlayScene::updateClock() {
 
 void GGamePlayScene::updateHintWindow(u32 elapsedMs) {
     if (m_tutorial || !m_hintWindow || !m_levelScene) return;
+    // A pointer that rests where the bubble has opened leaves what it hovered below.
+    if (!m_hintPointerChecked && isHintShowing()) {
+        m_hintPointerChecked = true;
+        SceneManager* manager = getSceneManager();
+        ISceneHost* host = manager ? manager->getHost() : nullptr;
+        if (ICursorControl* cursor = host ? host->getCursorControl() : nullptr) {
+            const vector2di at = cursor->getPosition();
+            if (isOverHint(at.X, at.Y)) unhoverBelowHint();
+        }
+    }
     const GLevelConfiguration* configuration = m_levelScene->getLevelConfiguration();
     if (!configuration || configuration->LevelNumber <= LastLevelWithoutHints) return;
     const stringc& hint = m_levelScene->CompletionHint;
@@ -599,6 +610,7 @@ void GGamePlayScene::updateHintWindow(u32 elapsedMs) {
             sounds->playCue(GSoundCueIds::get().TutorialWindow, false, 0);
         m_hintCountdown = HintShowMs;
         m_hintWindow->playState(transitionStates().NavTo);
+        m_hintPointerChecked = false;
         if (TextNode* caption =
                 childOfKind<TextNode>(m_hintWindow.get(), playnames::Text, NodeTypeText))
             caption->setText(text);
@@ -697,18 +709,37 @@ void GGamePlayScene::closeHint() {
     m_hintWindow->playState(SceneNode::transitionStates().NavFrom, nullptr, -1);
 }
 
+bool GGamePlayScene::isOverHint(s32 x, s32 y) const {
+    if (!isHintShowing()) return false;
+    const vector2df point(static_cast<f32>(x), static_cast<f32>(y));
+    for (const char* part : {playnames::HintBubble, playnames::HintGuide}) {
+        BaseNode* node = m_hintWindow->findChildByName(CNameId(part).getId(), 1);
+        if (node && node->isVisible() && node->getAbsoluteBoundsRect().isPointInside(point))
+            return true;
+    }
+    return false;
+}
+
+void GGamePlayScene::unhoverBelowHint() {
+    // Every control below lets go of its hover (its card or tooltip closes with it); the
+    // window's own nodes take no hover.
+    CRefPtr<CEvent> leave = makeEvent<CEventNodeHoverLeaveOthers>(nullptr, nullptr);
+    GBaseSceneNode::routeToChildren(DispatchSelfThenChildren, leave.get());
+}
+
 bool GGamePlayScene::routeToChildren(u32 mode, CEvent* event) {
-    if (event && event->isKindOf(EventMouseLeftDown) && isHintShowing()) {
+    // The bubble and its guide lie over what is below them: the pointer there is meant for the
+    // bubble, not for a lot or a control below. A press closes it; a move hovers nothing.
+    const bool press = event && event->isKindOf(EventMouseLeftDown);
+    if ((press || (event && event->isKindOf(EventMouseMove))) && isHintShowing()) {
         auto* mouse = static_cast<CEventMousePosition*>(event);
-        const vector2df point(static_cast<f32>(mouse->getX()), static_cast<f32>(mouse->getY()));
-        // The bubble lies over the town: a press on it is meant for it, not for a lot below.
-        for (const char* part : {playnames::HintBubble, playnames::HintGuide}) {
-            BaseNode* node = m_hintWindow->findChildByName(CNameId(part).getId(), 1);
-            if (node && node->isVisible() && node->getAbsoluteBoundsRect().isPointInside(point)) {
-                CRefPtr<BaseNode> self(this);
+        if (isOverHint(mouse->getX(), mouse->getY())) {
+            CRefPtr<BaseNode> self(this);
+            if (press)
                 closeHint();
-                return true;
-            }
+            else
+                unhoverBelowHint();
+            return true;
         }
     }
     return GBaseSceneNode::routeToChildren(mode, event);

@@ -136,6 +136,8 @@ protected:
     oskel::CRefPtr<oskel::BaseNode> m_hintWindow;
     oskel::s32 m_hintCountdown = 0;
     std::vector<oskel::stringw> m_shownHints;
+    // Whether the shown hint has looked for the pointer resting where it opened.
+    bool m_hintPointerChecked = true;
     bool m_objectivesShown = false;
     bool m_tutorialStarted = false;
     bool m_musicStarted = false;
@@ -150,6 +152,10 @@ protected:
     void updateHintWindow(oskel::u32 elapsedMs);
     // Closes the objective hint when it shows one (its countdown restarts at the next frame).
     void closeHint();
+    // Whether the point lies on the shown hint's bubble or its guide.
+    bool isOverHint(oskel::s32 x, oskel::s32 y) const;
+    // Takes the hover from every control below the hint.
+    void unhoverBelowHint();
     // Carries out the pending action; true when there was one.
     bool runPendingAction();
     // The developer key's effect on the level; false for another key.

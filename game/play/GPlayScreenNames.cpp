@@ -137,9 +137,10 @@ std::vector<SBoundNode> makeBoundNodes() {
 }
 
 std::vector<std::string> makeTemplates() {
-    std::vector<std::string> names = {
-        TutorialWindowTemplate,  MoneyStarTemplate,     SellButtonTemplate, UnSellButtonTemplate,
-        CafeOrderButtonTemplate, RestoreButtonTemplate, UpgradeMarkTemplate};
+    std::vector<std::string> names = {TutorialWindowTemplate, ObjectiveHintTemplate,
+                                      MoneyStarTemplate,      SellButtonTemplate,
+                                      UnSellButtonTemplate,   CafeOrderButtonTemplate,
+                                      RestoreButtonTemplate,  UpgradeMarkTemplate};
     for (const SOfferList& offers : OfferLists)
         for (u32 n = 1; n <= OfferTemplateCount; ++n)
             names.push_back(numbered(offers.templatePrefix, static_cast<s32>(n)));

@@ -132,7 +132,9 @@ constexpr const char* Preview = "Preview";
 
 // The templates the code makes from the menus' collection.
 constexpr const char* TutorialWindowTemplate = "TutorialWindow";
-// The window's speech bubble and the guide beside it: what a press on the hint lands on.
+// The level's objective hint, which stands where its template puts it.
+constexpr const char* ObjectiveHintTemplate = "ObjectiveHintWindow";
+// The windows' speech bubble and the guide beside it: what a press on the hint lands on.
 constexpr const char* HintBubble = "Bg";
 constexpr const char* HintGuide = "Guide";
 constexpr const char* SkipTutorialButton = "SkipTutorialButton";  // a part of it

@@ -475,6 +475,38 @@ TEST_F(PlayScreenTexts, EveryLevelsObjectivesWindowAndTheResults) {
     EXPECT_TRUE(problems.empty()) << problems.text();
 }
 
+// The objective hint's bubble holds every hint it shows: the hint of each campaign level's goals
+// and every completion hint of the dictionary (those of a level held up by its lots' repairs and
+// cleaning too), drawn in the window as the play screen shows it.
+TEST_F(PlayScreenTexts, TheObjectiveHintHoldsEveryCompletionHint) {
+    Problems problems;
+    BaseNode* window = play->getHintWindow();
+    ASSERT_NE(window, nullptr);
+    auto* line = dynamic_cast<TextNode*>(window->findChildByName(playnames::Text, 1));
+    ASSERT_NE(line, nullptr);
+    std::set<std::string> hints;
+    for (const CRefPtr<GLevelConfiguration>& configuration : configurations) {
+        const GLevelObjectiveList* goals = configuration->Objectives.get();
+        for (u32 i = 0; goals && i < goals->size(); ++i)
+            if (!goals->get(i)->getHintText().empty())
+                hints.insert(narrowText(goals->get(i)->getHintText()));
+    }
+    const std::string completion = "GamePlay_Complete";
+    for (const auto& entry : layoutWorld().services.dictionary->getTexts())
+        if (entry.first.compare(0, completion.size(), completion) == 0)
+            hints.insert("%" + entry.first + "%");
+    ASSERT_GE(hints.size(), 7u);
+    window->setVisible(true);
+    for (const std::string& hint : hints) {
+        line->setText(widenLatin1(hint.c_str()));
+        settle();
+        checkDrawnTexts("objective hint " + hint, {window}, true, problems);
+    }
+    window->setVisible(false);
+    line->setText(stringw());
+    EXPECT_TRUE(problems.empty()) << problems.text();
+}
+
 // The counters of the top bar, the tabs and the status page with the campaign's largest figures
 // (every digit a nine) and its longest time limit.
 TEST_F(PlayScreenTexts, TheCountersHoldTheCampaignsLargestFigures) {

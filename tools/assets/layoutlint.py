@@ -8,14 +8,20 @@ floats over a lodging and the price tag of a lot for sale. And every goal of a l
 each goal list of the play screen (the goal panel's and the status page's), so no level has more
 goals than the shorter list holds.
 
+Late in a level the play screen shows the level's objective hint, a bubble from the town planner
+that it clones from the menus' templates and leaves where its template stands: it too lies clear
+of every lot, letter and tag, and of everything the play screen shows at rest but the bottom
+panel and the page on it (the page's goal list and texts are under it while it shows).
+
 All of it is read from the committed files: the panels from the play screen's scene file (its
 "GameMenu" as it shows at rest: what is hidden until it is called for, the hover cards, is left
-out), the drawn extent of the lot's parts from the level world's template collection (each
-picture by its visible pixels), the lots from each level's scene file and the goals from its
-configuration.
+out), the hint from the menus' template collection, the drawn extent of the lot's parts from the
+level world's template collection (each picture by its visible pixels), the lots from each
+level's scene file and the goals from its configuration.
 """
 import glob
 import os
+import re
 import xml.etree.ElementTree as ET
 
 from . import render
@@ -23,6 +29,11 @@ from .common import ASSETS, REPO
 from .lintkit import BUILDINGS_TABLE, asset_path, parse
 
 PLAY_SCENE = "scenes/GamePlayScene.oscn"
+MENU_TEMPLATES = "scenes/TemplateCollection.oscn"
+# The objective hint's template, and what of the play screen it may stand on: the bottom panel,
+# the page's back and the pages of the tab scene on it (not its tab buttons).
+HINT_WINDOW = "ObjectiveHintWindow"
+HINT_GROUND = re.compile(r"^GameMenu/(BottomPanel|PageBack|[^/]+/Tab\d+)(/|$)")
 LEVEL_TEMPLATES = "levels/common/TemplateCollection.oscn"
 # The play screen's node that holds what it draws over the level, and the goal lists in it.
 HUD = "GameMenu"
@@ -122,9 +133,10 @@ def _all_named(node, name):
 
 
 class PlayScreen:
-    """What the play screen draws over the town at rest, and how many goals its lists show."""
+    """What the play screen draws over the town at rest, how many goals its lists show, and the
+    objective hint as it shows (from the menus' `templates`, when given)."""
 
-    def __init__(self, root, pictures=None):
+    def __init__(self, root, pictures=None, templates=None):
         hud = _find(root, HUD)
         if hud is None:
             raise ValueError("no %s" % HUD)
@@ -133,10 +145,26 @@ class PlayScreen:
         lists = [sum(1 for c in goals.children if c.cls == GOAL_BOX_CLASS)
                  for goals in _all_named(hud, GOAL_LIST)]
         self.goal_boxes = min(lists) if lists else 0
+        self.hint = []
+        if templates is not None:
+            window = templates.child(HINT_WINDOW)
+            if window is None:
+                raise ValueError("no %s template" % HINT_WINDOW)
+            shown = window.copy()
+            shown.props.pop("Visible", None)
+            self.hint = drawn_rects(shown, pictures)
 
     @classmethod
     def load(cls, pictures=None):
-        return cls(render.load_scene(os.path.join(ASSETS, PLAY_SCENE)), pictures)
+        return cls(render.load_scene(os.path.join(ASSETS, PLAY_SCENE)), pictures,
+                   render.load_scene(os.path.join(ASSETS, MENU_TEMPLATES)))
+
+    def hint_problems(self):
+        """Where the objective hint covers what the play screen shows at rest off its ground."""
+        return ["the objective hint's %s (%d, %d to %d, %d) lies over the play screen's %s "
+                "(%d, %d to %d, %d)" % ((part,) + tuple(rect) + (panel,) + tuple(area))
+                for part, rect in self.hint for panel, area in self.panels
+                if not HINT_GROUND.match(panel) and overlap(rect, area)]
 
 
 class LotParts:
@@ -185,7 +213,7 @@ def check_level(where, lots, goals, screen, parts, problems):
     """One level: `lots` (name, (x, y)) of its lots, `goals` how many it has."""
     for name, position in lots:
         for part, rect in sorted(parts.at(position).items()):
-            for panel, area in screen.panels:
+            for panel, area in screen.panels + screen.hint:
                 if overlap(rect, area):
                     problems.append("%s: the %s of lot %s (%d, %d to %d, %d) lies under the play "
                                     "screen's %s (%d, %d to %d, %d)"
@@ -222,6 +250,7 @@ def lint_layouts(problems, levels=None, screen=None, parts=None):
     except (OSError, ValueError, ET.ParseError) as error:
         problems.append("the levels' layouts are not checked: %s" % error)
         return
+    problems += screen.hint_problems()
     if levels is None:
         levels = sorted(os.path.dirname(p) for p in glob.glob(
             os.path.join(REPO, ASSETS, "levels", "level*", "Level.oscn")))

@@ -21,7 +21,8 @@ The templates this module adds to the menus' collection: the action buttons (car
 with a caption), the build entries (one per building type's ButtonTemplate), the features' buttons
 (face first, recharge fill second), the offers of the materials and workers lists, the lists
 themselves (their "Element" with the texts and pictures the lists write), the HUD bar, the tab
-and round buttons, a goal check box, "MoneyStar" and the hint window "TutorialWindow".
+and round buttons, a goal check box, "MoneyStar", the tutorial's window "TutorialWindow" and the
+level's objective hint "ObjectiveHintWindow".
 """
 from . import buildings as catalogue
 from .buildingnames import HOTEL_FAMILIES
@@ -37,7 +38,8 @@ FILE = "scenes/GamePlayScene.oscn"
 FOLDER = "images/GameMenu/"  # from scenes/
 SCREEN = (1024, 768)
 MENU_DEPTH = 1000
-HINT_WINDOW_AT = (570, 516, 1999)
+# The tutorial's window rests here until its first step places it.
+TUTORIAL_WINDOW_AT = (570, 516, 1999)
 
 CARD = (119, 101)
 CARD_STEP = 121
@@ -78,6 +80,13 @@ PAGE = (804, 112)
 ACTIONS_X = (322, 443, 564, 685)  # the four card places right of a page's info panel
 ONE_FEATURE_X = 625  # the feature button of a type with one feature (the code moves it there)
 CARD_Y = 5
+# The level's objective hint, a smaller bubble than the tutorial's: it stands on the bottom
+# panel, over the right of its page (on the status page the goal list, which the goal panel also
+# shows), so that it covers none of the town's lots, the hint strip or the round buttons; the
+# guide stands left of it, drawn smaller in proportion.
+OBJECTIVE_HINT_SIZE = (412, 120)
+OBJECTIVE_HINT_AT = (PAGE_AT[0] + PAGE[0] - OBJECTIVE_HINT_SIZE[0], PANEL_Y + 4, 1999)
+OBJECTIVE_HINT_GUIDE_SCALE = 0.8
 HINT_AT = (318, -PAGE_AT[1] + 4)  # the hint strip above the panel, right of the tab buttons
 HINT_SIZE = (486, 34)
 BUILD_LIST_SCALE = 0.8
@@ -322,18 +331,10 @@ def tutorial_window_template():
     ("Type1" a hint, "Type2" a task to confirm): "Type2" also shows the text's child "Button" (the
     OK button that ends such a step) and the planner's waving hand, "Type1" hides them. The skip
     button's direct child "bg" is the glow the tutorial shows while the mouse is over it."""
-    w, h = 420, 150
-    x, y, z = HINT_WINDOW_AT
-    root = Node("ControlNode", "TutorialWindow", Position=(x, y, z), Bounds=(w, h, 0),
-                CanBeHit=False, Visible=False)
-    # The tutorial puts its text at depth 1: the planner and the bubble lie below it.
-    root.add(sprite("Guide", "Play/Guide.png", (-96, 6, 0), (110, 140)))
-    root.add(sprite("Bg", "Play/HintWindow.png", (0, 0, 0.5), (w, h)))
+    w = TUTORIAL_WINDOW[0]
+    root, line = hint_bubble("TutorialWindow", TUTORIAL_WINDOW_AT, TUTORIAL_WINDOW,
+                             "Play/HintWindow.png")
     tx, ty = TUTORIAL_TEXT_AT
-    # The text's tint reaches the OK button and the hand below it, so it stays white: the
-    # letters are the outlined bold face, which reads on the light bubble, a task's warm.
-    line = root.add(text("Text", "button_24", 18, (tx, ty, 2), (w - 56, 88, 0), valign=1,
-                         color=WHITE, WordWrap=True, Text=""))
     line.state("Type1").at_start(SetProps(TintColor=WHITE))
     line.state("Type2").at_start(SetProps(TintColor=hex_color("#FFF4D6")))
     bx, by = TUTORIAL_BUTTONS_Y_BELOW_TEXT
@@ -357,11 +358,47 @@ def tutorial_window_template():
     skip.add(frame("bg", (-glow, -glow, -1), (TUTORIAL_SKIP[0] + 2 * glow,
                                               TUTORIAL_SKIP[1] + 2 * glow),
                    fill=hex_color("#F2C14E", 160), border=hex_color("#F2C14E"), Visible=False))
+    fade_in_and_out(root)
+    return root
+
+
+def hint_bubble(name, at, size, picture, guide_scale=1.0, valign=1):
+    """A speech bubble of the given size from the town planner, who stands left of it, and its
+    "Text" (empty, the code writes it; its lines from the top, or `valign` 2 about the middle):
+    the root at `at`, hidden, and the text node."""
+    w, h = size
+    gw, gh = GUIDE
+    root = Node("ControlNode", name, Position=at, Bounds=(w, h, 0), CanBeHit=False,
+                Visible=False)
+    # The tutorial puts its text at depth 1: the planner and the bubble lie below it.
+    root.add(sprite("Guide", "Play/Guide.png",
+                    (-round(GUIDE_LEFT * guide_scale), round(GUIDE_TOP * guide_scale), 0),
+                    (round(gw * guide_scale), round(gh * guide_scale))))
+    root.add(sprite("Bg", picture, (0, 0, 0.5), (w, h)))
+    tx, ty = TUTORIAL_TEXT_AT
+    # The text's tint reaches the tutorial's OK button and hand below it, so it stays white:
+    # the letters are the outlined bold face, which reads on the light bubble, a task's warm.
+    line = root.add(text("Text", "button_24", 18, (tx, ty, 2), (w - 2 * tx, HINT_TEXT_HEIGHT, 0),
+                         valign=valign, color=WHITE, WordWrap=True, Text=""))
+    return root, line
+
+
+def fade_in_and_out(root):
+    """"NavTo" shows the window and fades it in; "NavFrom" fades it out and hides it."""
     root.state("NavTo").at_start(SetProps(Visible=True)).animate(
         KeyFrame(["TintColor"], eased_keys(CLEAR, WHITE, 300, steps=3)))
     root.state("NavFrom").animate(
         KeyFrame(["TintColor"], [Key(0, [WHITE]), Key(250, [CLEAR], glide=True)])).at_end(
         SetProps(Visible=False))
+
+
+def objective_hint_template():
+    """The level's objective hint: the planner's bubble with one line of advice, at its place on
+    the bottom panel, its lines about the bubble's middle. "NavTo" shows it, "NavFrom" hides
+    it."""
+    root, _ = hint_bubble("ObjectiveHintWindow", OBJECTIVE_HINT_AT, OBJECTIVE_HINT_SIZE,
+                          "Play/ObjectiveHint.png", OBJECTIVE_HINT_GUIDE_SCALE, valign=2)
+    fade_in_and_out(root)
     return root
 
 
@@ -370,6 +407,14 @@ def tutorial_window_template():
 # skip button stands 85 below the text's top (the tutorial moves it there), the OK button on the
 # same line.
 TUTORIAL_TEXT_AT = (28, 14)
+TUTORIAL_WINDOW = (420, 150)
+# The bubble's text box (its width the bubble's less the margins either side).
+HINT_TEXT_HEIGHT = 88
+# The planner beside a bubble of the tutorial's size: his picture, how far left of the bubble
+# he stands and how far down.
+GUIDE = (110, 140)
+GUIDE_LEFT = 96
+GUIDE_TOP = 6
 TUTORIAL_BUTTONS_Y_BELOW_TEXT = (85, 85)
 TUTORIAL_OK = (96, 40)
 TUTORIAL_SKIP = (150, 40)
@@ -413,7 +458,7 @@ def templates():
     made += [offer_list("Game_MaterialsList"), offer_list("Game_WorkersList"), build_list()]
     made += [bar_template(), goal_box_template("Game_GoalCheckBox", GOAL_ROW),
              goal_box_template("Game_StatusGoalCheckBox", STATUS_GOAL_ROW),
-             money_star_template(), tutorial_window_template()]
+             money_star_template(), tutorial_window_template(), objective_hint_template()]
     made += tutorial_button_templates() + [tutorial_arrow_template()]
     return made
 

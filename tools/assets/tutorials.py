@@ -31,7 +31,7 @@ PLAY_HOST = "InternalGamePlayScene"
 SCENE_HOST = "Scene"
 WINDOW = (420, 150)
 WINDOW_LEFT = 96  # the guide stands left of the window
-WINDOW_DEFAULT = playscene.HINT_WINDOW_AT[:2]
+WINDOW_DEFAULT = playscene.TUTORIAL_WINDOW_AT[:2]
 # Where the window may stand, in order of preference (a step without arrows takes the middle).
 WINDOW_PLACES = (WINDOW_DEFAULT, (570, 120), (130, 120), (130, 516), (570, 330), (130, 330))
 WINDOW_MIDDLE = (352, 300)

@@ -266,8 +266,9 @@ TEST(GamePlayScene, MissingHintWindowTemplateLeavesNoHintWindow) {
     EXPECT_EQ(world.play.started("TutorialWindow"), 0u);
 }
 
-// The objective hint's bubble lies over the town: a press on it (the bubble or the guide beside
-// it) closes it and reaches nothing below; a press elsewhere leaves it to the press's control.
+// The objective hint's bubble lies over what is below it: a press on it (the bubble or the guide
+// beside it) closes it and reaches nothing below; a press elsewhere leaves it to the press's
+// control.
 TEST(GamePlayScene, APressOnTheObjectiveHintsBubbleClosesIt) {
     PlayWorld world;
     ASSERT_TRUE(world.prepare());
@@ -301,6 +302,87 @@ TEST(GamePlayScene, APressOnTheObjectiveHintsBubbleClosesIt) {
     ASSERT_TRUE(world.screenNode->isHintShowing());
     EXPECT_TRUE(down(230, 380));
     EXPECT_FALSE(world.screenNode->isHintShowing());
+}
+
+// The pointer over the shown hint's bubble or guide is meant for the hint: the lot under it
+// loses its hover and its income box, also when the bubble opens under a pointer that rests on
+// the lot; off the bubble the lot hovers as before, and once the hint has gone the lot under
+// where the bubble stood hovers again.
+TEST(GamePlayScene, ThePointerOverTheObjectiveHintsBubbleHoversNothingBelow) {
+    PlayWorld world;
+    ASSERT_TRUE(world.prepare(LotWorld::lot("P1", "Hotel1", 100, 100, true) +
+                              LotWorld::lot("P2", "Hotel1", 600, 300, true)));
+    world.enter();
+    GBuildingNode* under = world.lotNamed("P1");
+    GBuildingNode* beside = world.lotNamed("P2");
+    ASSERT_NE(under, nullptr);
+    ASSERT_NE(beside, nullptr);
+    auto move = [&](s32 x, s32 y) {
+        world.device.cursor.setPosition(x, y);
+        world.manager->dispatchEvent(DispatchSelfThenChildren,
+                                     makeEvent<CEventMouseMove>(x, y).get());
+        world.advance(20);
+    };
+    // The notices of a lot's hover and unhover that reach the play screen (its hover card and
+    // highlight follow them).
+    auto notices = [](const LogCapture& logs, const char* lot) {
+        const std::string about = std::string("|") + lot;
+        auto any = [&](const char* title) {
+            for (const std::string& line : linesOf(logs, title))
+                if (line.size() > about.size() &&
+                    line.compare(line.size() - about.size(), about.size(), about) == 0)
+                    return true;
+            return false;
+        };
+        return std::make_pair(any("Node was hovered"), any("Node was unhovered"));
+    };
+    // No hint: the pointer on the lot hovers it.
+    move(400, 500);
+    move(150, 130);
+    ASSERT_TRUE(under->isHovered());
+    // The hint opens with its bubble over the lot, under the resting pointer: the lot lets go.
+    BaseNode* window = world.screenNode->getHintWindow();
+    ASSERT_NE(window, nullptr);
+    window->setPosition(vector3df(60.0f, 60.0f, 0.0f));
+    world.level->CompletionHint = "%GamePlay_CompleteHintWorkers%";
+    world.advance(20);
+    ASSERT_EQ(world.play.started("TutorialWindow"), 1u);
+    {
+        LogCapture logs;
+        window->setVisible(true);  // the test template's "NavTo" shows nothing by itself
+        world.advance(40);
+        ASSERT_TRUE(world.screenNode->isHintShowing());
+        EXPECT_FALSE(under->isHovered());
+        EXPECT_TRUE(notices(logs, "P1").second);
+    }
+    // The pointer on the bubble over the lot, on the guide, off them on the other lot, and back.
+    struct Case {
+        const char* where;
+        s32 x, y;
+        bool besideHovered;
+    };
+    const Case cases[] = {{"the bubble over the lot", 200, 140, false},
+                          {"the guide", 10, 150, false},
+                          {"the other lot, off the bubble", 650, 330, true},
+                          {"the bubble again", 130, 120, false}};
+    for (const Case& c : cases) {
+        LogCapture logs;
+        const bool before = beside->isHovered();
+        move(c.x, c.y);
+        EXPECT_TRUE(world.screenNode->isHintShowing()) << c.where;
+        EXPECT_FALSE(under->isHovered()) << c.where;
+        EXPECT_FALSE(notices(logs, "P1").first) << c.where;
+        EXPECT_EQ(beside->isHovered(), c.besideHovered) << c.where;
+        EXPECT_EQ(notices(logs, "P2"),
+                  std::make_pair(!before && c.besideHovered, before && !c.besideHovered))
+            << c.where;
+    }
+    // The hint gone, the lot where the bubble stood hovers again.
+    world.advance(10000);
+    window->setVisible(false);  // the test template's "NavFrom" hides nothing by itself
+    ASSERT_FALSE(world.screenNode->isHintShowing());
+    move(200, 140);
+    EXPECT_TRUE(under->isHovered());
 }
 
 TEST(GamePlayScene, EnteringInsertsTheLevelLayerOnceAndRunsTheFlow) {

@@ -224,7 +224,8 @@ struct PlayWorld : LevelWorld {
     // The level folder of the tests.
     static constexpr const char* Folder = "levels/test/";
 
-    // Without the flag the main templates lack the hint window's "TutorialWindow".
+    // Without the flag the main templates lack the windows' templates: the hint window's
+    // "ObjectiveHintWindow" and the tutorial's "TutorialWindow".
     explicit PlayWorld(bool hintWindowTemplate = true) {
         layer = CRefPtr<SceneManager>::fromRaw(device.createSceneManager());
         layer->setSortEnabled(true);
@@ -235,9 +236,10 @@ struct PlayWorld : LevelWorld {
         // The goal check box: its caption in "Text".
         BaseNode* box = topTemplate("GoalBox", new ControlNode(context("")));
         text(box, "Text");
-        // The hint window.
-        if (hintWindowTemplate) {
-            BaseNode* window = topTemplate("TutorialWindow", new ControlNode(context("")));
+        // The hint window and the tutorial's, alike here.
+        for (const char* name : {"ObjectiveHintWindow", "TutorialWindow"}) {
+            if (!hintWindowTemplate) continue;
+            BaseNode* window = topTemplate(name, new ControlNode(context("")));
             states(window, {"NavTo", "NavFrom"});
             text(window, "Text");
             base(window, "SkipTutorialButton");

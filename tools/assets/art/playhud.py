@@ -56,6 +56,7 @@ PANELS = {
     "BarBack": (150, 16),
     "BarFill": (150, 16),
     "HintWindow": (420, 150),
+    "ObjectiveHint": (412, 120),  # the level's objective hint, smaller for the bottom panel
     "Guide": (110, 140),
     "InfoPanel": (240, 110),
 }
@@ -946,9 +947,9 @@ def tab_button(base, state):
     return _nudge(face) if state == "Press" else face
 
 
-def hint_window():
-    """A speech bubble whose tail points left, to the guide."""
-    w, h = PANELS["HintWindow"]
+def hint_window(size):
+    """A speech bubble of the size given whose tail points left, to the guide."""
+    w, h = size
     canvas = Canvas(w, h)
     left, top, right, bottom = 16.0, 1.0, w - 5.0, h - 5.0
     r = Style.PANEL_RADIUS + 4
@@ -1108,7 +1109,8 @@ def draw():
         Picture(name(PLAY, "ClockFace"), clock_face(), trim=False),
         Picture(name(PLAY, "ClockHand"), clock_hand(), trim=False),
         Picture(name(PLAY, "MoneyStar"), money_star(), trim=False),
-        Picture(name(PLAY, "HintWindow"), hint_window(), trim=False),
+        Picture(name(PLAY, "HintWindow"), hint_window(PANELS["HintWindow"]), trim=False),
+        Picture(name(PLAY, "ObjectiveHint"), hint_window(PANELS["ObjectiveHint"]), trim=False),
         Picture(name(PLAY, "Guide"), guide(), trim=False),
         Picture(name(PLAY, "GoalBox"), goal_box(), trim=False),
         Picture(name(PLAY, "GoalTick"), goal_tick(), trim=False),

@@ -35,9 +35,21 @@ def goal_list(count, at=(0, 0)):
                  for i in range(count)])
 
 
-def play_screen(goal_boxes=(5, 4), extra=()):
+def menu_templates(hint_at=(400, 644), name="ObjectiveHintWindow"):
+    """The menus' templates with the objective hint's window, hidden as its template is: its
+    guide left of its bubble, the text in the bubble."""
+    window = node("ControlNode", name, hint_at, (412, 120), [
+        node("SpriteNode", "Guide", (-77, 5), (88, 112)),
+        node("SpriteNode", "Bg", (0, 0), (412, 120)),
+        node("TextNode", "Text", (28, 14), (356, 88))], visible=False)
+    return SceneElement(node("TemplateCollectionNode", "Templates", (0, 0), None, [window]),
+                        "scenes")
+
+
+def play_screen(goal_boxes=(5, 4), extra=(), templates=None):
     """A play screen like the game's: a top bar, a goal panel hanging below it at the right, tabs
-    and a hint strip above the bottom panel, a hover card hidden until called for."""
+    and a hint strip above the bottom panel, a hover card hidden until called for; with the
+    menus' templates, the objective hint too."""
     top, status = goal_boxes
     menu = node("ControlNode", "GameMenu", (0, 0), None, [
         node("SpriteNode", "TopBar", (0, 0), (1024, 66)),
@@ -54,7 +66,7 @@ def play_screen(goal_boxes=(5, 4), extra=()):
             node("ControlNode", "Tab8", (8, 48), (804, 112), [goal_list(status, (408, 6))]),
         ])] + list(extra))
     root = node("SceneNode", "GamePlayScene", (0, 0), None, [menu])
-    return layoutlint.PlayScreen(SceneElement(root, "scenes"))
+    return layoutlint.PlayScreen(SceneElement(root, "scenes"), templates=templates)
 
 
 def lot_templates():
@@ -143,6 +155,46 @@ class LayoutLintTest(unittest.TestCase):
         self.assertEqual(problems_of([], goals=5, screen=play_screen((5, 5))), [])
         self.assertTrue(problems_of([], goals=4, screen=play_screen((3, 5))))
 
+    def test_the_objective_hint_is_read_shown_where_its_template_stands(self):
+        self.assertEqual(play_screen().hint, [])
+        hint = dict(play_screen(templates=menu_templates()).hint)
+        self.assertEqual(hint, {"ObjectiveHintWindow/Guide": (323, 649, 411, 761),
+                                "ObjectiveHintWindow/Bg": (400, 644, 812, 764),
+                                "ObjectiveHintWindow/Text": (428, 658, 784, 746)})
+        with self.assertRaises(ValueError):
+            play_screen(templates=menu_templates(name="TutorialWindow"))
+
+    def test_a_lot_under_the_objective_hint_fails(self):
+        # where the tutorial's window rests, over the town, the hint covers a lot; on the bottom
+        # panel it covers none
+        high = play_screen(templates=menu_templates((570, 516)))
+        problems = problems_of([("Place5", (600, 470))], screen=high)
+        self.assertTrue(any("Place5" in p and "ObjectiveHintWindow/Bg" in p for p in problems),
+                        problems)
+        # the guide, left of the bubble, covers a lot of its own
+        problems = problems_of([("Place6", (420, 480))], screen=high)
+        self.assertTrue(any("Place6" in p and "ObjectiveHintWindow/Guide" in p
+                            for p in problems), problems)
+        # on the bottom panel neither covers them, nor a lot low beside the guide
+        low = play_screen(templates=menu_templates())
+        self.assertEqual(problems_of([("Place5", (600, 470)), ("Place6", (420, 480))],
+                                     screen=low), [])
+        self.assertEqual(problems_of([("Place6", (300, 500))], screen=low), [])
+
+    def test_the_objective_hint_stands_only_on_the_bottom_panel_and_its_page(self):
+        # on the bottom panel and over the status page it covers nothing it may not
+        self.assertEqual(play_screen(templates=menu_templates()).hint_problems(), [])
+        cases = [((400, 520), "HintStrip"), ((100, 560), "Tab1Button"),
+                 ((620, 100), "GoalsNode/Panel"), ((620, 644), "Bar")]
+        for at, covered in cases:
+            screen = play_screen(templates=menu_templates(at),
+                                 extra=[node("SpriteNode", "Bar", (1000, 700), (20, 20))])
+            problems = screen.hint_problems()
+            self.assertTrue(any(covered in p and "objective hint" in p for p in problems),
+                            (at, problems))
+            self.assertFalse(any("BottomPanel" in p or "Tab8" in p for p in problems),
+                             (at, problems))
+
     def test_a_level_folder_is_read_for_its_lots_and_goals(self):
         with tempfile.TemporaryDirectory() as folder:
             level = node("SceneNode", "Level", (0, 0), None, [
@@ -171,6 +223,11 @@ class ShippedLayoutsTest(unittest.TestCase):
             self.assertIn(name, panels)
         self.assertEqual(panels["GameMenu/GoalsNode/Panel"], (652, 4, 1016, 154))
         self.assertEqual(screen.goal_boxes, 4)
+        # the objective hint, read from the menus' templates, stands on the bottom panel
+        hint = dict(screen.hint)
+        self.assertIn("ObjectiveHintWindow/Bg", hint)
+        self.assertGreaterEqual(min(r[1] for r in hint.values()), 640)
+        self.assertEqual(screen.hint_problems(), [])
 
     def test_every_level_is_clear_of_the_panels(self):
         problems = []

@@ -27,6 +27,7 @@ SINGLE = {
     "Play/ClockHand": (6, 26), "Play/IconMoney": (32, 32), "Play/IconIncome": (32, 32),
     "Play/IconMaterials": (32, 32), "Play/IconWorkers": (32, 32), "Play/IconGuests": (32, 32),
     "Play/IconTime": (32, 32), "Play/MoneyStar": (40, 40), "Play/HintWindow": (420, 150),
+    "Play/ObjectiveHint": (412, 120),
     "Play/Guide": (110, 140), "Play/GoalBox": (16, 16), "Play/GoalTick": (16, 16),
     "Play/InfoPanel": (240, 110),
 }
