@@ -40,6 +40,21 @@ bool CXmlWriter::isAllowedInXml(wchar_t c) {
     return v != 0xFFFEu && v != 0xFFFFu;
 }
 
+stringw CXmlWriter::keptInXml(const stringw& text) {
+    stringw kept;
+    for (u32 i = 0; i < text.size(); ++i)
+        if (isAllowedInXml(text[i])) kept.append(text[i]);
+    return kept;
+}
+
+stringc CXmlWriter::keptInXml(const stringc& latin1) {
+    stringc kept;
+    for (u32 i = 0; i < latin1.size(); ++i)
+        if (isAllowedInXml(static_cast<wchar_t>(static_cast<unsigned char>(latin1[i]))))
+            kept.append(latin1[i]);
+    return kept;
+}
+
 void CXmlWriter::putEscaped(const wchar_t* text) {
     for (const wchar_t* p = text; *p; ++p) {
         if (!isAllowedInXml(*p)) continue;  // left out: the document stays well-formed

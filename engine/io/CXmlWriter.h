@@ -23,6 +23,11 @@ public:
     // characters other than tab, line feed and carriage return, U+FFFE and U+FFFF would leave the
     // document not well-formed, so texts and attribute values are written without them.
     static bool isAllowedInXml(wchar_t c);
+    // The text as a written document gives it back: without the characters XML does not allow
+    // (a reader of what a save writes takes its names so, and two reads agree). The narrow form
+    // takes its bytes as Latin-1 characters.
+    static stringw keptInXml(const stringw& text);
+    static stringc keptInXml(const stringc& latin1);
 
     // The byte-order mark, <?xml version="1.0"?> and a line break.
     virtual void writeXMLHeader();

@@ -225,10 +225,7 @@ bool CProfileManager::readProfileFile(bool global) {
             m_commonProfile->read(reader);
         } else if (element == stringw(L"Profile")) {
             // A character XML does not allow is dropped from the name, as a save would drop it.
-            const stringw read = reader->getAttributeValue(L"Name");
-            stringw name;
-            for (u32 i = 0; i < read.size(); ++i)
-                if (CXmlWriter::isAllowedInXml(read[i])) name.append(read[i]);
+            const stringw name = CXmlWriter::keptInXml(reader->getAttributeValue(L"Name"));
             const stringw active = reader->getAttributeValue(L"Active");
             if (name.empty() || !addProfile(name)) {
                 // Skipped: nothing could tell it apart from the player of that name.

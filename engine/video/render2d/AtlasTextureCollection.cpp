@@ -85,7 +85,10 @@ void AtlasTextureCollection::load(CXmlReader* reader) {
 void AtlasTextureCollection::readRegion(CXmlReader* reader) {
     IContentManager* manager = getContentManager();
     SEntry entry;
-    entry.name = normalizeAtlasName(narrowLowBytes(reader->getAttributeValue(L"n").c_str()));
+    // The name as a save of the collection gives it back: a region the save would lose (its name
+    // only characters XML does not allow) is no region.
+    entry.name = normalizeAtlasName(
+        CXmlWriter::keptInXml(narrowLowBytes(reader->getAttributeValue(L"n").c_str())));
     const f32 pageNumber = reader->getAttributeValueAsFloat(L"i", 0.0f);
     f32 rect[4];
     scanAtlasNumbers(reader->getAttributeValue(L"r").c_str(), rect, 4);
@@ -95,8 +98,9 @@ void AtlasTextureCollection::readRegion(CXmlReader* reader) {
     scanAtlasNumbers(reader->getAttributeValue(L"a").c_str(), pair, 2);
     entry.after.set(pair[0], pair[1]);
 
-    // A negative or too large page index names no page read so far.
-    if (entry.name.empty() || !(pageNumber > -1.0f) || pageNumber >= static_cast<f32>(m_pages.size()))
+    // A negative or too large page index names no page read so far (a fraction above -1 is no
+    // page 0: without a page read it would reach past the pages).
+    if (entry.name.empty() || !(pageNumber >= 0.0f) || pageNumber >= static_cast<f32>(m_pages.size()))
         return;
     entry.page = static_cast<u32>(pageNumber);
 

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -136,6 +137,7 @@ TEST_F(AtlasTest, ElementsThatCannotMakeARegionAreSkippedOrRepaired) {
                          {"Zero.png", "0", "0,0,0,0", "", ""},
                          {"Page19.png", "1.9", "0,0,8,8", "", ""},
                          {"Negative.png", "-1", "0,0,8,8", "", ""},
+                         {"NegativeFraction.png", "-0.5", "0,0,8,8", "", ""},
                          {"TooHigh.png", "3", "0,0,8,8", "", ""},
                          {"NoPage.png", "2", "0,0,8,8", "", ""},
                          {"", "0", "0,0,8,8", "", ""},
@@ -162,7 +164,8 @@ TEST_F(AtlasTest, ElementsThatCannotMakeARegionAreSkippedOrRepaired) {
     // Page 1.9 is page 1.
     EXPECT_EQ(entries[2].page, 1u);
     EXPECT_EQ(find("Page19.png")->getTexture()->getSize(), dimension2di(16, 16));
-    for (const char* skipped : {"Negative.png", "TooHigh.png", "NoPage.png"}) EXPECT_EQ(find(skipped), nullptr) << skipped;
+    for (const char* skipped : {"Negative.png", "NegativeFraction.png", "TooHigh.png", "NoPage.png"})
+        EXPECT_EQ(find(skipped), nullptr) << skipped;
     // Both regions of one name are held; lookups find the first.
     EXPECT_STREQ(entries[4].name.c_str(), "Twice.png");
     EXPECT_EQ(find("Twice.png"), collection->getRegion(3));
@@ -253,13 +256,47 @@ TEST_F(AtlasTest, APageTooSmallForItsRegionsIsNamed) {
 TEST_F(AtlasTest, RegionBeforeItsPageIsSkipped) {
     writePng("p0.png", 8, 8);
     const std::string file = writeXml("late.xml", [](CXmlWriter& w) {
-        writeCollection(w, {"p0.png"}, {{"Early.png", "0", "0,0,4,4", "", ""}}, true);
+        // (A fraction above -1 names no page either: with none read yet it would reach past them.)
+        writeCollection(w, {"p0.png"},
+                        {{"Early.png", "0", "0,0,4,4", "", ""},
+                         {"EarlyFraction.png", "-0.5", "0,0,4,4", "", ""}},
+                        true);
     });
     auto collection = load(file);
     ASSERT_TRUE(collection);
     EXPECT_EQ(collection->getPages().size(), 1u);
     EXPECT_EQ(collection->getRegionCount(), 0u);
     EXPECT_EQ(find("Early.png"), nullptr);
+}
+
+// A name is read as a save of the collection writes it, without the characters XML does not
+// allow: a region whose name is only such characters is no region (its save would lose it), and
+// the others keep the rest of their names, so a collection and its saved copy hold the same
+// regions.
+TEST_F(AtlasTest, NamesAreReadAsASaveWritesThem) {
+    writePng("p0.png", 8, 8);
+    const std::string file = path("control.xml");
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << "<AtlasTextureCollection>\n<a f=\"p0.png\" />\n"
+               "<t n=\"\x01\x02\" i=\"0\" r=\"0,0,1,1\" />\n"
+               "<t n=\"Co\x02in.png\" i=\"0\" r=\"0,0,2,2\" />\n"
+               "</AtlasTextureCollection>\n";
+    }
+    auto original = load(file);
+    ASSERT_TRUE(original);
+    ASSERT_EQ(original->getRegionCount(), 1u);
+    EXPECT_STREQ(original->getEntries()[0].name.c_str(), "Coin.png");
+    const std::string copy = path("control-copy.xml");
+    ASSERT_TRUE(manager->saveContent(TypeCodeAtlasCollection, original.get(), copy.c_str(), nullptr));
+    CContentManager* fresh = makeManager();
+    {
+        auto loaded = load(copy, fresh);
+        ASSERT_TRUE(loaded);
+        ASSERT_EQ(loaded->getRegionCount(), 1u);
+        EXPECT_STREQ(loaded->getEntries()[0].name.c_str(), "Coin.png");
+    }
+    fresh->drop();
 }
 
 TEST_F(AtlasTest, CollectionsAreLoadedAfreshAndKeepTheFirstRegistration) {
