@@ -76,8 +76,6 @@ const GBuildingConfig* ownedServiceType(const GBuildingNode& lot) {
 
 namespace levelscene {
 
-s32 nameOf(const char* name) { return CNameId(name).getId(); }
-
 void enterState(BaseNode* node, s32 state) {
     if (!node) return;
     if (node->findState(state))
@@ -450,7 +448,7 @@ bool GGameLevelScene::update(u32 elapsedMs) {
         CRefPtr<BaseNode> node = letter.node;
         m_letters[i] = m_letters.back();
         m_letters.pop_back();
-        enterState(node.get(), nameOf("Disappear"));
+        enterState(node.get(), nameIdOf("Disappear"));
     }
 
     bool changed = false;
@@ -740,7 +738,7 @@ void GGameLevelScene::collectLetter(std::size_t index) {
     recalculateEconomy();
     letter.lot->setMsSinceMoneyLetter(0);
     letter.lot->setWantFocus(true);
-    enterState(letter.node.get(), nameOf("DisappearHit"));
+    enterState(letter.node.get(), nameIdOf("DisappearHit"));
     playCue(GSoundCueIds::get().ObjFound);
 }
 

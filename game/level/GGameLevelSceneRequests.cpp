@@ -121,7 +121,7 @@ bool GGameLevelScene::onLetterRequest(CEvent* event) {
     letter.amount = amount;
     letter.waitTime = wait;
     letter.lot = lot;
-    enterState(letter.node.get(), nameOf("Appear"));
+    enterState(letter.node.get(), nameIdOf("Appear"));
     m_letters.push_back(letter);
     lot->setWantFocus(false);
     if (auto* text = dynamic_cast<TextNode*>(letter.node->findChildByName(LetterTextNode, 1))) {

@@ -13,7 +13,6 @@ namespace brasquel {
 // interface.
 namespace levelscene {
 
-oskel::s32 nameOf(const char* name);
 // A node enters a state: its own animator when it has one, else its children's.
 void enterState(oskel::BaseNode* node, oskel::s32 state);
 void playCue(const oskel::CNameId& cue);

@@ -115,35 +115,18 @@ def overlap(a, b):
     return a[0] < b[2] and b[0] < a[2] and a[1] < b[3] and b[1] < a[3]
 
 
-def _find(node, name):
-    if node.name == name:
-        return node
-    for child in node.children:
-        hit = _find(child, name)
-        if hit is not None:
-            return hit
-    return None
-
-
-def _all_named(node, name):
-    found = [node] if node.name == name else []
-    for child in node.children:
-        found += _all_named(child, name)
-    return found
-
-
 class PlayScreen:
     """What the play screen draws over the town at rest, how many goals its lists show, and the
     objective hint as it shows (from the menus' `templates`, when given)."""
 
     def __init__(self, root, pictures=None, templates=None):
-        hud = _find(root, HUD)
+        hud = root.find(HUD)
         if hud is None:
             raise ValueError("no %s" % HUD)
         # The panel's rectangles, named by the path below the play screen's node.
         self.panels = drawn_rects(hud, pictures)
         lists = [sum(1 for c in goals.children if c.cls == GOAL_BOX_CLASS)
-                 for goals in _all_named(hud, GOAL_LIST)]
+                 for goals in hud.all_named(GOAL_LIST)]
         self.goal_boxes = min(lists) if lists else 0
         self.hint = []
         if templates is not None:
@@ -227,7 +210,7 @@ def check_level(where, lots, goals, screen, parts, problems):
 def level_lots(path):
     """(name, (x, y)) of the lots of a level's scene file."""
     scene = render.load_scene(path)
-    holder = _find(scene, LOTS)
+    holder = scene.find(LOTS)
     lots = []
     for lot in holder.children if holder is not None else ():
         x, y = tuple(lot.props.get("Position", ()))[:2] or (0.0, 0.0)

@@ -87,6 +87,23 @@ class SceneElement:
                 return child
         return None
 
+    def find(self, name):
+        """The first node of that name in this subtree (depth first), or None."""
+        if self.name == name:
+            return self
+        for child in self.children:
+            found = child.find(name)
+            if found is not None:
+                return found
+        return None
+
+    def all_named(self, name):
+        """Every node of that name in this subtree, depth first."""
+        found = [self] if self.name == name else []
+        for child in self.children:
+            found += child.all_named(name)
+        return found
+
     def copy(self):
         twin = SceneElement.__new__(SceneElement)
         twin.cls, twin.folder = self.cls, self.folder

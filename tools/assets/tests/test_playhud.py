@@ -194,20 +194,11 @@ class InfoCardsTest(unittest.TestCase):
         from assets.render import load_scene
         root = load_scene(os.path.join(REPO, ASSETS, "scenes/GamePlayScene.oscn"))
 
-        def find(node, name):
-            if node.name == name:
-                return node
-            for child in node.children:
-                found = find(child, name)
-                if found is not None:
-                    return found
-            return None
-
         def drawn(card):
             return {c.name for c in card.children if c.props.get("Visible", True) is not False}
 
-        self.assertEqual(drawn(find(root, "GuestsInfoNode")),
+        self.assertEqual(drawn(root.find("GuestsInfoNode")),
                          {"Frame", "NameText", "GuestsIcon", "GuestsText"})
-        self.assertEqual(drawn(find(root, "IncomeGuestsInfoNode")),
+        self.assertEqual(drawn(root.find("IncomeGuestsInfoNode")),
                          {"Frame", "NameText", "MoneyIcon", "IncomeText", "GuestsIcon",
                           "GuestsText"})
