@@ -364,7 +364,7 @@ def cafe(name, p):
     duration = p.get("duration", 4.0)
     count = s.seconds(duration)
     random = _r(name)
-    room = s.band(s.noise(duration + 0.5, random), 90, 700) * 0.05
+    room = s.band(s.noise(duration + 0.5, random), 90, 700) * 0.08
     parts = [(0.0, room, 1.0)]
     # the spoon: light taps round the inside of a cup, a little faster than seven a second
     for k in range(9):
@@ -379,11 +379,11 @@ def cafe(name, p):
     # the steam wand: a breathy hiss that swells and fades, with a gurgle under it
     steam = 1.3
     steam_count = s.seconds(steam)
-    hiss = s.band(s.noise(steam, random), 2500, 7500)
+    hiss = s.band(s.noise(steam, random), 2000, 5500)
     gurgle = s.band(s.noise(steam, random), 150, 600) * \
         (0.5 + 0.5 * np.sin(2 * np.pi * 11 * np.arange(steam_count) / s.RATE))
     swell = np.sin(np.linspace(0, np.pi, steam_count)) ** 1.5
-    parts.append((2.3, (hiss * 0.22 + gurgle * 0.12) * swell, 1.0))
+    parts.append((2.3, (hiss * 0.14 + gurgle * 0.15) * swell, 1.0))
     return s.loop_wrap(_sequence(parts, duration + 0.6), count)
 
 

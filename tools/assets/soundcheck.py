@@ -285,15 +285,17 @@ class Correlator:
         coarse_keys = (("coarse", step, keys[0]), ("coarse", step, keys[1]))
         lags, shares = self._shares(coarse_keys, _coarse(outer, step), _coarse(inner, step),
                                     loop)
-        found = (0.0, 0)
-        for place in np.argsort(shares)[::-1][:HELD_CANDIDATES]:
+        places = np.argsort(shares)[::-1][:HELD_CANDIDATES]
+        found = None
+        for place in places:
             if _difference(shares[place]) > SAME_SOUND_DB + HELD_SCREEN_DB:
                 break
             for lag in range(int(lags[place]) * step - step, int(lags[place]) * step + step + 1):
                 difference = _difference(_share_at(outer, inner, loop, lag))
-                if difference < found[0]:
+                if found is None or difference < found[0]:
                     found = (difference, lag)
-        return found
+        # Nowhere near: the coarse copies' figure stands for it.
+        return found or (_difference(shares[places[0]]), int(lags[places[0]]) * step)
 
 
 def _difference(share):
