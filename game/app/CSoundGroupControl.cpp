@@ -2,8 +2,8 @@
 
 #include "engine/audio/CSoundGroupManager.h"
 #include "engine/properties/CPropertySet.h"
-#include "engine/scene/SceneManager.h"
 #include "game/config/GProfileKeys.h"
+#include "game/scenes/GSceneMusic.h"
 
 namespace brasquel {
 
@@ -19,6 +19,25 @@ void CSoundGroupControl::playCueIfNotPlaying(const CNameId& cue) {
 
 void CSoundGroupControl::stopGroup(s32 group) {
     if (m_manager) m_manager->stopGroup(group);
+}
+
+void configureSoundGroups(CSoundGroupManager* groups) {
+    if (!groups) return;
+    struct Group {
+        s32 id, maxInstances, policy, fadeInMs, fadeOutMs;
+    };
+    static const Group kGroups[] = {
+        {SoundGroupSounds, 8, 1, 0, 1000},
+        {SoundGroupMusic, 1, 1, 2000, 1000},
+        {SoundGroupFurtherSounds, 16, 1, 0, 1000},
+    };
+    for (const Group& g : kGroups) {
+        SSoundGroupSettings& settings = groups->getGroupSettings(g.id);
+        settings.maxInstances = g.maxInstances;
+        settings.policy = g.policy;
+        settings.fadeInMs = g.fadeInMs;
+        settings.fadeOutMs = g.fadeOutMs;
+    }
 }
 
 void applySoundVolumes(const CPropertySet* profile, ISoundGroupControl& groups) {
@@ -41,21 +60,7 @@ void applySoundSettings(const CPropertySet* profile, const SceneManager* scenes,
     const bool musicOn = profile->getBool(ProfileKeyMusicOn);
     applySoundVolumes(profile, groups);
     if (musicOn) {
-        const IGameMusicSource* playScene = nullptr;
-        u32 walked = 0;
-        for (SceneNode* scene = scenes ? scenes->getCurrentScene() : nullptr;
-             scene && walked < SceneManager::MaxStackWalk;
-             scene = scene->getPreviousScene(), ++walked) {
-            if (!scene->isKindOf(NodeTypeGamePlayScene)) continue;
-            playScene = dynamic_cast<const IGameMusicSource*>(scene);
-            if (playScene) break;
-        }
-        if (playScene) {
-            groups.playCueIfNotPlaying(playScene->getMusicCue());
-        } else {
-            groups.playCueIfNotPlaying(CNameId("MenuMusic"));
-            groups.playCueIfNotPlaying(CNameId("MainMenuAmbient"));
-        }
+        for (const CNameId& cue : musicOfSceneStack(scenes)) groups.playCueIfNotPlaying(cue);
     } else {
         groups.stopGroup(SoundGroupMusic);
     }

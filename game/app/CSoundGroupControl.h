@@ -39,13 +39,10 @@ private:
     oskel::CSoundGroupManager* m_manager;
 };
 
-// The node type id of the level's play scene, and what it tells of its music.
-constexpr oskel::s32 NodeTypeGamePlayScene = 1120;
-class IGameMusicSource {
-public:
-    virtual ~IGameMusicSource() = default;
-    virtual oskel::CNameId getMusicCue() const = 0;
-};
+// Gives the game's sound groups their instance limits and fades: the sounds (8 at once), the
+// music (one at a time, 2 s in and 1 s out) and the further sounds (16); a group at its limit
+// fades out its oldest instance for the new one. Nothing without a manager.
+void configureSoundGroups(oskel::CSoundGroupManager* groups);
 
 // Sets the groups' volumes from a player's sound choices (SoundOn, MusicOn, SoundVolume,
 // MusicVolume): the volumes in percent, 0 for what is switched off. Nothing without a profile.
@@ -53,9 +50,9 @@ public:
 // player is chosen as it will once one is.
 void applySoundVolumes(const oskel::CPropertySet* profile, ISoundGroupControl& groups);
 
-// Applies a player's sound choices to the groups: the volumes, then the music (the play scene's
-// music when one is on the scene stack of the scene manager, else the menu music), then stops
-// what is switched off. Nothing without a profile.
+// Applies a player's sound choices to the groups: the volumes, then the music the scene stack of
+// the scene manager calls for (musicOfSceneStack: a level's music goes on as it plays, at the new
+// volume), then stops what is switched off. Nothing without a profile.
 void applySoundSettings(const oskel::CPropertySet* profile, const oskel::SceneManager* scenes,
                         ISoundGroupControl& groups);
 

@@ -118,26 +118,6 @@ void GApplication::setReloadTable(const char* path, IConfigurationTable* table) 
         if (stringc(entry.path) == path) entry.table = table;
 }
 
-void GApplication::configureSoundGroups() {
-    CSoundGroupManager* groups = m_device->getSoundGroupManager();
-    if (!groups) return;
-    struct Group {
-        s32 id, maxInstances, policy, fadeInMs, fadeOutMs;
-    };
-    static const Group kGroups[] = {
-        {SoundGroupSounds, 8, 1, 0, 1000},
-        {SoundGroupMusic, 1, 1, 2000, 1000},
-        {SoundGroupFurtherSounds, 16, 1, 0, 1000},
-    };
-    for (const Group& g : kGroups) {
-        SSoundGroupSettings& settings = groups->getGroupSettings(g.id);
-        settings.maxInstances = g.maxInstances;
-        settings.policy = g.policy;
-        settings.fadeInMs = g.fadeInMs;
-        settings.fadeOutMs = g.fadeOutMs;
-    }
-}
-
 void GApplication::setUpCursor() {
     ICursorControl* cursor = m_device->getCursorControl();
     CProfile* common = CProfileManager::instance().getCommonProfile();
@@ -228,7 +208,7 @@ bool GApplication::init() {
     if (files->existFile(archive)) files->addArchive(archive, false, false);
 
     if (IAudioDriver* audio = m_device->getAudioDriver()) audio->setStreamingThreshold(0x20000);
-    configureSoundGroups();
+    configureSoundGroups(m_device->getSoundGroupManager());
     // Until a player is chosen (the first start's name entry) the groups keep a new player's
     // volumes, so that the music does not drop once one is.
     CSoundGroupControl startVolumes(m_device->getSoundGroupManager());

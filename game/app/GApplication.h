@@ -171,7 +171,6 @@ private:
     void registerScreenshotUser();
     void releaseScreenshotUser();
 
-    void configureSoundGroups();
     void setUpCursor();
 
     oskel::IDevice* m_device = nullptr;

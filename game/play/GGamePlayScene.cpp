@@ -644,6 +644,8 @@ bool GGamePlayScene::isLevelMusicPlaying() const {
     return sounds && m_musicCue >= 0 && sounds->isCuePlaying(CNameId::fromId(m_musicCue));
 }
 
+CNameId GGamePlayScene::getLevelMusicCue() const { return CNameId::fromId(m_musicCue); }
+
 void GGamePlayScene::playLevelMusic() {
     CSoundGroupManager* sounds = groups();
     if (sounds && m_musicCue >= 0) sounds->playCue(CNameId::fromId(m_musicCue), true, 0);

@@ -60,6 +60,7 @@ public:
     bool loadLevel(const oskel::stringc& folder, oskel::SceneNode* level) override;
     bool isLevelMusicPlaying() const override;
     void playLevelMusic() override;
+    oskel::CNameId getLevelMusicCue() const override;
     bool onUpdate(oskel::u32 periodMs) override;
     bool onSceneChangeStarted(oskel::CEvent* event) override;
     bool onSceneChangeFinished(oskel::CEvent* event) override;

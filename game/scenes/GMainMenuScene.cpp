@@ -19,6 +19,7 @@
 #include "game/config/IGameServices.h"
 #include "game/level/model/GLevelPaths.h"
 #include "game/scenes/GLoadingLevelScene.h"
+#include "game/scenes/GSceneMusic.h"
 #include "game/scenes/GSceneSupport.h"
 
 namespace brasquel {
@@ -136,8 +137,7 @@ bool GMainMenuScene::onSceneChangeStarted(CEvent* event) {
             cursor->setVisible(true);
         if (CSoundGroupManager* groups = soundGroups()) {
             resumeStreetSounds(groups);
-            groups->playCue(GSoundCueIds::get().MenuMusic, true, 0);
-            groups->playCue(GSoundCueIds::get().MainMenuAmbient, true, 0);
+            for (const CNameId& cue : menuMusicCues()) groups->playCue(cue, true, 0);
         }
         if (m_welcomeText) {
             IGameServices* services = IGameServices::get();

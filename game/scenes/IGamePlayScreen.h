@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/CNameTable.h"
 #include "engine/core/OskelTypes.h"
 
 namespace oskel {
@@ -28,6 +29,8 @@ public:
     // when it is not playing yet).
     virtual bool isLevelMusicPlaying() const = 0;
     virtual void playLevelMusic() = 0;
+    // The level's music cue, chosen as the play screen is entered; none before.
+    virtual oskel::CNameId getLevelMusicCue() const = 0;
 
     // The play screen of the node: the node itself when it is of the play screen's type and
     // implements this; none otherwise.

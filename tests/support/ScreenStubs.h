@@ -38,7 +38,9 @@ public:
         ++musicStarts;
         musicPlaying = true;
     }
+    oskel::CNameId getLevelMusicCue() const override { return musicCue; }
 
+    oskel::CNameId musicCue;
     bool musicPlaying = false;
     oskel::u32 musicStarts = 0;
 };

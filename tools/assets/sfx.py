@@ -1,5 +1,7 @@
 """Recipes of the game's sound effects and ambience: each takes the cue's name (its seed) and its
 description's parameters, and returns mono samples before levelling."""
+import math
+
 import numpy as np
 
 from . import synth as s
@@ -346,12 +348,56 @@ def murmur(name, p):
     return crowd
 
 
-def register_loop(name, p):
-    duration = 2.0
-    parts = [(0.1, _tone(1800, 0.08, "square", decay=0.05), 0.3),
-             (0.3, _tone(1800, 0.08, "square", decay=0.05), 0.3),
-             (1.0, register(name, p), 0.8)]
-    return s.loop_wrap(_sequence(parts, duration + 0.6), s.seconds(duration))
+def _clink(freq, gain_high=0.5):
+    """A cup set down on its saucer: the bright, quickly damped modes of thin china (no bell's
+    ring: its overtones stand apart from the harmonics)."""
+    duration = 0.16
+    count = s.seconds(duration)
+    ring = _sum(s.osc(freq, duration), gain_high * s.osc(freq * 2.32, duration),
+                0.35 * s.osc(freq * 4.25, duration), 0.2 * s.osc(freq * 6.63, duration))
+    return ring * s.decay_env(count, 0.09)
+
+
+def cafe(name, p):
+    """A café at work, as a loop: a spoon stirring a cup, cups set down on their saucers, and the
+    espresso machine's steam frothing milk, over the soft hum of the room."""
+    duration = p.get("duration", 4.0)
+    count = s.seconds(duration)
+    random = _r(name)
+    room = s.band(s.noise(duration + 0.5, random), 90, 700) * 0.08
+    parts = [(0.0, room, 1.0)]
+    # the spoon: light taps round the inside of a cup, a little faster than seven a second
+    for k in range(9):
+        tap = _tone(random.uniform(3900, 4600), 0.05, decay=0.025)
+        parts.append((0.35 + k * 0.13 + random.uniform(0, 0.015), tap,
+                      0.16 + 0.08 * math.sin(k * 0.9)))
+    # cups and saucers
+    for at in (0.2, 1.9, 2.55, 3.5):
+        parts.append((at + random.uniform(0, 0.04), _clink(random.uniform(2300, 3100),
+                                                           random.uniform(0.35, 0.6)),
+                      random.uniform(0.35, 0.5)))
+    # the steam wand: a breathy hiss that swells and fades, with a gurgle under it
+    steam = 1.3
+    steam_count = s.seconds(steam)
+    hiss = s.band(s.noise(steam, random), 2000, 5500)
+    gurgle = s.band(s.noise(steam, random), 150, 600) * \
+        (0.5 + 0.5 * np.sin(2 * np.pi * 11 * np.arange(steam_count) / s.RATE))
+    swell = np.sin(np.linspace(0, np.pi, steam_count)) ** 1.5
+    parts.append((2.3, (hiss * 0.14 + gurgle * 0.15) * swell, 1.0))
+    return s.loop_wrap(_sequence(parts, duration + 0.6), count)
+
+
+def timer(name, p):
+    """A kitchen timer's warning: two quick strikes of its little bell (the modes of a small
+    bowl, not a chime's harmonics), the second a touch softer."""
+    freq = s.note(p.get("note", "F#6"))
+    duration = 0.45
+    count = s.seconds(duration)
+    strike = _sum(s.osc(freq, duration), 0.55 * s.osc(freq * 2.76, duration),
+                  0.25 * s.osc(freq * 5.40, duration)) * s.decay_env(count, 0.3)
+    clack = _hiss(name, 0.02, 2000, 8000) * s.decay_env(s.seconds(0.02), 0.006)
+    return _sequence([(0.0, clack, 0.4), (0.0, strike, 1.0), (0.11, clack, 0.3),
+                      (0.11, strike, 0.75)], 0.11 + duration)
 
 
 def shop(name, p):
@@ -428,4 +474,4 @@ def rain(name, p):
 RECIPES = {f.__name__: f for f in (
     click, tick, chime, buzz, sparkle, whoosh, popup, paper, alarm, fanfare, coins, register, horn,
     whistle, crack, squelch, knock, doorbell, engine, bus, helicopter, hammering, crumble,
-    scrubbing, machine, typewriter, murmur, register_loop, shop, car_pass, birds, rain)}
+    scrubbing, machine, typewriter, murmur, cafe, timer, shop, car_pass, birds, rain)}

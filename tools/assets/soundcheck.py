@@ -19,12 +19,17 @@ of its kind (sounds.toml's [kinds]) and of the mix ([mix]):
   other, scaled to fit it best, is taken away) is not SAME_SOUND_DB or more below the sound. A
   sound encoded a second time from the same samples differs from the first by the codec's noise
   (-60 dB), one decoded and encoded again by -12 to -38 dB at the pack's quality; two sounds
-  made apart share far less (the nearest in the pack differ by -2 dB).
+  made apart share far less (the nearest in the pack differ by -2 dB);
+- no cue holds another: at no lag does a sound differ from the stretch of a longer one (or one
+  as long) that it lies over by SAME_SOUND_DB or more, level matched (held_db). So a copy
+  delayed by a few milliseconds, or a sound placed inside a loop or a longer effect, is found
+  wherever it lies; the stretches of a loop run round its seam.
 
     tools/make_assets.py --sounds        # the table of the committed sounds and their problems
 """
 import concurrent.futures
 import math
+import multiprocessing
 import os
 import tempfile
 
@@ -133,10 +138,15 @@ def _measure_file(folder, cue, rules, mix):
     return Measure(cue, decode_frames(os.path.join(folder, cue.file)), rules, mix)
 
 
+def jobs_allowed():
+    """As many processes as OSKEL_JOBS allows (the machine's processors by default)."""
+    return int(os.environ.get("OSKEL_JOBS") or os.cpu_count() or 1)
+
+
 def measure_folder(folder, all_cues, kinds, mix):
     """The measures of the cues' sounds in a folder laid out as assets/sounds/, taken side by
     side by as many processes as OSKEL_JOBS allows (the machine's processors by default)."""
-    jobs = min(len(all_cues), int(os.environ.get("OSKEL_JOBS") or os.cpu_count() or 1))
+    jobs = min(len(all_cues), jobs_allowed())
     arguments = [(folder, cue, kinds.get(cue.levels), mix) for cue in all_cues]
     if jobs <= 1:
         return [_measure_file(*a) for a in arguments]
@@ -164,6 +174,188 @@ def difference_db(a, b):
     return 10.0 * math.log10(max(1.0 - shared * shared / energy, 1e-12))
 
 
+# Correlations longer than this (a long loop or bed, music against music) are searched on the
+# means of every few samples first (the fewest, a power of two up to HELD_MAX_STEP, that bring
+# the correlation to this size); a place found there nearer than HELD_SCREEN_DB to the same
+# sound is then measured sample by sample round it. Sounds held in one another share their low
+# and middle frequencies too.
+HELD_FULL_SIZE = 1 << 17
+HELD_MAX_STEP = 8
+HELD_SCREEN_DB = 3.0
+HELD_CANDIDATES = 4
+
+
+def _as_frames(signal):
+    signal = np.asarray(signal, dtype=np.float64)
+    return signal.reshape(len(signal), -1)
+
+
+def _coarse(frames, step):
+    usable = len(frames) - len(frames) % step
+    return frames[:usable].reshape(-1, step, frames.shape[1]).mean(axis=1)
+
+
+def _share_at(outer, inner, loop, lag):
+    """The share of the inner sound's energy that the stretch of the outer one under it at the
+    lag explains (r squared, their correlation there)."""
+    places = np.arange(lag, lag + len(inner))
+    if loop:
+        part = outer[places % len(outer)]
+    else:
+        inside = (places >= 0) & (places < len(outer))
+        part = np.zeros_like(inner)
+        part[inside] = outer[places[inside]]
+    energy = float((part * part).sum()) * float((inner * inner).sum())
+    return float((part * inner).sum()) ** 2 / energy if energy > 0.0 else 0.0
+
+
+class Correlator:
+    """The level-matched difference of a sound against the stretch of another it lies over, at
+    every lag by Fourier transforms, each sound's spectrum made once at each size it is taken
+    at (so that a pack's pairs cost one inverse transform each)."""
+
+    def __init__(self):
+        self.spectra = {}
+        self.powers = {}
+
+    def _spectrum(self, key, frames, size, tiled):
+        made = self.spectra.get((key, size, tiled, len(frames)))
+        if made is None:
+            signal = frames[np.arange(size) % len(frames)] if tiled else frames
+            made = np.fft.rfft(signal, size, axis=0)
+            self.spectra[(key, size, tiled, len(frames))] = made
+        return made
+
+    def _power(self, key, frames):
+        """The running sum of a sound's energy, from 0 before its first sample."""
+        made = self.powers.get((key, len(frames)))
+        if made is None:
+            made = np.concatenate([[0.0], np.cumsum((frames * frames).sum(axis=1))])
+            self.powers[(key, len(frames))] = made
+        return made
+
+    def _shares(self, keys, outer, inner, loop):
+        """The lags (where the inner sound starts in the outer one) and the share of the inner
+        sound's energy the stretch there explains. A loop's stretches run round its seam (lags 0
+        up to its length); a sound played once is silent around it, so the inner sound may
+        start before it or reach past its end."""
+        n, m = len(inner), len(outer)
+        size = 1 << (m + n - 2).bit_length()  # at least m + n - 1: no lag wraps round
+        product = self._spectrum(keys[0], outer, size, loop) * \
+            np.conj(self._spectrum(keys[1], inner, size, False))
+        shared = np.fft.irfft(product, size, axis=0).sum(axis=1)
+        power = self._power(keys[0], outer)
+        if loop:
+            lags = np.arange(m)
+            dots = shared[:m]
+            # whole turns of the loop, then the rest of the stretch
+            turns, rest = divmod(n, m)
+            ends = lags + rest
+            energy = turns * power[-1] + np.where(
+                ends <= m, power[np.minimum(ends, m)] - power[lags],
+                power[-1] - power[lags] + power[ends - m])
+        else:
+            lags = np.arange(-(n - 1), m)
+            dots = np.concatenate([shared[size - (n - 1):], shared[:m]])
+            energy = power[np.clip(lags + n, 0, m)] - power[np.clip(lags, 0, m)]
+        own = float((inner * inner).sum())
+        shares = np.zeros(len(lags))
+        # Stretches all but silent (a rounding error's energy) explain nothing.
+        heard = energy > power[-1] * 1e-9
+        if own > 0.0:
+            shares[heard] = dots[heard] ** 2 / (energy[heard] * own)
+        return lags, np.minimum(shares, 1.0)
+
+    def held(self, outer, inner, loop=False, keys=None):
+        """(the level-matched difference in dB, the lag in samples) of the inner sound against
+        the stretch of the outer one (a loop when `loop`) at the lag where it lies most nearly;
+        frames n x channels, both with the same channels. `keys` name the two sounds for the
+        spectra kept (none: kept for this call only)."""
+        outer, inner = _as_frames(outer), _as_frames(inner)
+        keys = keys or (id(outer), id(inner))
+        size = 1 << (len(outer) + len(inner) - 2).bit_length()
+        step = 1
+        while size // step > HELD_FULL_SIZE and step < HELD_MAX_STEP:
+            step *= 2
+        if step == 1:
+            lags, shares = self._shares(keys, outer, inner, loop)
+            best = int(np.argmax(shares))
+            return _difference(shares[best]), int(lags[best])
+        # Long sounds: the places found on the coarse copies, measured sample by sample.
+        coarse_keys = (("coarse", step, keys[0]), ("coarse", step, keys[1]))
+        lags, shares = self._shares(coarse_keys, _coarse(outer, step), _coarse(inner, step),
+                                    loop)
+        places = np.argsort(shares)[::-1][:HELD_CANDIDATES]
+        found = None
+        for place in places:
+            if _difference(shares[place]) > SAME_SOUND_DB + HELD_SCREEN_DB:
+                break
+            for lag in range(int(lags[place]) * step - step, int(lags[place]) * step + step + 1):
+                difference = _difference(_share_at(outer, inner, loop, lag))
+                if found is None or difference < found[0]:
+                    found = (difference, lag)
+        # Nowhere near: the coarse copies' figure stands for it.
+        return found or (_difference(shares[places[0]]), int(lags[places[0]]) * step)
+
+
+def _difference(share):
+    return 10.0 * math.log10(max(1.0 - min(float(share), 1.0), 1e-12))
+
+
+def held_db(outer, inner, loop=False):
+    """How nearly a sound lies inside another, as Correlator.held."""
+    return Correlator().held(outer, inner, loop)
+
+
+# The measures a pool's processes look through (they inherit them as they start).
+_LOOKED_THROUGH = []
+
+
+def _held_in_outers(part, parts):
+    """(outer, inner, lag, difference) for every sound held by the outers of this part (every
+    parts-th from the part-th, longest first, so that the parts take alike), each looked for
+    inside the sounds at least as long."""
+    measures = _LOOKED_THROUGH
+    correlator = Correlator()
+    found = []
+    longest_first = sorted(range(len(measures)), key=lambda k: -len(measures[k].frames))
+    for i in longest_first[part::parts]:
+        outer = measures[i]
+        for j, inner in enumerate(measures):
+            if j == i or inner.channels != outer.channels or \
+                    len(inner.frames) > len(outer.frames):
+                continue
+            difference, lag = correlator.held(outer.frames, inner.frames, outer.loop,
+                                              keys=(outer.name, inner.name))
+            found.append((i, j, lag, difference))
+    return found
+
+
+def holdings(measures, jobs=1):
+    """The pairs of sounds (of the same channels) of which one holds the other: (the longer,
+    the one it holds, where in seconds, the difference in dB), each pair once, in the measures'
+    order. A sound is looked for inside the sounds at least as long, by `jobs` processes."""
+    global _LOOKED_THROUGH
+    _LOOKED_THROUGH = list(measures)
+    try:
+        jobs = max(1, min(jobs, len(measures)))
+        if jobs == 1:
+            results = [_held_in_outers(0, 1)]
+        else:
+            context = multiprocessing.get_context("fork")
+            with concurrent.futures.ProcessPoolExecutor(max_workers=jobs,
+                                                        mp_context=context) as pool:
+                results = list(pool.map(_held_in_outers, range(jobs), [jobs] * jobs))
+    finally:
+        _LOOKED_THROUGH = []
+    best = {}
+    for i, j, lag, difference in (row for result in results for row in result):
+        pair = (min(i, j), max(i, j))
+        if pair not in best or difference < best[pair][3]:
+            best[pair] = (measures[i], measures[j], lag / RATE, difference)
+    return [best[pair] for pair in sorted(best) if best[pair][3] < SAME_SOUND_DB]
+
+
 def mix_problems(kinds, mix):
     """The ceilings of the kinds against the mix: the music's and each effect kind's (as the
     output plays a mono effect) together at or below the mix's true peak."""
@@ -184,8 +376,9 @@ def mix_problems(kinds, mix):
     return problems
 
 
-def problems_of(measures):
-    """What breaks the rules, one line each."""
+def problems_of(measures, jobs=1):
+    """What breaks the rules, one line each (the sounds held in one another looked for by
+    `jobs` processes)."""
     problems = []
     music = music_loudness(measures)
     for m in measures:
@@ -224,6 +417,7 @@ def problems_of(measures):
             if m.loudness() < loudest.loudness() - HEARD_OVER_LU:
                 problems.append("%s: %.2f LUFS, drowned by %s (%.2f LUFS)"
                                 % (m.name, m.loudness(), loudest.name, loudest.loudness()))
+    same = set()
     for i, m in enumerate(measures):
         for earlier in measures[:i]:
             if earlier.channels != m.channels:
@@ -232,7 +426,13 @@ def problems_of(measures):
             if difference < SAME_SOUND_DB:
                 problems.append("%s: the same sound as %s (they differ by %.1f dB, level "
                                 "matched)" % (m.name, earlier.name, difference))
+                same.add((earlier.name, m.name))
                 break
+    for outer, inner, at, difference in holdings(measures, jobs):
+        if (outer.name, inner.name) in same or (inner.name, outer.name) in same:
+            continue
+        problems.append("%s: holds %s at %.3f s (the stretch there differs from it by %.1f dB, "
+                        "level matched)" % (outer.name, inner.name, at, difference))
     return problems
 
 

@@ -162,7 +162,7 @@ def check_folder(folder=None):
     measures = soundcheck.measure_folder(folder, cues(), desc["kinds"], desc["mix"])
     print(soundcheck.table(measures))
     problems = soundcheck.mix_problems(desc["kinds"], desc["mix"]) + \
-        soundcheck.problems_of(measures)
+        soundcheck.problems_of(measures, soundcheck.jobs_allowed())
     print("sounds: %d measured, %d problems" % (len(measures), len(problems)))
     return problems
 

@@ -115,16 +115,6 @@ CRefPtr<CPropertySet> soundProfile(bool soundOn, bool musicOn, f32 soundVolume, 
     return profile;
 }
 
-// A play scene as the sound settings see it.
-class MusicScene : public SceneNode, public IGameMusicSource {
-public:
-    MusicScene() : SceneNode(CCreationContext()) {}
-    bool isKindOf(s32 typeId) const override {
-        return typeId == NodeTypeGamePlayScene || SceneNode::isKindOf(typeId);
-    }
-    CNameId getMusicCue() const override { return CNameId("LevelMusic"); }
-};
-
 }  // namespace
 
 TEST(SoundSettings, VolumesMusicAndStopsFollowTheSwitches) {
@@ -154,25 +144,6 @@ TEST(SoundSettings, NoProfileChangesNothing) {
     RecordingGroups groups;
     applySoundSettings(nullptr, nullptr, groups);
     EXPECT_TRUE(groups.calls.empty());
-}
-
-TEST(SoundSettings, ThePlaySceneOnTheStackPlaysItsOwnMusic) {
-    // Shown scenes get their clocks from the device.
-    auto device = CRefPtr<IDevice>::fromRaw(new CDeviceLinux(SDeviceParameters()));
-    auto manager = makeRef<SceneManager>(CCreationContext());
-    auto play = makeRef<MusicScene>();
-    auto menu = makeRef<SceneNode>(CCreationContext());
-    ASSERT_TRUE(manager->setScene(play.get()));
-    RecordingGroups groups;
-    applySoundSettings(soundProfile(true, true, 50.0f, 50.0f).get(), manager.get(), groups);
-    EXPECT_EQ(groups.calls.back(), "play LevelMusic");
-    // An overlay above the play scene: the play scene below still chooses the music.
-    ASSERT_TRUE(manager->switchScene(play.get(), menu.get(), -1, -1, true));
-    groups.calls.clear();
-    applySoundSettings(soundProfile(true, true, 50.0f, 50.0f).get(), manager.get(), groups);
-    ASSERT_FALSE(groups.calls.empty());
-    EXPECT_EQ(groups.calls.back(), "play LevelMusic");
-    manager = nullptr;
 }
 
 // ---- Screen fit ----

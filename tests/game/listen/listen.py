@@ -8,7 +8,8 @@ stereo, 44.1 kHz, no limiter): every sound is in it exactly as the mixer put it,
 times its gain. A sound of the pack is found by matching its decoded samples against the
 recording (cross-correlation); its gain is the least-squares factor at the best match. The walk
 goes: the main menu, a level with its objectives' window and a construction started and
-finished, the main menu again, then the options with the music's slider and then the sound's at
+finished, the in-game menu's options with the music's slider at 50 and back at 100 and the level
+resumed, the main menu again, then the options with the music's slider and then the sound's at
 0 and both back at 100, and the quit question's Yes while the menu's music plays. Checked:
 
 - the main menu's ambience plays after the level as it did before it (its gain within 1 dB),
@@ -20,6 +21,9 @@ finished, the main menu again, then the options with the music's slider and then
   a button's click within 6 LU of the menu music's (BS.1770 loudness, tools/assets/loudness.py);
 - at both volumes 100 the output's true peak stays at or below -1 dBTP, the level's
   construction included;
+- the options over the level keep the level's music: with the music's slider at 50 it plays on
+  at half its gain, with the slider back at 100 and the level resumed at its gain, and neither
+  the menu's music nor its ambience is heard in the level;
 - with the music's slider at 0 the music is gone while the ambience plays; with both at 0 the
   output is digital silence;
 - the game ends at rest: the music plays to the quit, and the recording's last 50 ms are silent.
@@ -67,6 +71,11 @@ CONSTRUCTION = ("Bus", "Helicopter")
 TOGETHER_SHARE = 0.2
 # The stretch after the first sound (the menu's entry) in which the spread cars sound.
 MENU_START_S = 3.0
+# The music's slider at 50 in the options over the level, which the walk holds for 2 s, and the
+# level resumed for 2 s after it: each heard for at least this long.
+HALF_VOLUME = 0.5
+HALVED_S = 1.5
+RESUMED_S = 2.0
 
 
 def read_recording(path):
@@ -358,6 +367,8 @@ class Listening:
         self.against_music(CLICK, menu_start, level_start, self.menu_music, menu_gain, single,
                            CLICK_WITHIN_LU)
 
+        self.options_over_level(rows, level_rows, level_gain)
+
         # The sliders at 0 in the menu after the level: first the music's (the ambience plays on
         # alone), then the sound's (digital silence); then both back at 100.
         after_level = level_rows[-1] + 1
@@ -404,6 +415,41 @@ class Listening:
                         "%.0f ms are not silent" % (END_S * 1000))
             self.expect(edge <= FADED_DB, "the output is cut off: %.1f dBFS in the millisecond "
                         "before its silence" % edge)
+
+    def options_over_level(self, rows, level_rows, level_gain):
+        """The music's slider at 50 in the options over the level, then back at 100 and the level
+        resumed: the level's music plays on at half its gain (the longest run of such stretches),
+        then at its gain, and no stretch of the level from there has the menu's music or its
+        ambience (without that run: none of the level's)."""
+        def near(gain, wanted):
+            return gain > 0 and abs(decibels(gain) - decibels(wanted)) <= SAME_GAIN_DB
+
+        half = level_gain * HALF_VOLUME
+        run, longest = [], []
+        for i in level_rows:
+            if near(rows[i]["level"], half):
+                run = run + [i] if run and run[-1] == i - 1 else [i]
+            else:
+                run = []
+            if len(run) > len(longest):
+                longest = run
+        halved = len(longest) * WINDOW / RATE
+        after = [i for i in level_rows if longest and i > longest[-1] and
+                 near(rows[i]["level"], level_gain)]
+        resumed = len(after) * WINDOW / RATE
+        # Up to the level's last stretch at its gain: the main menu's entry starts its music
+        # and ambience as the level's fades out.
+        span = range(longest[0], after[-1]) if after else range(level_rows[0], level_rows[-1] + 1)
+        menus = [i for i in span if rows[i]["menu"] > 0 or rows[i]["ambience"] > 0]
+        self.say("the options over the level: %.1f s of the level's music at half its gain "
+                 "(%.2f dB), then %.1f s at its gain; %d stretches of the menu's music or "
+                 "ambience there" % (halved, decibels(HALF_VOLUME), resumed, len(menus)))
+        self.expect(halved >= HALVED_S, "the level's music is not heard at half its gain with "
+                    "the music's slider at 50 over the level (%.1f s)" % halved)
+        self.expect(resumed >= RESUMED_S, "the level's music is not heard after the options over "
+                    "the level (%.1f s)" % resumed)
+        self.expect(not menus, "the menu's music or ambience is heard in the level at %s" %
+                    ", ".join("%.1f s" % (rows[i]["at"] / RATE) for i in menus[:5]))
 
     def against_music(self, name, begin, end, music, music_gain, single, within):
         """A cue played between two frames at a cue's full gain, its loudest 400 ms as played (in

@@ -5,7 +5,8 @@
 // lots, objectives, requests, tutorial, paths, scores, setting and lot templates; and every lot
 // within the player's reach: its picture clear of what the play screen draws over the level, and
 // a press at its middle selecting it. Broken copies of the first level show that each kind of
-// check finds its fault.
+// check finds its fault. Last, the first level's music as the in-game options meet it: the
+// options' sliders and music switch over the play screen.
 
 #include <gtest/gtest.h>
 
@@ -23,10 +24,13 @@
 
 #include "engine/audio/AudioPropertyTypes.h"
 #include "engine/audio/CNullAudioDriver.h"
+#include "engine/audio/CSoundGroupManager.h"
+#include "engine/audio/SoundCue.h"
 #include "engine/content/CContentManager.h"
 #include "engine/core/CTimerScheduler.h"
 #include "engine/core/StringUtils.h"
 #include "engine/core/event/DeviceEvents.h"
+#include "engine/core/event/VirtualKeys.h"
 #include "engine/device/ContentProcessors.h"
 #include "engine/io/CFileSystem.h"
 #include "engine/io/CTextDictionary.h"
@@ -38,6 +42,7 @@
 #include "engine/scene/TemplateCollectionNode.h"
 #include "engine/video/CMemoryTextureDriver.h"
 #include "engine/video/render2d/RenderPropertyTypes.h"
+#include "game/app/CSoundGroupControl.h"
 #include "game/app/GNodeClassRegistration.h"
 #include "game/config/ConfigurationFile.h"
 #include "game/config/GListTexts.h"
@@ -57,6 +62,8 @@
 #include "game/play/tutorial/GTutorialHint.h"
 #include "game/scenes/GIntroScene.h"
 #include "game/scenes/GLoadingLevelScene.h"
+#include "game/scenes/GOptionsScene.h"
+#include "game/scenes/GSceneMusic.h"
 #include "game/scenes/IGamePlayScreen.h"
 #include "tests/game/play/CampaignWorld.h"
 #include "tests/game/scenes/GameSceneWorld.h"
@@ -1043,6 +1050,161 @@ TEST(CampaignLevels, BrokenCopiesOfTheFirstLevelReportTheirFault) {
                 << "wanted:" << joined(broken.reported) << "\nfound:" << joined(problems);
         }
     }
+}
+
+// ---- The sound settings over a level ----
+
+namespace {
+
+// How long the play screen takes to start the level's music once it is shown, how long a scene
+// may take to open or close, and how long the level is heard after it is resumed.
+constexpr u32 MusicStartMs = 2500;
+constexpr u32 SceneChangeMs = 3000;
+constexpr u32 ResumedMs = 3000;
+
+// The instances of the cue that sound now (fading in or out, or not).
+std::vector<SoundCue*> soundingInstances(const CSoundGroupManager& groups, const CNameId& cue) {
+    std::vector<SoundCue*> found;
+    for (u32 i = 0; i < groups.getPlayingCount(); ++i) {
+        SoundCue* instance = groups.getPlaying(i);
+        if (instance && instance->getName() == cue && instance->getState() != SoundStopped)
+            found.push_back(instance);
+    }
+    return found;
+}
+
+// Steps the world until the top scene of the menus is of the type with its entry ended; that
+// scene, or none when it does not come within SceneChangeMs.
+SceneNode* settleOn(CampaignWorld& world, s32 type) {
+    for (u32 turn = 0;; ++turn) {
+        SceneNode* top = world.menus->getCurrentScene();
+        if (top && top->isKindOf(type) && !world.menus->isInTransition(top)) return top;
+        if (turn * CampaignWorld::TurnMs >= SceneChangeMs) return nullptr;
+        world.step(turn % CampaignWorld::DrawEveryTurns == 0);
+    }
+}
+
+// A key let go, as the device hands it to the menus.
+void keyUpOn(CampaignWorld& world, u32 key) {
+    const CRefPtr<CEventKeyboardKeyUp> up =
+        makeEvent<CEventKeyboardKeyUp>(u16(0), key, false, false);
+    if (world.menus->acceptsEvent(up.get()))
+        world.menus->dispatchEvent(DispatchSelfThenChildren, up.get());
+    world.step(false);
+}
+
+// The node of the name below the scene, pressed at a point of its own (its middle by default).
+bool pressNode(CampaignWorld& world, SceneNode* scene, const char* name, f32 x = -1.0f) {
+    BaseNode* node = scene ? scene->findChildByName(CNameId(name).getId(), -1) : nullptr;
+    if (!node) return false;
+    if (node->isTransformDirty()) node->updateAbsoluteTransform();
+    const vector3df& bounds = node->getBounds();
+    const vector3df at =
+        node->transformPoint(vector3df(x < 0.0f ? bounds.X * 0.5f : x, bounds.Y * 0.5f, 0.0f));
+    pressAt(world, at.X, at.Y);
+    return true;
+}
+
+}  // namespace
+
+// A player in a level opens the options from the in-game menu and moves the sliders, switches
+// the music off and on, and resumes the level: after each the level's music plays on as it
+// played, at the new volume, and neither the menus' music nor the street's ambience is heard.
+TEST(CampaignLevels, UnderTheInGameOptionsTheLevelsMusicPlaysOnAtTheNewVolume) {
+    ASSERT_NE(g_world, nullptr);
+    CampaignWorld& world = *g_world;
+    CSoundGroupManager& groups = *world.services.groups;
+    CProfile* player = world.player.profile();
+    player->setBool(ProfileKeySoundOn, true);
+    player->setBool(ProfileKeyMusicOn, true);
+    player->setFloat(ProfileKeySoundVolume, 100.0f);
+    player->setFloat(ProfileKeyMusicVolume, 100.0f);
+    CSoundGroupControl control(&groups);
+    applySoundVolumes(player, control);
+
+    std::vector<std::string> problems;
+    SStartedLevel started = world.load("levels/level1/", 1, problems);
+    ASSERT_TRUE(started.screen) << joined(problems);
+    ASSERT_TRUE(world.show(started, problems)) << joined(problems);
+    ASSERT_NE(settleOn(world, GameNodeTypeGamePlayScene), nullptr);
+    for (u32 ms = 0; ms < MusicStartMs; ms += CampaignWorld::TurnMs) world.step(false);
+    const CNameId music = IGamePlayScreen::of(started.screen.get())->getLevelMusicCue();
+    EXPECT_EQ(nameText(music), "GameMusicSetting1");  // the first region's setting
+    const SoundCue* registered = groups.getRegisteredCue(music);
+    ASSERT_NE(registered, nullptr);
+    std::vector<SoundCue*> sounding = soundingInstances(groups, music);
+    ASSERT_EQ(sounding.size(), 1u);
+    CRefPtr<SoundCue> levelMusic(sounding[0]);
+
+    // What is heard: the level's music as it played (not started again, not fading out) at the
+    // music's volume, the sounds at theirs, and nothing of the menus.
+    const auto expectLevelHeard = [&](const std::string& after) {
+        SCOPED_TRACE(after);
+        const std::vector<SoundCue*> now = soundingInstances(groups, music);
+        ASSERT_EQ(now.size(), 1u) << "the level's music is not heard";
+        EXPECT_EQ(now[0], levelMusic.get()) << "the level's music started again";
+        EXPECT_NE(now[0]->getFadeState(), SoundCue::FadeOut);
+        const f32 musicVolume = player->getFloat(ProfileKeyMusicVolume) * 0.01f;
+        const f32 soundVolume = player->getFloat(ProfileKeySoundVolume) * 0.01f;
+        EXPECT_FLOAT_EQ(now[0]->getEffectiveVolume(), registered->getVolume() * musicVolume);
+        EXPECT_FLOAT_EQ(groups.getGroupVolume(SoundGroupMusic), musicVolume);
+        EXPECT_FLOAT_EQ(groups.getGroupVolume(SoundGroupSounds), soundVolume);
+        EXPECT_FLOAT_EQ(groups.getGroupVolume(SoundGroupFurtherSounds), soundVolume);
+        for (const CNameId& menu : menuMusicCues())
+            EXPECT_TRUE(soundingInstances(groups, menu).empty()) << nameText(menu) << " is heard";
+    };
+    expectLevelHeard("the level");
+
+    keyUpOn(world, VirtualKeyEscape);
+    SceneNode* menu = settleOn(world, GameNodeTypeInGameMenuScene);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(pressNode(world, menu, "OptionsButton"));
+    SceneNode* options = settleOn(world, GameNodeTypeOptionsScene);
+    ASSERT_NE(options, nullptr);
+
+    // Each slider pressed at a point of its track (x from its left edge).
+    const struct {
+        const char* slider;
+        const char* key;
+        f32 x;
+    } moves[] = {{GOptionsScene::SoundSliderNode, ProfileKeySoundVolume, 60.0f},
+                 {GOptionsScene::MusicSliderNode, ProfileKeyMusicVolume, 120.0f},
+                 {GOptionsScene::MusicSliderNode, ProfileKeyMusicVolume, 40.0f},
+                 {GOptionsScene::SoundSliderNode, ProfileKeySoundVolume, 180.0f}};
+    for (const auto& move : moves) {
+        const f32 before = player->getFloat(move.key);
+        ASSERT_TRUE(pressNode(world, options, move.slider, move.x)) << move.slider;
+        ASSERT_NE(player->getFloat(move.key), before) << move.slider << " did not move";
+        expectLevelHeard(std::string(move.slider) + " at " + number(player->getFloat(move.key)));
+    }
+
+    // The music switched off stops the level's music; switched on again, it plays the level's.
+    ASSERT_TRUE(pressNode(world, options, GOptionsScene::MuteMusicButton));
+    ASSERT_FALSE(player->getBool(ProfileKeyMusicOn));
+    EXPECT_TRUE(soundingInstances(groups, music).empty());
+    for (const CNameId& cue : menuMusicCues())
+        EXPECT_TRUE(soundingInstances(groups, cue).empty()) << nameText(cue) << " is heard";
+    ASSERT_TRUE(pressNode(world, options, GOptionsScene::MuteMusicButton));
+    ASSERT_TRUE(player->getBool(ProfileKeyMusicOn));
+    sounding = soundingInstances(groups, music);
+    ASSERT_EQ(sounding.size(), 1u) << "the level's music is not heard again";
+    levelMusic = CRefPtr<SoundCue>(sounding[0]);
+    expectLevelHeard("the music switched on again");
+
+    // Back to the in-game menu, and the level resumed.
+    keyUpOn(world, VirtualKeyEscape);
+    menu = settleOn(world, GameNodeTypeInGameMenuScene);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(pressNode(world, menu, "ResumeButton"));
+    ASSERT_NE(settleOn(world, GameNodeTypeGamePlayScene), nullptr);
+    for (u32 ms = 0; ms < ResumedMs; ms += CampaignWorld::TurnMs) world.step(false);
+    expectLevelHeard("the level resumed");
+
+    world.stop(started);
+    player->setFloat(ProfileKeySoundVolume, 100.0f);
+    player->setFloat(ProfileKeyMusicVolume, 100.0f);
+    applySoundVolumes(player, control);
+    groups.stopGroup(-1);
 }
 
 }  // namespace brasquel::test

@@ -1,8 +1,9 @@
 #pragma once
 
 // The game's real content on a windowless device, loaded by the preloader's own steps: the
-// game's node classes, an active player kept in memory, the game services the scenes ask for,
-// the menus' scene manager and the level layer. A campaign level folder is loaded as the loading
+// game's node classes, an active player kept in memory, the game services the scenes ask for
+// (the sound groups set up, and the sound settings applied, as the game does), the menus' scene
+// manager and the level layer. A campaign level folder is loaded as the loading
 // screen loads it and handed to the play screen; a folder of copies is mounted before the
 // assets, so that a test can put an edited copy of a file in place of the real one.
 
@@ -31,6 +32,7 @@
 #include "engine/scene/TemplateCollectionNode.h"
 #include "engine/video/CMemoryTextureDriver.h"
 #include "engine/video/render2d/RenderPropertyTypes.h"
+#include "game/app/CSoundGroupControl.h"
 #include "game/app/GNodeClassRegistration.h"
 #include "game/config/ConfigurationFile.h"
 #include "game/config/GListTexts.h"
@@ -83,6 +85,17 @@ inline u32 registerPreloaderClasses() {
     return registerGameNodeClasses(CNodeFactory::instance(), rows, count);
 }
 
+// The game services of the world: the sound settings applied as the game applies them, to the
+// world's sound groups and for the music the menus' scene stack calls for.
+class CampaignServices : public TestGameServices {
+public:
+    void applySoundSettings() override {
+        CSoundGroupControl control(groups.get());
+        brasquel::applySoundSettings(CProfileManager::instance().getActiveProfile(), sceneManager,
+                                     control);
+    }
+};
+
 // A level folder loaded and started: the play screen showing it and the level scene.
 struct SStartedLevel {
     CRefPtr<SceneNode> screen;
@@ -127,6 +140,7 @@ struct CampaignWorld {
         services.worldSceneManager = layer.get();
         services.fileSystem = files;
         services.groups = CRefPtr<CSoundGroupManager>(device.getSoundGroupManager());
+        configureSoundGroups(services.groups.get());
         services.dictionary = CRefPtr<CTextDictionary>(device.getTextDictionary());
         services.registerClasses = &registerPreloaderClasses;
         EXPECT_TRUE(services.dictionary->load(stringc(DictionaryFile)));
@@ -263,7 +277,8 @@ struct CampaignWorld {
         started.level = nullptr;
     }
 
-    // One turn of the main loop: both layers' clocks, their queues, and a frame when asked.
+    // One turn of the main loop: both layers' clocks, their queues, the sounds' fades, and a
+    // frame when asked.
     void step(bool draw) {
         for (SceneManager* m : {menus.get(), layer.get()})
             for (BaseNode* child : std::vector<BaseNode*>(m->getChildren()))
@@ -271,6 +286,7 @@ struct CampaignWorld {
                     if (CTimerScheduler* clock = scene->getTimerScheduler()) clock->update(TurnMs);
         layer->update(0);
         menus->update(0);
+        services.groups->update(TurnMs);
         if (draw) menus->render(device.getVideoDriver());
     }
 
@@ -311,7 +327,7 @@ struct CampaignWorld {
     CRefPtr<SilentAudioDriver> audio;
     CContentProcessorsManager* processors = nullptr;
     CRefPtr<CContentManager> content;
-    TestGameServices services;
+    CampaignServices services;
     CRefPtr<SceneManager> menus;
     CRefPtr<SceneManager> layer;
     CRefPtr<GIntroScene> intro;

@@ -107,6 +107,7 @@ public:
     }
     bool isLevelMusicPlaying() const override { return false; }
     void playLevelMusic() override {}
+    CNameId getLevelMusicCue() const override { return CNameId(); }
     std::vector<std::string> folders;
     std::vector<CRefPtr<SceneNode>> levels;
 };

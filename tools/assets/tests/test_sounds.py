@@ -249,12 +249,12 @@ class SoundCheckTest(unittest.TestCase):
                                 for p in soundcheck.problems_of(measures)))
 
     def test_a_sound_encoded_again_is_the_same_sound(self):
-        """A cue made with another cue's recipe (encoded a second time from the same samples:
-        they differ by the codec's noise), or decoded and encoded again at another level, is the
-        same sound; sounds made apart are not."""
+        """A cue made from another cue's samples (its recipe and seed, encoded a second time
+        into another file: they differ by the codec's noise), or decoded and encoded again at
+        another level, is the same sound; sounds made apart are not."""
         cafe = committed("CafeSelected")
         params = CUES["CafeSelected"].params
-        twice = sounds.Cue("FeatureCommercial", 2, True, False, CUES["FeatureCommercial"].file,
+        twice = sounds.Cue("CafeSelected", 2, True, False, CUES["FeatureCommercial"].file,
                            params, "effect")
         again = soundcheck.decode_frames(self.written(
             sounds.encode(twice, KINDS, MIX, "assets/sounds/sfx/FeatureCommercial.ogg")))
@@ -276,6 +276,90 @@ class SoundCheckTest(unittest.TestCase):
         # the difference does not depend on the order or the level
         self.assertAlmostEqual(soundcheck.difference_db(recoded, cafe),
                                soundcheck.difference_db(cafe * 3.0, recoded), places=6)
+
+    def test_a_sound_held_in_another_is_found_at_any_lag(self):
+        """A copy delayed by 10 ms, a sound placed inside a longer one and one across a loop's
+        seam are found where they lie, though compared at their starts they differ; a sound
+        drowned under a louder one is not held by it."""
+        sold = committed("Sold")
+        murmur = committed("HotelSelected")
+        at = synth.seconds(0.5)
+
+        def placed(gain_db, start):
+            out = np.array(murmur)
+            out[start:start + len(sold)] += synth.db(gain_db) * sold
+            return out
+
+        # its start 40 ms before the end: its bells ring from the loop's start
+        seam_at = len(murmur) - synth.seconds(0.04)
+        across = np.roll(placed(0.0, at), seam_at - at, axis=0)
+        cases = [
+            ("a copy 10 ms late", "Income", np.concatenate([np.zeros((441, 1)), sold]), 0.010),
+            ("inside a loop", "HotelSelected", placed(0.0, at), 0.5),
+            ("across a loop's seam", "HotelSelected", across, seam_at / RATE),
+            ("drowned 20 dB under a loop", "HotelSelected", placed(-20.0, at), None),
+        ]
+        held = measure("Sold", sold)
+        for label, name, frames, where in cases:
+            with self.subTest(label):
+                self.assertGreater(soundcheck.difference_db(frames, sold), soundcheck.SAME_SOUND_DB)
+                found = [p for p in soundcheck.problems_of([held, measure(name, frames)])
+                         if p.startswith("%s: holds Sold at " % name)]
+                if where is None:
+                    self.assertEqual(found, [])
+                    continue
+                self.assertEqual(len(found), 1, found)
+                self.assertAlmostEqual(float(found[0].split(" at ")[1].split(" s")[0]), where,
+                                       delta=0.002)
+
+    def test_where_and_how_near_a_sound_lies_inside_another(self):
+        """Lags before a sound's start and past its end, round a loop's seam and over whole turns
+        of a loop shorter than the sound looked for; the long sounds' search on coarse copies
+        finds the same place, to the sample."""
+        noise = np.random.default_rng(7).uniform(-1, 1, (synth.seconds(1.0), 2))
+        part = noise[12345:12345 + 3000]
+        loop = noise[:1000]
+        # (label, outer, inner, a loop, the lag, the share of the inner sound outside the outer)
+        cases = [
+            ("inside", noise, part, False, 12345, 0.0),
+            ("at its start, at another level", noise, noise[:2000] * 0.5, False, 0, 0.0),
+            ("sticking out before it", noise[500:], noise[:2000], False, -500, 0.25),
+            ("sticking out past its end", noise[:-700], noise[-2000:], False,
+             len(noise) - 2000, 0.35),
+            ("round a loop's seam", noise, np.concatenate([noise[-400:], noise[:600]]), True,
+             len(noise) - 400, 0.0),
+            ("over turns of a loop", loop, np.tile(loop, (3, 1))[250:2650], True, 250, 0.0),
+        ]
+        for label, outer, inner, looped, lag, outside in cases:
+            with self.subTest(label):
+                difference, found = soundcheck.held_db(outer, inner, looped)
+                self.assertEqual(found, lag)
+                # what lies outside a sound played once is what it leaves unexplained
+                if outside:
+                    self.assertAlmostEqual(difference, 10.0 * math.log10(outside), delta=0.5)
+                else:
+                    self.assertLess(difference, -30.0)
+        # two sounds made apart share nothing at any lag
+        other = np.random.default_rng(8).uniform(-1, 1, (3000, 2))
+        self.assertGreater(soundcheck.held_db(noise, other)[0], -1.0)
+        # the coarse search of long sounds
+        coarse_size = soundcheck.HELD_FULL_SIZE
+        try:
+            soundcheck.HELD_FULL_SIZE = 1 << 12
+            self.assertEqual(soundcheck.held_db(noise, part)[1], 12345)
+            self.assertLess(soundcheck.held_db(noise, part)[0], -30.0)
+            self.assertGreater(soundcheck.held_db(noise, other)[0], soundcheck.SAME_SOUND_DB)
+        finally:
+            soundcheck.HELD_FULL_SIZE = coarse_size
+
+    def test_the_cafe_and_the_timer_have_sounds_of_their_own(self):
+        """The café's loop holds no register; the lot's countdown bell is no chime's last note."""
+        for outer, inner in (("CafeSelected", "Sold"), ("ObjFound", "TimedActionEnd"),
+                             ("TutorialWindow", "TimedActionEnd")):
+            with self.subTest(outer=outer, inner=inner):
+                difference, _ = soundcheck.held_db(committed(outer), committed(inner),
+                                                   CUES[outer].loop)
+                self.assertGreater(difference, -3.0)
 
     def written(self, data):
         """The path of a scratch file holding the bytes."""
