@@ -570,7 +570,8 @@ void GGameLevelScene::recalculateEconomy() {
         entry.counts = type->Level != 0 && lot->isOwnedByThePlayer() && !lot->isForSale();
         if (entry.counts) {
             entry.working = lot->isWorking();
-            entry.income = entry.working ? lot->getIncome() : lot->getIncome(type);
+            // A working lot adds what it is paid; another what its type would earn there.
+            entry.income = entry.working ? lot->getPaidIncome() : lot->getIncome(type);
             entry.guests = type->getGuestsCount(level);
         }
         lots.push_back(entry);
