@@ -87,15 +87,18 @@ void GPlayInfo::fillBuildingInfo(BaseNode* panel, const GBuildingConfig* type, G
         const f32 amount = ownType ? place->getPrice() : type->Cost;
         const stringw price = moneyText(texts, grouped(roundedHalfUp(amount)));
         // The player's own place says the sum is what it is worth (its resale), not a price to
-        // pay, where the line has room for the word.
-        stringw line = name + L": " + price;
+        // pay, where the line has room for the word. A place of another owner who does not sell
+        // it has no price: its name stands alone, as its buy tab names no price either.
+        const bool unsold = ownType && !place->isOwnedByThePlayer() && levelScene() &&
+                            !levelScene()->isSoldToThePlayer(place);
+        stringw line = unsold ? name : name + L": " + price;
         if (ownType && place->isOwnedByThePlayer()) {
             nameText->setText(name + L": " + keyText(texts, playtexts::Worth, price));
             if (nameText->getLineCount() <= 1) line = nameText->getText();
         }
         nameText->setText(line);
         // A name that wraps puts the price on a line of its own.
-        if (nameText->getLineCount() > 1) nameText->setText(name + L":\n" + price);
+        if (!unsold && nameText->getLineCount() > 1) nameText->setText(name + L":\n" + price);
     }
 
     if (type->Level > 0) {

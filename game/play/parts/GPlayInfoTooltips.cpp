@@ -181,7 +181,9 @@ bool GPlayInfo::showButtonTooltip(s32 name, BaseNode* control, GBuildingNode* pl
             showWorkersTooltip(at, stringw(playtexts::HintDestroyBuildingTitle),
                                type->getDestroyWorkersCost(config));
     } else if (isName(name, n.BuyButton)) {
-        if (type) showMoneyTooltip(at, stringw(playtexts::HintBuyBuildingTitle), true, price());
+        // A place its owner does not sell has no price to show; the hint line says why.
+        if (type && levelScene() && levelScene()->isSoldToThePlayer(place))
+            showMoneyTooltip(at, stringw(playtexts::HintBuyBuildingTitle), true, price());
         updateBuyTabHint(control);
     } else if (isName(name, n.AcceptSellOfferButton) || isName(name, n.DeclineSellOfferButton)) {
         updateBuyRequestTabHint(control);

@@ -91,11 +91,16 @@ TEST_F(InfoPanelTest, TheNameLineShowsTheCostOfBuildingAndThePriceOfThePlaceItse
     EXPECT_EQ(InfoWorld::textOf(part("NameText")),
               "The grand old seaside palace of the western bay:\n$600");
     hotel->getCurrentType()->DisplayName = "PalaceName";
-    // A place the player does not own shows its price to pay.
+    // A place the player does not own shows its price to pay, while it is on sale; its owner
+    // not selling it, it has no price to show.
     hotel->setOwned(false);
+    hotel->setForSale(true);
     w.info->info().fillBuildingInfo(panel, hotel->getCurrentType(), hotel, true);
     EXPECT_EQ(InfoWorld::textOf(part("NameText")).rfind("Palace: $", 0), 0u)
         << InfoWorld::textOf(part("NameText"));
+    hotel->setForSale(false);
+    w.info->info().fillBuildingInfo(panel, hotel->getCurrentType(), hotel, true);
+    EXPECT_EQ(InfoWorld::textOf(part("NameText")), "Palace");
     hotel->setOwned(true);
 }
 
