@@ -333,6 +333,18 @@ void GPlayInfo::updateBuildTabHint(s32 kind, BaseNode* page, GBuildingConfig* ty
     hint->setText(keyText(texts, playtexts::HintBuildTabBuild, texts->getText(type->DisplayName)));
 }
 
+void GPlayInfo::refreshHoveredHints() {
+    if (m_hoveredControl && restsUnderPointer(m_hoveredControl.get()))
+        static_cast<void>(updateControlHints(m_hoveredControl.get()));
+    if (!m_hoveredEntryList || !restsUnderPointer(m_hoveredEntryList)) return;
+    // An entry's hint is about building on the focused empty place.
+    GBuildingNode* place = levelScene() ? levelScene()->getFocusedBuilding() : nullptr;
+    const GBuildingConfig* own = place ? place->getCurrentType() : nullptr;
+    if (own && own->Level == 0)
+        updateBuildTabHint(m_hoveredEntryKind, m_hoveredEntryList->getParent(),
+                           m_hoveredEntryType, place);
+}
+
 void GPlayInfo::resetBuildTabHints(GBuildingNode* place) {
     for (const BuildPage& page : BuildPages)
         updateBuildTabHint(page.kind, this->page(page.tab), nullptr, place);

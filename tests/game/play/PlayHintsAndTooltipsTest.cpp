@@ -521,6 +521,79 @@ TEST(ButtonHoverTest, ConstructionHintSurvivesHoversAndGivesWayWhenTheWorkEnds) 
     EXPECT_FALSE(w.page(6)->findChildByName("ProgressNode", 1)->isVisible());
 }
 
+// ---- Hints under a resting pointer ----
+
+// A hint under a resting pointer follows the state it describes at each change of the level: the
+// feature button's, pressed, says the feature runs, then that it recharges, then what it does
+// again. Once the pointer has left, or the page has gone with the button still taken as hovered
+// (a hidden page takes no pointer moves), a change leaves the line as it is.
+TEST(RestingPointerHintTest, AFeatureButtonsHintFollowsTheFeature) {
+    InfoWorld w;
+    w.allow({}, {{"Fountain", 0}});
+    w.startInfo(LotWorld::lot("F", "Fountain", 100, 100, true));
+    GBuildingNode* fountain = w.focus("F");
+    w.info->reselectBuilding(fountain);
+    auto* first = static_cast<ControlNode*>(
+        w.page(6)->findChildByName("JoyButtonsNode", 1)->findChildByName("ActiveFeature1Button",
+                                                                          1));
+    ASSERT_TRUE(first->isVisible() && first->isEnabled());
+    first->setHovered(true);
+    w.deliver();
+    EXPECT_EQ(hintOf(w, 6), "Press to splash");
+    EXPECT_TRUE(w.info->onNodePressed(makeEvent<CEventNodePressed>(first).get()));
+    ASSERT_EQ(fountain->getFeatureState(0), GBuildingFeatureState::Active);
+    w.info->onLevelChanged(nullptr);
+    EXPECT_EQ(hintOf(w, 6), "%Hint_BuildingTabFeatureActive%");
+    fountain->advanceFeatures(1000);
+    ASSERT_EQ(fountain->getFeatureState(0), GBuildingFeatureState::Recharging);
+    w.info->onLevelChanged(nullptr);
+    EXPECT_EQ(hintOf(w, 6), "%Hint_BuildingTabFeatureRecharging%");
+    fountain->advanceFeatures(1000);
+    ASSERT_EQ(fountain->getFeatureState(0), GBuildingFeatureState::Ready);
+    w.info->onLevelChanged(nullptr);
+    EXPECT_EQ(hintOf(w, 6), "Press to splash");
+
+    // The page gone from under the pointer.
+    w.page(6)->setVisible(false);
+    fountain->startFeature(0);
+    w.info->onLevelChanged(nullptr);
+    EXPECT_EQ(hintOf(w, 6), "Press to splash");
+    w.page(6)->setVisible(true);
+    // The pointer gone.
+    first->setHovered(false);
+    w.deliver();
+    EXPECT_EQ(hintOf(w, 6), "%Hint_BuildingTab%");
+    fountain->advanceFeatures(1000);
+    w.info->onLevelChanged(nullptr);
+    EXPECT_EQ(hintOf(w, 6), "%Hint_BuildingTab%");
+}
+
+// A build entry's hint under a resting pointer follows the money: the camping ($300) one short
+// names the money, and the day's pay that covers it lets the entry say it builds; the pointer off
+// the list, the list's own line stays.
+TEST(RestingPointerHintTest, ABuildEntrysHintFollowsTheMoney) {
+    InfoWorld w;
+    ListNode* list = w.startOnHotelsList({"Camping1", "Hostel1"});
+    ASSERT_NE(list, nullptr);
+    w.level->Money = 299.0f;
+    list->setHovered(true);
+    w.deliver();
+    EXPECT_TRUE(w.info->onListItemHovered(makeEvent<CEventNodeListItemHovered>(list, 0).get()));
+    EXPECT_EQ(hintOf(w, 1), "Building needs money");
+    w.level->Money = 300.0f;
+    w.info->onLevelChanged(nullptr);
+    EXPECT_EQ(hintOf(w, 1).rfind("Build a ", 0), 0u) << hintOf(w, 1);
+    w.level->Money = 299.0f;
+    w.info->onLevelChanged(nullptr);
+    EXPECT_EQ(hintOf(w, 1), "Building needs money");
+    list->setHovered(false);
+    w.deliver();
+    EXPECT_EQ(hintOf(w, 1), "%Hint_BuildTab_Hotels%");
+    w.level->Money = 300.0f;
+    w.info->onLevelChanged(nullptr);
+    EXPECT_EQ(hintOf(w, 1), "%Hint_BuildTab_Hotels%");
+}
+
 // ---- The build pages ----
 
 TEST(BuildTabHintTest, HintAndLabelByKindTypeAndLot) {

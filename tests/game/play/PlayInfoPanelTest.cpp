@@ -416,11 +416,7 @@ TEST(TooltipTest, MoneyDropRetintsTheVisibleTooltipAtTheNextLevelChange) {
 
 TEST(TooltipTest, BuildEntryHoverShowsItsCostAndTheTypeOnTheBuildPage) {
     InfoWorld w;
-    w.allow({"Camping1", "Hostel1"});
-    w.startInfo(LotWorld::lot("P1", "BuildingPlace", 100, 100, true));
-    w.focus("P1");
-    w.info->buildMenus().fillHotelsBuildList();
-    auto* list = asListNode(w.page(1)->findChildByName("HotelsBuildList", 1));
+    ListNode* list = w.startOnHotelsList({"Camping1", "Hostel1"});
     ASSERT_NE(list, nullptr);
     EXPECT_TRUE(w.info->onListItemHovered(makeEvent<CEventNodeListItemHovered>(list, 0).get()));
     EXPECT_TRUE(w.visibleAt("MaterialsWorkersTooltipNode"));
