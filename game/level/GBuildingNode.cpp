@@ -517,6 +517,14 @@ stringw GBuildingNode::formatIncomeText(const GBuildingConfig* type) const {
     return groupDigits(roundAmount(getIncome(type) + getBoostIncome()), L',');
 }
 
+f32 GBuildingNode::getPaidIncome() const { return isWorking() ? getIncome() : 0.0f; }
+
+f32 GBuildingNode::getPaidBoostIncome() const { return isWorking() ? getBoostIncome() : 0.0f; }
+
+s32 GBuildingNode::countGuestsServedNow() const {
+    return isWorking() ? countServedGuests(nullptr) : 0;
+}
+
 // ---- Sale and offers ----
 
 f32 GBuildingNode::drawTime(const void* range) const {

@@ -129,6 +129,13 @@ public:
     oskel::f32 getIncome(const GBuildingConfig* type = nullptr) const;
     oskel::f32 getBoostIncome() const;
     oskel::stringw formatIncomeText(const GBuildingConfig* type = nullptr) const;
+    // What the level pays the lot now: a day's income while it works, the boosted income its
+    // running features pay meanwhile and the guests it serves for it; none of them while it does
+    // not work (being built, upgraded, repaired or restored, broken, dirty, a ruin, for sale,
+    // another owner's). The level's daily income is the sum of the first.
+    oskel::f32 getPaidIncome() const;
+    oskel::f32 getPaidBoostIncome() const;
+    oskel::s32 countGuestsServedNow() const;
 
     // ---- Sale and offers ----
     void setForSale(bool forSale);

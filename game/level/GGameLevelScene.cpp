@@ -58,6 +58,9 @@ constexpr s32 AreaMarginY = 30;
 // Where the weather node stands: over the whole world.
 constexpr f32 WeatherDepth = 5000.0f;
 
+// From this bonus on the player may buy a lot of another owner that is not on sale.
+constexpr f32 FullNotForSaleBonus = 1.0f;
+
 bool listHolds(const array<CNameId>& list, s32 id) {
     for (u32 i = 0; i < list.size(); ++i)
         if (list[i].getId() == id) return true;
@@ -297,15 +300,17 @@ bool GGameLevelScene::canAffordBuilding(const GBuildingConfig* type) const {
            Workers >= type->getBuildWorkersCost(level);
 }
 
-bool GGameLevelScene::canBuyBuilding(const GBuildingNode* lot) const {
+bool GGameLevelScene::isSoldToThePlayer(const GBuildingNode* lot) const {
     if (!lot || lot->isOwnedByThePlayer()) return false;
     const GBuildingConfig* type = lot->getCurrentType();
     if (!type || type->Name.getId() == -1) return false;
-    if (!lot->isForSale()) {
-        if (!m_configuration || m_configuration->Factors.BuyNotForSaleBuildingPriceBonus < 1.0f)
-            return false;
-    }
-    return lot->getPrice() <= Money;
+    if (lot->isForSale()) return true;
+    return m_configuration &&
+           m_configuration->Factors.BuyNotForSaleBuildingPriceBonus >= FullNotForSaleBonus;
+}
+
+bool GGameLevelScene::canBuyBuilding(const GBuildingNode* lot) const {
+    return isSoldToThePlayer(lot) && lot->getPrice() <= Money;
 }
 
 s32 GGameLevelScene::getRatingLevel() const {
@@ -570,7 +575,8 @@ void GGameLevelScene::recalculateEconomy() {
         entry.counts = type->Level != 0 && lot->isOwnedByThePlayer() && !lot->isForSale();
         if (entry.counts) {
             entry.working = lot->isWorking();
-            entry.income = entry.working ? lot->getIncome() : lot->getIncome(type);
+            // A working lot adds what it is paid; another what its type would earn there.
+            entry.income = entry.working ? lot->getPaidIncome() : lot->getIncome(type);
             entry.guests = type->getGuestsCount(level);
         }
         lots.push_back(entry);

@@ -190,6 +190,10 @@ public:
 
     // ---- Queries ----
     bool canAffordBuilding(const GBuildingConfig* type) const;
+    // Whether the lot's owner sells it to the player, the money aside: a lot of another owner
+    // on sale, or any lot of another owner while the level lets the player buy what is not on
+    // sale (a BuyNotForSaleBuildingPriceBonus of 1 or more).
+    bool isSoldToThePlayer(const GBuildingNode* lot) const;
     bool canBuyBuilding(const GBuildingNode* lot) const;
     oskel::s32 getRatingLevel() const;
     GBuildingNode* getFocusedBuilding() const;

@@ -14,6 +14,7 @@
 #include "engine/io/CTextDictionary.h"
 #include "engine/nodes/SpriteNode.h"
 #include "engine/nodes/TextNode.h"
+#include "engine/scene/ControlNode.h"
 #include "engine/video/render2d/CAtlasTexture.h"
 #include "game/config/GMoneyText.h"
 #include "game/config/GNumbers.h"
@@ -64,6 +65,16 @@ inline void setText(oskel::TextNode* node, const oskel::stringw& text) {
 }
 inline void showNode(oskel::BaseNode* node, bool visible) {
     if (node) node->setVisible(visible);
+}
+
+// Whether the pointer rests on the control now: it is hovered and shown (it and every node above
+// it visible; a page taken away takes no pointer moves, so its controls may stay hovered).
+inline bool restsUnderPointer(oskel::BaseNode* node) {
+    const oskel::ControlNode* control = oskel::ControlNode::asControlNode(node);
+    if (!control || !control->isHovered()) return false;
+    for (const oskel::BaseNode* at = node; at; at = at->getParent())
+        if (!at->isVisible()) return false;
+    return true;
 }
 
 inline oskel::SpriteNode* asSprite(oskel::BaseNode* node) {

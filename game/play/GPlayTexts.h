@@ -19,6 +19,8 @@ constexpr const char* Guests = "GamePlay_Guests";
 constexpr const char* ServedGuests = "GamePlay_ServedGuests";
 // What an owned place is worth, beside its name.
 constexpr const char* Worth = "GamePlay_Worth";
+// The buy tab's price of a place its owner does not sell.
+constexpr const char* NotForSale = "%GamePlay_NotForSale%";
 // The build tab's hint line over a type (a bare key around the type's name).
 constexpr const char* HintBuildTabBuild = "Hint_BuildTabBuild";
 
@@ -44,7 +46,10 @@ constexpr const char* HintBuildingPlaceSellButton = "%Hint_BuildingPlaceSellButt
 constexpr const char* HintBuildingPlaceHotels = "%Hint_BuildingPlaceHotels%";
 constexpr const char* HintBuildingPlaceJoys = "%Hint_BuildingPlaceJoys%";
 constexpr const char* HintBuildingPlaceFactories = "%Hint_BuildingPlaceFactories%";
+// The buy tab's line: an empty place on sale, a built one, one its owner does not sell.
 constexpr const char* HintBuyTab = "%Hint_BuyTab%";
+constexpr const char* HintBuyTabBuilt = "%Hint_BuyTabBuilt%";
+constexpr const char* HintBuyTabNotSold = "%Hint_BuyTabNotSold%";
 constexpr const char* HintCantBuyNotForSaleButton = "%Hint_CantBuyNotForSaleButton%";
 constexpr const char* HintBuyButton = "%Hint_BuyButton%";
 constexpr const char* HintCantBuyButton = "%Hint_CantBuyButton%";

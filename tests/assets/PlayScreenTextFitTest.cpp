@@ -312,14 +312,19 @@ TEST_F(PlayScreenTexts, EveryBuildingTypeOnAPlaceInEachState) {
             const char* label;
             bool owned;
             s32 problem;
+            bool forSale;
         };
-        std::vector<SState> states = {{"a place of the player's", true, 0},
-                                      {"a place to buy", false, 0}};
-        if (type->Level > 0) states.push_back({"broken", true, 1});
+        // A place to buy as its owner keeps it (its page says it is not sold, with no price) and
+        // while it is on sale (its price on the page, the name line and the Buy button's tooltip).
+        std::vector<SState> states = {{"a place of the player's", true, 0, false},
+                                      {"a place its owner does not sell", false, 0, false},
+                                      {"a place on sale", false, 0, true}};
+        if (type->Level > 0) states.push_back({"broken", true, 1, false});
         for (const SState& state : states) {
             place->setOwned(state.owned);
             place->setType(type.get(), false);
             place->setProblemState(state.problem);
+            place->setForSale(state.forSale);
             place->setFocused(true);
             play->reselectBuilding(place);
             settle();
@@ -333,6 +338,17 @@ TEST_F(PlayScreenTexts, EveryBuildingTypeOnAPlaceInEachState) {
             checkDrawnTexts(where + ", its lot hovered", shown, true, problems);
             checkFramedTexts(menu, buildingPage, where + ", its lot hovered", problems);
             play->onNodeUnhovered(makeEvent<CEventNodeUnhovered>(place, nullptr).get());
+            if (!state.owned) {
+                // The Buy button's hint, and its price when it has one.
+                BaseNode* buy = node(std::string(ActionsPath) + "/Tab7/BuyButton");
+                if (buy) {
+                    play->onNodeHovered(makeEvent<CEventNodeHovered>(buy, nullptr).get());
+                    checkDrawnTexts(where + ", BuyButton hovered", shown, true, problems);
+                    checkFramedTexts(menu, buildingPage, where + ", BuyButton hovered", problems);
+                    play->onNodeUnhovered(makeEvent<CEventNodeUnhovered>(buy, nullptr).get());
+                }
+                place->setForSale(false);
+            }
             if (!state.owned || state.problem != 0) continue;
             for (const char* button : HoveredButtons) {
                 std::vector<BaseNode*> controls;

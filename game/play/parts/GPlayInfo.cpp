@@ -56,6 +56,7 @@ void GPlayInfo::onLevelChanged() {
     refreshIncomeInfo();
     if (m_previewedPlace) showBuildPreview(m_previewedType, m_previewedPlace);
     refreshTooltip();
+    refreshHoveredHints();
 }
 
 void GPlayInfo::hideIncomeInfo() {

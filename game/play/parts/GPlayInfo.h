@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/CRefPtr.h"
 #include "engine/scene/BaseNode.h"
 #include "game/play/parts/GPlayPart.h"
 #include "game/play/parts/IPlayInfo.h"
@@ -39,7 +40,8 @@ public:
     static oskel::stringc typeIconPath(const oskel::CNameId& type, bool snow);
 
     void bind(oskel::BaseNode* menu) override;
-    // The income box, the preview and the visible tooltip shown again for the level.
+    // The income box, the preview and the visible tooltip shown again for the level, and the
+    // hint lines written again for what the pointer rests on.
     void onLevelChanged() override;
     // The tooltips and hints of a hovered button of the pages, and the income box and serve
     // area of a hovered building (never taken).
@@ -98,6 +100,12 @@ public:
 
     oskel::s32 getDescribedFeature() const { return m_describedFeature; }
 
+    // The hint lines written again for what the pointer rests on, a button of the lot's pages or
+    // an entry of a build list, so that they follow the state they describe (a button enabled
+    // or disabled meanwhile, a feature started, money come in); nothing where the pointer has
+    // left it or its page has gone.
+    void refreshHoveredHints();
+
     // ---- Bound nodes (borrowed from the scene tree; null when missing) ----
     oskel::TextNode* m_buildingHintText = nullptr;
     oskel::BaseNode* m_incomeGuestsInfoNode = nullptr;
@@ -113,6 +121,12 @@ public:
     oskel::s32 m_describedFeature = -1;
     GBuildingNode* m_previewedPlace = nullptr;
     GBuildingConfig* m_previewedType = nullptr;
+    // What the pointer went over last: a button with a hint, an entry of a build list (its
+    // list, kind and type); none once it has left.
+    oskel::CRefPtr<oskel::BaseNode> m_hoveredControl;
+    oskel::ListNode* m_hoveredEntryList = nullptr;
+    oskel::s32 m_hoveredEntryKind = -1;
+    GBuildingConfig* m_hoveredEntryType = nullptr;
 
 private:
     // The income box shown again for the previewed lot while it is visible, and the visible
@@ -129,8 +143,12 @@ private:
     void resetBuildTabHints(GBuildingNode* place);
     // The cost tooltip over a hovered build-list entry of the type.
     void showEntryCostTooltip(oskel::ListNode* list, oskel::s32 item, const GBuildingConfig* type);
-    // The tooltips of a hovered button of the lot's pages; false for another name.
+    // The hints and tooltips of a hovered button of the lot's pages; false for another name.
     bool showButtonTooltip(oskel::s32 name, oskel::BaseNode* control, GBuildingNode* place);
+    // The hint lines a hovered button of the lot's pages writes; false for a control that
+    // writes none.
+    bool updateControlHints(oskel::BaseNode* control);
+    void forgetHoveredEntry();
     // The building tab's hint for a hovered control of the lot of that type (a disabled one
     // says what stands in its way); false for a control the tab has no hint for.
     bool buildingControlHint(oskel::BaseNode* control, GBuildingNode* place,

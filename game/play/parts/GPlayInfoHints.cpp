@@ -29,9 +29,6 @@ using namespace playsupport;
 
 namespace {
 
-// Below this bonus a lot that is not for sale cannot be bought.
-constexpr f32 FullNotForSaleBonus = 1.0f;
-
 bool isEnabled(BaseNode* control) {
     const ControlNode* c = ControlNode::asControlNode(control);
     return c && c->isEnabled();
@@ -131,15 +128,22 @@ void GPlayInfo::updateBuildingPlaceHint(BaseNode* control) {
 void GPlayInfo::updateBuyTabHint(BaseNode* control) {
     TextNode* hint = scenes::textChildOf(page(playnames::TabBuy), playnames::HintText);
     if (!hint || !dictionary()) return;
+    GBuildingNode* place = levelScene() ? levelScene()->getFocusedBuilding() : nullptr;
+    const bool sold = place && levelScene()->isSoldToThePlayer(place);
     if (!control) {
-        hint->setText(stringw(playtexts::HintBuyTab));
+        // The page's line says what the player may do with this place: nothing where its owner
+        // does not sell it, buy it to build on an empty one, buy it as it stands otherwise.
+        const GBuildingConfig* type = place ? place->getCurrentType() : nullptr;
+        if (place && !place->isOwnedByThePlayer() && !sold)
+            hint->setText(stringw(playtexts::HintBuyTabNotSold));
+        else if (type && type->Level > 0)
+            hint->setText(stringw(playtexts::HintBuyTabBuilt));
+        else
+            hint->setText(stringw(playtexts::HintBuyTab));
         return;
     }
-    GBuildingNode* place = levelScene() ? levelScene()->getFocusedBuilding() : nullptr;
     if (!place || !isName(control->getNameId(), playNameIds().BuyButton)) return;
-    const GLevelConfiguration* config = levelScene()->getLevelConfiguration();
-    const f32 bonus = config ? config->Factors.BuyNotForSaleBuildingPriceBonus : 0.0f;
-    if (!place->isForSale() && bonus < FullNotForSaleBonus)
+    if (!sold)
         hint->setText(stringw(playtexts::HintCantBuyNotForSaleButton));
     else if (place->getPrice(nullptr) <= levelScene()->Money)
         hint->setText(stringw(playtexts::HintBuyButton));
@@ -327,6 +331,18 @@ void GPlayInfo::updateBuildTabHint(s32 kind, BaseNode* page, GBuildingConfig* ty
         return;
     }
     hint->setText(keyText(texts, playtexts::HintBuildTabBuild, texts->getText(type->DisplayName)));
+}
+
+void GPlayInfo::refreshHoveredHints() {
+    if (m_hoveredControl && restsUnderPointer(m_hoveredControl.get()))
+        static_cast<void>(updateControlHints(m_hoveredControl.get()));
+    if (!m_hoveredEntryList || !restsUnderPointer(m_hoveredEntryList)) return;
+    // An entry's hint is about building on the focused empty place.
+    GBuildingNode* place = levelScene() ? levelScene()->getFocusedBuilding() : nullptr;
+    const GBuildingConfig* own = place ? place->getCurrentType() : nullptr;
+    if (own && own->Level == 0)
+        updateBuildTabHint(m_hoveredEntryKind, m_hoveredEntryList->getParent(),
+                           m_hoveredEntryType, place);
 }
 
 void GPlayInfo::resetBuildTabHints(GBuildingNode* place) {

@@ -87,15 +87,18 @@ void GPlayInfo::fillBuildingInfo(BaseNode* panel, const GBuildingConfig* type, G
         const f32 amount = ownType ? place->getPrice() : type->Cost;
         const stringw price = moneyText(texts, grouped(roundedHalfUp(amount)));
         // The player's own place says the sum is what it is worth (its resale), not a price to
-        // pay, where the line has room for the word.
-        stringw line = name + L": " + price;
+        // pay, where the line has room for the word. A place of another owner who does not sell
+        // it has no price: its name stands alone, as its buy tab names no price either.
+        const bool unsold = ownType && !place->isOwnedByThePlayer() && levelScene() &&
+                            !levelScene()->isSoldToThePlayer(place);
+        stringw line = unsold ? name : name + L": " + price;
         if (ownType && place->isOwnedByThePlayer()) {
             nameText->setText(name + L": " + keyText(texts, playtexts::Worth, price));
             if (nameText->getLineCount() <= 1) line = nameText->getText();
         }
         nameText->setText(line);
         // A name that wraps puts the price on a line of its own.
-        if (nameText->getLineCount() > 1) nameText->setText(name + L":\n" + price);
+        if (!unsold && nameText->getLineCount() > 1) nameText->setText(name + L":\n" + price);
     }
 
     if (type->Level > 0) {
@@ -106,12 +109,15 @@ void GPlayInfo::fillBuildingInfo(BaseNode* panel, const GBuildingConfig* type, G
                 stats += L"\n";
                 statsText->setVisible(true);
             };
-            // The player's own building earns what its card over the town says (the lot's own
-            // income: a lodging under repair nothing, one being upgraded its old level's); any
-            // other type what it would earn there.
-            const bool earnsNow = place->isOwnedByThePlayer() && ownType;
-            const s32 income = roundedHalfUp(place->getIncome(earnsNow ? nullptr : type));
-            const s32 boost = roundedHalfUp(place->getBoostIncome());
+            // The player's own building earns what the level pays it now, as its card over the
+            // town says (nothing while it is being built, upgraded, repaired or restored, while
+            // it is broken, dirty, a ruin or for sale: its name and beds are those of the level
+            // it is becoming, and no earnings of another level stand beside them); any other
+            // type what it would earn there.
+            const bool paidNow = place->isOwnedByThePlayer() && ownType;
+            const s32 income =
+                roundedHalfUp(paidNow ? place->getPaidIncome() : place->getIncome(type));
+            const s32 boost = paidNow ? roundedHalfUp(place->getPaidBoostIncome()) : 0;
             if (income != 0 || boost != 0) {
                 stringw value = grouped(income);
                 if (boost > 0) value += stringw(L" + ") + moneyText(texts, grouped(boost));
@@ -129,7 +135,8 @@ void GPlayInfo::fillBuildingInfo(BaseNode* panel, const GBuildingConfig* type, G
             }
             if (type->ServeIncome > 0.0f)
                 addLine(playtexts::ServedGuests,
-                        guestsText(texts, grouped(place->countServedGuests(type))));
+                        guestsText(texts, grouped(paidNow ? place->countGuestsServedNow()
+                                                          : place->countServedGuests(type))));
             statsText->setText(stats);
         }
 
@@ -219,12 +226,17 @@ void GPlayInfo::showBuildingIncomeInfo(const GBuildingConfig* type, GBuildingNod
     stringw income;
     stringw guests;
     if (type->Level > 0) {
-        if (owned) income = moneyText(texts, place->formatIncomeText(nullptr));
+        // The player's own lot: what the level pays it now, income and boost, and the guests it
+        // serves for it, as its panel says.
+        if (owned)
+            income = moneyText(texts, grouped(roundedHalfUp(place->getPaidIncome() +
+                                                            place->getPaidBoostIncome())));
         if (traitsOf(type->Type).housesGuests)
             guests = guestsText(texts,
                                 plain(type->getGuestsCount(levelScene()->getLevelConfiguration())));
         else if (type->ServeIncome > 0.0f)
-            guests = guestsText(texts, plain(place->countServedGuests(type)));
+            guests = guestsText(texts, plain(owned ? place->countGuestsServedNow()
+                                                   : place->countServedGuests(type)));
     }
     setText(scenes::textChildOf(box, playnames::IncomeText), stringw(L"x ") + income);
     setText(scenes::textChildOf(box, playnames::GuestsText), stringw(L"x ") + guests);

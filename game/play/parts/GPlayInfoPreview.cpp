@@ -58,6 +58,7 @@ void GPlayInfo::hoverBuildEntry(ListNode* list, s32 kind, GBuildingConfig* type,
     GBuildingNode* place = levelScene() ? levelScene()->getFocusedBuilding() : nullptr;
     if (!place) return;
     if (!type) {
+        forgetHoveredEntry();
         showNode(m_incomeGuestsInfoNode, false);
         showNode(m_guestsInfoNode, false);
         if (m_previewedPlace) m_previewedPlace->getView().previewBuilding(nullptr);
@@ -69,12 +70,21 @@ void GPlayInfo::hoverBuildEntry(ListNode* list, s32 kind, GBuildingConfig* type,
     }
     const GBuildingConfig* own = place->getCurrentType();
     if (own && own->Level != 0) return;
+    m_hoveredEntryList = list;
+    m_hoveredEntryKind = kind;
+    m_hoveredEntryType = type;
     m_previewedPlace = place;
     m_previewedType = type;
     showEntryCostTooltip(list, item, type);
     showBuildPreview(type, place);
     place->getView().previewBuilding(type);
     updateBuildTabHint(kind, list->getParent(), type, place);
+}
+
+void GPlayInfo::forgetHoveredEntry() {
+    m_hoveredEntryList = nullptr;
+    m_hoveredEntryKind = -1;
+    m_hoveredEntryType = nullptr;
 }
 
 }  // namespace brasquel

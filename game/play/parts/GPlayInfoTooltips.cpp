@@ -147,8 +147,36 @@ void GPlayInfo::refreshTooltip() {
 
 // ---- Hover ----
 
+bool GPlayInfo::updateControlHints(BaseNode* control) {
+    const GPlayNameIds& n = playNameIds();
+    const s32 name = control->getNameId();
+    if (isName(name, n.BuyButton)) {
+        updateBuyTabHint(control);
+    } else if (isName(name, n.AcceptSellOfferButton) || isName(name, n.DeclineSellOfferButton)) {
+        updateBuyRequestTabHint(control);
+    } else if (isName(name, n.SellButton)) {
+        updateBuildingPlaceHint(control);
+        updateBuildingTabHint(control);
+    } else if (isName(name, n.HotelsButton) || isName(name, n.JoysButton) ||
+               isName(name, n.FactoriesButton)) {
+        updateBuildingPlaceHint(control);
+    } else if (isName(name, n.BackToBuildButton)) {
+        resetBuildTabHints(levelScene() ? levelScene()->getFocusedBuilding() : nullptr);
+    } else if (isName(name, n.UpgradeButton) || isName(name, n.RepairButton) ||
+               isName(name, n.CleanButton) || isName(name, n.DestroyButton) ||
+               isName(name, n.CustomServeButton) || isName(name, n.ActiveFeatureButtons[0]) ||
+               isName(name, n.ActiveFeatureButtons[1])) {
+        updateBuildingTabHint(control);
+    } else {
+        return false;
+    }
+    return true;
+}
+
 bool GPlayInfo::showButtonTooltip(s32 name, BaseNode* control, GBuildingNode* place) {
     const GPlayNameIds& n = playNameIds();
+    // The hint first: the tooltips below show nothing it writes.
+    if (!updateControlHints(control)) return isName(name, n.SkipTutorialButton);
     GBuildingConfig* type = place ? place->getCurrentType() : nullptr;
     const GLevelConfiguration* config =
         levelScene() ? levelScene()->getLevelConfiguration() : nullptr;
@@ -158,49 +186,38 @@ bool GPlayInfo::showButtonTooltip(s32 name, BaseNode* control, GBuildingNode* pl
     const auto cost = [](f32 money) { return money > 0.0f ? truncated(money) : NoMoney; };
 
     if (isName(name, n.UpgradeButton)) {
-        updateBuildingTabHint(control);
         // The upgrade's money too: the level charges the next type's cost.
         if (GBuildingConfig* next = type ? nextTypeOf(levelScene(), type) : nullptr)
             showCostTooltip(at, stringw(playtexts::HintUpgradeBuildingTitle),
                             truncated(next->getBuildMaterialsCost(config)),
                             next->getBuildWorkersCost(config), cost(next->Cost));
     } else if (isName(name, n.RepairButton)) {
-        updateBuildingTabHint(control);
         if (type)
             showCostTooltip(at, stringw(playtexts::HintRepairBuildingTitle),
                             truncated(type->getRepairMaterialsCost(config)),
                             type->getRepairWorkersCost(config));
     } else if (isName(name, n.CleanButton)) {
-        updateBuildingTabHint(control);
         if (type)
             showWorkersTooltip(at, stringw(playtexts::HintCleanBuildingTitle),
                                type->getRepairWorkersCost(config));
     } else if (isName(name, n.DestroyButton)) {
-        updateBuildingTabHint(control);
         if (type)
             showWorkersTooltip(at, stringw(playtexts::HintDestroyBuildingTitle),
                                type->getDestroyWorkersCost(config));
     } else if (isName(name, n.BuyButton)) {
-        if (type) showMoneyTooltip(at, stringw(playtexts::HintBuyBuildingTitle), true, price());
-        updateBuyTabHint(control);
-    } else if (isName(name, n.AcceptSellOfferButton) || isName(name, n.DeclineSellOfferButton)) {
-        updateBuyRequestTabHint(control);
+        // A place its owner does not sell has no price to show; the hint line says why.
+        if (type && levelScene() && levelScene()->isSoldToThePlayer(place))
+            showMoneyTooltip(at, stringw(playtexts::HintBuyBuildingTitle), true, price());
     } else if (isName(name, n.SellButton)) {
         if (type) showMoneyTooltip(at, stringw(playtexts::HintSaleBuildingTitle), false, price());
-        updateBuildingPlaceHint(control);
-        updateBuildingTabHint(control);
     } else if (isName(name, n.ActiveFeatureButtons[0])) {
-        updateBuildingTabHint(control);
         if (type && !type->Features.empty() && !type->Features[0].Name.empty())
             showFeatureInfo(at, type->Features[0].Name, cost(type->Features[0].MoneyCost));
     } else if (isName(name, n.ActiveFeatureButtons[1])) {
-        updateBuildingTabHint(control);
         if (type && type->Features.size() >= 2 && place->isFeatureUnlocked(1) &&
             !type->Features[1].Name.empty())
             showFeatureInfo(at, type->Features[1].Name, cost(type->Features[1].MoneyCost));
-    } else if (isName(name, n.CustomServeButton)) {
-        updateBuildingTabHint(control);
-        if (!type) return true;
+    } else if (isName(name, n.CustomServeButton) && type) {
         if (traitsOf(type->Type).serviceRunsFeature &&
             place->getProblemState() != BuildingProblemRuin && !type->Features.empty())
             showMoneyTooltip(at, stringw(playtexts::HintActivateFeatureTitle), true,
@@ -209,20 +226,16 @@ bool GPlayInfo::showButtonTooltip(s32 name, BaseNode* control, GBuildingNode* pl
             showCostTooltip(at, stringw(traitsOf(type->Type).serviceCostTitle),
                             truncated(type->getBuildMaterialsCost(config)),
                             type->getBuildWorkersCost(config));
-    } else if (isName(name, n.BackToBuildButton)) {
-        resetBuildTabHints(place);
-    } else if (isName(name, n.HotelsButton) || isName(name, n.JoysButton) ||
-               isName(name, n.FactoriesButton)) {
-        updateBuildingPlaceHint(control);
-    } else if (!isName(name, n.SkipTutorialButton)) {
-        return false;
     }
     return true;
 }
 
 bool GPlayInfo::hover(BaseNode* node) {
     GBuildingNode* focused = levelScene() ? levelScene()->getFocusedBuilding() : nullptr;
-    if (showButtonTooltip(node->getNameId(), node, focused)) return true;
+    if (showButtonTooltip(node->getNameId(), node, focused)) {
+        m_hoveredControl = CRefPtr<BaseNode>(node);
+        return true;
+    }
     if (node->isKindOf(GameNodeTypeBuildingNode)) {
         auto* building = static_cast<GBuildingNode*>(node);
         m_previewedPlace = building;
@@ -236,6 +249,8 @@ bool GPlayInfo::hover(BaseNode* node) {
 bool GPlayInfo::unhover(BaseNode* node) {
     const GPlayNameIds& n = playNameIds();
     const s32 name = node->getNameId();
+    if (node == m_hoveredControl.get()) m_hoveredControl = nullptr;
+    if (node == m_hoveredEntryList) forgetHoveredEntry();
     if (isName(name, n.HotelsBuildList) || isName(name, n.JoysBuildList) ||
         isName(name, n.FactoriesBuildList)) {
         showNode(m_incomeGuestsInfoNode, false);

@@ -432,8 +432,11 @@ void GPlayLotPanels::refreshBuyTab() {
     if (!place) return;
     if (ControlNode* buy = scenes::controlChildOf(page, playnames::BuyButton))
         buy->setEnabled(levelScene()->canBuyBuilding(place));
+    // A place its owner does not sell has no price to pay.
     setText(scenes::textChildOf(page, playnames::PriceText),
-            moneyText(roundedHalfUp(place->getPrice(nullptr))));
+            levelScene()->isSoldToThePlayer(place)
+                ? moneyText(roundedHalfUp(place->getPrice(nullptr)))
+                : stringw(playtexts::NotForSale));
     m_info.fillBuildingInfo(scenes::childOf(page, playnames::BuildingInfoNode),
                                place->getCurrentType(), place, true);
 }

@@ -100,6 +100,7 @@ bool GPlayOfferTabs::hoverListItem(ListNode* list, s32 item) {
     const s32 kind = offerListKind(list);
     if (kind < 0) return false;
     const bool workers = kind == 1;
+    m_hoveredOffer[kind] = item;
     const GGameLevelScene* level = levelScene();
     if (!level || !playoffers::isDeliveryRunning(*level, workers))
         updateOfferHint(workers, offerOf(list, item), list->isItemEnabled(item));
@@ -110,12 +111,15 @@ bool GPlayOfferTabs::unhover(BaseNode* node) {
     static const CNameId BuyMaterialsList(playnames::BuyMaterialsList);
     static const CNameId TrainWorkersList(playnames::TrainWorkersList);
     const s32 name = node->getNameId();
-    if (name == BuyMaterialsList.getId())
+    if (name == BuyMaterialsList.getId()) {
+        m_hoveredOffer[0] = -1;
         updateMaterialsHint(nullptr, false);
-    else if (name == TrainWorkersList.getId())
+    } else if (name == TrainWorkersList.getId()) {
+        m_hoveredOffer[1] = -1;
         updateWorkersHint(nullptr, false);
-    else
+    } else {
         return false;
+    }
     return true;
 }
 
@@ -176,7 +180,10 @@ void GPlayOfferTabs::refreshOfferTab(bool workers) {
     const GLevelConfiguration* config = level->getLevelConfiguration();
     if (!config) return;
     const OfferTabNames& tab = offerTab(workers);
-    if (playoffers::isDeliveryRunning(*level, workers)) {
+    const bool delivering = playoffers::isDeliveryRunning(*level, workers);
+    // The progress panel shown until now: an order that has just arrived.
+    const bool arrived = !delivering && progress->isVisible();
+    if (delivering) {
         progress->setVisible(true);
         const f32 total = workers ? level->WorkersDeliveryTotal : level->MaterialsDeliveryTotal;
         const f32 remaining =
@@ -211,6 +218,14 @@ void GPlayOfferTabs::refreshOfferTab(bool workers) {
         list->setItemText(i, 0, workers ? plain(amount) : grouped(amount));
     }
     list->refreshElements();
+    // The hint line says what is true now under a resting pointer: of the offer it rests on
+    // (one the money covers now or no longer), or of the tab once the order on its way has come.
+    if (delivering) return;
+    const s32 hovered = m_hoveredOffer[workers ? 1 : 0];
+    if (hovered >= 0 && hovered < count && restsUnderPointer(list))
+        updateOfferHint(workers, offerOf(list, hovered), list->isItemEnabled(hovered));
+    else if (arrived)
+        updateOfferHint(workers, nullptr, false);
 }
 
 void GPlayOfferTabs::updateMaterialsHint(const GLevelOffer* offer, bool affordable) {

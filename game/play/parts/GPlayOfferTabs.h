@@ -42,6 +42,10 @@ public:
     oskel::TextNode* m_workersHintText = nullptr;
 
 private:
+    // The offer of each list the pointer went over last (the materials' first), -1 once it has
+    // left the list.
+    oskel::s32 m_hoveredOffer[2] = {-1, -1};
+
     void fillOfferList(bool workers);
     void refreshOfferTab(bool workers);
     void updateOfferHint(bool workers, const GLevelOffer* offer, bool affordable);

@@ -58,39 +58,70 @@ TEST(BuildingPlaceHintTest, HintByHoveredControl) {
     EXPECT_EQ(hintOf(w, 10), "%Hint_BuildingPlace%");
 }
 
-TEST(BuyHintTest, HintByPriceSaleAndBonus) {
+// The texts of a place to buy agree with each other. A place its owner does not sell says so on
+// its page's line and over its Buy button, and names no price anywhere (its price line, its name
+// line, no money tooltip under the pointer), even with the money enough; a place on sale (or any,
+// with the level's full bonus) names its price everywhere, and its line says what buying it
+// gives: an empty place to build on, a built one as it stands.
+TEST(BuyHintTest, TheTextsOfAPlaceToBuyAgree) {
     InfoWorld w;
-    w.startInfo(LotWorld::lot("M", "Palace1", 100, 100, false));
-    GBuildingNode* lot = w.focus("M");
+    w.startInfo(LotWorld::lot("M", "Palace1", 100, 100, false) +
+                LotWorld::lot("E", "BuildingPlace", 400, 100, false));
     struct Row {
+        const char* lot;
         bool forSale;
         f32 bonus;
         f32 money;
-        const char* hint;
+        bool sold;
+        const char* page;
+        const char* button;
     } rows[] = {
         // Not for sale and no full bonus: never, even with money enough.
-        {false, 0.5f, 100000.0f, "%Hint_CantBuyNotForSaleButton%"},
-        {true, 0.0f, 100000.0f, "%Hint_BuyButton%"},
-        {true, 0.0f, 100.0f, "%Hint_CantBuyButton%"},
-        {false, 1.0f, 100000.0f, "%Hint_BuyButton%"},
+        {"M", false, 0.5f, 100000.0f, false, "%Hint_BuyTabNotSold%",
+         "%Hint_CantBuyNotForSaleButton%"},
+        {"M", true, 0.0f, 100000.0f, true, "%Hint_BuyTabBuilt%", "%Hint_BuyButton%"},
+        {"M", true, 0.0f, 100.0f, true, "%Hint_BuyTabBuilt%", "%Hint_CantBuyButton%"},
+        {"M", false, 1.0f, 100000.0f, true, "%Hint_BuyTabBuilt%", "%Hint_BuyButton%"},
+        {"E", true, 0.0f, 100000.0f, true, "%Hint_BuyTab%", "%Hint_BuyButton%"},
+        {"E", false, 0.0f, 100000.0f, false, "%Hint_BuyTabNotSold%",
+         "%Hint_CantBuyNotForSaleButton%"},
     };
-    BaseNode* buy = w.page(7)->findChildByName("BuyButton", 1);
+    auto* buy = static_cast<ControlNode*>(w.page(7)->findChildByName("BuyButton", 1));
     for (const Row& row : rows) {
+        for (const char* other : {"M", "E"}) w.lotNamed(other)->setFocused(false);
+        GBuildingNode* lot = w.focus(row.lot);
         lot->setForSale(row.forSale);
         w.configuration->Factors.BuyNotForSaleBuildingPriceBonus = row.bonus;
         w.level->Money = row.money;
-        EXPECT_TRUE(w.hover(buy));
-        EXPECT_EQ(hintOf(w, 7), row.hint) << row.forSale << " " << row.bonus << " " << row.money;
-        EXPECT_TRUE(w.visibleAt("MoneyInfoNode"));
+        w.info->reselectBuilding(lot);
+        const std::string where = std::string(row.lot) + " " + std::to_string(row.forSale) + " " +
+                                  std::to_string(row.bonus) + " " + std::to_string(row.money);
+        ASSERT_EQ(w.level->isSoldToThePlayer(lot), row.sold) << where;
         const s32 price = static_cast<s32>(std::floor(lot->getPrice(nullptr) + 0.5f));
-        EXPECT_EQ(w.textAt("MoneyInfoNode/MoneyText"),
-                  "x $" + toUtf8(groupDigits(price, L',').c_str()));
-        EXPECT_EQ(w.tintAt("MoneyInfoNode/MoneyText"), row.money < price
-                                                           ? GPlayInfo::TooltipShortColor
-                                                           : GPlayInfo::TooltipCoveredColor);
+        const std::string money = "$" + toUtf8(groupDigits(price, L',').c_str());
+        EXPECT_EQ(hintOf(w, 7), row.page) << where;
+        EXPECT_EQ(InfoWorld::textOf(w.page(7)->findChildByName("PriceText", 1)),
+                  row.sold ? money : "%GamePlay_NotForSale%")
+            << where;
+        const std::string name = w.textAt("ActionsTabScene/Tab7/BuildingInfoNode/NameText");
+        EXPECT_EQ(name.find('$') != std::string::npos, row.sold) << where << ": " << name;
+        if (std::string(row.lot) == "M")
+            EXPECT_EQ(name, row.sold ? "Palace: " + money : std::string("Palace")) << where;
+        EXPECT_EQ(buy->isEnabled(), row.sold && row.money >= static_cast<f32>(price)) << where;
+
+        EXPECT_TRUE(w.hover(buy));
+        EXPECT_EQ(hintOf(w, 7), row.button) << where;
+        EXPECT_EQ(w.visibleAt("MoneyInfoNode"), row.sold) << where;
+        if (row.sold) {
+            EXPECT_EQ(w.textAt("MoneyInfoNode/MoneyText"), "x " + money) << where;
+            EXPECT_EQ(w.tintAt("MoneyInfoNode/MoneyText"), row.money < price
+                                                               ? GPlayInfo::TooltipShortColor
+                                                               : GPlayInfo::TooltipCoveredColor)
+                << where;
+        }
         EXPECT_TRUE(w.unhover(buy));
-        EXPECT_EQ(hintOf(w, 7), "%Hint_BuyTab%");
-        EXPECT_FALSE(w.visibleAt("MoneyInfoNode"));
+        EXPECT_EQ(hintOf(w, 7), row.page) << where;
+        EXPECT_FALSE(w.visibleAt("MoneyInfoNode")) << where;
     }
 }
 
@@ -488,6 +519,79 @@ TEST(ButtonHoverTest, ConstructionHintSurvivesHoversAndGivesWayWhenTheWorkEnds) 
     w.info->onLevelChanged(nullptr);
     EXPECT_EQ(hintOf(w, 6), "%Hint_BuildingTab%");
     EXPECT_FALSE(w.page(6)->findChildByName("ProgressNode", 1)->isVisible());
+}
+
+// ---- Hints under a resting pointer ----
+
+// A hint under a resting pointer follows the state it describes at each change of the level: the
+// feature button's, pressed, says the feature runs, then that it recharges, then what it does
+// again. Once the pointer has left, or the page has gone with the button still taken as hovered
+// (a hidden page takes no pointer moves), a change leaves the line as it is.
+TEST(RestingPointerHintTest, AFeatureButtonsHintFollowsTheFeature) {
+    InfoWorld w;
+    w.allow({}, {{"Fountain", 0}});
+    w.startInfo(LotWorld::lot("F", "Fountain", 100, 100, true));
+    GBuildingNode* fountain = w.focus("F");
+    w.info->reselectBuilding(fountain);
+    auto* first = static_cast<ControlNode*>(
+        w.page(6)->findChildByName("JoyButtonsNode", 1)->findChildByName("ActiveFeature1Button",
+                                                                          1));
+    ASSERT_TRUE(first->isVisible() && first->isEnabled());
+    first->setHovered(true);
+    w.deliver();
+    EXPECT_EQ(hintOf(w, 6), "Press to splash");
+    EXPECT_TRUE(w.info->onNodePressed(makeEvent<CEventNodePressed>(first).get()));
+    ASSERT_EQ(fountain->getFeatureState(0), GBuildingFeatureState::Active);
+    w.info->onLevelChanged(nullptr);
+    EXPECT_EQ(hintOf(w, 6), "%Hint_BuildingTabFeatureActive%");
+    fountain->advanceFeatures(1000);
+    ASSERT_EQ(fountain->getFeatureState(0), GBuildingFeatureState::Recharging);
+    w.info->onLevelChanged(nullptr);
+    EXPECT_EQ(hintOf(w, 6), "%Hint_BuildingTabFeatureRecharging%");
+    fountain->advanceFeatures(1000);
+    ASSERT_EQ(fountain->getFeatureState(0), GBuildingFeatureState::Ready);
+    w.info->onLevelChanged(nullptr);
+    EXPECT_EQ(hintOf(w, 6), "Press to splash");
+
+    // The page gone from under the pointer.
+    w.page(6)->setVisible(false);
+    fountain->startFeature(0);
+    w.info->onLevelChanged(nullptr);
+    EXPECT_EQ(hintOf(w, 6), "Press to splash");
+    w.page(6)->setVisible(true);
+    // The pointer gone.
+    first->setHovered(false);
+    w.deliver();
+    EXPECT_EQ(hintOf(w, 6), "%Hint_BuildingTab%");
+    fountain->advanceFeatures(1000);
+    w.info->onLevelChanged(nullptr);
+    EXPECT_EQ(hintOf(w, 6), "%Hint_BuildingTab%");
+}
+
+// A build entry's hint under a resting pointer follows the money: the camping ($300) one short
+// names the money, and the day's pay that covers it lets the entry say it builds; the pointer off
+// the list, the list's own line stays.
+TEST(RestingPointerHintTest, ABuildEntrysHintFollowsTheMoney) {
+    InfoWorld w;
+    ListNode* list = w.startOnHotelsList({"Camping1", "Hostel1"});
+    ASSERT_NE(list, nullptr);
+    w.level->Money = 299.0f;
+    list->setHovered(true);
+    w.deliver();
+    EXPECT_TRUE(w.info->onListItemHovered(makeEvent<CEventNodeListItemHovered>(list, 0).get()));
+    EXPECT_EQ(hintOf(w, 1), "Building needs money");
+    w.level->Money = 300.0f;
+    w.info->onLevelChanged(nullptr);
+    EXPECT_EQ(hintOf(w, 1).rfind("Build a ", 0), 0u) << hintOf(w, 1);
+    w.level->Money = 299.0f;
+    w.info->onLevelChanged(nullptr);
+    EXPECT_EQ(hintOf(w, 1), "Building needs money");
+    list->setHovered(false);
+    w.deliver();
+    EXPECT_EQ(hintOf(w, 1), "%Hint_BuildTab_Hotels%");
+    w.level->Money = 300.0f;
+    w.info->onLevelChanged(nullptr);
+    EXPECT_EQ(hintOf(w, 1), "%Hint_BuildTab_Hotels%");
 }
 
 // ---- The build pages ----

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/video/render2d/CAtlasTexture.h"
 #include "game/level/GBuildingProcess.h"
@@ -88,11 +91,16 @@ TEST_F(InfoPanelTest, TheNameLineShowsTheCostOfBuildingAndThePriceOfThePlaceItse
     EXPECT_EQ(InfoWorld::textOf(part("NameText")),
               "The grand old seaside palace of the western bay:\n$600");
     hotel->getCurrentType()->DisplayName = "PalaceName";
-    // A place the player does not own shows its price to pay.
+    // A place the player does not own shows its price to pay, while it is on sale; its owner
+    // not selling it, it has no price to show.
     hotel->setOwned(false);
+    hotel->setForSale(true);
     w.info->info().fillBuildingInfo(panel, hotel->getCurrentType(), hotel, true);
     EXPECT_EQ(InfoWorld::textOf(part("NameText")).rfind("Palace: $", 0), 0u)
         << InfoWorld::textOf(part("NameText"));
+    hotel->setForSale(false);
+    w.info->info().fillBuildingInfo(panel, hotel->getCurrentType(), hotel, true);
+    EXPECT_EQ(InfoWorld::textOf(part("NameText")), "Palace");
     hotel->setOwned(true);
 }
 
@@ -112,6 +120,100 @@ TEST_F(InfoPanelTest, AnOwnedLodgingUnderRepairEarnsOnItsPanelWhatItsCardSays) {
     w.info->info().fillBuildingInfo(panel, w.type("Resort3"), hotel, true);
     EXPECT_EQ(InfoWorld::textOf(part("StatsText")).rfind("Income ", 0), 0u);
     hotel->setProcess(BuildingProcessNone, nullptr);
+}
+
+// The player's own building says on its panel, and on its card over the town, what the level pays
+// it now, in each state: the economy's own figures for the lot (its paid income, the boost of its
+// running feature, the guests it serves), which add up to the level's daily income. A lot the
+// level does not pay (being built, upgraded or restored, broken, dirty, a ruin, for sale) shows no
+// earnings and serves nobody, whatever its type would earn: its name and beds are those of the
+// level it is becoming, with no earnings of another level beside them. Each cafe stands over a
+// hotel of its own, whose ten guests it serves while it works.
+TEST(OwnBuildingEarningsTest, ThePanelAndTheCardSayWhatTheLevelPaysInEachState) {
+    InfoWorld w;
+    w.allow({}, {{"Cafe", 0}});
+    // An aqua park that earns, and serves the guests around it, once restored.
+    GBuildingConfig* park = w.type("Quarters");
+    park->Income = 300.0f;
+    park->ServeArea = vector2df(300.0f, 200.0f);
+    park->ServeIncome = 2.0f;
+    const std::vector<std::pair<const char*, const char*>> lots = {
+        {"Working", "Cafe"}, {"Feature", "Cafe"},   {"Broken", "Cafe"},
+        {"Dirty", "Cafe"},   {"ForSale", "Cafe"},   {"Built", "BuildingPlace"},
+        {"Ruin", "Quarters"}, {"Restored", "Quarters"}, {"Upgraded", "Palace1"}};
+    std::string scene;
+    for (size_t i = 0; i < lots.size(); ++i) {
+        const f32 x = 400.0f * static_cast<f32>(i);
+        scene += LotWorld::lot(lots[i].first, lots[i].second, x, 0, true);
+        scene += LotWorld::lot(("Hotel" + std::to_string(i)).c_str(), "Hotel1", x, 80, true);
+    }
+    w.startInfo(scene);
+    w.level->Money = 1.0e6f;
+    w.level->Materials = 1000.0f;
+    w.level->Workers = 100;
+    GGameLevelScene& level = *w.level;
+    struct Row {
+        const char* lot;
+        std::function<bool(GBuildingNode*)> state;
+        bool paid;
+    } rows[] = {
+        {"Working", [](GBuildingNode*) { return true; }, true},
+        {"Feature", [&](GBuildingNode* lot) { return level.activateFeature(lot, 0); }, true},
+        {"Broken", [](GBuildingNode* lot) { lot->setProblemState(BuildingProblemBroken);
+                                             return true; }, false},
+        {"Dirty", [](GBuildingNode* lot) { lot->setProblemState(BuildingProblemDirty);
+                                            return true; }, false},
+        {"ForSale", [](GBuildingNode* lot) { lot->setForSale(true); return true; }, false},
+        {"Built", [&](GBuildingNode* lot) { return level.buildBuilding(lot, w.type("Cafe")); },
+         false},
+        {"Ruin", [](GBuildingNode* lot) { return lot->getProblemState() == BuildingProblemRuin; },
+         false},
+        {"Restored", [&](GBuildingNode* lot) { return level.restoreBuilding(lot); }, false},
+        {"Upgraded", [&](GBuildingNode* lot) { return level.upgradeBuilding(lot); }, false},
+    };
+    for (const Row& row : rows) ASSERT_TRUE(row.state(w.lotNamed(row.lot))) << row.lot;
+    level.recalculateEconomy();
+
+    f32 paidSum = 0.0f;
+    for (const CRefPtr<GBuildingNode>& lot : level.getBuildings()) paidSum += lot->getPaidIncome();
+    EXPECT_FLOAT_EQ(level.Income, paidSum);
+
+    for (const Row& row : rows) {
+        GBuildingNode* lot = w.focus(row.lot);
+        const GBuildingConfig* type = lot->getCurrentType();
+        const s32 paid = static_cast<s32>(std::floor(lot->getPaidIncome() + 0.5f));
+        const s32 boost = static_cast<s32>(std::floor(lot->getPaidBoostIncome() + 0.5f));
+        const s32 served = lot->countGuestsServedNow();
+        // The level pays the working lots, and a working cafe serves its hotel's guests.
+        EXPECT_EQ(paid > 0, row.paid) << row.lot;
+        EXPECT_EQ(served, row.paid && type->ServeIncome > 0.0f ? 10 : 0) << row.lot;
+        EXPECT_EQ(boost > 0, std::string(row.lot) == "Feature") << row.lot;
+        std::string expected;
+        if (paid != 0 || boost != 0) {
+            expected = "Income " + toUtf8(groupDigits(paid, L',').c_str());
+            if (boost > 0) expected += " + $" + toUtf8(groupDigits(boost, L',').c_str());
+            expected += "\n";
+        }
+        if (type->GuestsCount > 0)
+            expected += "Guests " + std::to_string(type->getGuestsCount(nullptr)) + " guests\n";
+        if (type->ServeIncome > 0.0f) expected += "Serves " + std::to_string(served) + " guests\n";
+        w.info->reselectBuilding(lot);
+        EXPECT_EQ(w.textAt("ActionsTabScene/Tab6/BuildingInfoNode/StatsText"), expected)
+            << row.lot;
+        // The card over the lot: the same figure.
+        EXPECT_FALSE(w.hover(lot));
+        EXPECT_EQ(w.textAt("IncomeGuestsInfoNode/IncomeText"),
+                  "x $" + toUtf8(groupDigits(paid + boost, L',').c_str()))
+            << row.lot;
+        if (type->ServeIncome > 0.0f)
+            EXPECT_EQ(w.textAt("IncomeGuestsInfoNode/GuestsText"),
+                      "x " + std::to_string(served) + " guests")
+                << row.lot;
+        EXPECT_TRUE(w.unhover(lot));
+        lot->setFocused(false);
+    }
+    // The upgrade's panel names the level it becomes, whose beds its figures gave.
+    EXPECT_EQ(w.lotNamed("Upgraded")->getCurrentType()->Name, CNameId("Palace2"));
 }
 
 TEST_F(InfoPanelTest, EmptyPlaceShowsOnlyItsNameAndIcon) {
@@ -314,11 +416,7 @@ TEST(TooltipTest, MoneyDropRetintsTheVisibleTooltipAtTheNextLevelChange) {
 
 TEST(TooltipTest, BuildEntryHoverShowsItsCostAndTheTypeOnTheBuildPage) {
     InfoWorld w;
-    w.allow({"Camping1", "Hostel1"});
-    w.startInfo(LotWorld::lot("P1", "BuildingPlace", 100, 100, true));
-    w.focus("P1");
-    w.info->buildMenus().fillHotelsBuildList();
-    auto* list = asListNode(w.page(1)->findChildByName("HotelsBuildList", 1));
+    ListNode* list = w.startOnHotelsList({"Camping1", "Hostel1"});
     ASSERT_NE(list, nullptr);
     EXPECT_TRUE(w.info->onListItemHovered(makeEvent<CEventNodeListItemHovered>(list, 0).get()));
     EXPECT_TRUE(w.visibleAt("MaterialsWorkersTooltipNode"));

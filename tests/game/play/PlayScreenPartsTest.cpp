@@ -371,6 +371,52 @@ TEST(PlayScreenParts, OfferListsTakeNumberedTemplatesAndFollowTheDelivery) {
     EXPECT_EQ(w.level->MaterialsOrdered, 1250.5f);
 }
 
+// An offer's hint under a resting pointer follows the money at each refresh, and an order that
+// arrives gives the line back: to the offer the pointer rests on, or, once it has left the list,
+// to the tab's own line (it said the order was on its way).
+TEST(PlayScreenParts, AnOffersHintFollowsTheMoneyAndTheOrder) {
+    PanelsWorld w;
+    w.configuration->MaterialsOffers.push_back(makeRef<GLevelOffer>(100.0f, 200.0f, 5000.0f));
+    // Goals the level never meets: a level that is won stands still, and its orders never come.
+    w.objectives(kGoalsNeverMet);
+    w.startWith(someLots());
+    w.play->offerTabs().fillMaterialsList();
+    ListNode* list = w.offerList(false);
+    const auto hint = [&] { return PanelsWorld::textOf(w.play->m_materialsHintText); };
+    w.level->Money = 199.0f;
+    w.play->offerTabs().refreshMaterialsTab();
+    list->setHovered(true);
+    w.deliver();
+    EXPECT_TRUE(w.hoverItem(list, 0));
+    EXPECT_EQ(hint(), "100: too dear");
+    w.level->Money = 200.0f;
+    w.play->offerTabs().refreshMaterialsTab();
+    EXPECT_EQ(hint(), "100 for 200");
+
+    // The offer ordered: the line says it is on its way until it arrives (a 5 s delivery).
+    const auto orderArrives = [&] {
+        EXPECT_TRUE(w.pressItem(list, 0));
+        w.play->offerTabs().refreshMaterialsTab();
+        EXPECT_EQ(hint(), "%InProgress_MaterialsHint%");
+        w.steps(260);
+        EXPECT_FALSE(w.level->isMaterialsDeliveryInProgress());
+        w.play->offerTabs().refreshMaterialsTab();
+    };
+    // Arrived: the offer under the pointer, which the money no longer covers.
+    orderArrives();
+    EXPECT_EQ(hint(), "100: too dear");
+
+    // The pointer gone: the money changes nothing; a second order's arrival gives the tab's line.
+    list->setHovered(false);
+    w.deliver();
+    EXPECT_EQ(hint(), "Buy materials");
+    w.level->Money = 1000.0f;
+    w.play->offerTabs().refreshMaterialsTab();
+    EXPECT_EQ(hint(), "Buy materials");
+    orderArrives();
+    EXPECT_EQ(hint(), "Buy materials");
+}
+
 TEST(PlayScreenParts, TheWorkersProgressNamesOneWorkerOrMany) {
     for (const auto& [count, text] :
          {std::pair<f32, const char*>{1.0f, "1 worker coming"}, {2.0f, "2 workers coming"}}) {

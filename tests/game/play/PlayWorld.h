@@ -894,6 +894,15 @@ struct InfoWorld : PanelsWorld {
         startWith(lots);
         info->m_levelScene = level;
     }
+    // The level started with one empty place of the player's, focused, and the hotels' build
+    // list filled with the types the free upgrades allow; the list.
+    ListNode* startOnHotelsList(std::initializer_list<const char*> allowed) {
+        allow(allowed);
+        startInfo(LotWorld::lot("P1", "BuildingPlace", 100, 100, true));
+        focus("P1");
+        info->buildMenus().fillHotelsBuildList();
+        return asListNode(page(1)->findChildByName("HotelsBuildList", 1));
+    }
     // The node at the path of names below GameMenu.
     BaseNode* at(const std::string& path) const {
         BaseNode* node = info->findChildByName("InternalGamePlayScene", 1);
