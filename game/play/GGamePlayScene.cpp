@@ -158,6 +158,8 @@ public:
         if (sounds && m_screen.m_musicCue >= 0)
             sounds->stopCue(CNameId::fromId(m_screen.m_musicCue), 0);
     }
+    // No other opens once the level has ended (the hint window asks the level's end).
+    void closeObjectiveHint() override { m_screen.closeHint(); }
     void showPage(s32 tab) override {
         if (m_screen.m_actionsTabScene) m_screen.m_actionsTabScene->selectTab(tab, false);
     }
@@ -567,10 +569,13 @@ void GGamePlayScene::updateClock() {
     m_hud->showClock(fraction, m_levelScene->LevelTimeMs);
     if (counting) {
         CSoundGroupManager* sounds = groups();
-        if (remaining >= 0 && remaining < AlarmLeadMs && !m_alarmOn) {
+        // The time is over when the level's end would no longer earn the expert score: once the
+        // clock shows a second past the limit.
+        const bool over = !configuration->isWithinExpertTime(m_levelScene->LevelTimeMs);
+        if (!over && remaining < AlarmLeadMs && !m_alarmOn) {
             if (sounds) sounds->playCue(GSoundCueIds::get().AlmostEnd, false, 0);
             m_alarmOn = true;
-        } else if (remaining < 0 && m_alarmOn) {
+        } else if (over && m_alarmOn) {
             if (sounds) {
                 sounds->stopCue(GSoundCueIds::get().AlmostEnd, 0);
                 sounds->playCue(GSoundCueIds::get().TimeOver, false, 0);
@@ -581,7 +586,8 @@ void GGamePlayScene::updateClock() {
 }
 
 void GGamePlayScene::updateHintWindow(u32 elapsedMs) {
-    if (m_tutorial || !m_hintWindow || !m_levelScene) return;
+    // An ended level shows no hint: its results lie over the screen.
+    if (m_tutorial || !m_hintWindow || !m_levelScene || m_end->isLevelCompleted()) return;
     // A pointer that rests where the bubble has opened leaves what it hovered below.
     if (!m_hintPointerChecked && isHintShowing()) {
         m_hintPointerChecked = true;
@@ -730,17 +736,22 @@ void GGamePlayScene::unhoverBelowHint() {
 }
 
 bool GGamePlayScene::routeToChildren(u32 mode, CEvent* event) {
-    // The bubble and its guide lie over what is below them: the pointer there is meant for the
-    // bubble, not for a lot or a control below. A press closes it; a move hovers nothing.
+    // The bubble and its guide lie over the bottom panel's page. A move there is meant for the
+    // bubble: it hovers nothing below. A press there closes the hint and goes on to the panel's
+    // control below it, which acts as it would without the hint (the player aimed at it); where
+    // no control lies it only closes the hint, and it never reaches a lot of the town.
     const bool press = event && event->isKindOf(EventMouseLeftDown);
     if ((press || (event && event->isKindOf(EventMouseMove))) && isHintShowing()) {
         auto* mouse = static_cast<CEventMousePosition*>(event);
         if (isOverHint(mouse->getX(), mouse->getY())) {
             CRefPtr<BaseNode> self(this);
-            if (press)
-                closeHint();
-            else
+            if (!press) {
                 unhoverBelowHint();
+                return true;
+            }
+            closeHint();
+            if (m_gameMenu && m_gameMenu->acceptsEvent(event))
+                static_cast<void>(m_gameMenu->dispatchEvent(mode, event));
             return true;
         }
     }

@@ -85,8 +85,9 @@ public:
     bool onLevelFinished(oskel::CEvent* event);
 
     // ---- Presses and hovers, offered to the parts in turn ----
-    // A press on the objective hint's bubble (its guide or its speech bubble) closes it and
-    // goes no further; other input goes on to the children.
+    // Over the objective hint's bubble (its guide or its speech bubble) a move hovers nothing
+    // below, and a press closes the hint and goes on to the game menu's controls below it, never
+    // to the town; other input goes on to the children.
     bool routeToChildren(oskel::u32 mode, oskel::CEvent* event) override;
     bool onNodePressed(oskel::CEvent* event) override;
     // The box of a failed save at the level's end is closed: the level's end goes on.

@@ -125,7 +125,13 @@ void GLevelCompletedScene::prepare() {
     const f32 completion = static_cast<f32>(target) <= levelScore ? static_cast<f32>(target) : 0.0f;
     const f32 bonus = std::max(0.0f, levelScore - completion);
     const s32 limit = level ? level->getLevelTimeLimit() : 0;
-    setText(m_timeScore.text, dashedText("LevelCompleted_ComplScoreTxt", wholeNumber(completion)));
+    // A replay's gain over the best seldom reaches the completion score: its completion row then
+    // says that the completion counted at an earlier finish (its points are in the best).
+    const bool countedBefore = m_bestBefore > 0 && target > 0 && completion <= 0.0f;
+    setText(m_timeScore.text,
+            dashedText(countedBefore ? "LevelCompleted_ComplScoreBeforeTxt"
+                                     : "LevelCompleted_ComplScoreTxt",
+                       wholeNumber(completion)));
     setText(m_expertScore.text, dashedText("LevelCompleted_BonusScoreTxt", wholeNumber(bonus)));
     setText(m_score.text, dashedText("LevelCompleted_ScoreTxt", wholeNumber(m_shownScore)));
     setText(m_expertTime.text,

@@ -54,6 +54,9 @@ public:
 
     // The finished level (held); none allowed.
     void setLevelScene(oskel::BaseNode* level);
+    // The player's best score of the level before this finish (0: the first finish).
+    void setBestBefore(oskel::s32 best) { m_bestBefore = best; }
+    oskel::s32 getBestBefore() const { return m_bestBefore; }
 
     oskel::s32 getCountPhase() const { return m_countPhase; }
     oskel::f32 getShownTime() const { return m_shownTime; }
@@ -84,6 +87,7 @@ private:
     // The level has been closed since the last entry: a second request is dropped.
     bool m_closed = false;
     oskel::CRefPtr<oskel::BaseNode> m_levelScene;
+    oskel::s32 m_bestBefore = 0;
 };
 
 // The results over a finished mini-game: its time and score counted up and the player greeted;

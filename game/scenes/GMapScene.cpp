@@ -65,6 +65,13 @@ void showPicture(IContentManager* content, SpriteNode* sprite, const stringc& pa
 
 stringw wide(const char* text) { return stringw(text); }
 
+// Whether the player finished the location: a level or mini-game finished records its score and
+// its time (the lists are padded with zeros up to the location finished last).
+bool isLocationFinished(u32 index, const array<s32>& scores, const array<s32>& times) {
+    return (index < scores.size() && scores[index] > 0) ||
+           (index < times.size() && times[index] > 0);
+}
+
 }  // namespace
 
 GMapScene::GMapScene(const CCreationContext& context, BaseNode* parent, SceneManager* manager)
@@ -216,8 +223,10 @@ void GMapScene::startTutorial(const CEvent* event) {
 
 void GMapScene::removeTutorial() { scenes::closeTutorial(this, m_tutorial); }
 
-s32 GMapScene::rankOf(u32 index, const array<s32>& scores) const {
-    if (index >= scores.size()) return GMapLocationButton::RankNone;
+s32 GMapScene::rankOf(u32 index, const array<s32>& scores, const array<s32>& times) const {
+    // A location never finished has no rank, whatever its entry asks (its padded score of 0
+    // would reach an entry's score of 0).
+    if (!isLocationFinished(index, scores, times)) return GMapLocationButton::RankNone;
     IGameServices* s = services();
     LevelScores* table = s ? s->getLevelScores() : nullptr;
     if (!table) return GMapLocationButton::RankNone;
@@ -243,13 +252,16 @@ void GMapScene::buildLocationInfos() {
     for (u32 i = 0; i < m_locations.size(); ++i) {
         GMapLocationInfo& info = m_infos[i];
         info.Completed = static_cast<s32>(i) <= maxUnlocked;
+        info.Finished = isLocationFinished(i, scores, times);
         // A level the table lacks shows the table's default time (and takes no entry).
         SLevelScore entry;
         if (const SLevelScore* found =
                 table ? table->find(m_locations[i]->getAssociatedLevelName()) : nullptr)
             entry = *found;
-        info.Time = info.Completed ? (i < times.size() ? times[i] : 0) : secondsToMs(entry.Time);
-        info.Rank = rankOf(i, scores);
+        // A location opened but never finished has no time of the player's: its card shows the
+        // target time, as the next location's does.
+        info.Time = info.hasOwnTime() ? (i < times.size() ? times[i] : 0) : secondsToMs(entry.Time);
+        info.Rank = rankOf(i, scores, times);
     }
     const array<CNameId> bought =
         profile ? parseNameIdList(profile->getString(ProfileKeyBoughtUpgrades)) : array<CNameId>();
@@ -288,6 +300,8 @@ void GMapScene::refreshLocationButtons() {
     const s32 maxUnlocked = profile ? profile->getInt(ProfileKeyMaxUnlockedLevelIndex) : 0;
     const array<s32> scores =
         profile ? parseIntListNarrow(profile->getString(ProfileKeyScores)) : array<s32>();
+    const array<s32> times =
+        profile ? parseIntListNarrow(profile->getString(ProfileKeyTimes)) : array<s32>();
     for (u32 i = 0; i < m_locations.size(); ++i) {
         GMapLocationButton* location = m_locations[i];
         if (static_cast<s32>(i) > maxUnlocked + 1) {
@@ -297,7 +311,7 @@ void GMapScene::refreshLocationButtons() {
             location->setPlayable(isLocationPlayable(i));
         }
         if (isMiniGameLocation(i)) location->setMiniGameLocation(true);
-        location->setRank(rankOf(i, scores));
+        location->setRank(rankOf(i, scores, times));
     }
 }
 
@@ -333,12 +347,14 @@ void GMapScene::fillHint(BaseNode* hint, u32 index, GMapLocationButton* location
         const stringw clock = formatMinutesSeconds(static_cast<u32>(info.Time < 0 ? 0 : info.Time));
         // Labelled either way: a held-back location (completed, an upgrade now missing) showed a
         // bare time that read as its expert time.
-        time->setText(texts->getTextWithParams(info.Completed ? YourTimeKey : ExpertTimeKey, clock,
-                                               stringw(), stringw(), stringw()));
+        time->setText(texts->getTextWithParams(info.hasOwnTime() ? YourTimeKey : ExpertTimeKey,
+                                               clock, stringw(), stringw(), stringw()));
     }
+    // The rank the location's button shows with its star; none without a star.
     if (TextNode* rank = scenes::textChildOf(hint, RankTextNode))
-        rank->setText(
-            wide(info.Rank == GMapLocationButton::RankExpert ? RankExpertText : RankGamerText));
+        rank->setText(info.Rank == GMapLocationButton::RankExpert  ? wide(RankExpertText)
+                      : info.Rank == GMapLocationButton::RankGamer ? wide(RankGamerText)
+                                                                   : stringw());
     IContentManager* content = getContentManager();
     for (u32 n = 0; n < 2; ++n) {
         const bool has = n < info.ObligatoryUpgrades.size();

@@ -24,14 +24,22 @@ class ITutorial;
 struct GMapLocationInfo {
     // The location is at most the highest completed one.
     bool Completed = false;
-    // 0 none, 1 gamer (silver), 2 expert (gold).
+    // The player has finished the location: a score or a time of theirs is recorded for it. A
+    // location opened another way (the developers' unlock key, a profile of an older game) is
+    // completed without being finished.
+    bool Finished = false;
+    // 0 none, 1 gamer (silver), 2 expert (gold); none while the location is not finished.
     oskel::s32 Rank = 0;
-    // Completed: the player's time; otherwise the level's target time (milliseconds).
+    // Completed and finished (hasOwnTime): the player's time; otherwise the level's target time
+    // (milliseconds).
     oskel::s32 Time = 0;
     // The upgrades the location's level requires, and whether each is bought. Held: the reload
     // key may read the upgrades table again while the map shows them.
     std::vector<oskel::CRefPtr<UpgradeRecord>> ObligatoryUpgrades;
     std::vector<bool> ObligatoryBought;
+
+    // Whether the location shows the player's own time, or the level's target time.
+    bool hasOwnTime() const { return Completed && Finished; }
 };
 
 // The world map between levels: one location button per location of the campaign, in order.
@@ -149,7 +157,8 @@ public:
 
 private:
     oskel::s32 indexOf(const GMapLocationButton* location) const;
-    oskel::s32 rankOf(oskel::u32 index, const oskel::array<oskel::s32>& scores) const;
+    oskel::s32 rankOf(oskel::u32 index, const oskel::array<oskel::s32>& scores,
+                      const oskel::array<oskel::s32>& times) const;
     void select(GMapLocationButton* location);
     void startTutorial(const oskel::CEvent* event);
     void openLoadingLevel(const oskel::stringc& levelName);

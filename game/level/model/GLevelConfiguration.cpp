@@ -1,5 +1,7 @@
 #include "game/level/model/GLevelConfiguration.h"
 
+#include <cmath>
+
 #include "engine/core/StringUtils.h"
 #include "engine/io/CXmlReader.h"
 #include "engine/properties/CPropertyData.h"
@@ -34,6 +36,8 @@ constexpr SOfferValues kWorkersOffers[LevelWorkersOfferCount] = {
 
 constexpr s32 kRatingThresholds[] = {0, 50};
 constexpr s32 kLevelTimeWithoutScores = 360;
+// The milliseconds of a second as the clock shows seconds.
+constexpr f64 MsPerShownSecond = 1000.0;
 
 // The ranges of the level's numbers.
 constexpr config::SIntBounds kSettingBounds{1, LevelSettingCount};
@@ -180,6 +184,12 @@ void GLevelConfiguration::joinLevelScores(const LevelScores& scores) {
     Score = entry ? entry->Score : 0;
     ExpertScore = entry ? entry->ExpertScore : 0;
     LevelTime = entry ? entry->Time : kLevelTimeWithoutScores;
+}
+
+bool GLevelConfiguration::isWithinExpertTime(f32 levelTimeMs) const {
+    if (LevelTime <= 0) return levelTimeMs <= static_cast<f32>(LevelTime) * 1000.0f;
+    const f64 shownSeconds = std::floor(static_cast<f64>(levelTimeMs) / MsPerShownSecond);
+    return shownSeconds <= static_cast<f64>(LevelTime);
 }
 
 }  // namespace brasquel

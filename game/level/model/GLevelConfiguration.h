@@ -75,6 +75,11 @@ public:
     // Writes the table's entry of this level into Score, ExpertScore and LevelTime; a table
     // without the entry gives 0, 0 and 360 s. Nothing is added to the table.
     void joinLevelScores(const LevelScores& scores);
+    // Whether a level that ends at the level time (ms) is within its expert time. The clock, the
+    // results and the map show a time as whole seconds, cut off: the expert time holds while they
+    // show at most LevelTime, up to the last millisecond of that second. Without a clock
+    // (LevelTime 0 or less) only a time at most LevelTime x 1000 ms is.
+    bool isWithinExpertTime(oskel::f32 levelTimeMs) const;
 
     oskel::stringw Name;
     oskel::stringw Description;

@@ -53,6 +53,7 @@ GAchievementsProgress* GPlayEnd::achievements() const {
 void GPlayEnd::resetLevelEnd() {
     m_levelCompleted = false;
     m_forcedEnd = false;
+    m_bestBefore = 0;
     m_tellingSaveFailure = false;
 }
 
@@ -64,6 +65,8 @@ bool GPlayEnd::completeLevel(bool forced) {
     // A level ends once: a repeated notice or the developer key after it changes nothing.
     if (m_levelCompleted) return true;
     m_levelCompleted = true;
+    // The results and pop-ups lie over the screen from now on: no hint is left under them.
+    m_context.closeObjectiveHint();
 
     if (CSoundGroupManager* sounds = m_context.sounds()) {
         sounds->stopGroup(LevelSoundGroup);
@@ -75,8 +78,7 @@ bool GPlayEnd::completeLevel(bool forced) {
     const GLevelConfiguration* configuration = level ? level->getLevelConfiguration() : nullptr;
     const f32 levelTimeMs = level ? level->LevelTimeMs : 0.0f;
     s32 base = configuration ? configuration->Score : 0;
-    if (!forced && configuration &&
-        levelTimeMs <= static_cast<f32>(configuration->LevelTime) * 1000.0f)
+    if (!forced && configuration && configuration->isWithinExpertTime(levelTimeMs))
         base = configuration->ExpertScore;
     const f32 gain = level ? level->ScoreGain : 0.0f;
     // A damaged score table or a long level must not leave the int range.
@@ -104,6 +106,7 @@ bool GPlayEnd::completeLevel(bool forced) {
                 decimalText(clampToInt(static_cast<f64>(levelTimeMs) / 1000.0)));
     }
     if (level) level->ScoreGain = score > old ? static_cast<f32>(score - old) : 0.0f;
+    m_bestBefore = old;
 
     if (m_tellingSaveFailure) return true;
     if (!showNextAchievement()) static_cast<void>(showLevelCompleted());
@@ -155,7 +158,9 @@ bool GPlayEnd::showLevelCompleted() {
     CRefPtr<SceneNode> completed =
         m_context.loadScene(GLevelCompletedScene::SceneFile, GameNodeTypeLevelCompletedScene);
     if (!completed) return false;
-    static_cast<GLevelCompletedScene*>(completed.get())->setLevelScene(levelScene());
+    auto* results = static_cast<GLevelCompletedScene*>(completed.get());
+    results->setLevelScene(levelScene());
+    results->setBestBefore(m_bestBefore);
     return m_context.switchToScene(completed.get());
 }
 

@@ -54,6 +54,8 @@ private:
     bool m_forcedEnd = false;
     // The level has been completed (scored and recorded).
     bool m_levelCompleted = false;
+    // The player's best score of the level before its end (0: never completed, or no profile).
+    oskel::s32 m_bestBefore = 0;
     bool m_tellingSaveFailure = false;
 };
 

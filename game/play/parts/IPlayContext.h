@@ -50,6 +50,9 @@ public:
     virtual bool tellPlayer(const oskel::stringw& body) = 0;
     // The level's music stopped.
     virtual void stopLevelMusic() = 0;
+    // The objective hint closed at the level's end (the screen opens none once the level has
+    // ended).
+    virtual void closeObjectiveHint() = 0;
 
     // ---- Requests between the parts ----
     // Shows the page of the actions tab scene (playnames::EActionsTab).

@@ -298,10 +298,15 @@ bool parseStep(const std::vector<std::string>& words, SWalkStep& step, std::stri
             step.hasValue = true;
             return true;
         }
-        if ((what == "visible" || what == "enabled") && w.size() == 4) {
+        if ((what == "visible" || what == "enabled") && (w.size() == 4 || w.size() == 6)) {
             step.kind = what == "visible" ? EStepKind::ExpectVisible : EStepKind::ExpectEnabled;
             step.target.path = w[2];
             if (!toYesNo(w[3], step.flag)) return fail(error, "yes or no");
+            if (w.size() == 6) {
+                if (w[4] != "in" || w[5].empty())
+                    return fail(error, "expect " + what + " PATH yes|no [in CLASS]");
+                step.name = w[5];
+            }
             return true;
         }
         if (what == "log" && (w.size() == 3 || w.size() == 4)) {
@@ -382,7 +387,8 @@ bool parseStep(const std::vector<std::string>& words, SWalkStep& step, std::stri
         return fail(error,
                     "expect text PATH [matches] \"TEXT\" | changed PATH | node CLASS KEY \"VALUE\" "
                     "| visible "
-                    "PATH yes|no | enabled PATH yes|no | log \"TEXT\" [\"HINT\"] | profile KEY "
+                    "PATH yes|no [in CLASS] | enabled PATH yes|no [in CLASS] | log \"TEXT\" "
+                    "[\"HINT\"] | profile KEY "
                     "[matches] \"VALUE\" | setting KEY \"VALUE\" | title \"TEXT\" | cursor "
                     "visible|hidden | opened \"FILE\" | quiet | state PATH \"STATE\" | drawn PATH "
                     "[in CLASS] [uncovered] | saved KEY \"VALUE\"");

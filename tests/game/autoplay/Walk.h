@@ -67,8 +67,10 @@
 //                               control's template instance too) has the property KEY with
 //                               that value, as text
 //   expect picture PATH "NAME"  the sprite's picture: its content name ("" for none)
-//   expect visible PATH yes|no
-//   expect enabled PATH yes|no
+//   expect visible PATH yes|no [in CLASS]
+//   expect enabled PATH yes|no [in CLASS]
+//                               the node below the top scene, or below the scene of that class
+//                               on the scene stack (a play screen under its results)
 //   expect log "TEXT" ["HINT"]  a log line (after the one the previous log step found)
 //   expect quiet                no warning or error line has been logged since the start (the
 //                               step fails at once, listing them)
@@ -286,7 +288,8 @@ struct SWalkStep {
     bool anytime = false;
     EWalkForm form = EWalkForm::Both;
     std::string name;   // scene class, key, log text, profile key, setting, title, text, player
-                        // ("expect drawn": the scene class it is found in, or empty)
+                        // ("expect drawn", "visible", "enabled": the scene class it is found
+                        // in, or empty)
     std::string value;  // expected value or log hint
     std::string key;    // a property's name; the scene class a wait dismisses
     bool hasValue = false;

@@ -140,6 +140,8 @@ TEST(WalkFile, MistakesAreReportedWithTheirLine) {
         {"wait time -5\nquit 0\n",
          "line 1: wait scene CLASS [dismissing CLASS] | wait minigame | wait time MS"},
         {"expect visible A maybe\nquit 0\n", "line 1: yes or no"},
+        {"expect visible A no at B\nquit 0\n",
+         "line 1: expect visible PATH yes|no [in CLASS]"},
         {"expect cursor shown\nquit 0\n", "line 1: visible, hidden or system"},
         {"back\nquit 0\n", "line 1: back CLASS"},
         {"shot sharp\nquit 0\n", "line 1: unknown shot check \"sharp\""},
@@ -164,7 +166,8 @@ TEST(WalkFile, MistakesAreReportedWithTheirLine) {
          "line 1: \"(1\" is not a regular expression"},
         {"expect node A B\nquit 0\n",
          "line 1: expect text PATH [matches] \"TEXT\" | changed PATH | node CLASS KEY \"VALUE\" | "
-         "visible PATH yes|no | enabled PATH yes|no | log \"TEXT\" [\"HINT\"] | profile KEY "
+         "visible PATH yes|no [in CLASS] | enabled PATH yes|no [in CLASS] | log \"TEXT\" "
+         "[\"HINT\"] | profile KEY "
          "[matches] \"VALUE\" | setting KEY \"VALUE\" | title \"TEXT\" | cursor visible|hidden | "
          "opened \"FILE\" | quiet | state PATH \"STATE\" | drawn PATH [in CLASS] [uncovered] | "
          "saved KEY \"VALUE\""},
@@ -177,6 +180,26 @@ TEST(WalkFile, MistakesAreReportedWithTheirLine) {
         EXPECT_FALSE(parseWalk(c.text, walk, error)) << c.text;
         EXPECT_EQ(error, c.error) << c.text;
     }
+}
+
+// "expect visible" and "expect enabled" look below the top scene, or with "in CLASS" below the
+// scene of that class on the stack (a play screen under its results).
+TEST(WalkFile, VisibleAndEnabledBelowASceneOfTheStack) {
+    SWalk walk;
+    std::string error;
+    ASSERT_TRUE(parseWalk("expect visible ObjectiveHintWindow no in GGamePlayScene\n"
+                          "expect enabled Scene/OkButton yes\n"
+                          "quit 0\n",
+                          walk, error))
+        << error;
+    ASSERT_EQ(walk.steps.size(), 3u);
+    EXPECT_EQ(walk.steps[0].kind, EStepKind::ExpectVisible);
+    EXPECT_EQ(walk.steps[0].target.path, "ObjectiveHintWindow");
+    EXPECT_FALSE(walk.steps[0].flag);
+    EXPECT_EQ(walk.steps[0].name, "GGamePlayScene");
+    EXPECT_EQ(walk.steps[1].kind, EStepKind::ExpectEnabled);
+    EXPECT_TRUE(walk.steps[1].flag);
+    EXPECT_EQ(walk.steps[1].name, "");
 }
 
 // The mini-game steps and the expectations of a pattern.

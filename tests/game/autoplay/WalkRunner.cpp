@@ -839,9 +839,17 @@ bool CWalkRunner::expectation(const SWalkStep& step, std::string& why) {
         case EStepKind::Note:
         case EStepKind::ExpectVisible:
         case EStepKind::ExpectEnabled: {
-            BaseNode* node = m_tree.findNode(step.target.path);
+            // Below the top scene, or below the scene of the class on the stack ("in CLASS").
+            SceneNode* scene = nullptr;
+            if (!step.name.empty() && !(scene = m_tree.findScene(step.name))) {
+                why = "no scene of the class " + step.name + " on the scene stack";
+                return false;
+            }
+            BaseNode* node = scene ? CLiveTree::findNodeBelow(scene, step.target.path)
+                                   : m_tree.findNode(step.target.path);
             if (!node) {
-                why = "no node \"" + step.target.path + "\" below the top scene";
+                why = "no node \"" + step.target.path + "\" below the " +
+                      (scene ? step.name : std::string("top scene"));
                 return false;
             }
             const SNodeInfo info = CLiveTree::describe(node);

@@ -88,22 +88,28 @@ TEST(GamePlayEnd, CompleteLevelRecordsTheProgress) {
         const char *scores2, *times2;
         f32 gain;
         s32 levelsCounted, expertsCounted;
+        // The best score before, handed to the results.
+        s32 bestBefore;
     };
+    // The clock and the results show whole seconds, cut off: the expert time (100 s) holds while
+    // they show 01:40, up to its last millisecond.
     const Case cases[] = {
         {"first completion of index 4 with Max 3", 4, 3, "10;20", "", false, 50000.0f, 0.0f, 5, 4,
-         4, "10;20;0;0;3000", "0;0;0;0;50000", 3000.0f, 1, 1},
+         4, "10;20;0;0;3000", "0;0;0;0;50000", 3000.0f, 1, 1, 0},
         {"a replay with a lower score and a faster time", 1, 5, "0;5000", "0;90000", false,
-         60000.0f, 0.0f, 1, 5, 1, "0;5000", "0;60000", 0.0f, 0, 0},
+         60000.0f, 0.0f, 1, 5, 1, "0;5000", "0;60000", 0.0f, 0, 0, 5000},
         {"a forced end in time scores the plain score", 0, 0, "", "", true, 1000.0f, 0.0f, 0, 0, 0,
-         "1000", "1000", 1000.0f, 1, 0},
-        {"a late end scores the plain score", 2, 1, "", "", false, 100001.0f, 0.0f, 3, 2, 2,
-         "0;0;1000", "0;0;100001", 1000.0f, 1, 0},
+         "1000", "1000", 1000.0f, 1, 0, 0},
+        {"a late end, the clock a second past the limit, scores the plain score", 2, 1, "", "",
+         false, 101000.0f, 0.0f, 3, 2, 2, "0;0;1000", "0;0;101000", 1000.0f, 1, 0, 0},
         {"an end at the expert time is expert", 2, 1, "", "", false, 100000.0f, 0.0f, 3, 2, 2,
-         "0;0;3000", "0;0;100000", 3000.0f, 1, 1},
+         "0;0;3000", "0;0;100000", 3000.0f, 1, 1, 0},
+        {"an end the clock still shows at the limit is expert", 2, 1, "", "", false, 100999.0f,
+         0.0f, 3, 2, 2, "0;0;3000", "0;0;100999", 3000.0f, 1, 1, 0},
         {"a stored time of 0 takes any time", 0, 3, "500", "0", false, 200000.0f, 0.0f, 0, 3, 0,
-         "1000", "200000", 500.0f, 0, 0},
+         "1000", "200000", 500.0f, 0, 0, 500},
         {"the level's own gain is added, then no longer expert", 0, 3, "", "", false, 5000.0f,
-         250.75f, 0, 3, 0, "3250", "5000", 3250.0f, 1, 0},
+         250.75f, 0, 3, 0, "3250", "5000", 3250.0f, 1, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -140,7 +146,8 @@ TEST(GamePlayEnd, CompleteLevelRecordsTheProgress) {
         // No achievement crossed: the level-completed scene follows at once.
         end.world.advance(1000);
         ASSERT_NE(end.top(), nullptr);
-        EXPECT_EQ(end.top()->getTypeId(), GameNodeTypeLevelCompletedScene);
+        ASSERT_EQ(end.top()->getTypeId(), GameNodeTypeLevelCompletedScene);
+        EXPECT_EQ(static_cast<GLevelCompletedScene*>(end.top())->getBestBefore(), c.bestBefore);
     }
 }
 
@@ -397,6 +404,39 @@ TEST(GamePlayEnd, AnEndOwedAfterAPopUpIsRecordedBeforeTheResults) {
     EXPECT_EQ(end.services.started("LevelCompleted"), 1u);
     ASSERT_NE(end.top(), nullptr);
     EXPECT_EQ(end.top()->getTypeId(), GameNodeTypeLevelCompletedScene);
+}
+
+// The level's end closes the objective hint it ends under, by its own goal or by the developers'
+// key: the pop-ups and the results lie over the screen from then on, which stands still beneath
+// them, and no hint is left showing (or opens again) below them.
+TEST(GamePlayEnd, TheLevelsEndClosesTheObjectiveHint) {
+    for (bool key : {false, true}) {
+        SCOPED_TRACE(key ? "the developers' key" : "the goal met");
+        LevelEnd end;
+        end.services.developerKeys = true;
+        ASSERT_TRUE(end.enter());
+        // The one goal left open, the money, is hinted.
+        end.world.advance(100);
+        ASSERT_EQ(std::string(end.world.level->CompletionHint.c_str()),
+                  "%GamePlay_CompleteHintMoney%");
+        ASSERT_EQ(end.services.started("TutorialWindow"), 1u);
+        BaseNode* window = end.screen()->getHintWindow();
+        ASSERT_NE(window, nullptr);
+        window->setVisible(true);  // the test template's "NavTo" shows nothing by itself
+        end.world.advance(20);
+        ASSERT_TRUE(end.screen()->isHintShowing());
+        if (key)
+            EXPECT_TRUE(keyUp(end.screen(), VirtualKeyE, false));
+        else
+            end.meetGoal();
+        ASSERT_TRUE(end.screen()->end().isLevelCompleted());
+        EXPECT_FALSE(end.screen()->isHintShowing());
+        end.world.advance(12000);
+        ASSERT_NE(end.top(), nullptr);
+        EXPECT_EQ(end.top()->getTypeId(), GameNodeTypeLevelCompletedScene);
+        EXPECT_FALSE(end.screen()->isHintShowing());
+        EXPECT_EQ(end.services.started("TutorialWindow"), 1u);
+    }
 }
 
 // Developer key E ends the level at once, its objectives open: with Shift as a forced end.

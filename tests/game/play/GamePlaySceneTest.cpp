@@ -267,7 +267,7 @@ TEST(GamePlayScene, MissingHintWindowTemplateLeavesNoHintWindow) {
 }
 
 // The objective hint's bubble lies over what is below it: a press on it (the bubble or the guide
-// beside it) closes it and reaches nothing below; a press elsewhere leaves it to the press's
+// beside it) closes it and reaches no lot below; a press elsewhere leaves it to the press's
 // control.
 TEST(GamePlayScene, APressOnTheObjectiveHintsBubbleClosesIt) {
     PlayWorld world;
@@ -302,6 +302,91 @@ TEST(GamePlayScene, APressOnTheObjectiveHintsBubbleClosesIt) {
     ASSERT_TRUE(world.screenNode->isHintShowing());
     EXPECT_TRUE(down(230, 380));
     EXPECT_FALSE(world.screenNode->isHintShowing());
+}
+
+// The bubble stands on the bottom panel, over the cards of its page. A press there closes the
+// hint and reaches the card below it, which then answers the press as anywhere else; where no
+// card lies (here a lot of the town) the press only closes the hint. The pointer moved over the
+// bubble still hovers neither.
+TEST(GamePlayScene, APressOnTheObjectiveHintReachesTheCardBelowIt) {
+    PlayWorld world;
+    ASSERT_TRUE(world.prepare(LotWorld::lot("P1", "Hotel1", 300, 300, true)));
+    world.enter();
+    GBuildingNode* lot = world.lotNamed("P1");
+    ASSERT_NE(lot, nullptr);
+    // A card of the menu's page, at (560, 310) - (660, 390).
+    auto* card = addControl<ControlNode>(world.find("GameMenu"), "PageCard", 560.0f, 310.0f,
+                                         nullptr);
+    addHitNode(card, "Face", 0.0f, 0.0f, 100.0f, 80.0f);
+    BaseNode* window = world.screenNode->getHintWindow();
+    ASSERT_NE(window, nullptr);
+    // The bubble over the lot and the card: (250, 280) - (670, 430).
+    window->setPosition(vector3df(250.0f, 280.0f, 0.0f));
+    size_t shown = 0;
+    auto showHint = [&](const char* hint) {
+        window->setVisible(false);
+        world.level->CompletionHint = hint;
+        world.advance(20);
+        ASSERT_EQ(world.play.started("TutorialWindow"), ++shown);
+        window->setVisible(true);  // the test template's "NavTo" shows nothing by itself
+        world.advance(20);
+        ASSERT_TRUE(world.screenNode->isHintShowing());
+    };
+    auto send = [&](CEvent* event) {
+        world.manager->dispatchEvent(DispatchSelfThenChildren, event);
+        world.advance(20);
+    };
+    auto move = [&](s32 x, s32 y) {
+        world.device.cursor.setPosition(x, y);
+        send(makeEvent<CEventMouseMove>(x, y).get());
+    };
+    // A press and its release; whether the hint showed just after the press.
+    auto click = [&](s32 x, s32 y) {
+        world.manager->dispatchEvent(DispatchSelfThenChildren,
+                                     makeEvent<CEventMouseLeftDown>(x, y).get());
+        const bool showing = world.screenNode->isHintShowing();
+        window->setVisible(false);  // the test template's "NavFrom" hides nothing by itself
+        world.advance(20);
+        send(makeEvent<CEventMouseLeftUp>(x, y).get());
+        world.advance(200);
+        return showing;
+    };
+    auto pressed = [](const LogCapture& logs, const char* name) {
+        const std::string about = std::string("|") + name;
+        size_t count = 0;
+        for (const std::string& line : linesOf(logs, "Node was pressed"))
+            if (line.size() > about.size() &&
+                line.compare(line.size() - about.size(), about.size(), about) == 0)
+                ++count;
+        return count;
+    };
+    ASSERT_NO_FATAL_FAILURE(showHint("%GamePlay_CompleteHintWorkers%"));
+    // The pointer over the bubble hovers nothing below it.
+    move(600, 350);
+    EXPECT_FALSE(card->isHovered());
+    EXPECT_FALSE(lot->isHovered());
+    move(320, 320);
+    EXPECT_FALSE(card->isHovered());
+    EXPECT_FALSE(lot->isHovered());
+    EXPECT_TRUE(world.screenNode->isHintShowing());
+    // A press on the bubble over the lot only closes the hint.
+    {
+        LogCapture logs;
+        EXPECT_FALSE(click(320, 320));
+        EXPECT_EQ(pressed(logs, "P1"), 0u);
+        EXPECT_EQ(world.level->getFocusedBuilding(), nullptr);
+    }
+    // A press on the bubble over the card closes the hint and presses the card, once.
+    ASSERT_NO_FATAL_FAILURE(showHint("%GamePlay_CompleteHintMoney%"));
+    {
+        LogCapture logs;
+        EXPECT_FALSE(click(600, 350));
+        EXPECT_EQ(pressed(logs, "PageCard"), 1u);
+        EXPECT_EQ(pressed(logs, "P1"), 0u);
+    }
+    // The hint gone, the lot takes its own press again.
+    click(320, 320);
+    EXPECT_EQ(world.level->getFocusedBuilding(), lot);
 }
 
 // The pointer over the shown hint's bubble or guide is meant for the hint: the lot under it
@@ -535,12 +620,16 @@ TEST(GamePlayScene, ClockAlarmsAroundTheLevelTime) {
         std::vector<Step> steps;
     };
     const Case cases[] = {
+        // The time is over once the clock shows a second past the limit: an end before that is
+        // still within the expert time.
         {"300 s",
          300,
          {{150000.0f, 0, 0, 180.0f, 180},
           {285001.0f, 1, 0, 342.0012f, 342},
           {290000.0f, 1, 0, 348.0f, 348},
-          {300001.0f, 1, 1, 360.0f, 360},
+          {300001.0f, 1, 0, 360.0f, 360},
+          {300999.0f, 1, 0, 360.0f, 360},
+          {301000.0f, 1, 1, 360.0f, 360},
           {310000.0f, 1, 1, 360.0f, 360}}},
         // No time limit: no countdown, the hand stays at twelve and no alarm sounds.
         {"0 s", 0, {{20.0f, 0, 0, 0.0f, 0}, {400000.0f, 0, 0, 0.0f, 0}}},

@@ -291,7 +291,7 @@ TEST(MapScene, TheHintSuitsTheLocation) {
     hover(map.get(), map->getLocationButtons()[4]);
     BaseNode* five = map->getLevelHint(4);
     EXPECT_EQ(textOf(five, "TimeText"), "Expert time: 05:00");
-    EXPECT_EQ(textOf(five, "RankText"), "%Map_RankGamer%");
+    EXPECT_EQ(textOf(five, "RankText"), "");  // no rank, as its button shows no star
     EXPECT_EQ(textOf(five, "Place1Text"), "%Deck%");  // no text for it in the dictionary
     EXPECT_EQ(pictureIn(five, "Place1Sign"), "scenes/images/Map/N.png");
     // One with two upgrades, the first bought (the table's order is by name id).
@@ -309,7 +309,57 @@ TEST(MapScene, TheHintSuitsTheLocation) {
         EXPECT_EQ(pictureIn(six, ("Icon" + std::to_string(n + 1)).c_str()),
                   name == "Pool" ? "scenes/images/Map/Icons/Pool.png" : "-");
     }
-    EXPECT_EQ(textOf(six, "RankText"), "%Map_RankGamer%");  // 99 is below the level's Score
+    EXPECT_EQ(textOf(six, "RankText"), "");  // 99 is below the level's Score: no rank
+    // A location with the gamer's rank says so.
+    hover(map.get(), map->getLocationButtons()[1]);
+    EXPECT_EQ(textOf(map->getLevelHint(3), "RankText"), "%Map_RankGamer%");
+}
+
+// A location the player never finished (opened by the developers' unlock key, or a mini-game
+// location skipped by an older profile) has no time of the player's and no rank, also where its
+// scores entry asks a score of 0; its card shows the level's target time, as the next location's
+// does. A mini-game lost is finished: its time is the player's, with no rank for its score of 0.
+TEST(MapScene, ALocationNeverFinishedShowsNoTimeOfThePlayersAndNoRank) {
+    struct Case {
+        const char* label;
+        s32 score, expert;  // the scores entry of every level
+        u32 location;
+        bool finished;
+        const char* time;
+        const char* rank;
+        const char* star;
+    };
+    const Case cases[] = {
+        {"finished as an expert", 100, 200, 0, true, "Your time: 01:05", "%Map_RankExpert%",
+         GMapLocationButton::GoldStarImage},
+        {"never finished, its entries padded with 0", 100, 200, 2, false, "Expert time: 05:00", "",
+         "-"},
+        {"never finished, past the lists", 100, 200, 6, false, "Expert time: 05:00", "", "-"},
+        {"never finished, an entry that asks a score of 0", 0, 0, 2, false, "Expert time: 05:00",
+         "", "-"},
+        {"lost: a time and a score of 0", 100, 200, 3, true, "Your time: 02:00", "", "-"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        MapSceneWorld world;
+        world.setScores(levelNames(9), c.score, c.expert, 300);
+        // Every location open (the unlock key), three of them finished.
+        ActivePlayer player(L"Ada", 8);
+        player.profile()->setString(ProfileKeyScores, "250;150;0;0");
+        player.profile()->setString(ProfileKeyTimes, "65000;61000;0;120000");
+        CRefPtr<GMapScene> map = world.makeMap(9);
+        world.enter(map.get());
+        const GMapLocationInfo& info = map->getLocationInfos()[c.location];
+        EXPECT_TRUE(info.Completed);
+        EXPECT_EQ(info.Finished, c.finished);
+        GMapLocationButton* location = map->getLocationButtons()[c.location];
+        EXPECT_EQ(pictureOf(location->getStarSprite()), c.star);
+        ASSERT_TRUE(hover(map.get(), location));
+        BaseNode* card = map->getLevelHint(1);
+        ASSERT_TRUE(card->isVisible());
+        EXPECT_EQ(textOf(card, "TimeText"), c.time);
+        EXPECT_EQ(textOf(card, "RankText"), c.rank);
+    }
 }
 
 // A damaged profile, held to its ranges as the game reads it, and a score table whose expert

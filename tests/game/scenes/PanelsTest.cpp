@@ -44,6 +44,7 @@ constexpr const char* kTexts =
     "<s n=\"Obj_ExpertTimeTxt\">Expert time: #p</s><s n=\"Obj_ExpertScoreTxt\">Expert score: #p</s>"
     "<s n=\"Obj_ScoreTxt\">Score to reach: #p</s>"
     "<s n=\"LevelCompleted_ComplScoreTxt\">Completion: #p</s>"
+    "<s n=\"LevelCompleted_ComplScoreBeforeTxt\">Completed before: #p</s>"
     "<s n=\"LevelCompleted_BonusScoreTxt\">Bonus: #p</s><s n=\"LevelCompleted_ScoreTxt\">Score: "
     "#p</s>"
     "<s n=\"LevelCompleted_ExpertTimeTxt\">Expert time: #p</s>"
@@ -246,21 +247,37 @@ std::string rowText(const GLevelCompletedScene& panel, const char* row) {
 
 }  // namespace
 
+// The completion score and the bonus against the level's score, and the completion row's words,
+// which say what its figure is in each case: the first finish counts the completion; a replay's
+// gain over the best (its score less the best before, 0 below the best) seldom reaches the
+// completion score, which then counted at an earlier finish; a replay that gains more than the
+// completion score counts it again.
 TEST(LevelCompleted, TheCompletionScoreAndTheBonusAgainstTheLevelsScore) {
     struct Case {
+        const char* label;
+        s32 bestBefore;
         f32 gain;
         const char* completion;
         const char* bonus;
     };
-    for (const Case& c : {Case{8499.9f, "- Completion: 0", "- Bonus: 8,499"},
-                          Case{8500.0f, "- Completion: 8,500", "- Bonus: 0"},
-                          Case{12345.0f, "- Completion: 8,500", "- Bonus: 3,845"}}) {
-        SCOPED_TRACE(c.gain);
+    const Case cases[] = {
+        {"a first finish just below the level's score", 0, 8499.9f, "- Completion: 0",
+         "- Bonus: 8,499"},
+        {"a first finish at the level's score", 0, 8500.0f, "- Completion: 8,500", "- Bonus: 0"},
+        {"a first finish above it", 0, 12345.0f, "- Completion: 8,500", "- Bonus: 3,845"},
+        {"a replay above the best", 8500, 3500.0f, "- Completed before: 0", "- Bonus: 3,500"},
+        {"a replay below the best", 12000, 0.0f, "- Completed before: 0", "- Bonus: 0"},
+        {"a replay that gains the level's score again", 100, 8600.0f, "- Completion: 8,500",
+         "- Bonus: 100"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
         PanelWorld world;
         world.level->gain = c.gain;
         world.stackOf({kind("Play", GameNodeTypeGamePlayScene)});
         CRefPtr<GLevelCompletedScene> panel = makeCompleted(world);
         panel->setLevelScene(world.level.get());
+        panel->setBestBefore(c.bestBefore);
         world.open(panel.get());
         EXPECT_EQ(rowText(*panel, "TimeScoreNode"), c.completion);
         EXPECT_EQ(rowText(*panel, "ExpertScoreNode"), c.bonus);

@@ -59,6 +59,9 @@ class ResultsFormTest(unittest.TestCase):
                     "LevelCompleted_ScoreTxt"):
             line = "- " + words[key].replace("#p", "99,999")
             self.assertLessEqual(font.measure(line), shellscenes.RESULT_W, line)
+        # A replay's completion row shows 0 (its completion counted in the best before).
+        line = "- " + words["LevelCompleted_ComplScoreBeforeTxt"].replace("#p", "0")
+        self.assertLessEqual(font.measure(line), shellscenes.RESULT_W, line)
         for key in ("LevelCompleted_ExpertTimeTxt", "LevelCompleted_TimeTxt"):
             line = "- " + words[key].replace("#p", "99:59")
             self.assertLessEqual(font.measure(line), shellscenes.RESULT_W, line)

@@ -22,9 +22,13 @@ class RuleTextsTest(unittest.TestCase):
 
     def test_the_results_figures_are_gains_over_the_best(self):
         # Completion score, bonus and score are what the game added to the player's best.
-        for key in ("LevelCompleted_ComplScoreTxt", "LevelCompleted_BonusScoreTxt",
-                    "LevelCompleted_ScoreTxt"):
+        for key in ("LevelCompleted_ComplScoreTxt", "LevelCompleted_ComplScoreBeforeTxt",
+                    "LevelCompleted_BonusScoreTxt", "LevelCompleted_ScoreTxt"):
             self.assertIn("+#p", self.texts[key], key)
+        # A replay's completion row (+0): the level's completion counted at an earlier finish.
+        before = self.texts["LevelCompleted_ComplScoreBeforeTxt"].lower()
+        self.assertIn("complet", before)
+        self.assertIn("before", before)
         # The last row is the gain over the best, not the best itself.
         score = self.texts["LevelCompleted_ScoreTxt"].lower()
         self.assertIn("best", score)
@@ -39,6 +43,16 @@ class RuleTextsTest(unittest.TestCase):
             text = self.texts[key].lower()
             for word in ("well", "great", "bravo", "congratulations", "!"):
                 self.assertNotIn(word, text, key)
+
+    def test_the_completion_hints_hold_at_any_share_of_the_goal(self):
+        # A goal's hint shows whenever it is the one goal left open, however far from it the
+        # level stands (the money hint at a third of the target): no hint says how near it is.
+        keys = [key for key in self.texts if key.startswith("GamePlay_CompleteHint")]
+        self.assertGreaterEqual(len(keys), 4)
+        for key in keys:
+            words = self.texts[key].lower().replace(".", " ").replace(":", " ").split()
+            for word in ("almost", "nearly", "close", "just", "soon", "little"):
+                self.assertNotIn(word, words, key)
 
     def test_the_mini_games_leave_button_says_where_it_leads(self):
         # It leaves the game at once, for the map, with no result.

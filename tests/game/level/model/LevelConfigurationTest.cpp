@@ -309,3 +309,26 @@ TEST(LevelConfiguration, TheLevelScoresEntryOverridesScoresAndTime) {
     EXPECT_EQ(other.level->LevelTime, 360);
     EXPECT_EQ(scores->size(), 1u);  // nothing was added
 }
+
+// The expert time holds while the clock, the results and the map show at most the limit: they
+// show whole seconds, cut off, so the limit's last millisecond is still within it. Without a
+// clock only a time at most the (zero or negative) limit is.
+TEST(LevelConfiguration, TheExpertTimeHoldsWhileTheClockShowsTheLimit) {
+    struct Case {
+        s32 limitSeconds;
+        f32 levelTimeMs;
+        bool within;
+    };
+    const Case cases[] = {
+        {230, 0.0f, true},          {230, 229999.0f, true}, {230, 230000.0f, true},
+        {230, 230240.0f, true},     {230, 230999.0f, true}, {230, 231000.0f, false},
+        {230, 400000.0f, false},    {0, 0.0f, true},        {0, 1.0f, false},
+        {-5, 0.0f, false},
+    };
+    for (const Case& c : cases) {
+        auto configuration = makeRef<GLevelConfiguration>();
+        configuration->LevelTime = c.limitSeconds;
+        EXPECT_EQ(configuration->isWithinExpertTime(c.levelTimeMs), c.within)
+            << c.limitSeconds << " s, " << c.levelTimeMs << " ms";
+    }
+}

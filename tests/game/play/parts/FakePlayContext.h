@@ -49,6 +49,7 @@ public:
         return true;
     }
     void stopLevelMusic() override { record("stopLevelMusic"); }
+    void closeObjectiveHint() override { record("closeObjectiveHint"); }
     void showPage(oskel::s32 tab) override { record("showPage " + std::to_string(tab)); }
     void reselectBuilding(GBuildingNode*) override { record("reselectBuilding"); }
     void refreshBuildingTab() override { record("refreshBuildingTab"); }
