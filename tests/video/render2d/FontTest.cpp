@@ -1,17 +1,18 @@
 // Bitmap fonts loaded from font files written by the tests: glyph lookup by code point,
 // kerning, measuring, properties, pages, and fonts without glyphs.
 
+#include <gtest/gtest.h>
+
+#include <cmath>
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
-#include "engine/video/render2d/RenderPropertyTypes.h"
 #include "engine/core/StringUtils.h"
 #include "engine/io/CXmlWriter.h"
 #include "engine/properties/CPropertyData.h"
 #include "engine/properties/CPropertySet.h"
 #include "engine/video/render2d/CFont.h"
+#include "engine/video/render2d/RenderPropertyTypes.h"
 #include "tests/support/TestSupport.h"
 #include "tests/video/render2d/RenderContentFixture.h"
 
@@ -231,6 +232,165 @@ TEST_F(FontTest, PropertiesInTheFileApply) {
     auto font = standardFont(properties.get());
     ASSERT_TRUE(font);
     EXPECT_EQ(font->OriginalSize, 28.0f);
+}
+
+// A font file's numbers are read through a range: a glyph or kerning pair holding a number out
+// of it is left out (its character then measures as the space), a setting out of it keeps its
+// default, and the file gives one warning naming it and the first element. One advance of 1e39
+// once made every text measure endless, and its labels draw nothing.
+TEST_F(FontTest, GlyphNumbersAreReadThroughARange) {
+    writePng("fonts/page0.png", 64, 32);
+    struct Case {
+        const char* what;
+        Glyph damaged;  // the glyph of 'X'
+        Kern kern;
+        const char* property;  // "OriginalSize" or "GlobalKerning", with the value below
+        f32 x, y;
+        const char* first;  // the element the warning names first (empty: no warning)
+    };
+    const Case cases[] = {
+        {"in range",
+         {L"X", "0,0,16384,16384", "-16384,0", "16384,0", nullptr},
+         {L"AX", "-16384"},
+         nullptr,
+         0,
+         0,
+         ""},
+        {"box endless",
+         {L"X", "0,0,1e39,12", "1,2", "1,0", nullptr},
+         {L"AX", "1"},
+         nullptr,
+         0,
+         0,
+         "c c=\"X\" r=\"0,0,1e39,12\""},
+        {"box off the page",
+         {L"X", "-5,0,10,12", nullptr, nullptr, nullptr},
+         {L"AX", "1"},
+         nullptr,
+         0,
+         0,
+         "c c=\"X\" r=\"-5,0,10,12\""},
+        {"box the wrong way round",
+         {L"X", "10,0,5,12", nullptr, nullptr, nullptr},
+         {L"AX", "1"},
+         nullptr,
+         0,
+         0,
+         "c c=\"X\" r=\"10,0,5,12\""},
+        {"box too large",
+         {L"X", "0,0,16385,12", nullptr, nullptr, nullptr},
+         {L"AX", "1"},
+         nullptr,
+         0,
+         0,
+         "c c=\"X\" r=\"0,0,16385,12\""},
+        {"line endless",
+         {L"X", "0,0,5,12", "1,1e39", nullptr, nullptr},
+         {L"AX", "1"},
+         nullptr,
+         0,
+         0,
+         "c c=\"X\" r=\"0,0,5,12\" b=\"1,1e39\""},
+        {"advance endless",
+         {L"X", "0,0,5,12", nullptr, "1e39,0", nullptr},
+         {L"AX", "1"},
+         nullptr,
+         0,
+         0,
+         "c c=\"X\" r=\"0,0,5,12\" a=\"1e39,0\""},
+        {"advance far back",
+         {L"X", "0,0,5,12", nullptr, "-16385,0", nullptr},
+         {L"AX", "1"},
+         nullptr,
+         0,
+         0,
+         "c c=\"X\" r=\"0,0,5,12\" a=\"-16385,0\""},
+        {"kerning endless",
+         {L"X", "0,0,5,12", nullptr, nullptr, nullptr},
+         {L"AX", "2147483647"},
+         nullptr,
+         0,
+         0,
+         "k c=\"AX\" k=\"2147483647\""},
+        {"size of another type",
+         {L"X", "0,0,5,12", nullptr, nullptr, nullptr},
+         {L"AX", "1"},
+         "OriginalSize",
+         0,
+         0,
+         ""},
+        {"size far too large",
+         {L"X", "0,0,5,12", nullptr, nullptr, nullptr},
+         {L"AX", "1"},
+         "OriginalSize",
+         3e38f,
+         0,
+         "-"},
+        {"size of no pixels",
+         {L"X", "0,0,5,12", nullptr, nullptr, nullptr},
+         {L"AX", "1"},
+         "OriginalSize",
+         1e-30f,
+         0,
+         "-"},
+        {"global kerning far too large",
+         {L"X", "0,0,5,12", nullptr, nullptr, nullptr},
+         {L"AX", "1"},
+         "GlobalKerning",
+         3.0f,
+         -3e38f,
+         "-"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CRefPtr<CPropertySet> properties = makeRef<CPropertySet>();
+        if (c.property && std::string(c.property) == "OriginalSize")
+            properties->addFloat(c.property, c.x);
+        else if (c.property)
+            properties->addVector2d(c.property, vector2df(c.x, c.y));
+        const std::string name = std::string("fonts/") + c.what + ".ofnt";
+        const std::string file = writeFont(name, {"page0.png"},
+                                           {{L"A", "0,0,10,12", "1,2", "2,1", nullptr},
+                                            {L" ", "0,0,4,0", "0,0", "0,0", nullptr},
+                                            c.damaged},
+                                           {c.kern}, properties.get());
+        LogCapture log;
+        auto font = loadFont(file);
+        ASSERT_TRUE(font);
+        const bool damaged = c.first[0] != 0;
+        const bool glyphLeftOut = damaged && c.first[0] == 'c';
+        EXPECT_EQ(font->getGlyphCount(), glyphLeftOut ? 2u : 3u);
+        EXPECT_EQ(font->hasGlyph(L'X'), !glyphLeftOut);
+        // 0 (what a size of another type reads as) draws unscaled, and stays.
+        const bool sizeGiven = c.property && std::string(c.property) == "OriginalSize";
+        EXPECT_EQ(font->OriginalSize, sizeGiven && !damaged ? c.x : CFont::DefaultOriginalSize);
+        if (c.property && std::string(c.property) == "GlobalKerning")
+            EXPECT_EQ(font->GlobalKerning, vector2df(0.0f, 0.0f));
+        // Every text still measures to a size.
+        vector2df size;
+        font->getTextDimension(size, L"AXA", vector2df());
+        EXPECT_TRUE(std::isfinite(size.X) && std::isfinite(size.Y)) << size.X << " " << size.Y;
+        EXPECT_TRUE(std::isfinite(font->getLineHeight()));
+        if (std::string(c.what) == "in range") {
+            EXPECT_FLOAT_EQ(font->getLineHeight(), 16384.0f);
+            EXPECT_EQ(font->getKerning(L'A', L'X'), -16384);
+        } else {
+            EXPECT_FLOAT_EQ(font->getLineHeight(), 15.0f);
+        }
+        std::vector<std::string> warnings;
+        for (const auto& line : log.lines())
+            if (line.text == "Font numbers out of range") warnings.push_back(line.hint);
+        ASSERT_EQ(warnings.size(), damaged ? 1u : 0u);
+        if (!damaged) continue;
+        EXPECT_EQ(warnings[0].rfind(path(name) + ": ", 0), 0u) << warnings[0];
+        if (c.first[0] == '-')
+            EXPECT_NE(warnings[0].find("a setting out of range given its default"),
+                      std::string::npos)
+                << warnings[0];
+        else
+            EXPECT_NE(warnings[0].find("; the first: " + std::string(c.first)), std::string::npos)
+                << warnings[0];
+    }
 }
 
 TEST_F(FontTest, WithoutASpaceUnknownCharactersUseGlyphZero) {
