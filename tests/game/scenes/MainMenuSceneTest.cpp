@@ -449,14 +449,7 @@ TEST(MainMenu, TheFirstEntryTellsWhenProgressCannotBeSaved) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         MainMenuWorld world;
-        BaseNode* box = newNode("MessageBox2Buttons", world.templates.get()).get();
-        for (const char* name : {"TitleText", "BodyText"}) {
-            auto text = makeRef<TextNode>(CCreationContext());
-            text->setNameId(id(name));
-            box->addChild(text.get());
-        }
-        addControl<ButtonNode>(box, "Button", 20, 70);
-        addControl<ButtonNode>(box, "Button", 120, 70);
+        addMenuMessageBox(world.templates.get());
         world.templates->onLoaded();
         const std::string data = (world.folder / "data").string();
         setenv("XDG_DATA_HOME", data.c_str(), 1);

@@ -22,14 +22,7 @@ namespace {
 struct PlayersWorld : ShellWorld {
     PlayersWorld() : ShellWorld("players") {
         // The yes/no box: a title, a body and two buttons.
-        BaseNode* box = newNode("MessageBox2Buttons", templates.get()).get();
-        for (const char* name : {"TitleText", "BodyText"}) {
-            auto text = makeRef<TextNode>(CCreationContext());
-            text->setNameId(id(name));
-            box->addChild(text.get());
-        }
-        addControl<ButtonNode>(box, "Button", 20, 70);
-        addControl<ButtonNode>(box, "Button", 120, 70);
+        addMenuMessageBox(templates.get());
         // The players list as the game's template lays it out: each line's name on a text of
         // 264 points in the game's body font.
         BaseNode* list = newNode("List", templates.get()).get();
