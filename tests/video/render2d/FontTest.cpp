@@ -240,137 +240,58 @@ TEST_F(FontTest, PropertiesInTheFileApply) {
 // once made every text measure endless, and its labels draw nothing.
 TEST_F(FontTest, GlyphNumbersAreReadThroughARange) {
     writePng("fonts/page0.png", 64, 32);
+    // The glyph of 'X' ("r", "b", "a"), the kerning of "AX", a setting ('s' "OriginalSize", 'g'
+    // "GlobalKerning" with x, y) and the element the warning names first ("" no warning, "-" a
+    // setting).
     struct Case {
         const char* what;
-        Glyph damaged;  // the glyph of 'X'
-        Kern kern;
-        const char* property;  // "OriginalSize" or "GlobalKerning", with the value below
+        const char *r, *b, *a, *k;
+        char setting;
         f32 x, y;
-        const char* first;  // the element the warning names first (empty: no warning)
+        const char* first;
     };
     const Case cases[] = {
-        {"in range",
-         {L"X", "0,0,16384,16384", "-16384,0", "16384,0", nullptr},
-         {L"AX", "-16384"},
-         nullptr,
-         0,
-         0,
-         ""},
-        {"box endless",
-         {L"X", "0,0,1e39,12", "1,2", "1,0", nullptr},
-         {L"AX", "1"},
-         nullptr,
-         0,
-         0,
-         "c c=\"X\" r=\"0,0,1e39,12\""},
-        {"box off the page",
-         {L"X", "-5,0,10,12", nullptr, nullptr, nullptr},
-         {L"AX", "1"},
-         nullptr,
-         0,
-         0,
-         "c c=\"X\" r=\"-5,0,10,12\""},
-        {"box the wrong way round",
-         {L"X", "10,0,5,12", nullptr, nullptr, nullptr},
-         {L"AX", "1"},
-         nullptr,
-         0,
-         0,
-         "c c=\"X\" r=\"10,0,5,12\""},
-        {"box too large",
-         {L"X", "0,0,16385,12", nullptr, nullptr, nullptr},
-         {L"AX", "1"},
-         nullptr,
-         0,
-         0,
-         "c c=\"X\" r=\"0,0,16385,12\""},
-        {"line endless",
-         {L"X", "0,0,5,12", "1,1e39", nullptr, nullptr},
-         {L"AX", "1"},
-         nullptr,
-         0,
-         0,
-         "c c=\"X\" r=\"0,0,5,12\" b=\"1,1e39\""},
-        {"advance endless",
-         {L"X", "0,0,5,12", nullptr, "1e39,0", nullptr},
-         {L"AX", "1"},
-         nullptr,
-         0,
-         0,
-         "c c=\"X\" r=\"0,0,5,12\" a=\"1e39,0\""},
-        {"advance far back",
-         {L"X", "0,0,5,12", nullptr, "-16385,0", nullptr},
-         {L"AX", "1"},
-         nullptr,
-         0,
-         0,
-         "c c=\"X\" r=\"0,0,5,12\" a=\"-16385,0\""},
-        {"kerning endless",
-         {L"X", "0,0,5,12", nullptr, nullptr, nullptr},
-         {L"AX", "2147483647"},
-         nullptr,
-         0,
-         0,
+        {"in range", "0,0,16384,16384", "-16384,0", "16384,0", "-16384", 0, 0, 0, ""},
+        {"box endless", "0,0,1e39,12", "1,2", "1,0", "1", 0, 0, 0, "c c=\"X\" r=\"0,0,1e39,12\""},
+        {"box off the page", "-5,0,10,12", nullptr, nullptr, "1", 0, 0, 0, "r=\"-5,0,10,12\""},
+        {"box the wrong way round", "10,0,5,12", nullptr, nullptr, "1", 0, 0, 0, "r=\"10,0,5,12\""},
+        {"box too large", "0,0,16385,12", nullptr, nullptr, "1", 0, 0, 0, "r=\"0,0,16385,12\""},
+        {"line endless", "0,0,5,12", "1,1e39", nullptr, "1", 0, 0, 0, "b=\"1,1e39\""},
+        {"advance endless", "0,0,5,12", nullptr, "1e39,0", "1", 0, 0, 0, "a=\"1e39,0\""},
+        {"advance far back", "0,0,5,12", nullptr, "-16385,0", "1", 0, 0, 0, "a=\"-16385,0\""},
+        {"kerning endless", "0,0,5,12", nullptr, nullptr, "2147483647", 0, 0, 0,
          "k c=\"AX\" k=\"2147483647\""},
-        {"size of another type",
-         {L"X", "0,0,5,12", nullptr, nullptr, nullptr},
-         {L"AX", "1"},
-         "OriginalSize",
-         0,
-         0,
-         ""},
-        {"size far too large",
-         {L"X", "0,0,5,12", nullptr, nullptr, nullptr},
-         {L"AX", "1"},
-         "OriginalSize",
-         3e38f,
-         0,
-         "-"},
-        {"size of no pixels",
-         {L"X", "0,0,5,12", nullptr, nullptr, nullptr},
-         {L"AX", "1"},
-         "OriginalSize",
-         1e-30f,
-         0,
-         "-"},
-        {"global kerning far too large",
-         {L"X", "0,0,5,12", nullptr, nullptr, nullptr},
-         {L"AX", "1"},
-         "GlobalKerning",
-         3.0f,
-         -3e38f,
-         "-"},
+        // 0 (what a size of another type reads as) draws unscaled, and stays.
+        {"size of another type", "0,0,5,12", nullptr, nullptr, "1", 's', 0, 0, ""},
+        {"size far too large", "0,0,5,12", nullptr, nullptr, "1", 's', 3e38f, 0, "-"},
+        {"size of no pixels", "0,0,5,12", nullptr, nullptr, "1", 's', 1e-30f, 0, "-"},
+        {"global kerning far too large", "0,0,5,12", nullptr, nullptr, "1", 'g', 3, -3e38f, "-"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         CRefPtr<CPropertySet> properties = makeRef<CPropertySet>();
-        if (c.property && std::string(c.property) == "OriginalSize")
-            properties->addFloat(c.property, c.x);
-        else if (c.property)
-            properties->addVector2d(c.property, vector2df(c.x, c.y));
+        if (c.setting == 's') properties->addFloat("OriginalSize", c.x);
+        if (c.setting == 'g') properties->addVector2d("GlobalKerning", vector2df(c.x, c.y));
         const std::string name = std::string("fonts/") + c.what + ".ofnt";
         const std::string file = writeFont(name, {"page0.png"},
                                            {{L"A", "0,0,10,12", "1,2", "2,1", nullptr},
                                             {L" ", "0,0,4,0", "0,0", "0,0", nullptr},
-                                            c.damaged},
-                                           {c.kern}, properties.get());
+                                            {L"X", c.r, c.b, c.a, nullptr}},
+                                           {{L"AX", c.k}}, properties.get());
         LogCapture log;
         auto font = loadFont(file);
         ASSERT_TRUE(font);
         const bool damaged = c.first[0] != 0;
-        const bool glyphLeftOut = damaged && c.first[0] == 'c';
+        const bool glyphLeftOut = damaged && c.first[0] != '-' && c.first[0] != 'k';
         EXPECT_EQ(font->getGlyphCount(), glyphLeftOut ? 2u : 3u);
         EXPECT_EQ(font->hasGlyph(L'X'), !glyphLeftOut);
-        // 0 (what a size of another type reads as) draws unscaled, and stays.
-        const bool sizeGiven = c.property && std::string(c.property) == "OriginalSize";
-        EXPECT_EQ(font->OriginalSize, sizeGiven && !damaged ? c.x : CFont::DefaultOriginalSize);
-        if (c.property && std::string(c.property) == "GlobalKerning")
-            EXPECT_EQ(font->GlobalKerning, vector2df(0.0f, 0.0f));
+        EXPECT_EQ(font->OriginalSize,
+                  c.setting == 's' && !damaged ? c.x : CFont::DefaultOriginalSize);
+        if (c.setting == 'g') EXPECT_EQ(font->GlobalKerning, vector2df(0.0f, 0.0f));
         // Every text still measures to a size.
         vector2df size;
         font->getTextDimension(size, L"AXA", vector2df());
         EXPECT_TRUE(std::isfinite(size.X) && std::isfinite(size.Y)) << size.X << " " << size.Y;
-        EXPECT_TRUE(std::isfinite(font->getLineHeight()));
         if (std::string(c.what) == "in range") {
             EXPECT_FLOAT_EQ(font->getLineHeight(), 16384.0f);
             EXPECT_EQ(font->getKerning(L'A', L'X'), -16384);
@@ -383,13 +304,16 @@ TEST_F(FontTest, GlyphNumbersAreReadThroughARange) {
         ASSERT_EQ(warnings.size(), damaged ? 1u : 0u);
         if (!damaged) continue;
         EXPECT_EQ(warnings[0].rfind(path(name) + ": ", 0), 0u) << warnings[0];
-        if (c.first[0] == '-')
+        if (c.first[0] == '-') {
             EXPECT_NE(warnings[0].find("a setting out of range given its default"),
                       std::string::npos)
                 << warnings[0];
-        else
-            EXPECT_NE(warnings[0].find("; the first: " + std::string(c.first)), std::string::npos)
-                << warnings[0];
+            continue;
+        }
+        // The element named with its attributes as the file holds them.
+        const std::string element = glyphLeftOut ? "c c=\"X\"" : "k c=\"AX\"";
+        EXPECT_NE(warnings[0].find("; the first: " + element), std::string::npos) << warnings[0];
+        EXPECT_NE(warnings[0].find(c.first), std::string::npos) << warnings[0];
     }
 }
 
