@@ -46,9 +46,16 @@ CResource* CContentManager::load(u32 typeCode, const CCreationContext& context,
         CLogger::instance().logHint("CContentManager", hint.c_str(), LogWarning);
         return nullptr;
     }
+    ++m_loadDepth;
     CResource* resource = processor->load(this, file, context);
+    if (--m_loadDepth == 0) m_missedInLoad.clear();
     if (resource && registerContent(resource)) resource->drop();  // the cache holds it now
     return resource;
+}
+
+bool CContentManager::isFirstMissOfLoad(u32 typeCode, const stringc& name) {
+    if (m_loadDepth == 0) return true;
+    return m_missedInLoad.emplace(typeCode, name.c_str()).second;
 }
 
 CResource* CContentManager::handOut(CResource* resource) {

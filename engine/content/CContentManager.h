@@ -2,6 +2,7 @@
 
 #include <map>
 #include <set>
+#include <string>
 #include <utility>
 
 #include "engine/content/IContentManager.h"
@@ -37,6 +38,8 @@ public:
     void freeUnreferenced() override;
     void releaseAll() override;
     void forgetFailedLoads() override { m_failed.clear(); }
+    // A load runs from the start to the end of the outermost resource read from a file.
+    bool isFirstMissOfLoad(u32 typeCode, const stringc& name) override;
     void pushPath(const stringc& path) override;
     void popPath() override;
     stringc getAbsolutePath(const stringc& path) const override;
@@ -63,6 +66,9 @@ private:
     // The scene files that opened but failed to load, by type code and name id: not read (nor
     // logged) again until the cache is released or the failures are forgotten.
     std::set<std::pair<u32, s32>> m_failed;
+    // Loads running, one inside the other, and the resources the running load has missed.
+    u32 m_loadDepth = 0;
+    std::set<std::pair<u32, std::string>> m_missedInLoad;
 };
 
 }  // namespace oskel

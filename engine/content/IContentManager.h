@@ -28,6 +28,14 @@ public:
     // Files that failed to load are read again when next asked for (new node classes may make
     // a scene file readable).
     virtual void forgetFailedLoads() {}
+    // Whether a resource asked for and not found is to be named in the log: true the first time
+    // the type and name are missed while a load runs (a file with many values naming one lost
+    // resource names it once), and at every miss outside a load.
+    virtual bool isFirstMissOfLoad(u32 typeCode, const stringc& name) {
+        (void)typeCode;
+        (void)name;
+        return true;
+    }
     virtual void pushPath(const stringc& path) = 0;
     virtual void popPath() = 0;
     virtual stringc getAbsolutePath(const stringc& path) const = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "engine/core/OskelTypes.h"
 #include "engine/core/Singleton.h"
@@ -39,6 +40,17 @@ private:
     s32 m_logLevel = 0;
     OutputHook m_hook;
 };
+
+// How every log line shows the text it is handed, which may come from a damaged file: each
+// control character (below 0x20, DEL, and the C1 controls U+0080 to U+009F as UTF-8 writes
+// them) as "\xNN" per byte, the rest as it is; a line break that ends the text is its line's own
+// end and stays. The logger passes every text and hint through it.
+std::string escapedForLog(const char* text, bool keepFinalLineBreak = false);
+// Text that a log line quotes (a name, a value read from a file): between double quotes, a '"'
+// or '\' inside it written with a '\' before it and every control character as escapedForLog
+// writes it, so that where the quoted text begins and ends can be seen whatever it holds.
+std::string quotedForLog(const char* text);
+inline std::string quotedForLog(const std::string& text) { return quotedForLog(text.c_str()); }
 
 // Shorthands for the engine's log calls.
 inline void logInfo(const char* text) { CLogger::instance().log(text, LogInformation); }

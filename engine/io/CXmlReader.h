@@ -87,6 +87,9 @@ public:
     // its root's end tag is never truncated. End tags are not matched by name: each closes the
     // innermost open element.
     bool isTruncated() const { return m_truncated; }
+    // True once read() has come to the end of the text (or to markup the end cuts off): nothing
+    // more can be read.
+    bool hasEnded() const { return m_finished; }
 
     // The number of characters of text the reader holds.
     u32 getTextLength() const;

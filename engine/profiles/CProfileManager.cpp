@@ -1,5 +1,8 @@
 #include "engine/profiles/CProfileManager.h"
 
+#include <map>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/CLogger.h"
@@ -8,7 +11,9 @@
 #include "engine/io/CMemoryFile.h"
 #include "engine/io/CXmlReader.h"
 #include "engine/io/CXmlWriter.h"
+#include "engine/platform/FileSystemPosix.h"
 #include "engine/properties/EngineSettings.h"
+#include "engine/properties/IPropertyData.h"
 
 namespace oskel {
 
@@ -18,6 +23,21 @@ constexpr const char* kProfileFileName = "profile.dat";
 constexpr u32 kProfileBlockSize = 0x10000;
 // The name a save writes before the file takes the profile file's place.
 constexpr const char* kUnfinishedSuffix = ".new";
+// The number a name of its own starts from: the second player of a name is "<name> (2)".
+constexpr u32 kFirstOwnNameNumber = 2;
+// A warning about keys given twice names this many and counts the rest; each value it quotes
+// is cut to this many bytes.
+constexpr u32 kRepeatedKeysNamed = 8;
+constexpr u32 kQuotedValueBytes = 40;
+
+std::string utf8Of(const stringw& text) { return toUtf8(text.c_str()); }
+
+std::string valueText(const IPropertyData* value) {
+    if (!value) return "none";
+    std::string text = getPropertyString(value).c_str();
+    if (text.size() > kQuotedValueBytes) text = text.substr(0, kQuotedValueBytes) + "...";
+    return quotedForLog(text);
+}
 
 }  // namespace
 
@@ -71,6 +91,7 @@ void CProfileManager::setServices(CFileSystem* fileSystem, CPropertySet* engineS
     if (m_engineSettings) m_engineSettings->drop();
     m_fileSystem = fileSystem;
     m_engineSettings = engineSettings;
+    m_storage = ProfileStorageFolder;  // known at the next load
 }
 
 CFileSystem* CProfileManager::fileSystem() const { return m_fileSystem; }
@@ -94,6 +115,10 @@ s32 CProfileManager::getProfileIndex(const CProfile* profile) const {
     for (u32 i = 0; i < m_profiles.size(); ++i)
         if (m_profiles[i] == profile) return static_cast<s32>(i);
     return -1;
+}
+
+EProfileStorage CProfileManager::getStorage() const {
+    return m_fileSystem ? m_storage : ProfileStorageMemory;
 }
 
 void CProfileManager::setActiveProfile(s32 index) { m_active = getProfile(index); }
@@ -190,6 +215,10 @@ bool CProfileManager::readProfileFile(bool global) {
     CFileSystem* fs = fileSystem();
     if (!fs) return false;
     const stringc folder = global ? fs->getCommonDataFolder() : fs->getUserDataFolder();
+    if (!global)
+        m_storage = folder.empty()                                         ? ProfileStorageNoFolder
+                    : fs->getFileSyscalls().canWriteFolder(folder.c_str()) ? ProfileStorageFolder
+                                                                           : ProfileStorageReadOnly;
     if (folder.empty()) return false;
     const stringc path = folder + "/" + kProfileFileName;
     // A save that was cut short (the program killed while writing) left its unfinished file:
@@ -220,27 +249,34 @@ bool CProfileManager::readProfileFile(bool global) {
             continue;
         }
         if (global) {
-            if (element == stringw(L"GlobalProfile")) m_globalProfile->read(reader);
+            if (element == stringw(L"GlobalProfile")) {
+                m_globalProfile->read(reader);
+                keepOneCopyPerKey(*m_globalProfile, path, "global profile");
+            }
         } else if (element == stringw(L"CommonProfile")) {
             m_commonProfile->read(reader);
+            keepOneCopyPerKey(*m_commonProfile, path, "common profile");
         } else if (element == stringw(L"Profile")) {
             // A character XML does not allow is dropped from the name, as a save would drop it.
-            const stringw name = CXmlWriter::keptInXml(reader->getAttributeValue(L"Name"));
+            const stringw written = reader->getAttributeValue(L"Name");
             const stringw active = reader->getAttributeValue(L"Active");
-            if (name.empty() || !addProfile(name)) {
-                // Skipped: nothing could tell it apart from the player of that name.
-                stringc hint = path;
-                hint += ": \"";
-                hint += toUtf8(name.c_str()).c_str();
-                hint += "\"";
-                CLogger::instance().logHint(name.empty()
-                                                ? "Player without a name left out"
-                                                : "Second player of the same name left out",
-                                            hint.c_str(), LogWarning);
-                continue;
+            stringw name = CXmlWriter::keptInXml(written);
+            if (name.empty() || findProfile(name)) {
+                // Never left out: the next save would lose the player's progress for good.
+                const bool nameless = name.empty();
+                name = nameOfItsOwn(name);
+                const std::string hint = std::string(path.c_str()) + ": " +
+                                         quotedForLog(utf8Of(written)) + " kept as " +
+                                         quotedForLog(utf8Of(name));
+                CLogger::instance().logHint(
+                    nameless ? "Player without a name kept under a name of its own"
+                             : "Player of a name already taken kept under a name of its own",
+                    hint.c_str(), LogWarning);
             }
+            if (!addProfile(name)) continue;  // the name is free and holds no control character
             CProfile* profile = m_profiles[m_profiles.size() - 1];
             profile->read(reader);
+            keepOneCopyPerKey(*profile, path, "player " + quotedForLog(utf8Of(name)));
             profile->mergeDefaults(*m_newProfileDefaults);  // reading replaced its values
             if (active == stringw(L"true")) m_active = profile;
         }
@@ -251,6 +287,55 @@ bool CProfileManager::readProfileFile(bool global) {
     // the only copy of a player's progress.
     if (damaged) moveDamagedFileAside(path);
     return !damaged;
+}
+
+stringw CProfileManager::nameOfItsOwn(const stringw& name) const {
+    // One of the first (players + 1) numbers is free.
+    for (u32 n = kFirstOwnNameNumber;; ++n) {
+        stringw candidate = name;
+        if (!candidate.empty()) candidate += L" ";
+        candidate += L"(";
+        candidate += stringw(n);
+        candidate += L")";
+        if (!findProfile(candidate)) return candidate;
+    }
+}
+
+void CProfileManager::keepOneCopyPerKey(CProfile& profile, const stringc& path,
+                                        const std::string& whose) const {
+    std::vector<std::pair<stringc, CRefPtr<IPropertyData>>> kept;
+    std::map<std::string, size_t> where;
+    std::string named;
+    u32 repeated = 0;
+    for (u32 i = 0; i < profile.getPropertyCount(); ++i) {
+        const stringc& key = profile.getPropertyName(i);
+        CRefPtr<IPropertyData> value = profile.getPropertyAt(i);
+        const auto found = where.find(key.c_str());
+        if (found == where.end()) {
+            where.emplace(key.c_str(), kept.size());
+            kept.emplace_back(key, value);
+            continue;
+        }
+        CRefPtr<IPropertyData>& first = kept[found->second].second;
+        // A copy of a type no one reads holds nothing: any value is kept before it.
+        const bool later =
+            value && (!first || (m_repeatedValueRule && m_repeatedValueRule(key, *first, *value)));
+        const CRefPtr<IPropertyData> left = later ? first : value;
+        if (later) first = value;
+        if (repeated++ < kRepeatedKeysNamed) {
+            named += named.empty() ? " " : ", ";
+            named += quotedForLog(key.c_str()) + " (kept " + valueText(first.get()) + ", left " +
+                     valueText(left.get()) + ")";
+        }
+    }
+    if (repeated == 0) return;
+    if (repeated > kRepeatedKeysNamed)
+        named += " and " + std::to_string(repeated - kRepeatedKeysNamed) + " more";
+    const std::string hint = std::string(path.c_str()) + ": " + whose + ":" + named;
+    CLogger::instance().logHint("Profile keys given twice: one copy of each kept", hint.c_str(),
+                                LogWarning);
+    profile.clear();
+    for (const auto& entry : kept) profile.addProperty(entry.first, entry.second);
 }
 
 void CProfileManager::moveDamagedFileAside(const stringc& path) const {

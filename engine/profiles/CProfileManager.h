@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "engine/core/CRefPtr.h"
 #include "engine/core/Singleton.h"
 #include "engine/properties/CPropertySet.h"
@@ -9,6 +11,7 @@ namespace oskel {
 class CFileSystem;
 class CProfileManager;
 class CXmlReader;
+class IPropertyData;
 class CXmlWriter;
 class IReadableFile;
 class IWritableFile;
@@ -38,6 +41,21 @@ private:
     CProfileManager* m_manager;
 };
 
+// Where the players' profiles are kept, as the last load found it.
+enum EProfileStorage : s32 {
+    ProfileStorageMemory,    // no file system: kept in memory only (a test's manager)
+    ProfileStorageFolder,    // the user data folder, which can be written in
+    ProfileStorageNoFolder,  // there is no user data folder: nothing can be saved
+    ProfileStorageReadOnly,  // the user data folder cannot be written in: nothing can be saved
+};
+
+// Chooses between two copies of one key in a profile's block (a file edited by hand or
+// damaged): true when the later copy is to be kept in place of the one kept so far. The engine
+// knows no key's meaning; the game hands in the rule that knows which copy keeps the player's
+// progress.
+using RepeatedValueRule =
+    std::function<bool(const stringc& key, const IPropertyData& kept, const IPropertyData& later)>;
+
 // The profiles of the machine: the common profile and the players' profiles in the user data
 // folder's "profile.dat", the global profile in the common data folder's one. Both files pass
 // through an XOR filter keyed by the ProfilesCryptKey setting (empty: plain XML).
@@ -49,9 +67,12 @@ public:
     // The file system and the engine settings the files and their key come from. Without a file
     // system there are no profile files.
     void setServices(CFileSystem* fileSystem, CPropertySet* engineSettings);
-    // Whether the profiles go to files at all: without a file system (a test's manager) they are
-    // kept in memory, and a save has nothing to report.
-    bool hasStorage() const { return m_fileSystem != nullptr; }
+    // Where the players' progress is kept, as the last load of the user file found it: without a
+    // file system (a test's manager) in memory, and a save has nothing to report (before any
+    // load with a file system: ProfileStorageFolder).
+    EProfileStorage getStorage() const;
+    // The rule for a key a profile's block holds twice; without one the first copy is kept.
+    void setRepeatedValueRule(RepeatedValueRule rule) { m_repeatedValueRule = std::move(rule); }
 
     CProfile* getCommonDefaults() const { return m_commonDefaults.get(); }
     CProfile* getNewProfileDefaults() const { return m_newProfileDefaults.get(); }
@@ -73,8 +94,11 @@ public:
     // Reads both files (missing or unreadable ones leave the profiles as they are), then
     // completes the common profile with its defaults. Always true.
     [[nodiscard]] bool load();
-    // A player without a name, or with the name of a player read before, is left out with a
-    // warning naming the file and the name.
+    // Every player the file holds is kept: a player without a name, or with the name of a player
+    // read before (two names the file held apart can read as one once the characters it cannot
+    // hold are dropped), is kept under a name of its own, the name followed by " (2)" (" (3)",
+    // ... when taken), with a warning naming the file and both names. A key a block holds twice
+    // keeps one copy (the repeated-value rule's choice, else the first), named in a warning.
     [[nodiscard]] bool loadUserProfiles();
     [[nodiscard]] bool loadGlobalProfile();
     // Writes the file the profile lives in; false for a profile of neither file.
@@ -98,6 +122,12 @@ private:
     // A damaged file (no XML, another root, cut off) keeps what could be read and is moved aside
     // (false).
     bool readProfileFile(bool global);
+    // The first name of the form "<name> (n)", n from 2, that no listed player has ("(n)" for
+    // an empty name).
+    stringw nameOfItsOwn(const stringw& name) const;
+    // Leaves one copy of each key the profile holds more than once, as the repeated-value rule
+    // chooses; the keys are named in one warning with the file and whose profile it is.
+    void keepOneCopyPerKey(CProfile& profile, const stringc& path, const std::string& whose) const;
     // Renames the file to "<name>.damaged" (".damaged.1", ".damaged.2", ... when taken).
     void moveDamagedFileAside(const stringc& path) const;
     bool writeFile(const stringc& folder, bool global);
@@ -110,6 +140,8 @@ private:
     array<CProfile*> m_profiles;  // counted references
     CFileSystem* m_fileSystem = nullptr;
     CPropertySet* m_engineSettings = nullptr;
+    EProfileStorage m_storage = ProfileStorageFolder;
+    RepeatedValueRule m_repeatedValueRule;
 };
 
 }  // namespace oskel

@@ -52,7 +52,10 @@ CRefPtr<CResource> CPropertyDataResource::lookUp(const stringc& name, bool relat
     CRefPtr<CResource> found =
         CRefPtr<CResource>::fromRaw(m_contentManager->getContentByPath(getResourceTypeCode(), name, relative));
     if (!found) {
-        CLogger::instance().logHint("Property value names no resource", name.c_str(), LogWarning);
+        const stringc key = relative ? m_contentManager->getAbsolutePath(name) : name;
+        if (m_contentManager->isFirstMissOfLoad(getResourceTypeCode(), key))
+            CLogger::instance().logHint("Property value names no resource", name.c_str(),
+                                        LogWarning);
     } else if (found->getTypeCode() != getResourceTypeCode()) {
         CLogger::instance().logHint("Property value names a resource of another type", name.c_str(), LogWarning);
         found = nullptr;

@@ -579,11 +579,8 @@ bool BaseNode::onAnimatorFinished(CEvent* event) {
         const s32 own = animator->getState();
         if (std::find(m_finishChain.begin(), m_finishChain.end(), own) != m_finishChain.end() ||
             m_finishChain.size() >= MaxSynchronousChain) {
-            stringc hint("node \"");
-            hint += getNodeName();
-            hint += "\", state \"";
-            hint += CNameId::fromId(own).getName();
-            hint += "\"";
+            const std::string hint = "node " + quotedForLog(getNodeName().c_str()) + ", state " +
+                                     quotedForLog(CNameId::fromId(own).getName().c_str());
             CLogger::instance().logHint("NextState chain that lets no time pass comes back to a state or runs too long: stopped",
                                         hint.c_str(), LogWarning);
         } else {

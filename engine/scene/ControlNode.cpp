@@ -423,9 +423,8 @@ void ControlNode::applyTemplate() {
     std::vector<s32>& applying = templatesBeingApplied();
     s32 name = m_templateName;
     if (name != -1 && std::find(applying.begin(), applying.end(), name) != applying.end()) {
-        stringc hint("template \"");
-        hint += CNameId::fromId(name).getName();
-        hint += "\"";
+        const std::string hint =
+            "template " + quotedForLog(CNameId::fromId(name).getName().c_str());
         CLogger::instance().logHint("A template contains a control that uses the same template: left empty",
                                     hint.c_str(), LogWarning);
         name = -1;

@@ -344,9 +344,17 @@ SceneNode* SceneManager::showMessageBox(SceneNode* owner, s32 templateName, cons
     contents->setTitleText(title);
     contents->setBodyText(body);
 
+    // What the owner draws: a part nearer than the owner itself would cover the box.
+    DrawList drawn;
+    owner->render(drawn);
+    const f32 ownDepth = owner->getDepth();
+    f32 nearest = ownDepth;
+    for (const SDrawItem& item : drawn) nearest = std::max(nearest, item.depth);
+    const f32 above = nearest > ownDepth ? nearest - ownDepth + MessageBoxDepthStep : 0.0f;
     const vector3df& at = owner->getPosition();
     box->setPosition(vector3df(at.X + (owner->getBounds().X - box->getBounds().X) * 0.5f,
-                               at.Y + (owner->getBounds().Y - box->getBounds().Y) * 0.5f, at.Z));
+                               at.Y + (owner->getBounds().Y - box->getBounds().Y) * 0.5f,
+                               at.Z + above));
     box->markTransformDirty();
 
     owner->setFocused(false);

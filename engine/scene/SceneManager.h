@@ -70,8 +70,13 @@ public:
     // switchScene from the scene that is current when the change is carried out.
     bool switchFromCurrent(SceneNode* entering, s32 leaveState = -1, s32 enterState = -1, bool keepPrevious = false);
     bool goBackTo(SceneNode* leaving, SceneNode* target, s32 leaveState = -1, s32 enterState = -1);
+    // A message box over the owner, centred on its bounds, at its depth, or just above the
+    // nearest part the owner draws when that stands nearer (a scene whose body lies at a depth
+    // of its own): the box covers all the owner draws.
     SceneNode* showMessageBox(SceneNode* owner, s32 templateName, const array<stringw>& buttonTexts,
                               const stringw& title, const stringw& body);
+    // How far above the nearest part its owner draws a message box stands.
+    static constexpr f32 MessageBoxDepthStep = 1.0f;
     // Message boxes are made by this manager's creator, or else by the default creator that the
     // message box class installs for every manager (the node factory does not know the class).
     // The node must be of type 7 and an IMessageBox.

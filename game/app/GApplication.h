@@ -118,6 +118,11 @@ public:
     oskel::CTextDictionary* getTextDictionary() const override;
     void setWindowCaption(const oskel::stringw& caption) override;
     bool developerKeysEnabled() const override { return areDeveloperKeysOn(); }
+    bool takeStartNotice() override {
+        const bool first = !m_startNoticeTaken;
+        m_startNoticeTaken = true;
+        return first;
+    }
     // A tutorial controller over the host (none without a host or a template collection); the
     // flag changes nothing.
     ITutorial* createTutorial(oskel::BaseNode* host, oskel::TemplateCollectionNode* templates,
@@ -196,6 +201,7 @@ private:
     // The device's turn hook that answers raise requests (0: none).
     oskel::u32 m_raiseHook = 0;
     bool m_shutDown = false;
+    bool m_startNoticeTaken = false;
     // The driver this application is registered with as a screenshot user (not held).
     oskel::IVideoDriver* m_screenshotDriver = nullptr;
     // A screenshot is asked for and is taken once the next frame has been presented.

@@ -21,10 +21,16 @@ EConfigurationFileResult readConfigurationFile(CFileSystem* fileSystem, const ch
         return ConfigurationFileMissing;
     }
     const bool complete = table->read(reader);
+    // A table stops short of its end for one of two reasons: the file ended first, or the table
+    // refused records of it (each named on a line of its own) and read the rest.
+    const bool endedEarly = reader->hasEnded();
     reader->drop();
     if (!complete) {
         CLogger::instance().log(
-            ("Configuration file ends early, what came before the damage is kept: " + name).c_str(),
+            ((endedEarly ? "Configuration file ends early, what came before the damage is kept: "
+                         : "Configuration file read without the records refused above: ") +
+             name)
+                .c_str(),
             LogError);
         return ConfigurationFileDamaged;
     }

@@ -1,11 +1,13 @@
 #include "game/config/GProfileKeys.h"
 
 #include <cmath>
+#include <optional>
 
 #include "engine/core/CLogger.h"
 #include "engine/core/StringUtils.h"
 #include "engine/core/event/SDeviceParameters.h"
 #include "engine/profiles/CProfileManager.h"
+#include "engine/properties/CPropertyData.h"
 #include "engine/properties/CPropertySet.h"
 #include "game/config/GAchievementsProgress.h"
 #include "game/config/GCompletionRules.h"
@@ -110,6 +112,53 @@ u32 clampList(CPropertySet* profile, const stringc& name, const char* key, u32 c
 }
 
 }  // namespace
+
+namespace {
+
+// How far a value of the key takes the player, by the key's own order of progress; none for a
+// key without one or a value of another type.
+std::optional<long long> progressOf(const stringc& key, const IPropertyData& value) {
+    const u32 type = value.getTypeId();
+    if (key == ProfileKeyMaxUnlockedLevelIndex || key == ProfileKeyShowTutorialLevel) {
+        if (type != PropertyTypeInt) return std::nullopt;
+        return unboxPropertyInt(&value);
+    }
+    if (key == ProfileKeyShowTutorialMap1 || key == ProfileKeyShowTutorialMap2 ||
+        key == ProfileKeyShowTutorialShop1 || key == ProfileKeyShowTutorialShop2 ||
+        key == ProfileKeyShowFinalCredits) {
+        if (type != PropertyTypeBool) return std::nullopt;
+        return unboxPropertyBool(&value) ? 0 : 1;  // seen
+    }
+    const bool sum = key == ProfileKeyScores || key == ProfileKeyAchievementsProgress;
+    const bool timed = key == ProfileKeyTimes;
+    const bool names = key == ProfileKeyBoughtUpgrades;
+    if (!sum && !timed && !names) return std::nullopt;
+    if (type != PropertyTypeString) return std::nullopt;
+    const stringc text = getPropertyString(&value);
+    long long measure = 0;
+    if (names) {
+        bool inName = false;
+        for (u32 i = 0; i < text.size(); ++i) {
+            const bool separator = text[i] == ';';
+            if (!separator && !inName) ++measure;
+            inName = !separator;
+        }
+        return measure;
+    }
+    const array<s32> entries = parseIntListNarrow(text);
+    for (u32 i = 0; i < entries.size(); ++i) measure += sum ? entries[i] : (entries[i] > 0 ? 1 : 0);
+    return measure;
+}
+
+}  // namespace
+
+bool laterCopyKeepsMoreProgress(const stringc& key, const IPropertyData& kept,
+                                const IPropertyData& later) {
+    const std::optional<long long> before = progressOf(key, kept);
+    const std::optional<long long> after = progressOf(key, later);
+    if (!after) return false;
+    return !before || *after > *before;
+}
 
 u32 clampPlayerProfile(CPropertySet* profile, const stringc& name) {
     if (!profile) return 0;

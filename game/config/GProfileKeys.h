@@ -5,6 +5,7 @@
 namespace oskel {
 class CProfileManager;
 class CPropertySet;
+class IPropertyData;
 }
 
 namespace brasquel {
@@ -58,6 +59,17 @@ void fillGameProfileDefaults(oskel::CPropertySet* commonDefaults, oskel::CProper
 constexpr oskel::s32 MaxStoredLevelScore = 1000000;
 // The most anti-aliasing samples a driver is asked for.
 constexpr oskel::s32 MaxAntiAlias = 16;
+
+// Of two copies of a key that a damaged profile's block holds, whether the later one keeps more
+// of the player's progress (the profile manager's repeated-value rule; the earlier copy is kept
+// on a tie and for every key not named here): the higher "MaxUnlockedLevelIndex" and
+// "ShowTutorialLevel"; the "Scores" and "AchievementsProgress" with the larger sum; the "Times"
+// with more levels timed; the "BoughtUpgrades" with more names; a tutorial ("ShowTutorialMap1",
+// "ShowTutorialMap2", "ShowTutorialShop1", "ShowTutorialShop2") or the final credits
+// ("ShowFinalCredits") already seen (false). A copy of the key's own type comes before one of
+// another type.
+bool laterCopyKeepsMoreProgress(const oskel::stringc& key, const oskel::IPropertyData& kept,
+                                const oskel::IPropertyData& later);
 
 // A profile file may be edited by hand or damaged: every number the game reads from it is held
 // to the range it can have, once, as the files are read, so that no later sum or index can leave

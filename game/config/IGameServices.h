@@ -64,6 +64,11 @@ public:
     // The window's caption, kept in the engine setting "TitleCaption" too.
     virtual void setWindowCaption(const oskel::stringw& caption) { (void)caption; }
 
+    // True at the first call of the run and false after: what the start found that the player
+    // must know (their progress cannot be kept) is told once, on the main menu's first entry.
+    // Never where the services keep no run.
+    virtual bool takeStartNotice() { return false; }
+
     // Whether the player has typed the developer access code (the scenes' developer keys act
     // only then); never where the services keep no such switch.
     virtual bool developerKeysEnabled() const { return false; }

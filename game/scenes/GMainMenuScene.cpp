@@ -182,11 +182,7 @@ bool GMainMenuScene::onSceneChangeStarted(CEvent* event) {
 bool GMainMenuScene::onSceneChangeFinished(CEvent* event) {
     GBaseSceneNode::onSceneChangeFinished(event);
     if (entersThis(event, this)) {
-        if (!activeProfile()) {
-            // The name entry opens over the player selection, both over the menu.
-            openPanel(scenestack::MainMenuSelectPlayerAtStart);
-            openPanel(scenestack::SelectPlayerInputName);
-        }
+        if (!tellStartNotice()) askForPlayer();
         return true;
     }
     if (leavesThis(event, this)) {
@@ -194,6 +190,41 @@ bool GMainMenuScene::onSceneChangeFinished(CEvent* event) {
         return true;
     }
     return false;
+}
+
+bool GMainMenuScene::tellStartNotice() {
+    IGameServices* services = IGameServices::get();
+    if (!services || !services->takeStartNotice()) return false;
+    const char* text = nullptr;
+    switch (CProfileManager::instance().getStorage()) {
+        case ProfileStorageNoFolder:
+            text = NoDataFolderText;
+            break;
+        case ProfileStorageReadOnly:
+            text = ReadOnlyFolderText;
+            break;
+        default:
+            return false;
+    }
+    CLogger::instance().logHint("The player is told that progress cannot be saved", text,
+                                LogInformation);
+    m_tellingStartNotice = showNotice(scenes::dictionaryText(text, stringw())) != nullptr;
+    return m_tellingStartNotice;
+}
+
+void GMainMenuScene::askForPlayer() {
+    if (activeProfile()) return;
+    // The name entry opens over the player selection, both over the menu.
+    openPanel(scenestack::MainMenuSelectPlayerAtStart);
+    openPanel(scenestack::SelectPlayerInputName);
+}
+
+bool GMainMenuScene::onMessageBoxResult(CEvent* event) {
+    GBaseSceneNode::onMessageBoxResult(event);
+    if (!m_tellingStartNotice) return false;
+    m_tellingStartNotice = false;
+    askForPlayer();
+    return true;
 }
 
 bool GMainMenuScene::onStateFinished(CEvent* event) {

@@ -60,6 +60,10 @@ public:
     static constexpr const char* CreditsFile = "scenes/CreditsScene.oscn";
     static constexpr const char* OptionsFile = "scenes/OptionsScene.oscn";
     static constexpr const char* AchievementsFile = "scenes/AchievementsScene.oscn";
+    // What the first entry of the run tells the player when their progress cannot be kept: there
+    // is no data folder, or it cannot be written in.
+    static constexpr const char* NoDataFolderText = "Progress_NoDataFolder";
+    static constexpr const char* ReadOnlyFolderText = "Progress_ReadOnlyFolder";
     // Where the menu waits, out of sight, while the credits roll.
     static constexpr oskel::f32 ScrollShift = 1024.0f;
 
@@ -75,6 +79,7 @@ public:
     bool onStateFinished(oskel::CEvent* event) override;
     bool onNodeHovered(oskel::CEvent* event) override;
     bool onNodePressed(oskel::CEvent* event) override;
+    bool onMessageBoxResult(oskel::CEvent* event) override;
 
     // Brings the menu back over the rolling credits and hides them; immediately: without the
     // transitions.
@@ -91,12 +96,19 @@ private:
     void stopMenuCues();
     void resumeStreetSounds(oskel::CSoundGroupManager* groups);
     void startNewGame();
+    // The first entry of the run: the player told that their progress cannot be kept, when so;
+    // true while that message box is open.
+    bool tellStartNotice();
+    // Without a player the name entry opens over the player selection.
+    void askForPlayer();
 
     oskel::CRefPtr<GLevelPaths> m_paths;
     oskel::TextNode* m_welcomeText = nullptr;
     oskel::BaseNode* m_sceneNode = nullptr;
     oskel::ControlNode* m_backButton = nullptr;
     oskel::BaseNode* m_clipNode = nullptr;
+    // The start's message box is open: the player is asked for once it is closed.
+    bool m_tellingStartNotice = false;
 };
 
 }  // namespace brasquel

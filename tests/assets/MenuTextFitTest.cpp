@@ -20,8 +20,10 @@
 #include "game/config/GProfileKeys.h"
 #include "game/config/LevelScores.h"
 #include "game/scenes/GAchievementsScene.h"
+#include "game/scenes/GMainMenuScene.h"
 #include "game/scenes/GMapLocationButton.h"
 #include "game/scenes/GMapScene.h"
+#include "game/scenes/GSceneSupport.h"
 #include "game/scenes/GShopButton.h"
 #include "game/scenes/GShopScene.h"
 #include "tests/assets/LayoutWorld.h"
@@ -185,6 +187,37 @@ TEST_F(WidestPlayer, IsGreetedListedAndAskedAbout) {
     settle();
     checkDrawnTexts("scenes/SelectPlayerScene.oscn, the delete question" + who, {}, true,
                     problems);
+    EXPECT_TRUE(problems.empty()) << problems.text();
+}
+
+// What the main menu's first entry tells a player whose progress cannot be saved, shown over the
+// real menu as the menu shows it: the box stands on the screen, every picture and text of it
+// inside the 1024 x 768 (a menu without the screen's size once put it off the top left), and its
+// text fits its box.
+TEST(MenuTexts, TheStartsNoticesStandOnTheScreenOverTheMenu) {
+    Problems problems;
+    const rectf screen(0.0f, 0.0f, DesignWidth, DesignHeight);
+    for (const char* key : {GMainMenuScene::NoDataFolderText, GMainMenuScene::ReadOnlyFolderText}) {
+        CRefPtr<SceneNode> entered = enterScene("scenes/MainMenuScene.oscn");
+        auto* menu = dynamic_cast<GMainMenuScene*>(entered.get());
+        ASSERT_NE(menu, nullptr);
+        SceneNode* box = menu->showNotice(scenes::dictionaryText(key, stringw()));
+        ASSERT_NE(box, nullptr) << key;
+        settle();
+        const std::string where = std::string("scenes/MainMenuScene.oscn, the notice ") + key;
+        u32 parts = 0;
+        for (const SDrawn& item : collectDrawn(layoutWorld().menus.get())) {
+            if (!isWithin(item.node, box) || isEmpty(item.rect)) continue;
+            ++parts;
+            if (!liesWithin(item.rect, screen))
+                problems.add(where, nodePath(item.node) + " " + describe(item.rect) +
+                                        " reaches past the screen's 1024 x 768");
+        }
+        EXPECT_GT(parts, 0u) << key;
+        checkDrawnTexts(where, {box}, true, problems);
+        layoutWorld().menus->setScene(nullptr);
+        layoutWorld().menus->update(0);
+    }
     EXPECT_TRUE(problems.empty()) << problems.text();
 }
 

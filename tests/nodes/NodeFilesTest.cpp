@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "engine/io/CXmlWriter.h"
 #include "engine/nodes/ButtonNode.h"
@@ -20,10 +21,12 @@
 #include "engine/nodes/SpriteNode.h"
 #include "engine/nodes/TabSceneNode.h"
 #include "engine/nodes/TextNode.h"
-#include "engine/video/render2d/CAtlasTexture.h"
 #include "engine/properties/CPropertySet.h"
+#include "engine/properties/CPropertyTypeRegistry.h"
 #include "engine/scene/CNodeFactory.h"
+#include "engine/video/render2d/CAtlasTexture.h"
 #include "tests/nodes/NodeContent.h"
+#include "tests/support/TestSupport.h"
 
 using namespace oskel;
 using namespace oskel::test;
@@ -413,3 +416,44 @@ TEST_F(NodeFilesTest, ControlDefaultsAreNotWritten) {
 }
 
 }  // namespace
+
+// A picture lost with its atlas (a damaged collection) is named once for each file that is
+// loaded, whatever number of nodes use it; another load names it again, and so does a value set
+// outside any load.
+TEST_F(NodeFilesTest, AMissingPictureIsNamedOncePerLoad) {
+    std::string scene =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<SceneNode Type=\"BaseNode\">\n";
+    for (int i = 0; i < 40; ++i) {
+        scene +=
+            "\t<SceneNode Type=\"SpriteNode\"><Properties><atlasTexture Name=\"AtlasTexture\" "
+            "Value=\"";
+        scene += i % 4 == 3 ? "nodes/Gone.png" : i % 2 ? atlas::Holed : "nodes/Lost.png";
+        scene += "\" /></Properties></SceneNode>\n";
+    }
+    scene += "</SceneNode>\n";
+    content.writeText("lost1.oscn", scene);
+    content.writeText("lost2.oscn", scene);
+    const auto named = [](const test::LogCapture& log) {
+        std::vector<std::string> names;
+        for (const auto& line : log.lines())
+            if (line.text == "Property value names no resource") names.push_back(line.hint);
+        return names;
+    };
+    const std::vector<std::string> once = {"nodes/Lost.png", "nodes/Gone.png"};
+    for (const char* file : {"lost1.oscn", "lost2.oscn"}) {
+        test::LogCapture log;
+        CRefPtr<BaseNode> root = load(file);
+        ASSERT_TRUE(root) << file;
+        EXPECT_EQ(root->getChildCount(), 40u);
+        EXPECT_EQ(named(log), once) << file;
+    }
+    // Outside a load every miss is named.
+    test::LogCapture log;
+    for (int i = 0; i < 2; ++i) {
+        CRefPtr<IPropertyData> value =
+            CPropertyTypeRegistry::instance().create(L"atlasTexture", content.manager);
+        ASSERT_TRUE(value);
+        value->setValueString("nodes/Lost.png");
+    }
+    EXPECT_EQ(named(log), (std::vector<std::string>{"nodes/Lost.png", "nodes/Lost.png"}));
+}

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -165,6 +167,28 @@ TEST_F(NodePixels, AWrappedParagraphLandsWhereMeasured) {
     for (const Block& b : blocksOf(L"aa bb", 10, 10, {6.0f})) expectBlock(b);
     for (const Block& b : blocksOf(L"cc dd", 10, 24, {8.0f})) expectBlock(b);
     for (const Block& b : blocksOf(L"aa", 10, 38)) expectBlock(b);
+}
+
+// A font whose one glyph holds a damaged number (a line 1e39 pixels high) still draws its texts
+// where they are measured: the glyph is left out as the font is read. Such a font once drew
+// every label blank.
+TEST_F(NodePixels, AFontWithADamagedGlyphStillDrawsItsTexts) {
+    std::ifstream in(content->dir / bf::FontFile, std::ios::binary);
+    std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t end = file.find("</Font>");
+    ASSERT_NE(end, std::string::npos);
+    file.insert(end, "\t<c c=\"%\" r=\"0,0,4,10\" b=\"1,1e39\" a=\"1,2\" i=\"0\" />\n");
+    const size_t declaration = file.find("<Font");
+    content->writeText("fonts/Damaged.ofnt", file.substr(declaration));
+    CResource* loaded =
+        content->manager->getContentByPath(TypeCodeFont, "fonts/Damaged.ofnt", true);
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_EQ(loaded->getTypeCode(), TypeCodeFont);
+    CRefPtr<CFont> font = CRefPtr<CFont>::fromRaw(static_cast<CFont*>(loaded));
+    CRefPtr<TextNode> text = addText(L"ab", 20, 30, 200, 60);
+    text->setFont(font.get());
+    draw();
+    for (const Block& b : blocksOf(L"ab", 20, 30)) expectBlock(b);
 }
 
 TEST_F(NodePixels, AClippingParentCutsTheTextToItsBounds) {

@@ -12,6 +12,7 @@
 #include "engine/io/CXmlWriter.h"
 #include "engine/platform/FileSystemPosix.h"
 #include "engine/profiles/CProfileManager.h"
+#include "engine/properties/CPropertyData.h"
 #include "engine/properties/EngineSettings.h"
 #include "tests/support/TestSupport.h"
 
@@ -70,7 +71,13 @@ TEST_F(ProfileFixture, FirstRunStartsWithTheDefaults) {
     EXPECT_TRUE(m->getCommonProfile()->getBool("FullScreen"));
     EXPECT_EQ(m->getCommonProfile()->getInt("VideoDriver"), 3);
     EXPECT_FALSE(m->loadUserProfiles());
+    // The data folder can be written in: the players' progress is kept.
+    EXPECT_EQ(m->getStorage(), ProfileStorageFolder);
     m->drop();
+    // Without a file system the profiles live in memory.
+    auto* memory = new CProfileManager();
+    EXPECT_EQ(memory->getStorage(), ProfileStorageMemory);
+    memory->drop();
 }
 
 TEST_F(ProfileFixture, PlayersSaveAndLoadWithTheirOrderAndTheActiveOne) {
@@ -114,7 +121,9 @@ TEST_F(ProfileFixture, PlayersSaveAndLoadWithTheirOrderAndTheActiveOne) {
     again->drop();
 }
 
-TEST_F(ProfileFixture, DuplicateNamesAndACapitalTrueAreIgnored) {
+// Every player the file holds is kept, so that a save never writes one out of the file: a
+// second player of a name, or one without a name, is kept under a name of its own.
+TEST_F(ProfileFixture, EveryPlayerIsKeptAndACapitalTrueIsIgnored) {
     fs::create_directories(userFile().parent_path());
     CVirtualFile* memory = new CVirtualFile("profile.dat");
     CXmlWriter* w = new CXmlWriter(memory);
@@ -130,7 +139,7 @@ TEST_F(ProfileFixture, DuplicateNamesAndACapitalTrueAreIgnored) {
     w->writeElement(L"int", true, L"Name", L"Level", L"Value", L"2");
     w->writeClosingTag(L"Parameters");
     w->writeClosingTag(L"Profile");
-    w->writeElement(L"Profile", true, L"Name", L"");  // no name: skipped
+    w->writeElement(L"Profile", true, L"Name", L"");  // no name: a name of its own
     w->writeElement(L"Profile", false, L"Name", L"Empty");
     w->writeElement(L"Parameters", true);  // no values: the next profile is still read
     w->writeClosingTag(L"Profile");
@@ -147,41 +156,71 @@ TEST_F(ProfileFixture, DuplicateNamesAndACapitalTrueAreIgnored) {
     memory->drop();
     std::ofstream(userFile(), std::ios::binary) << text;
 
+    const std::vector<std::wstring> names = {L"Dup", L"Dup (2)", L"(2)", L"Empty", L"After"};
+    const std::vector<s32> levels = {1, 2, 0, 0, 3};
     CProfileManager* m = make();
     EXPECT_TRUE(m->load());
-    ASSERT_EQ(m->getProfileCount(), 3u);
-    EXPECT_EQ(m->getProfile(0)->getInt("Level"), 1);
-    EXPECT_TRUE(m->getProfile(1)->getName() == stringw(L"Empty"));
-    EXPECT_EQ(m->getProfile(1)->getPropertyCount(), 0u);
-    EXPECT_TRUE(m->getProfile(2)->getName() == stringw(L"After"));
-    EXPECT_EQ(m->getProfile(2)->getInt("Level"), 3);
-    EXPECT_EQ(m->getActiveProfile(), nullptr);
-    // Each player left out is named in a warning.
-    std::vector<std::string> dropped;
+    ASSERT_EQ(m->getProfileCount(), names.size());
+    for (u32 i = 0; i < names.size(); ++i) {
+        EXPECT_TRUE(m->getProfile(static_cast<s32>(i))->getName() == stringw(names[i].c_str()))
+            << i;
+        EXPECT_EQ(m->getProfile(static_cast<s32>(i))->getInt("Level"), levels[i]) << i;
+    }
+    EXPECT_EQ(m->getProfile(3)->getPropertyCount(), 0u);
+    // "True" makes no one active; the second "Dup" is active under its own name.
+    EXPECT_EQ(m->getActiveProfile(), m->getProfile(1));
+    // Each player given a name of its own is named in a warning, with the name the file held.
+    std::vector<std::string> renamed;
     for (const auto& line : logs.lines())
-        if (line.level == LogWarning && line.text.find("left out") != std::string::npos)
-            dropped.push_back(line.text + "|" + line.hint);
+        if (line.level == LogWarning && line.text.find("name of its own") != std::string::npos)
+            renamed.push_back(line.text + "|" + line.hint);
     const std::string file = userFile().string();
-    EXPECT_EQ(dropped, (std::vector<std::string>{
-                           "Second player of the same name left out|" + file + ": \"Dup\"",
-                           "Player without a name left out|" + file + ": \"\""}));
+    EXPECT_EQ(renamed, (std::vector<std::string>{
+                           "Player of a name already taken kept under a name of its own|" + file +
+                               ": \"Dup\" kept as \"Dup (2)\"",
+                           "Player without a name kept under a name of its own|" + file +
+                               ": \"\" kept as \"(2)\""}));
+    // The next save writes every one of them, and they come back as they are.
+    ASSERT_TRUE(m->saveUserProfiles());
     m->drop();
+    CProfileManager* again = make();
+    EXPECT_TRUE(again->load());
+    ASSERT_EQ(again->getProfileCount(), names.size());
+    for (u32 i = 0; i < names.size(); ++i) {
+        EXPECT_TRUE(again->getProfile(static_cast<s32>(i))->getName() == stringw(names[i].c_str()))
+            << i;
+        EXPECT_EQ(again->getProfile(static_cast<s32>(i))->getInt("Level"), levels[i]) << i;
+    }
+    EXPECT_EQ(again->getActiveProfile(), again->getProfile(1));
+    again->drop();
 }
 
 // A name holding a character the file cannot store (a control character in a damaged file) is
 // read as a save would write it: without the character. A name that is then empty or taken is
-// left out, so a save and a load keep every player, and no new player can take such a name.
+// kept under a name of its own, so a save and a load keep every player with their progress, and
+// no new player can take such a name.
 TEST_F(ProfileFixture, NamesTheFileCannotHoldAreReadAsASaveWritesThem) {
     fs::create_directories(userFile().parent_path());
     std::ofstream(userFile(), std::ios::binary)
         << "<Profiles><Profile Name=\"Ann\"/><Profile Name=\"B\x02ob\"/>"
-           "<Profile Name=\"Ann\x01\"/><Profile Name=\"\x01\"/></Profiles>";
+           "<Profile Name=\"Ann\x01\"><Parameters><int Name=\"MaxUnlockedLevelIndex\" "
+           "Value=\"6\"/></Parameters></Profile><Profile Name=\"\x01\"/></Profiles>";
     CProfileManager* m = make();
     EXPECT_TRUE(m->loadUserProfiles());
-    ASSERT_EQ(m->getProfileCount(), 2u);
+    ASSERT_EQ(m->getProfileCount(), 4u);
     EXPECT_TRUE(m->getProfile(1)->getName() == stringw(L"Bob"));
-    EXPECT_TRUE(logs.contains("Second player of the same name left out", LogWarning));
-    EXPECT_TRUE(logs.contains("Player without a name left out", LogWarning));
+    EXPECT_TRUE(m->getProfile(2)->getName() == stringw(L"Ann (2)"));
+    EXPECT_EQ(m->getProfile(2)->getInt("MaxUnlockedLevelIndex"), 6);
+    EXPECT_TRUE(m->getProfile(3)->getName() == stringw(L"(2)"));
+    // The name the file held is quoted in the log with its control character escaped.
+    const std::string file = userFile().string();
+    bool named = false;
+    for (const auto& line : logs.lines())
+        named = named || line.hint == file + ": \"Ann\\x01\" kept as \"Ann (2)\"";
+    EXPECT_TRUE(named);
+    EXPECT_TRUE(
+        logs.contains("Player of a name already taken kept under a name of its own", LogWarning));
+    EXPECT_TRUE(logs.contains("Player without a name kept under a name of its own", LogWarning));
     EXPECT_FALSE(m->addProfile(stringw(L"Cy\x01")));
     EXPECT_FALSE(m->addProfile(stringw(L"\xFFFE")));
     EXPECT_TRUE(m->addProfile(stringw(L"Cy")));
@@ -190,11 +229,110 @@ TEST_F(ProfileFixture, NamesTheFileCannotHoldAreReadAsASaveWritesThem) {
 
     CProfileManager* again = make();
     EXPECT_TRUE(again->loadUserProfiles());
-    ASSERT_EQ(again->getProfileCount(), 3u);
-    EXPECT_TRUE(again->getProfile(0)->getName() == stringw(L"Ann"));
-    EXPECT_TRUE(again->getProfile(1)->getName() == stringw(L"Bob"));
-    EXPECT_TRUE(again->getProfile(2)->getName() == stringw(L"Cy"));
+    ASSERT_EQ(again->getProfileCount(), 5u);
+    const wchar_t* names[] = {L"Ann", L"Bob", L"Ann (2)", L"(2)", L"Cy"};
+    for (s32 i = 0; i < 5; ++i)
+        EXPECT_TRUE(again->getProfile(i)->getName() == stringw(names[i])) << i;
+    EXPECT_EQ(again->getProfile(2)->getInt("MaxUnlockedLevelIndex"), 6);
     again->drop();
+}
+
+// A key a block holds twice (a stale copy after the real one) keeps one copy: without a rule
+// the first, else the one the rule chooses; the keys are named in one warning per block, and
+// the next save writes each key once.
+TEST_F(ProfileFixture, AKeyGivenTwiceKeepsOneCopyNamedInTheLog) {
+    fs::create_directories(userFile().parent_path());
+    const std::string text =
+        "<Profiles><CommonProfile><Parameters><int Name=\"VideoDriver\" Value=\"3\"/>"
+        "<int Name=\"VideoDriver\" Value=\"2\"/></Parameters></CommonProfile>"
+        "<Profile Name=\"Bob\"><Parameters><int Name=\"MaxUnlockedLevelIndex\" Value=\"0\"/>"
+        "<string Name=\"Scores\" Value=\"1;2\"/><int Name=\"MaxUnlockedLevelIndex\" "
+        "Value=\"6\"/><string Name=\"Scores\" Value=\"5\x01\"/><bool Name=\"SoundOn\" "
+        "Value=\"false\"/></Parameters></Profile>"
+        "<Profile Name=\"Cy\"><Parameters><int Name=\"Level\" Value=\"4\"/></Parameters>"
+        "</Profile></Profiles>";
+    const std::string file = userFile().string();
+    struct Case {
+        bool rule;  // the rule: the later copy when it is a greater int
+        s32 level;  // the MaxUnlockedLevelIndex kept
+        const char* scores;
+        const char* named;  // the hint's part after the file
+    };
+    const Case cases[] = {
+        {false, 0, "1;2",
+         ": player \"Bob\": \"MaxUnlockedLevelIndex\" (kept \"0\", left \"6\"), \"Scores\" (kept "
+         "\"1;2\", left \"5\\x01\")"},
+        {true, 6, "1;2",
+         ": player \"Bob\": \"MaxUnlockedLevelIndex\" (kept \"6\", left \"0\"), \"Scores\" (kept "
+         "\"1;2\", left \"5\\x01\")"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rule);
+        std::ofstream(userFile(), std::ios::binary) << text;
+        logs.clear();
+        CProfileManager* m = make();
+        if (c.rule)
+            m->setRepeatedValueRule(
+                [](const stringc&, const IPropertyData& kept, const IPropertyData& later) {
+                    return kept.getTypeId() == PropertyTypeInt &&
+                           later.getTypeId() == PropertyTypeInt &&
+                           unboxPropertyInt(&later) > unboxPropertyInt(&kept);
+                });
+        EXPECT_TRUE(m->loadUserProfiles());
+        ASSERT_EQ(m->getProfileCount(), 2u);
+        CProfile* bob = m->getProfile(0);
+        EXPECT_EQ(bob->getPropertyCount(), 3u);
+        EXPECT_EQ(bob->getInt("MaxUnlockedLevelIndex"), c.level);
+        EXPECT_EQ(std::string(bob->getString("Scores").c_str()), c.scores);
+        EXPECT_FALSE(bob->getBool("SoundOn"));
+        EXPECT_EQ(m->getProfile(1)->getInt("Level"), 4);
+        EXPECT_EQ(m->getCommonProfile()->getInt("VideoDriver"), 3);
+        std::vector<std::string> named;
+        for (const auto& line : logs.lines())
+            if (line.text == "Profile keys given twice: one copy of each kept") {
+                EXPECT_EQ(line.level, LogWarning);
+                named.push_back(line.hint);
+            }
+        EXPECT_EQ(named, (std::vector<std::string>{
+                             file + ": common profile: \"VideoDriver\" (kept \"3\", left \"2\")",
+                             file + c.named}));
+        // Saved and read again: each key once, nothing more to name.
+        ASSERT_TRUE(m->saveUserProfiles());
+        m->drop();
+        logs.clear();
+        CProfileManager* again = make();
+        EXPECT_TRUE(again->loadUserProfiles());
+        EXPECT_EQ(again->getProfile(0)->getInt("MaxUnlockedLevelIndex"), c.level);
+        EXPECT_FALSE(logs.contains("Profile keys given twice: one copy of each kept"));
+        again->drop();
+    }
+}
+
+// Many keys given twice are named up to a count, the rest counted.
+TEST_F(ProfileFixture, ManyKeysGivenTwiceGiveOneBoundedLine) {
+    fs::create_directories(userFile().parent_path());
+    std::string text = "<Profiles><Profile Name=\"Bob\"><Parameters>";
+    for (int copy = 0; copy < 2; ++copy)
+        for (int k = 0; k < 20; ++k)
+            text +=
+                "<int Name=\"K" + std::to_string(k) + "\" Value=\"" + std::to_string(copy) + "\"/>";
+    text += "</Parameters></Profile></Profiles>";
+    std::ofstream(userFile(), std::ios::binary) << text;
+    CProfileManager* m = make();
+    EXPECT_TRUE(m->loadUserProfiles());
+    EXPECT_EQ(m->getProfile(0)->getPropertyCount(), 20u);
+    EXPECT_EQ(m->getProfile(0)->getInt("K19"), 0);
+    size_t lines = 0;
+    for (const auto& line : logs.lines())
+        if (line.text == "Profile keys given twice: one copy of each kept") {
+            ++lines;
+            EXPECT_NE(line.hint.find("\"K7\" (kept \"0\", left \"1\") and 12 more"),
+                      std::string::npos)
+                << line.hint;
+            EXPECT_EQ(line.hint.find("K8"), std::string::npos) << line.hint;
+        }
+    EXPECT_EQ(lines, 1u);
+    m->drop();
 }
 
 namespace {
@@ -230,6 +368,7 @@ TEST_F(ProfileFixture, AReadOnlyDataFolderIsReadWithOneWarning) {
     EXPECT_TRUE(m->loadUserProfiles());
     ASSERT_EQ(m->getProfileCount(), 1u);
     EXPECT_EQ(m->getProfile(0)->getInt("Level"), 7);
+    EXPECT_EQ(m->getStorage(), ProfileStorageReadOnly);
     static_cast<void>(m->saveUserProfiles());
     EXPECT_TRUE(m->loadUserProfiles());
     size_t warnings = 0;
@@ -313,6 +452,7 @@ TEST_F(ProfileFixture, NoDataFolderMeansNoFileAtAll) {
     EXPECT_FALSE(m->saveUserProfiles());
     EXPECT_FALSE(m->loadUserProfiles());
     EXPECT_TRUE(m->load());
+    EXPECT_EQ(m->getStorage(), ProfileStorageNoFolder);
     EXPECT_TRUE(logs.contains("Profiles not saved: there is no data folder", LogError));
     EXPECT_FALSE(fs::exists("/profile.dat.new"));
     m->drop();

@@ -339,6 +339,42 @@ TEST(SceneManagerMessageBox, OwnerGetsTheResultAndNoSwitchEvents) {
     EXPECT_FALSE(w.manager->isInTransition(owner.get()));
 }
 
+// A box stands above all its owner draws: at the owner's depth when nothing of it stands
+// nearer, else just above its nearest part (a body at a depth of its own, or a part of it).
+TEST(SceneManagerMessageBox, TheBoxCoversAllItsOwnerDraws) {
+    struct Case {
+        f32 ownerDepth;
+        f32 bodyDepth, partDepth;  // relative to the owner, the part to the body
+        f32 boxDepth;              // the box's, relative to the manager
+    };
+    const Case cases[] = {
+        {0, 0, 0, 0},         // all at the owner's depth
+        {0, -20, 5, 0},       // below it
+        {0, 1000, 0, 1001},   // a body nearer
+        {0, 1000, 50, 1051},  // a part of the body nearer still
+        {3000, 10, 0, 3011},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.boxDepth);
+        SceneWorld w;
+        w.manager->setMessageBoxCreator(&TestBox::create);
+        newNode("Ask", w.templates.get())->setBounds(200, 100);
+        w.templates->onLoaded();
+        auto owner = makeScene("Owner");
+        owner->setPosition(vector3df(0, 0, c.ownerDepth));
+        HitNode* body = addHitNode(owner.get(), "Body", 0, 0, 10, 10);
+        body->setPosition(vector3df(0, 0, c.bodyDepth));
+        HitNode* part = addHitNode(body, "Part", 0, 0, 10, 10);
+        part->setPosition(vector3df(0, 0, c.partDepth));
+        w.show(owner.get());
+        SceneNode* box = owner->showMessageBox(id("Ask"), {}, L"", L"");
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->getPosition(), vector3df(300, 250, c.boxDepth));
+        box->updateAbsoluteTransform();
+        EXPECT_GE(box->getDepth(), part->getDepth());
+    }
+}
+
 TEST(SceneManagerMessageBox, UnknownTemplateGivesNoneAndKeepsTheOwnerFocused) {
     SceneWorld w;
     w.manager->setMessageBoxCreator(&TestBox::create);

@@ -229,7 +229,10 @@ def background_layer():
 
 
 def scene_root():
-    root = Node("SceneNode", "MainMenuScene", class_override="GMainMenuScene")
+    # The screen's size, as every full-screen scene has it: what opens over the menu (a message
+    # box) is centred in it.
+    root = Node("SceneNode", "MainMenuScene", class_override="GMainMenuScene",
+                Bounds=(1024, 768, 0))
     root.add(background_layer())
     root.add(menu_layer())
     return root

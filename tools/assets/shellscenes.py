@@ -134,7 +134,7 @@ def fade_states(scene, position, slide=False):
 
 def root_of(cls, name, depth=DEPTH):
     """The scene's root over the whole design at its depth (message boxes open at their owner's
-    depth, centred on its Bounds)."""
+    depth, or just above the nearest part it draws, centred on its Bounds)."""
     return Node("SceneNode", name, class_override=cls, Position=(0, 0, depth),
                 Bounds=(1024, 768, 0))
 

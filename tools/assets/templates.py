@@ -33,8 +33,8 @@ BUTTON_SIZES = {"Large": (240, 56), "Small": (160, 44)}
 # Depths (z) of a template's layers: the scene manager draws by depth, and at equal depth texts
 # before pictures, so every layer that covers another lies deeper in z order.
 LAYER_SHADOW, LAYER_FACE, LAYER_RING, LAYER_PICTURE, LAYER_TEXT = 0, 1, 2, 3, 4
-# Pop-ups (message boxes) are placed at their owner scene's depth: their layers start here, above
-# any scene's own content.
+# Pop-ups (message boxes) are placed at their owner scene's depth, or just above the nearest part
+# it draws: their layers start here, above the scene's own content.
 LAYER_POPUP = 500
 ARROW_SIZE = (44, 44)
 ICON_SCALE = 0.45

@@ -1,14 +1,55 @@
 #include "engine/video/render2d/CFont.h"
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 
 #include "engine/content/IContentManager.h"
+#include "engine/core/CLogger.h"
 #include "engine/core/StringUtils.h"
 #include "engine/io/CXmlReader.h"
 #include "engine/properties/CPropertyData.h"
 #include "engine/properties/CPropertySet.h"
 
 namespace oskel {
+
+namespace {
+
+bool withinExtent(f32 value, f32 low) {
+    return std::isfinite(value) && value >= low && value <= CFont::MaxGlyphExtent;
+}
+
+bool isOffset(f32 value) { return withinExtent(value, -CFont::MaxGlyphExtent); }
+
+// The numbers of a font file out of their range: how many, and the first element that held one
+// with its attributes, for the file's one warning.
+struct SFontDamage {
+    u32 glyphs = 0;
+    u32 pairs = 0;
+    bool settings = false;
+    std::string first;
+
+    void note(u32& count, const char* element, CXmlReader* reader) {
+        ++count;
+        if (!first.empty()) return;
+        first = element;
+        for (u32 i = 0; i < reader->getAttributeCount(); ++i) {
+            first += " " + toUtf8(reader->getAttributeName(static_cast<s32>(i)).c_str()) + "=";
+            first += quotedForLog(toUtf8(reader->getAttributeValue(static_cast<s32>(i)).c_str()));
+        }
+    }
+    void log(const stringc& file) const {
+        if (!glyphs && !pairs && !settings) return;
+        std::string hint = file.c_str();
+        hint += ": " + std::to_string(glyphs) + " glyphs, " + std::to_string(pairs) +
+                " kerning pairs left out";
+        if (settings) hint += ", a setting out of range given its default";
+        if (!first.empty()) hint += "; the first: " + first;
+        CLogger::instance().logHint("Font numbers out of range", hint.c_str(), LogWarning);
+    }
+};
+
+}  // namespace
 
 CFont::CFont(const CCreationContext& context) : CResource(context) { setSharingFlags(ERF_SHARED); }
 
@@ -92,6 +133,7 @@ void CBitmapFont::loadGlyphs(CXmlReader* reader, u32) {
     m_kerning.clear();
     if (!reader) return;
     IContentManager* manager = getContentManager();
+    SFontDamage damage;
     while (reader->read()) {
         if (reader->getNodeType() != XmlNodeElement) continue;
         const stringw& name = reader->getNodeName();
@@ -99,6 +141,14 @@ void CBitmapFont::loadGlyphs(CXmlReader* reader, u32) {
             CRefPtr<CPropertySet> set = makeRef<CPropertySet>(manager);
             set->readXml(reader, true, L"Properties");
             loadProperties(set.get());
+            if (OriginalSize != 0.0f && !withinExtent(OriginalSize, MinOriginalSize)) {
+                OriginalSize = DefaultOriginalSize;
+                damage.settings = true;
+            }
+            if (!isOffset(GlobalKerning.X) || !isOffset(GlobalKerning.Y)) {
+                GlobalKerning.set(0.0f, 0.0f);
+                damage.settings = true;
+            }
         } else if (name == L"Texture") {
             const stringc file = narrowLowBytes(reader->getAttributeValue(L"Filename").c_str());
             CResource* content = manager && !file.empty()
@@ -123,6 +173,14 @@ void CBitmapFont::loadGlyphs(CXmlReader* reader, u32) {
             glyph.page = page > -2147483520.0f && page < 2147483520.0f ? static_cast<s32>(page) : -1;
             glyph.width = glyph.x1 - glyph.x0;
             glyph.height = glyph.y1 - glyph.y0;
+            // One damaged number (an advance of 1e39) would leave every text it is in unmeasurable.
+            if (!withinExtent(glyph.x0, 0.0f) || !withinExtent(glyph.y0, 0.0f) ||
+                !withinExtent(glyph.x1, glyph.x0) || !withinExtent(glyph.y1, glyph.y0) ||
+                !isOffset(glyph.before.X) || !isOffset(glyph.before.Y) ||
+                !isOffset(glyph.after.X) || !isOffset(glyph.after.Y)) {
+                damage.note(damage.glyphs, "c", reader);
+                continue;
+            }
             const stringw& character = reader->getAttributeValue(L"c");
             const u32 code = character.empty() ? 0u : static_cast<u32>(character[0]);
             m_characters.emplace(code, static_cast<s32>(m_glyphs.size()));
@@ -130,10 +188,16 @@ void CBitmapFont::loadGlyphs(CXmlReader* reader, u32) {
         } else if (name == L"k") {
             const stringw& pair = reader->getAttributeValue(L"c");
             if (pair.size() != 2) continue;
+            const s32 kerning = reader->getAttributeValueAsInt(L"k", 0);
+            if (!isOffset(static_cast<f32>(kerning))) {
+                damage.note(damage.pairs, "k", reader);
+                continue;
+            }
             m_kerning[std::make_pair(static_cast<u32>(pair[0]), static_cast<u32>(pair[1]))] =
-                reader->getAttributeValueAsInt(L"k", 0);
+                kerning;
         }
     }
+    damage.log(getName());
     auto space = m_characters.find(32);
     m_defaultGlyph = space != m_characters.end() ? space->second : 0;
     m_lineHeight = 0.0f;

@@ -27,6 +27,14 @@ struct SFontGlyph {
 class CFont : public CResource, public IPropertyHolder {
 public:
     static constexpr f32 DefaultOriginalSize = 14.0f;
+    // The range a font file's numbers are read through (pixels): a glyph's box lies within
+    // 0 .. MaxGlyphExtent on its page, its space before and after, the pair kerning and the
+    // global kerning within -MaxGlyphExtent .. MaxGlyphExtent, and "OriginalSize" is 0 (text
+    // drawn unscaled) or within MinOriginalSize .. MaxGlyphExtent. A glyph or kerning pair with a
+    // number outside (or not a number) is left out and a setting outside keeps its default, with
+    // one warning for the file.
+    static constexpr f32 MaxGlyphExtent = 16384.0f;
+    static constexpr f32 MinOriginalSize = 1.0f;
 
     explicit CFont(const CCreationContext& context);
     ~CFont() override;

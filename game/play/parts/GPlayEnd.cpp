@@ -94,10 +94,13 @@ bool GPlayEnd::completeLevel(bool forced) {
         if (result.applied) old = result.previousScore;
         const bool saved = progress ? progress->save() : profile->save();
         // A save that fails (a full disk) must not pass for one that worked: the player is told.
-        if (!saved && CProfileManager::instance().hasStorage()) {
+        // Where nothing can be saved at all the player was told at the start, once.
+        const EProfileStorage storage = CProfileManager::instance().getStorage();
+        if (!saved && storage != ProfileStorageMemory) {
             CLogger::instance().log("The progress of the level could not be saved", LogError);
-            m_tellingSaveFailure = m_context.tellPlayer(
-                scenes::dictionaryText(SaveFailedText, oskel::stringw()));
+            if (storage == ProfileStorageFolder)
+                m_tellingSaveFailure =
+                    m_context.tellPlayer(scenes::dictionaryText(SaveFailedText, oskel::stringw()));
         }
         IGameServices* s = m_context.gameServices();
         if (GExternalHooks* hooks = s ? s->getExternalHooks() : nullptr)

@@ -313,9 +313,15 @@ TEST(ReloadKey, EachFileGivesOneLogLineNamingIt) {
     folder.write("cut.xml",
                  "<BuildingsConfiguration><Building><Properties><string Name=\"Name\" "
                  "Value=\"Statue\"/></Properties></Building><Building><Prop");
+    folder.write("refused.xml",
+                 "<BuildingsConfiguration><Building><Properties><string Name=\"Name\" "
+                 "Value=\"Mall\"/><float Name=\"Cost\" Value=\"-5\"/></Properties></Building>"
+                 "<Building><Properties><string Name=\"Name\" Value=\"Park\"/></Properties>"
+                 "</Building></BuildingsConfiguration>");
     auto files = CRefPtr<CFileSystem>::fromRaw(new CFileSystemLinux());
     const std::string whole = (folder.path / "whole.xml").string();
     const std::string cut = (folder.path / "cut.xml").string();
+    const std::string refused = (folder.path / "refused.xml").string();
     const std::string missing = (folder.path / "missing.xml").string();
     auto buildings = makeRef<GBuildingsConfiguration>();
     test::LogCapture log;
@@ -330,11 +336,21 @@ TEST(ReloadKey, EachFileGivesOneLogLineNamingIt) {
         "Configuration file ends early, what came before the damage is kept: " + cut, LogError));
     EXPECT_TRUE(buildings->find(CNameId("Statue")));
     EXPECT_FALSE(buildings->find(CNameId("Cafe")));
+    // A whole file in which a record was refused says so, not that it ends early.
+    log.clear();
+    EXPECT_EQ(readConfigurationFile(files.get(), refused.c_str(), buildings.get()),
+              ConfigurationFileDamaged);
+    EXPECT_TRUE(log.contains(
+        "Configuration file read without the records refused above: " + refused, LogError));
+    EXPECT_FALSE(log.contains(
+        "Configuration file ends early, what came before the damage is kept: " + refused));
+    EXPECT_TRUE(buildings->find(CNameId("Park")));
+    EXPECT_FALSE(buildings->find(CNameId("Mall")));
     log.clear();
     EXPECT_EQ(readConfigurationFile(files.get(), missing.c_str(), buildings.get()),
               ConfigurationFileMissing);
     EXPECT_TRUE(log.contains("Configuration file not found: " + missing, LogWarning));
-    EXPECT_TRUE(buildings->find(CNameId("Statue")));  // kept as it was
+    EXPECT_TRUE(buildings->find(CNameId("Park")));  // kept as it was
     EXPECT_EQ(log.lines().size(), 1u);
 }
 

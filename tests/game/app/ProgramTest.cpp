@@ -198,6 +198,34 @@ TEST_F(ProgramFixture, AGameOfTheSameUserRunningElsewhereDoesNotStopTheTests) {
     EXPECT_EQ(game.log().find("Failed to initialize game"), std::string::npos) << game.log();
 }
 
+// A guard that cannot be made (here: a place that is no absolute path) ends the start, while a
+// data folder could be written in: two games could write one profile file. Without a data home
+// nothing of the player's can be written, so no two games can meet in a file: the game plays on
+// (and tells the player on the menu that nothing is kept) rather than ending at once with no
+// word on the screen.
+TEST_F(ProgramFixture, WithoutAGuardTheGamePlaysOnOnlyWhereNothingCanBeSaved) {
+    {
+        Program game(root, {{"OSKEL_INSTANCE_DIR", "relative"}});
+        ASSERT_TRUE(game.started());
+        EXPECT_EQ(game.waitForExit(), 1) << game.log();
+        EXPECT_NE(game.log().find("Could not make sure the game runs only once"), std::string::npos)
+            << game.log();
+    }
+    Program game(root, {{"OSKEL_INSTANCE_DIR", "relative"},
+                        {"HOME", nullptr},
+                        {"XDG_DATA_HOME", nullptr},
+                        {"XDG_RUNTIME_DIR", nullptr}});
+    ASSERT_TRUE(game.started());
+    ASSERT_TRUE(game.waitForLog("Game screen alined.")) << game.log();
+    EXPECT_NE(game.log().find("Runs without making sure it runs only once: nothing can be saved"),
+              std::string::npos)
+        << game.log();
+    EXPECT_EQ(game.log().find("Could not make sure the game runs only once"), std::string::npos)
+        << game.log();
+    game.signal(SIGTERM);
+    EXPECT_EQ(game.waitForExit(), 0) << game.log();
+}
+
 TEST_F(ProgramFixture, WithoutADisplayTheGameEndsWithAClearMessage) {
     writeCommonProfile(kWindowedOpenGL);
     // No desktop: SDL fails, or falls back to drawing off screen or on the frame buffer.

@@ -152,8 +152,9 @@ bool parseHeader(const std::vector<std::string>& w, SWalk& walk, std::string& er
         return true;
     }
     if (k == "profile") {
-        if (w.size() != 2 || w[1] != "kept") return fail(error, "profile kept");
-        profile.kept = true;
+        if (w.size() != 2 || (w[1] != "kept" && w[1] != "none"))
+            return fail(error, "profile kept|none");
+        (w[1] == "kept" ? profile.kept : profile.noDataHome) = true;
         return true;
     }
     if (k == "upgrades") {

@@ -15,6 +15,9 @@
 //   display windowed|fullscreen the common profile's display
 //   profile kept                no profile file is written: the game finds the one a walk
 //                               before left in the data folder (give the same --data)
+//   profile none                no profile file is written, and the game runs without a data
+//                               home (HOME and XDG_DATA_HOME unset): it has no folder to keep
+//                               the players' progress in
 //   upgrades NAME all|obligatory
 //                               the player's "BoughtUpgrades": every upgrade of the game's
 //                               upgrades table, or those a location of the map requires (an
@@ -197,6 +200,7 @@ struct SWalkProfile {
     bool activeGiven = false;
     std::vector<SProfileValue> values;
     bool kept = false;  // the data folder's profile file stays as it is
+    bool noDataHome = false;  // no data home at all: nothing is written, nothing can be saved
     // Players whose "BoughtUpgrades" come from the upgrades table: every upgrade (all) or the
     // obligatory ones.
     struct SUpgrades {

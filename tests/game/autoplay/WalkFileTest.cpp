@@ -89,10 +89,19 @@ TEST(WalkFile, AWalkMayKeepTheProfileAndEndWithTheGameEndingByItself) {
     std::string error;
     ASSERT_TRUE(parseWalk("profile kept\nwait scene A\nended 0\n", walk, error)) << error;
     EXPECT_TRUE(walk.profile.kept);
+    EXPECT_FALSE(walk.profile.noDataHome);
     EXPECT_FALSE(walk.seeded);
     ASSERT_EQ(walk.steps.size(), 2u);
     EXPECT_EQ(walk.steps[1].kind, EStepKind::Ended);
     EXPECT_EQ(walk.steps[1].number, 0);
+}
+
+TEST(WalkFile, AWalkMayRunWithoutADataHome) {
+    SWalk walk;
+    std::string error;
+    ASSERT_TRUE(parseWalk("profile none\nwait scene A\nquit 0\n", walk, error)) << error;
+    EXPECT_TRUE(walk.profile.noDataHome);
+    EXPECT_FALSE(walk.profile.kept);
 }
 
 TEST(WalkFile, TheDiskFillsAndTheSavedFileIsRead) {
@@ -130,7 +139,7 @@ TEST(WalkFile, MistakesAreReportedWithTheirLine) {
         {"quit 0\nwait scene A\n", "line 2: nothing may follow quit or ended"},
         {"ended 0\nquit 0\n", "line 2: nothing may follow quit or ended"},
         {"ended\n", "line 1: ended CODE"},
-        {"profile new\nquit 0\n", "line 1: profile kept"},
+        {"profile new\nquit 0\n", "line 1: profile kept|none"},
         {"wait scene A\nplayer Ann\nquit 0\n", "line 2: the header comes before the steps"},
         {"jump A\nquit 0\n", "line 1: unknown step \"jump\""},
         {"click\nquit 0\n", "line 1: a node path is missing"},

@@ -231,6 +231,10 @@ int main(int argc, char** argv) {
     fs::create_directories(fs::path(data) / "common");
     setenv("XDG_DATA_HOME", (fs::path(data) / "user").c_str(), 1);
     setenv("OSKEL_COMMON_DATA_DIR", (fs::path(data) / "common").c_str(), 1);
+    if (walk.profile.noDataHome) {
+        unsetenv("XDG_DATA_HOME");
+        unsetenv("HOME");
+    }
     if (chdir(root.c_str()) != 0) return usage("cannot enter the root folder");
 
     // The game's device, made here with the sped-up clock (a random run: the stepped one): the
@@ -246,7 +250,8 @@ int main(int argc, char** argv) {
     }
     IDevice* device = createDevice(SDeviceParameters(), std::move(clock));
     if (!device) return usage("no device");
-    if (!walk.profile.kept && !writeWalkProfiles(walk.profile, device, error)) {
+    if (!walk.profile.kept && !walk.profile.noDataHome &&
+        !writeWalkProfiles(walk.profile, device, error)) {
         std::fprintf(stderr, "brasquel_autoplay: %s\n", error.c_str());
         device->drop();
         return 2;

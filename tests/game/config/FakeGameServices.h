@@ -45,6 +45,12 @@ public:
     void setWindowCaption(const oskel::stringw& caption) override {
         captions.push_back(oskel::toUtf8(caption.c_str()));
     }
+    // True once when startNotice is set (the run's first menu entry), then false.
+    bool takeStartNotice() override {
+        const bool due = startNotice;
+        startNotice = false;
+        return due;
+    }
 
     oskel::CRefPtr<ComicsConfiguration> comics = oskel::makeRef<ComicsConfiguration>();
     oskel::CRefPtr<UpgradesConfiguration> upgrades = oskel::makeRef<UpgradesConfiguration>();
@@ -58,6 +64,7 @@ public:
     oskel::SceneManager* worldSceneManager = nullptr;
     oskel::CFileSystem* fileSystem = nullptr;
     oskel::u32 (*registerClasses)() = nullptr;
+    bool startNotice = false;
     std::vector<std::string> calls;
     std::vector<std::string> captions;
 };

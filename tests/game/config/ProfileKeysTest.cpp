@@ -1,13 +1,14 @@
 // The profile keys' defaults, the list texts and the completion rules.
 
+#include <gtest/gtest.h>
+
 #include <climits>
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "engine/core/event/SDeviceParameters.h"
 #include "engine/properties/CPropertySet.h"
+#include "engine/properties/IPropertyData.h"
 #include "game/config/GAchievementsProgress.h"
 #include "game/config/GCompletionRules.h"
 #include "game/config/GListTexts.h"
@@ -260,6 +261,65 @@ TEST(ProfileKeys, ADamagedPlayersNumbersAreHeldToTheirRanges) {
     EXPECT_EQ(common->getInt(ProfileKeyAntiAlias), 0);
     common->setInt(ProfileKeyAntiAlias, 4);
     EXPECT_EQ(clampCommonProfile(common.get()), 0u);
+}
+
+// A damaged profile's block that holds a key twice keeps the copy with more of the player's
+// progress, by the key's own order; a key without one, and a tie, keep the first copy.
+TEST(ProfileKeys, OfTwoCopiesOfAKeyTheOneThatKeepsTheProgressIsChosen) {
+    // A value from its type letter ('i' int, 'b' bool, 'f' float, 's' text) and text.
+    const auto value = [](char type, const char* text) {
+        switch (type) {
+            case 'i':
+                return makePropertyDataInt(std::stoi(text));
+            case 'b':
+                return makePropertyDataBool(std::string(text) == "true");
+            case 'f':
+                return makePropertyDataFloat(std::stof(text));
+            default:
+                return makeStringProperty(stringc(text));
+        }
+    };
+    struct Case {
+        const char* key;
+        char keptType;
+        const char* kept;
+        char laterType;
+        const char* later;
+        bool takesLater;
+    };
+    const Case cases[] = {
+        // A stale level index after the real one, and before it.
+        {ProfileKeyMaxUnlockedLevelIndex, 'i', "6", 'i', "0", false},
+        {ProfileKeyMaxUnlockedLevelIndex, 'i', "0", 'i', "6", true},
+        {ProfileKeyMaxUnlockedLevelIndex, 'i', "6", 'i', "6", false},
+        {ProfileKeyShowTutorialLevel, 'i', "2", 'i', "5", true},
+        // A copy of the key's own type comes before one of another.
+        {ProfileKeyMaxUnlockedLevelIndex, 's', "9", 'i', "3", true},
+        {ProfileKeyMaxUnlockedLevelIndex, 'i', "3", 's', "9", false},
+        // Lists: the larger sum, more levels timed, more upgrades.
+        {ProfileKeyScores, 's', "100;200", 's', "100;200;300", true},
+        {ProfileKeyScores, 's', "900", 's', "100;200", false},
+        {ProfileKeyAchievementsProgress, 's', "1;1", 's', "3", true},
+        {ProfileKeyTimes, 's', "0;0;50000", 's', "60000;70000", true},
+        {ProfileKeyTimes, 's', "60000;70000", 's', "1;0", false},
+        {ProfileKeyBoughtUpgrades, 's', "Hostel;Cafe", 's', "Hostel", false},
+        {ProfileKeyBoughtUpgrades, 's', "Hostel", 's', "Hostel;;Cafe;Mall", true},
+        // A tutorial or the final credits seen.
+        {ProfileKeyShowTutorialMap1, 'b', "true", 'b', "false", true},
+        {ProfileKeyShowTutorialShop2, 'b', "false", 'b', "true", false},
+        {ProfileKeyShowFinalCredits, 'b', "true", 'b', "false", true},
+        // Keys without an order of progress keep the first copy.
+        {ProfileKeyLevelIndex, 'i', "0", 'i', "6", false},
+        {ProfileKeySoundVolume, 'f', "20", 'f', "80", false},
+        {ProfileKeyShowTutorialOn, 'b', "true", 'b', "false", false},
+        {"Unknown", 'i', "1", 'i', "2", false},
+    };
+    for (const Case& c : cases) {
+        const CRefPtr<IPropertyData> kept = value(c.keptType, c.kept);
+        const CRefPtr<IPropertyData> later = value(c.laterType, c.later);
+        EXPECT_EQ(laterCopyKeepsMoreProgress(c.key, *kept, *later), c.takesLater)
+            << c.key << ": " << c.kept << " then " << c.later;
+    }
 }
 
 // The play screen's completion counts the level achievements when the score beats the stored

@@ -678,6 +678,26 @@ TEST(GamePlayEnd, AFailedSaveAtTheLevelsEndIsToldAndTheResultsWait) {
     EXPECT_EQ(end.top()->getTypeId(), GameNodeTypeLevelCompletedScene);
 }
 
+// Where nothing can be saved at all (no data folder, or one that cannot be written in) the
+// player was told at the start: the level's end tells nothing more, and the results come.
+TEST(GamePlayEnd, WhereNothingCanBeSavedTheLevelsEndTellsNothingMore) {
+    LevelEnd end;
+    addMessageBox(end.world);
+    end.profile()->setInt(ProfileKeyMaxUnlockedLevelIndex, -1);
+    ASSERT_TRUE(end.enter());
+    Storage storage("..");
+    static_cast<void>(CProfileManager::instance().loadUserProfiles());
+    ASSERT_EQ(CProfileManager::instance().getStorage(), ProfileStorageNoFolder);
+    test::LogCapture logs;
+    end.meetGoal();
+    EXPECT_TRUE(end.screen()->end().isLevelCompleted());
+    EXPECT_TRUE(logs.contains("The progress of the level could not be saved", LogError));
+    EXPECT_EQ(std::string(end.profile()->getString(ProfileKeyScores).c_str()), "3000");
+    end.world.advance(2000);
+    EXPECT_EQ(dynamic_cast<MessageBoxNode*>(end.top()), nullptr);
+    EXPECT_EQ(end.top()->getTypeId(), GameNodeTypeLevelCompletedScene);
+}
+
 // A save that works tells nothing: the results come at once.
 TEST(GamePlayEnd, ASaveThatWorksTellsNothing) {
     LevelEnd end;

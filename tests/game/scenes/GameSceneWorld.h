@@ -17,6 +17,8 @@
 #include "engine/core/StringUtils.h"
 #include "engine/device/ContentProcessors.h"
 #include "engine/io/CTextDictionary.h"
+#include "engine/nodes/ButtonNode.h"
+#include "engine/nodes/TextNode.h"
 #include "engine/video/CMemoryTextureDriver.h"
 #include "game/config/ComicsConfiguration.h"
 #include "game/config/GExternalHooks.h"
@@ -24,8 +26,8 @@
 #include "game/config/GSoundCueIds.h"
 #include "game/config/IGameServices.h"
 #include "game/config/LevelScores.h"
-#include "game/level/model/UpgradesConfiguration.h"
 #include "game/level/model/GBuildingsConfiguration.h"
+#include "game/level/model/UpgradesConfiguration.h"
 #include "tests/game/config/FakeGameServices.h"
 #include "tests/scene/SceneTestSupport.h"
 #include "tests/support/FakeSound.h"
@@ -109,6 +111,19 @@ struct ContentSceneWorld : SceneWorld {
     CContentProcessorsManager* processors = nullptr;
     CRefPtr<CContentManager> content;
 };
+
+// The menus' message box in the templates, as the game's collection lays it out: a title, a
+// body and two buttons.
+inline void addMenuMessageBox(BaseNode* templates) {
+    BaseNode* box = newNode("MessageBox2Buttons", templates).get();
+    for (const char* name : {"TitleText", "BodyText"}) {
+        auto text = makeRef<TextNode>(CCreationContext());
+        text->setNameId(id(name));
+        box->addChild(text.get());
+    }
+    addControl<ButtonNode>(box, "Button", 20, 70);
+    addControl<ButtonNode>(box, "Button", 120, 70);
+}
 
 // The lines of the log with that text, as "text|hint".
 inline std::vector<std::string> linesOf(const LogCapture& logs, const std::string& text) {

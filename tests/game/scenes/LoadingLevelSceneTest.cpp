@@ -395,14 +395,7 @@ TEST(LoadingLevel, ACutLevelSceneGoesBackWithTheFileNamed) {
 // then it goes back to the map. A level that opens shows no box.
 TEST(LoadingLevel, AFailedLevelIsToldInAMessageBoxBeforeGoingBack) {
     LoadingWorld world;
-    BaseNode* box = newNode("MessageBox2Buttons", world.templates.get()).get();
-    for (const char* name : {"TitleText", "BodyText"}) {
-        auto text = makeRef<TextNode>(CCreationContext());
-        text->setNameId(id(name));
-        box->addChild(text.get());
-    }
-    addControl<ButtonNode>(box, "Button", 20, 70);
-    addControl<ButtonNode>(box, "Button", 120, 70);
+    addMenuMessageBox(world.templates.get());
     world.templates->onLoaded();
     world.write(GLoadingLevelScene::GamePlayFile, sceneFile("TestPlayScreen", "PlayScreen"));
     CRefPtr<GLoadingLevelScene> loading = world.makeLoading();

@@ -4,12 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
+#include "engine/io/CFileSystem.h"
+#include "engine/nodes/ButtonNode.h"
+#include "engine/nodes/MessageBoxNode.h"
 #include "engine/nodes/TextNode.h"
-#include "engine/video/render2d/CFont.h"
-
+#include "engine/platform/FileSystemPosix.h"
+#include "engine/profiles/CProfileManager.h"
+#include "engine/properties/EngineSettings.h"
 #include "engine/scene/CNodeFactory.h"
 #include "engine/scene/NodeEvents.h"
+#include "engine/video/render2d/CFont.h"
 #include "game/config/GNodeTypeIds.h"
 #include "game/scenes/GLoadingLevelScene.h"
 #include "tests/game/scenes/MainMenuWorld.h"
@@ -407,6 +415,86 @@ TEST(MainMenu, WithoutAPlayerTheEntryAsksForOneTwice) {
               (std::vector<std::string>{
                   "Unable to load scene file|scenes/SelectPlayerScene.oscn",
                   "Unable to load scene file|scenes/SelectPlayerInputNameScene.oscn"}));
+}
+
+namespace {
+
+// Folders in which nothing can be made.
+struct ReadOnlyFolders : platform::IFileSyscalls {
+    bool canWriteFolder(const char*) override { return false; }
+};
+
+}  // namespace
+
+// When the start found that the player's progress cannot be kept (no data folder, or one that
+// cannot be written in), the menu's first entry of the run says so in the menus' message box;
+// without a player the name entry opens once it is closed. A folder that keeps the progress,
+// and an entry after the first, tell nothing.
+TEST(MainMenu, TheFirstEntryTellsWhenProgressCannotBeSaved) {
+    struct Case {
+        const char* what;
+        const char* title;  // ".." is refused: no data folder
+        bool readOnly;
+        bool first;           // the run's first entry
+        const wchar_t* told;  // the box's text, none: no box
+    };
+    const Case cases[] = {
+        {"no data folder", "..", false, true, L"Progress_NoDataFolder"},
+        {"read-only folder", "Brasquel", true, true, L"Progress_ReadOnlyFolder"},
+        {"a folder that keeps it", "Brasquel", false, true, nullptr},
+        {"a later entry", "..", false, false, nullptr},
+    };
+    const char* home = std::getenv("XDG_DATA_HOME");
+    const std::string homeBefore = home ? home : "";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MainMenuWorld world;
+        addMenuMessageBox(world.templates.get());
+        world.templates->onLoaded();
+        const std::string data = (world.folder / "data").string();
+        setenv("XDG_DATA_HOME", data.c_str(), 1);
+        auto files = CRefPtr<CFileSystem>::fromRaw(new CFileSystemLinux());
+        files->setPublisherName("Quorvane");
+        files->setTitleName(c.title);
+        ReadOnlyFolders readOnly;
+        if (c.readOnly) files->setFileSyscalls(&readOnly);
+        auto settings = createEngineSettings();
+        CProfileManager::instance().setServices(files.get(), settings.get());
+        static_cast<void>(CProfileManager::instance().loadUserProfiles());
+        ASSERT_EQ(CProfileManager::instance().getActiveProfile(), nullptr);
+        world.services.startNotice = c.first;
+        world.services.dictionary = nullptr;  // a text is its key
+
+        CRefPtr<GMainMenuScene> menu = world.makeMenu();
+        LogCapture logs;
+        world.show(menu.get());
+        const std::vector<std::string> askedForPlayer = {
+            "Unable to load scene file|scenes/SelectPlayerScene.oscn",
+            "Unable to load scene file|scenes/SelectPlayerInputNameScene.oscn"};
+        auto* shown = dynamic_cast<MessageBoxNode*>(world.manager->getCurrentScene());
+        if (!c.told) {
+            EXPECT_EQ(shown, nullptr);
+            EXPECT_EQ(refusals(logs), askedForPlayer);
+        } else {
+            ASSERT_NE(shown, nullptr);
+            EXPECT_EQ(toUtf8(shown->getBodyText().c_str()), toUtf8(c.told));
+            EXPECT_TRUE(shown->getButton(0)->isVisible());
+            EXPECT_FALSE(shown->getButton(1)->isVisible());
+            EXPECT_EQ(linesOf(logs, "The player is told that progress cannot be saved").size(), 1u);
+            EXPECT_TRUE(refusals(logs).empty());  // the player is asked for after the box
+            EXPECT_TRUE(shown->onEvent(makeEvent<CEventNodePressed>(shown->getButton(0)).get()));
+            world.step(1000);
+            EXPECT_EQ(refusals(logs), askedForPlayer);
+            EXPECT_EQ(dynamic_cast<MessageBoxNode*>(world.manager->getCurrentScene()), nullptr);
+        }
+        EXPECT_FALSE(world.services.takeStartNotice());
+        files->setFileSyscalls(nullptr);
+        CProfileManager::instance().setServices(nullptr, nullptr);
+        if (home)
+            setenv("XDG_DATA_HOME", homeBefore.c_str(), 1);
+        else
+            unsetenv("XDG_DATA_HOME");
+    }
 }
 
 TEST(MainMenu, WithAPlayerTheEntryAsksForNothing) {

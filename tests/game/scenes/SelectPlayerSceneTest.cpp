@@ -22,14 +22,7 @@ namespace {
 struct PlayersWorld : ShellWorld {
     PlayersWorld() : ShellWorld("players") {
         // The yes/no box: a title, a body and two buttons.
-        BaseNode* box = newNode("MessageBox2Buttons", templates.get()).get();
-        for (const char* name : {"TitleText", "BodyText"}) {
-            auto text = makeRef<TextNode>(CCreationContext());
-            text->setNameId(id(name));
-            box->addChild(text.get());
-        }
-        addControl<ButtonNode>(box, "Button", 20, 70);
-        addControl<ButtonNode>(box, "Button", 120, 70);
+        addMenuMessageBox(templates.get());
         // The players list as the game's template lays it out: each line's name on a text of
         // 264 points in the game's body font.
         BaseNode* list = newNode("List", templates.get()).get();
@@ -116,6 +109,33 @@ TEST(SelectPlayer, EntryListsThePlayersAndEnablesTheButtonsByTheirNumber) {
         EXPECT_EQ(scene->getDeletePlayerButton()->isEnabled(), c.remove);
         EXPECT_EQ(scene->getKnownPlayerCount(), c.players);
     }
+}
+
+// Two players whose names read as one (a file written before control characters were dropped
+// from names) are both listed, the second under a name of its own; chosen and saved, the file
+// keeps both with their progress.
+TEST(SelectPlayer, PlayersWhoseNamesReadAsOneAreBothListed) {
+    SavedPlayers players;
+    std::filesystem::create_directories(players.file().parent_path());
+    std::ofstream(players.file(), std::ios::binary)
+        << "<Profiles><Profile Name=\"Bob\"><Parameters><int Name=\"MaxUnlockedLevelIndex\" "
+           "Value=\"2\"/></Parameters></Profile><Profile Name=\"Bob\x01\"><Parameters><int "
+           "Name=\"MaxUnlockedLevelIndex\" Value=\"6\"/></Parameters></Profile></Profiles>";
+    ASSERT_TRUE(players.profiles().loadUserProfiles());
+    PlayersWorld world;
+    auto menu = makeRef<KindScene>("MainMenu", GameNodeTypeMainMenuScene);
+    CRefPtr<GSelectPlayerScene> scene = world.makeSelection();
+    world.stack(menu.get(), scene.get());
+    EXPECT_EQ(PlayersWorld::listed(*scene), (std::vector<std::string>{"Bob", "Bob (2)"}));
+    scene->getPlayersList()->setSelectedItem(1, true);
+    ASSERT_TRUE(press(scene.get(), scene->getOkButton()));
+    ASSERT_NE(players.profiles().getActiveProfile(), nullptr);
+    EXPECT_EQ(players.profiles().getActiveProfile()->getInt(ProfileKeyMaxUnlockedLevelIndex), 6);
+    CRefPtr<CProfileManager> saved = players.reread();
+    ASSERT_EQ(saved->getProfileCount(), 2u);
+    EXPECT_TRUE(saved->getProfile(1)->getName() == stringw(L"Bob (2)"));
+    EXPECT_EQ(saved->getProfile(1)->getInt(ProfileKeyMaxUnlockedLevelIndex), 6);
+    EXPECT_EQ(saved->getActiveProfile(), saved->getProfile(1));
 }
 
 TEST(SelectPlayer, ChoosingMakesThePlayerActiveSavesAppliesAndGoesBack) {

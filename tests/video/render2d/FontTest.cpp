@@ -1,17 +1,18 @@
 // Bitmap fonts loaded from font files written by the tests: glyph lookup by code point,
 // kerning, measuring, properties, pages, and fonts without glyphs.
 
+#include <gtest/gtest.h>
+
+#include <cmath>
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
-#include "engine/video/render2d/RenderPropertyTypes.h"
 #include "engine/core/StringUtils.h"
 #include "engine/io/CXmlWriter.h"
 #include "engine/properties/CPropertyData.h"
 #include "engine/properties/CPropertySet.h"
 #include "engine/video/render2d/CFont.h"
+#include "engine/video/render2d/RenderPropertyTypes.h"
 #include "tests/support/TestSupport.h"
 #include "tests/video/render2d/RenderContentFixture.h"
 
@@ -231,6 +232,89 @@ TEST_F(FontTest, PropertiesInTheFileApply) {
     auto font = standardFont(properties.get());
     ASSERT_TRUE(font);
     EXPECT_EQ(font->OriginalSize, 28.0f);
+}
+
+// A font file's numbers are read through a range: a glyph or kerning pair holding a number out
+// of it is left out (its character then measures as the space), a setting out of it keeps its
+// default, and the file gives one warning naming it and the first element. One advance of 1e39
+// once made every text measure endless, and its labels draw nothing.
+TEST_F(FontTest, GlyphNumbersAreReadThroughARange) {
+    writePng("fonts/page0.png", 64, 32);
+    // The glyph of 'X' ("r", "b", "a"), the kerning of "AX", a setting ('s' "OriginalSize", 'g'
+    // "GlobalKerning" with x, y) and the element the warning names first ("" no warning, "-" a
+    // setting).
+    struct Case {
+        const char* what;
+        const char *r, *b, *a, *k;
+        char setting;
+        f32 x, y;
+        const char* first;
+    };
+    const Case cases[] = {
+        {"in range", "0,0,16384,16384", "-16384,0", "16384,0", "-16384", 0, 0, 0, ""},
+        {"box endless", "0,0,1e39,12", "1,2", "1,0", "1", 0, 0, 0, "c c=\"X\" r=\"0,0,1e39,12\""},
+        {"box off the page", "-5,0,10,12", nullptr, nullptr, "1", 0, 0, 0, "r=\"-5,0,10,12\""},
+        {"box the wrong way round", "10,0,5,12", nullptr, nullptr, "1", 0, 0, 0, "r=\"10,0,5,12\""},
+        {"box too large", "0,0,16385,12", nullptr, nullptr, "1", 0, 0, 0, "r=\"0,0,16385,12\""},
+        {"line endless", "0,0,5,12", "1,1e39", nullptr, "1", 0, 0, 0, "b=\"1,1e39\""},
+        {"advance endless", "0,0,5,12", nullptr, "1e39,0", "1", 0, 0, 0, "a=\"1e39,0\""},
+        {"advance far back", "0,0,5,12", nullptr, "-16385,0", "1", 0, 0, 0, "a=\"-16385,0\""},
+        {"kerning endless", "0,0,5,12", nullptr, nullptr, "2147483647", 0, 0, 0,
+         "k c=\"AX\" k=\"2147483647\""},
+        // 0 (what a size of another type reads as) draws unscaled, and stays.
+        {"size of another type", "0,0,5,12", nullptr, nullptr, "1", 's', 0, 0, ""},
+        {"size far too large", "0,0,5,12", nullptr, nullptr, "1", 's', 3e38f, 0, "-"},
+        {"size of no pixels", "0,0,5,12", nullptr, nullptr, "1", 's', 1e-30f, 0, "-"},
+        {"global kerning far too large", "0,0,5,12", nullptr, nullptr, "1", 'g', 3, -3e38f, "-"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CRefPtr<CPropertySet> properties = makeRef<CPropertySet>();
+        if (c.setting == 's') properties->addFloat("OriginalSize", c.x);
+        if (c.setting == 'g') properties->addVector2d("GlobalKerning", vector2df(c.x, c.y));
+        const std::string name = std::string("fonts/") + c.what + ".ofnt";
+        const std::string file = writeFont(name, {"page0.png"},
+                                           {{L"A", "0,0,10,12", "1,2", "2,1", nullptr},
+                                            {L" ", "0,0,4,0", "0,0", "0,0", nullptr},
+                                            {L"X", c.r, c.b, c.a, nullptr}},
+                                           {{L"AX", c.k}}, properties.get());
+        LogCapture log;
+        auto font = loadFont(file);
+        ASSERT_TRUE(font);
+        const bool damaged = c.first[0] != 0;
+        const bool glyphLeftOut = damaged && c.first[0] != '-' && c.first[0] != 'k';
+        EXPECT_EQ(font->getGlyphCount(), glyphLeftOut ? 2u : 3u);
+        EXPECT_EQ(font->hasGlyph(L'X'), !glyphLeftOut);
+        EXPECT_EQ(font->OriginalSize,
+                  c.setting == 's' && !damaged ? c.x : CFont::DefaultOriginalSize);
+        if (c.setting == 'g') EXPECT_EQ(font->GlobalKerning, vector2df(0.0f, 0.0f));
+        // Every text still measures to a size.
+        vector2df size;
+        font->getTextDimension(size, L"AXA", vector2df());
+        EXPECT_TRUE(std::isfinite(size.X) && std::isfinite(size.Y)) << size.X << " " << size.Y;
+        if (std::string(c.what) == "in range") {
+            EXPECT_FLOAT_EQ(font->getLineHeight(), 16384.0f);
+            EXPECT_EQ(font->getKerning(L'A', L'X'), -16384);
+        } else {
+            EXPECT_FLOAT_EQ(font->getLineHeight(), 15.0f);
+        }
+        std::vector<std::string> warnings;
+        for (const auto& line : log.lines())
+            if (line.text == "Font numbers out of range") warnings.push_back(line.hint);
+        ASSERT_EQ(warnings.size(), damaged ? 1u : 0u);
+        if (!damaged) continue;
+        EXPECT_EQ(warnings[0].rfind(path(name) + ": ", 0), 0u) << warnings[0];
+        if (c.first[0] == '-') {
+            EXPECT_NE(warnings[0].find("a setting out of range given its default"),
+                      std::string::npos)
+                << warnings[0];
+            continue;
+        }
+        // The element named with its attributes as the file holds them.
+        const std::string element = glyphLeftOut ? "c c=\"X\"" : "k c=\"AX\"";
+        EXPECT_NE(warnings[0].find("; the first: " + element), std::string::npos) << warnings[0];
+        EXPECT_NE(warnings[0].find(c.first), std::string::npos) << warnings[0];
+    }
 }
 
 TEST_F(FontTest, WithoutASpaceUnknownCharactersUseGlyphZero) {
