@@ -167,7 +167,7 @@ TEST(WalkFile, MistakesAreReportedWithTheirLine) {
          "visible PATH yes|no | enabled PATH yes|no | log \"TEXT\" [\"HINT\"] | profile KEY "
          "[matches] \"VALUE\" | setting KEY \"VALUE\" | title \"TEXT\" | cursor visible|hidden | "
          "opened \"FILE\" | quiet | state PATH \"STATE\" | drawn PATH [in CLASS] [uncovered] | "
-         "saved KEY \"VALUE\""},
+         "saved KEY \"VALUE\" | clock \"MM:SS\""},
         {"disk\nquit 0\n", "line 1: disk full|room"},
         {"disk empty\nquit 0\n", "line 1: disk full|room"},
     };
