@@ -555,8 +555,7 @@ void checkSteps(const std::string& file, TutorialScreen& screen, Problems& probl
         for (BaseNode* control : controls) {
             const std::set<const BaseNode*> before = visibleNodes(screen.scene());
             screen.hover(control, true);
-            const std::string hovering =
-                "hovering " + std::string(control->getNodeName().c_str());
+            const std::string hovering = "hovering " + std::string(control->getNodeName().c_str());
             keepShown(screen.scene(), before, "that " + hovering + " shows", layer, kept);
             hoveredWords(" while " + hovering);
             screen.hover(control, false);

@@ -173,7 +173,9 @@ def map1():
 
 
 def map2():
-    return [note("Tut_Map2_Upgrades", [("node", "Location3")]),
+    # The first note names the town its arrow points at, which needs the hostels: true for a
+    # player who owns them too (its place is then not red).
+    return [note("Tut_Map2_ThisTown", [("node", "Location3")]),
             Step("Tut_Map2_Shop", [press("ShopButton")], [("node", "ShopButton")])]
 
 

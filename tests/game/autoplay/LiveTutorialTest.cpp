@@ -168,10 +168,11 @@ TEST(WalkFile, TutorialStepsAreRead) {
                   "tutorial shown \"%Tut_Key%\" in GGamePlayScene\n"
                   "tutorial shown in GMapScene\n"
                   "expect clock \"00:12\"\n"
+                  "tutorial arrow Scene/Allowed\n"
                   "quit 0\n",
                   walk, error))
         << error;
-    ASSERT_EQ(walk.steps.size(), 10u);
+    ASSERT_EQ(walk.steps.size(), 11u);
     EXPECT_EQ(walk.steps[0].kind, EStepKind::TutorialStep);
     EXPECT_FALSE(walk.steps[0].flag);
     EXPECT_TRUE(walk.steps[1].flag);
@@ -191,10 +192,12 @@ TEST(WalkFile, TutorialStepsAreRead) {
     EXPECT_EQ(walk.steps[7].name, "GMapScene");
     EXPECT_EQ(walk.steps[8].kind, EStepKind::ExpectClock);
     EXPECT_EQ(walk.steps[8].value, "00:12");
+    EXPECT_EQ(walk.steps[9].kind, EStepKind::TutorialArrow);
+    EXPECT_EQ(walk.steps[9].target.path, "Scene/Allowed");
 
     const std::string usage =
-        "line 1: tutorial step [shot] [save NAME] | shown [\"TEXT\"] [in CLASS] | tip yes|no | "
-        "over | skip";
+        "line 1: tutorial step [shot] [save NAME] | shown [\"TEXT\"] [in CLASS] | arrow PATH | "
+        "tip yes|no | over | skip";
     const struct {
         const char* text;
         std::string error;
@@ -210,6 +213,7 @@ TEST(WalkFile, TutorialStepsAreRead) {
         {"tutorial shown a in\nquit 0\n", usage},
         {"tutorial shown in\nquit 0\n", usage},
         {"tutorial shown a in B c\nquit 0\n", usage},
+        {"tutorial arrow\nquit 0\n", usage},
     };
     for (const auto& m : mistakes) {
         EXPECT_FALSE(parseWalk(m.text, walk, error)) << m.text;
@@ -244,6 +248,7 @@ TEST(LiveWalk, TheTutorialIsFollowedStepByStep) {
                                            "tutorial tip no\n"
                                            "tutorial step shot\n"
                                            "tutorial shown \"Press\"\n"
+                                           "tutorial arrow Allowed\n"
                                            "tutorial step shot\n"
                                            "tutorial step\n"
                                            "tutorial tip yes\n"
@@ -286,6 +291,10 @@ TEST(LiveWalk, TutorialStepsFailWithoutTheirArrowsOrTheirTutorial) {
          "Controls=\"Allowed\"></Action></Actions><Arrows>" +
              std::string(kArrowOnAllowed) + "</Arrows></Hint>",
          "tutorial shown \"Other\"\n", "step 1: its text is \"Press\""},
+        {"<Hint><Text Value=\"Press\"></Text><Actions><Action Type=\"ControlPress\" "
+         "Controls=\"Allowed\"></Action></Actions><Arrows>" +
+             std::string(kArrowOnAllowed) + "</Arrows></Hint>",
+         "tutorial arrow Other\n", "step 1: no arrow's tip lies on Other"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.walk);

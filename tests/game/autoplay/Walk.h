@@ -171,6 +171,8 @@
 //                               TEXT: the step's text as its file gives it ("%Key%"); "in CLASS":
 //                               the tutorial of the scene of that class on the scene stack (a
 //                               play screen under its menu)
+//   tutorial arrow PATH         an arrow of the current step has its tip on the node (what a
+//                               step the player closes points at)
 //   tutorial tip yes|no         the current step is a tip (or a tutorial step), and the skip
 //                               button shows with that kind's caption
 //   tutorial over               no tutorial runs on the top scene (none was made, or it has
@@ -270,6 +272,7 @@ enum class EStepKind {
     ExpectSaved,
     Disk,
     ExpectClock,
+    TutorialArrow,
 };
 
 struct SShotChecks {

@@ -575,6 +575,7 @@ bool CWalkRunner::tryStep(const SWalkStep& step) {
         case EStepKind::TutorialStep:
             return tutorialStep(step);
         case EStepKind::TutorialShown:
+        case EStepKind::TutorialArrow:
         case EStepKind::TutorialTip:
         case EStepKind::TutorialOver:
             return tutorialExpectation(step, m_lastWhy);

@@ -131,7 +131,9 @@ bool isNameIn(const CNameId& name, const array<CNameId>& names) {
 
 bool parseTutorialStep(const std::vector<std::string>& w, SWalkStep& step, std::string& error) {
     const std::string usage =
-        "tutorial step [shot] [save NAME] | shown [\"TEXT\"] [in CLASS] | tip yes|no | over | skip";
+        "tutorial step [shot] [save NAME] | shown [\"TEXT\"] [in CLASS] | arrow PATH | tip yes|no "
+        "| "
+        "over | skip";
     if (w.size() < 2) return because(error, usage);
     const std::string& what = w[1];
     if (what == "step") {
@@ -162,6 +164,11 @@ bool parseTutorialStep(const std::vector<std::string>& w, SWalkStep& step, std::
             i += 2;
         }
         if (i == w.size()) return true;
+    }
+    if (what == "arrow" && w.size() == 3 && !w[2].empty()) {
+        step.kind = EStepKind::TutorialArrow;
+        step.target.path = w[2];
+        return true;
     }
     if (what == "tip" && w.size() == 3 && (w[2] == "yes" || w[2] == "no")) {
         step.kind = EStepKind::TutorialTip;
@@ -590,6 +597,16 @@ bool CWalkRunner::tutorialExpectation(const SWalkStep& step, std::string& why) {
                                 (step.name.empty() ? std::string("top scene") : step.name));
     if (!hint) return because(why, "the tutorial has passed its last step");
     const std::string here = "step " + std::to_string(index + 1) + ": ";
+    if (step.kind == EStepKind::TutorialArrow) {
+        BaseNode* node = m_tree.findNode(step.target.path);
+        if (!node) return because(why, "no node \"" + step.target.path + "\" below the top scene");
+        const rectf rect = inflated(CLiveTree::describe(node).rect, kTipSlack);
+        BaseNode* arrows = tutorial->getArrowLayer();
+        if (arrows)
+            for (BaseNode* arrow : arrows->getChildren())
+                if (rect.isPointInside(arrowTip(arrow))) return true;
+        return because(why, here + "no arrow's tip lies on " + step.target.path);
+    }
     if (step.kind == EStepKind::TutorialShown) {
         // A step whose end has come is left at the next update.
         if (tutorial->hasCurrentStepEnded()) return because(why, here + "its end has come");
