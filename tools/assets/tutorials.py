@@ -11,7 +11,9 @@ know an element that closes itself). Numbers are whole; flags are written only w
 Nothing is placed by hand: an arrow stands over its target's rectangle as the target's scene
 (the play screen's, the map's, the shop's, or a level's lots) lays it out, the tip on the middle
 of the top edge pointing down, or on the middle of the bottom edge pointing up when there is no
-room above; the window takes the first of its places that keeps clear of the step's arrows.
+room above; an arrow keeps clear of what the screen shows (the hint strip's line among it), and
+reaches deeper into a button just below the strip; the window takes the first of its places that
+keeps clear of the step's arrows.
 Generators name building types, never lots.
 
 Level 2's file is made before level 2 itself. Its steps ask of that level: "Cafe" on offer
