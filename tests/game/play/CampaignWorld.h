@@ -7,7 +7,6 @@
 // assets, so that a test can put an edited copy of a file in place of the real one.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -15,6 +14,8 @@
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "engine/audio/AudioPropertyTypes.h"
 #include "engine/audio/CNullAudioDriver.h"
@@ -36,8 +37,8 @@
 #include "game/config/GNodeTypeIds.h"
 #include "game/config/GProfileKeys.h"
 #include "game/config/LevelScores.h"
-#include "game/level/GGameLevelScene.h"
 #include "game/level/model/UpgradesConfiguration.h"
+#include "game/level/GGameLevelScene.h"
 #include "game/scenes/GIntroScene.h"
 #include "game/scenes/GLoadingLevelScene.h"
 #include "game/scenes/IGamePlayScreen.h"
