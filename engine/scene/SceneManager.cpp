@@ -87,6 +87,17 @@ void SceneManager::removeTransition(const BaseNode* node) {
     }
 }
 
+bool SceneManager::isOnTop(const BaseNode* node) {
+    u32 walked = 0;
+    for (const BaseNode* at = node; at && walked < MaxStackWalk; at = at->getParent(), ++walked) {
+        const BaseNode* parent = at->getParent();
+        if (!parent || !parent->isKindOf(NodeTypeSceneManager)) continue;
+        const auto* manager = static_cast<const SceneManager*>(parent);
+        if (manager->m_currentScene.get() != at || manager->isInTransition(at)) return false;
+    }
+    return true;
+}
+
 bool SceneManager::isOnBackChain(const SceneNode* from, const SceneNode* scene) const {
     u32 walked = 0;
     for (const SceneNode* s = from; s && walked < MaxStackWalk; s = s->getPreviousScene(), ++walked)

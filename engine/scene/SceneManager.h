@@ -103,6 +103,13 @@ public:
     bool isSortEnabled() const { return m_sortEnabled; }
 
     bool isInTransition(const BaseNode* node) const;
+    // Whether nothing covers the node: each scene that holds it, from the innermost out, is the
+    // current scene of the manager that shows it, with no change of that scene under way (a
+    // manager shown inside a scene counts as that scene's). Input reaches no other node, since
+    // a manager hands it to its current scene alone; what listens to input outside the scene
+    // stack, or resumes what a scene runs, asks this first. A node no manager shows is covered
+    // by nothing.
+    static bool isOnTop(const BaseNode* node);
     SceneTransition findTransition(const BaseNode* node) const;
     void removeTransition(const BaseNode* node);
     const std::vector<SceneTransition>& getTransitions() const { return m_transitions; }

@@ -780,7 +780,10 @@ bool GGameLevelScene::onNodePressed(CEvent* event) {
 bool GGameLevelScene::onTutorialFlag(CEvent* event) {
     const bool pause = static_cast<GEventTutorialFlag*>(event)->Pause != 0;
     setPaused(pause);
-    if (CTimerScheduler* clock = getTimerScheduler()) clock->setEnabled(!pause);
+    // The clock starts again only where nothing covers the level (a menu, a question, a message
+    // box, a pop-up over its screen): the screen starts it itself when it is on top again.
+    if (CTimerScheduler* clock = getTimerScheduler())
+        clock->setEnabled(!pause && SceneManager::isOnTop(this));
     return true;
 }
 

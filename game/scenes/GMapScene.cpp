@@ -428,7 +428,11 @@ bool GMapScene::onSceneChangeFinished(CEvent* event) {
     }
     if (leavesThis(event, this)) {
         CProfile* profile = activeProfile();
-        if (!m_tutorial && !m_tutorialFlagKey.empty() && profile) {
+        // A tutorial followed to its end is shown no more, also when the press that ends its
+        // last step is the one that leaves the map (the map's updates stop before the tutorial's
+        // next one); one left before its end comes back on the next visit.
+        const bool over = !m_tutorial || m_tutorial->isOver();
+        if (over && !m_tutorialFlagKey.empty() && profile) {
             profile->setBool(m_tutorialFlagKey, false);
             static_cast<void>(profile->save());
             m_tutorialFlagKey = stringc();

@@ -27,6 +27,10 @@ public:
     // Runs the current step for the elapsed milliseconds; false once the tutorial has ended (the
     // host then drops it).
     virtual bool update(oskel::u32 elapsedMs) = 0;
+    // Whether the tutorial is over: stopped, past its last step, or its last step's end has come
+    // though no update has moved past it yet (the press that ends the last step may be the one
+    // that leaves the host's scene, whose updates then stop).
+    virtual bool isOver() const = 0;
 };
 
 }  // namespace brasquel

@@ -268,27 +268,39 @@ std::string describe(const rectf& rect) {
     return text;
 }
 
-rectf inkRect(const TextNode& text) {
-    const std::vector<SQuad>& quads = text.getGlyphQuads();
-    if (quads.empty()) return rectf(0.0f, 0.0f, 0.0f, 0.0f);
+std::vector<rectf> glyphRects(const TextNode& text) {
+    std::vector<rectf> glyphs;
     // Drawn at the absolute transform with its translation on whole pixels; each quad reaches
     // half a texel beyond its glyph.
     matrix4 world = text.getAbsoluteTransform();
     world[12] = std::floor(world[12] + 0.5f);
     world[13] = std::floor(world[13] + 0.5f);
-    std::vector<vector2df> points;
-    points.reserve(quads.size() * 4);
-    for (const SQuad& quad : quads) {
+    for (const SQuad& quad : text.getGlyphQuads()) {
         const f32 left = quad.Corners[0].Pos.X + 0.5f, top = quad.Corners[0].Pos.Y + 0.5f;
         const f32 right = quad.Corners[2].Pos.X - 0.5f, bottom = quad.Corners[2].Pos.Y - 0.5f;
+        vector2df points[4];
+        u32 n = 0;
         for (const vector2df& corner : {vector2df(left, top), vector2df(right, top),
                                         vector2df(left, bottom), vector2df(right, bottom)}) {
             vector3df p(corner.X, corner.Y, 0.0f);
             world.transformVect(p);
-            points.emplace_back(p.X, p.Y);
+            points[n++] = vector2df(p.X, p.Y);
         }
+        glyphs.push_back(rectOfPoints(points, n));
     }
-    return rectOfPoints(points.data(), static_cast<u32>(points.size()));
+    return glyphs;
+}
+
+rectf inkRect(const TextNode& text) {
+    const std::vector<rectf> glyphs = glyphRects(text);
+    if (glyphs.empty()) return rectf(0.0f, 0.0f, 0.0f, 0.0f);
+    std::vector<vector2df> corners;
+    corners.reserve(glyphs.size() * 2);
+    for (const rectf& glyph : glyphs) {
+        corners.push_back(glyph.UpperLeftCorner);
+        corners.push_back(glyph.LowerRightCorner);
+    }
+    return rectOfPoints(corners.data(), static_cast<u32>(corners.size()));
 }
 
 rectf boundsRect(const BaseNode& node) { return node.getAbsoluteBoundsRect(); }

@@ -62,6 +62,8 @@ std::string describe(const oskel::rectf& rect);
 
 // The text's glyphs on the screen, as its quads are drawn (empty without a glyph).
 oskel::rectf inkRect(const oskel::TextNode& text);
+// Each of the text's glyphs on the screen, in the order they are drawn.
+std::vector<oskel::rectf> glyphRects(const oskel::TextNode& text);
 // The node's rectangle on the screen (its Bounds through its absolute transform).
 oskel::rectf boundsRect(const oskel::BaseNode& node);
 // The node's transform brought up to date with its parents'.

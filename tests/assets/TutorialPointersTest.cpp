@@ -34,9 +34,11 @@ namespace {
 
 // How much a window or an arrow may share with what it must leave in sight (its soft edge).
 constexpr f32 CoverTolerance = 2.0f;
-// How long the arrows' bob is sampled, and in what steps.
+// How long the arrows' bob is sampled, and in what steps (over a hovered control's line, in
+// longer steps).
 constexpr u32 BobMs = 700;
 constexpr u32 BobStepMs = 50;
+constexpr u32 HoverBobStepMs = 100;
 // The play screen's cost tooltip, and how far its parts lie above the screen's other pop-ups'
 // depth (over the tutorial's window and arrows).
 constexpr const char* CostTooltipPath =
@@ -54,7 +56,7 @@ constexpr const char* PlayScreenInformation[] = {
     "InternalGamePlayScene/GameMenu/WorkersAmountTabText"};
 
 // Of that information, what the screen draws beneath the tutorial's arrows, which an arrow may
-// cross: the hint strip, its line legible beside the arrow.
+// cross, beside the words of its line: the hint strip.
 constexpr const char* CrossedByArrows[] = {"InternalGamePlayScene/GameMenu/HintStrip"};
 
 // A thing the step leaves in sight: its name for the problems, its rectangle, and which of the
@@ -364,6 +366,9 @@ struct SPointers {
     rectf window{0.0f, 0.0f, 0.0f, 0.0f};
     // What the frame draws over an arrow's own pixels ("arrow N under PATH"), once each.
     std::vector<std::string> hidden;
+    // The words of the strip's line an arrow hides ("arrow N hides a word of PATH ..."), once
+    // each.
+    std::vector<std::string> words;
 };
 
 // How finely an arrow's pixels are sampled for what is drawn over them.
@@ -395,6 +400,39 @@ void findDrawnOverArrow(const std::vector<SDrawn>& drawn, size_t index, size_t k
     }
 }
 
+// Each text drawn beneath an arrow (the hint strip's line, a button's caption, any other) of
+// which the arrow covers a glyph with an opaque pixel: "arrow K hides a word of PATH "TEXT"",
+// once each (`how` says when: while a control is hovered).
+void findGlyphsUnderArrows(const std::vector<SDrawn>& drawn, const BaseNode* layer,
+                           const std::string& how, std::vector<std::string>& hidden) {
+    if (!layer) return;
+    for (size_t i = 0; i < drawn.size(); ++i) {
+        const SDrawn& text = drawn[i];
+        if (!text.text || !text.node->isKindOf(NodeTypeText) || isWithin(text.node, layer) ||
+            isEmpty(text.rect))
+            continue;
+        const auto* node = static_cast<const TextNode*>(text.node);
+        const std::vector<rectf> glyphs = glyphRects(*node);
+        for (size_t j = i + 1; j < drawn.size(); ++j) {
+            const SDrawn& arrow = drawn[j];
+            if (!isWithin(arrow.node, layer) || !overlaps(arrow.rect, text.rect)) continue;
+            size_t k = 0;
+            while (k < layer->getChildren().size() &&
+                   !isWithin(arrow.node, layer->getChildren()[k]))
+                ++k;
+            const std::string found = "arrow " + std::to_string(k + 1) + " hides a word of " +
+                                      nodePath(text.node) + " \"" +
+                                      toUtf8(node->getText().c_str()) + "\"" + how;
+            if (std::find(hidden.begin(), hidden.end(), found) != hidden.end()) continue;
+            for (const rectf& glyph : glyphs)
+                if (overlaps(glyph, arrow.rect) && isOpaqueWithin(arrow, glyph)) {
+                    hidden.push_back(found);
+                    break;
+                }
+        }
+    }
+}
+
 SPointers pointersOf(GTutorialController& tutorial) {
     SPointers out;
     BaseNode* layer = tutorial.getArrowLayer();
@@ -417,6 +455,7 @@ SPointers pointersOf(GTutorialController& tutorial) {
                 !drawn[i].node->isKindOf(NodeTypeText))
                 out.window = unite(out.window, drawn[i].rect);
         }
+        findGlyphsUnderArrows(drawn, layer, "", out.words);
         settle(BobStepMs);
     }
     return out;
@@ -479,7 +518,16 @@ void checkSteps(const std::string& file, TutorialScreen& screen, Problems& probl
         memory->drop();
         tutorial->start();
         settle();
-        const SPointers pointers = pointersOf(*tutorial);
+        SPointers pointers = pointersOf(*tutorial);
+        // The texts hovering a named control or entry shows (the hint strip's line), over a
+        // whole bob.
+        const auto hoveredWords = [&](const std::string& how) {
+            for (u32 t = 0; t <= BobMs; t += HoverBobStepMs) {
+                findGlyphsUnderArrows(collectDrawn(layoutWorld().menus.get()),
+                                      tutorial->getArrowLayer(), how, pointers.words);
+                settle(HoverBobStepMs);
+            }
+        };
 
         // What stays in sight as the step shows, each measured in this frame; then what hovering
         // each named control or entry shows, each in the frame of its hover.
@@ -507,16 +555,17 @@ void checkSteps(const std::string& file, TutorialScreen& screen, Problems& probl
         for (BaseNode* control : controls) {
             const std::set<const BaseNode*> before = visibleNodes(screen.scene());
             screen.hover(control, true);
-            keepShown(screen.scene(), before,
-                      "that hovering " + std::string(control->getNodeName().c_str()) + " shows",
-                      layer, kept);
+            const std::string hovering = "hovering " + std::string(control->getNodeName().c_str());
+            keepShown(screen.scene(), before, "that " + hovering + " shows", layer, kept);
+            hoveredWords(" while " + hovering);
             screen.hover(control, false);
         }
         for (const auto& [list, item] : items) {
             const std::set<const BaseNode*> before = visibleNodes(screen.scene());
             screen.hoverItem(list, item, true);
-            keepShown(screen.scene(), before,
-                      "that hovering entry " + std::to_string(item) + " shows", layer, kept);
+            const std::string hovering = "hovering entry " + std::to_string(item);
+            keepShown(screen.scene(), before, "that " + hovering + " shows", layer, kept);
+            hoveredWords(" while " + hovering);
             screen.hoverItem(list, item, false);
         }
 
@@ -544,9 +593,10 @@ void checkSteps(const std::string& file, TutorialScreen& screen, Problems& probl
             }
         }
         // Every arrow shows whole where it points: nothing the step's frame draws lies over its
-        // pixels.
+        // pixels; and it hides no word of the strip's line beneath it.
         for (const std::string& hidden : pointers.hidden)
             problems.add(where, "its " + hidden + " hides part of it");
+        for (const std::string& word : pointers.words) problems.add(where, "its " + word);
         // The window's text fits its bubble, above its buttons.
         if (BaseNode* text = tutorial->getTextNode(); text && text->isVisible())
             checkDrawnTexts(where, {text}, true, problems);
@@ -632,6 +682,35 @@ TEST(TutorialPointers, FindAnArrowOverWhatHoveringItsEntryShows) {
         << text;
     EXPECT_TRUE(problems.mentions(std::string("covers ") + CostTooltipPath +
                                   " that hovering entry 0 shows"))
+        << text;
+}
+
+// A copy of the first level's first steps whose hotels step puts its arrow's tip on the top edge
+// of the hotels button again, its body across the hint strip's line: the check names the step,
+// the arrow and the line whose word it hides, at rest and while the button is hovered.
+TEST(TutorialPointers, FindAnArrowOverTheHintStripsWords) {
+    const std::string copy = layoutWorld().copyFile(
+        "levels/level1/Tutorial.xml", "levels/brokencopy/Tutorial.xml", [](std::string& text) {
+            keepSteps(text, 3);
+            const size_t step = text.find("%Tut_L1_Hotels%");
+            ASSERT_NE(step, std::string::npos);
+            const size_t arrow = text.find("<Arrow Position=\"", step);
+            ASSERT_NE(arrow, std::string::npos);
+            const size_t end = text.find("\"", arrow + 17);
+            const std::string at = text.substr(arrow + 17, end - arrow - 17);
+            text.replace(arrow + 17, end - arrow - 17, at.substr(0, at.find(';')) + ";657;0");
+        });
+    Problems problems;
+    PlayScreen screen(1);
+    checkSteps(copy, screen, problems);
+    const std::string text = problems.text();
+    const std::string line = "InternalGamePlayScene/GameMenu/ActionsTabScene/Tab10/HintText";
+    EXPECT_NE(text.find(copy + ": step 3 %Tut_L1_Hotels%: its arrow 1 hides a word of " + line +
+                        " \"%Hint_BuildingPlace%\""),
+              std::string::npos)
+        << text;
+    EXPECT_TRUE(problems.mentions("hides a word of " + line +
+                                  " \"%Hint_BuildingPlaceHotels%\" while hovering HotelsButton"))
         << text;
 }
 

@@ -405,6 +405,64 @@ TEST(SceneManagerMessageBox, UnknownTemplateGivesNoneAndKeepsTheOwnerFocused) {
     EXPECT_FALSE(owner->isFocused());
 }
 
+// What lies on top: a node of the current scene once its entry has ended; not while it enters,
+// not once another scene or a message box lies over its scene, and not in a manager shown inside
+// a scene that is covered. A node no manager shows is covered by nothing.
+TEST(SceneManagerOnTop, OnlyTheCurrentSettledSceneAndTheManagersInsideIt) {
+    SceneWorld w;
+    w.manager->setMessageBoxCreator(&TestBox::create);
+    BaseNode* layout = newNode("Ask", w.templates.get()).get();
+    layout->setBounds(200, 100);
+    w.templates->onLoaded();
+    auto lower = timedScene("Lower", {{"NavTo", 100}, {"NavBackTo", 100}});
+    BaseNode* body = lower->findChildByName("Body", 1);
+    CRefPtr<SceneManager> inner = CRefPtr<SceneManager>::fromRaw(w.device.createSceneManager());
+    lower->addChild(inner.get());
+    auto level = makeScene("Level");
+    BaseNode* lot = addHitNode(level.get(), "Lot", 0, 0, 10, 10);
+    inner->setScene(level.get());
+    inner->update(0);
+    ASSERT_FALSE(inner->isInTransition(level.get()));
+    auto upper = makeScene("Upper");
+
+    auto row = [&](const char* when, bool lowerOnTop) {
+        EXPECT_EQ(SceneManager::isOnTop(lower.get()), lowerOnTop) << when;
+        EXPECT_EQ(SceneManager::isOnTop(body), lowerOnTop) << when;
+        EXPECT_EQ(SceneManager::isOnTop(lot), lowerOnTop) << when;
+    };
+    EXPECT_TRUE(SceneManager::isOnTop(nullptr));
+    EXPECT_TRUE(SceneManager::isOnTop(lot));  // its manager shown nowhere yet
+    w.manager->setScene(lower.get());
+    row("entering", false);
+    w.step(1000);
+    row("entered", true);
+
+    ASSERT_TRUE(lower->switchTo(upper.get(), true));
+    row("another scene over it", false);
+    w.step(1000);
+    row("another scene over it, entered", false);
+    EXPECT_TRUE(SceneManager::isOnTop(upper.get()));
+    ASSERT_TRUE(upper->goBack(0));
+    row("coming back", false);
+    w.step(1000);
+    row("back", true);
+
+    SceneNode* box = lower->showMessageBox(id("Ask"), {}, L"", L"");
+    ASSERT_NE(box, nullptr);
+    w.step(10);
+    row("a message box over it", false);
+    EXPECT_TRUE(SceneManager::isOnTop(box));
+    ASSERT_TRUE(box->goBack(0, id("NavBackFrom"), id("NavBackTo")));
+    w.step(10);
+    row("the box closed", true);
+
+    // A scene over the level in its own manager covers the level alone.
+    auto over = makeScene("Over");
+    ASSERT_TRUE(inner->switchScene(level.get(), over.get(), -1, -1, true));
+    EXPECT_FALSE(SceneManager::isOnTop(lot));
+    EXPECT_TRUE(SceneManager::isOnTop(body));
+}
+
 // Posts two events to its targets when it handles a game event.
 class Poster : public BaseNode {
 public:

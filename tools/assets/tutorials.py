@@ -11,7 +11,9 @@ know an element that closes itself). Numbers are whole; flags are written only w
 Nothing is placed by hand: an arrow stands over its target's rectangle as the target's scene
 (the play screen's, the map's, the shop's, or a level's lots) lays it out, the tip on the middle
 of the top edge pointing down, or on the middle of the bottom edge pointing up when there is no
-room above; the window takes the first of its places that keeps clear of the step's arrows.
+room above; an arrow keeps clear of what the screen shows (the hint strip's line among it), and
+reaches deeper into a button just below the strip; the window takes the first of its places that
+keeps clear of the step's arrows.
 Generators name building types, never lots.
 
 Level 2's file is made before level 2 itself. Its steps ask of that level: "Cafe" on offer
@@ -43,9 +45,6 @@ PLAY_WINDOW_PLACES = ((570, 440), (130, 440), (570, 160), (130, 80), (352, 300),
 # top bar's panels and the stock counters on the tabs.
 PLAY_INFORMATION = ("HintStrip", "GoalsNode", "MoneyNode", "RatingNode", "TimeNode",
                     "MaterialsAmountTabText", "WorkersAmountTabText")
-# Of it, what the screen draws beneath the tutorial's arrows, which an arrow may cross (drawn
-# over it, the arrow shows whole).
-PLAY_UNDER_ARROWS = ("HintStrip",)
 # What a lot shows above itself: its building and, while it is built, the work's bar.
 SITE_REACH_UP = 90
 # What hovering a target of the play screen shows over the map, which a window leaves in sight:
@@ -62,6 +61,7 @@ HOVER_TOOLTIPS = {"UpgradeButton": "MaterialsWorkersTooltipNode",
 ENTRY_TOOLTIP = "MaterialsWorkersTooltipNode"
 ENTRY_CARD = "BuildingInfoNode"
 ARROW_GAP = 4  # the tip reaches this far into the target
+ARROW_DEPTH = 0.6  # the deepest an arrow's tip reaches into its target, of its height
 ARROW_LENGTH = playscene.TUTORIAL_ARROW[1] + playscene.TUTORIAL_ARROW_BOB
 
 # --- What a step says -------------------------------------------------------------------------
@@ -175,7 +175,9 @@ def map1():
 
 
 def map2():
-    return [note("Tut_Map2_Upgrades", [("node", "Location3")]),
+    # The first note names the town its arrow points at, which needs the hostels: true for a
+    # player who owns them too (its place is then not red).
+    return [note("Tut_Map2_ThisTown", [("node", "Location3")]),
             Step("Tut_Map2_Shop", [press("ShopButton")], [("node", "ShopButton")])]
 
 
@@ -280,10 +282,9 @@ class Layout:
         return [(x, y, x + levels.LOT_SIZE[0], y + levels.LOT_SIZE[1])
                 for x, y in (lot["position"] for lot in chosen)]
 
-    def information(self, under_arrows=False):
-        """What the window keeps clear of; with `under_arrows`, of it what the arrows do."""
-        return [self.rects[name] for name in self.information_names
-                if not (under_arrows and name in PLAY_UNDER_ARROWS)]
+    def information(self):
+        """What the window and the arrows keep clear of."""
+        return [self.rects[name] for name in self.information_names]
 
     def _tooltip(self, name, x):
         """The tooltip's panel as the code hangs it at x."""
@@ -350,19 +351,24 @@ def shop_layout():
 def arrow_for(rect, avoid=(), from_below=False):
     """(tip x, tip y, rotation): down onto the top edge, or up onto the bottom edge when the arrow
     would leave the screen above (or comes from below); the tip in the middle of the edge, or as
-    near to it as keeps the arrow off the rectangles to avoid."""
+    near to it as keeps the arrow off the rectangles to avoid. Where no place on the edge does
+    (a target just below the hint strip, whose line no arrow may hide), an arrow from above
+    reaches deeper into its target until it clears them: at most ARROW_DEPTH of the way down,
+    above the caption of a card."""
     x0, y0, x1, y1 = rect
     cx = round((x0 + x1) / 2.0)
     if y0 + ARROW_GAP - ARROW_LENGTH >= 0 and not from_below:
         tip_y, rotation = round(y0 + ARROW_GAP), 0
+        deepest = max(tip_y, round(y0 + (y1 - y0) * ARROW_DEPTH))
     else:
         tip_y, rotation = round(y1 - ARROW_GAP), 180
-    half = playscene.TUTORIAL_ARROW[0] / 2.0
+        deepest = tip_y
     reach = int((x1 - x0) / 2.0 - ARROW_GAP)
-    for shift in sorted(range(-reach, reach + 1), key=abs):
-        arrow = (cx + shift, tip_y, rotation)
-        if not any(_overlap(arrow_box(arrow), box) for box in avoid):
-            return arrow
+    for y in range(tip_y, deepest + 1):
+        for shift in sorted(range(-reach, reach + 1), key=abs):
+            arrow = (cx + shift, y, rotation)
+            if not any(_overlap(arrow_box(arrow), box) for box in avoid):
+                return arrow
     raise ValueError("no arrow onto %s keeps clear of the screen's information" % (rect,))
 
 
@@ -418,8 +424,8 @@ def step_lines(step, layout, sites=(), candidates=()):
         rect = layout.target_rect(target)
         if rect is None:
             continue
-        arrow = arrow_for(rect, [box for box in layout.information(under_arrows=True)
-                                 if box != rect], layout.arrows_from_below)
+        arrow = arrow_for(rect, [box for box in layout.information() if box != rect],
+                          layout.arrows_from_below)
         arrows.append(arrow)
         keep_clear += [rect, arrow_box(arrow)] + layout.hover_rects(target)
         if target[0] == "lot":

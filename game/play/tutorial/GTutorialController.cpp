@@ -1,7 +1,10 @@
 #include "game/play/tutorial/GTutorialController.h"
 
+#include <string>
+
 #include "engine/audio/CSoundGroupManager.h"
 #include "engine/content/IContentManager.h"
+#include "engine/core/CLogger.h"
 #include "engine/core/event/DeviceEvents.h"
 #include "engine/core/event/VirtualKeys.h"
 #include "engine/io/CXmlReader.h"
@@ -10,6 +13,7 @@
 #include "engine/scene/BaseNode.h"
 #include "engine/scene/ControlNode.h"
 #include "engine/scene/NodeEvents.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/scene/TemplateCollectionNode.h"
 #include "game/config/GSoundCueIds.h"
@@ -104,6 +108,7 @@ GTutorialController::~GTutorialController() {
 
 bool GTutorialController::load(CXmlReader* reader, CEventReceiver* requestReceiver) {
     m_receiver = requestReceiver;
+    m_file = reader ? reader->getFileName() : stringc();
     if (!m_hasSteps) return false;
     return readTutorialSteps(reader, m_steps);
 }
@@ -134,10 +139,73 @@ bool GTutorialController::isSwitchedOff(const GTutorialHint* step) const {
     return step->Tip ? m_tipsOff : m_tutorialStepsOff;
 }
 
+bool GTutorialController::hasStepEnded(const GTutorialHint* step) const {
+    for (u32 i = 0; i < step->Actions.size(); ++i)
+        if (step->Actions[i]->isDone()) return true;
+    return (step->MessageBox && m_buttonPressed) || isSwitchedOff(step);
+}
+
+bool GTutorialController::isOver() const {
+    const s32 count = static_cast<s32>(m_steps.size());
+    if (!m_hasSteps || m_index >= count) return true;
+    if (!hasStepEnded(m_steps[static_cast<u32>(m_index)].get())) return false;
+    // The step whose end has come was the last one the player would see.
+    for (s32 next = m_index + 1; next < count; ++next)
+        if (!isSwitchedOff(m_steps[static_cast<u32>(next)].get())) return false;
+    return true;
+}
+
+BaseNode* GTutorialController::host() const {
+    if (m_window && m_window->getParent()) return m_window->getParent();
+    return m_arrows ? m_arrows->getParent() : nullptr;
+}
+
+bool GTutorialController::cannotEnd(const GTutorialHint* step) const {
+    // The controls are looked for in the whole scene the host belongs to.
+    BaseNode* scene = host();
+    if (!scene) return false;
+    while (scene->getParent() && !scene->getParent()->isKindOf(NodeTypeSceneManager))
+        scene = scene->getParent();
+    // A step closed by its OK ends whatever it waits for; so does one with an action that no
+    // press of a control ends (a timer, a watcher). A pause request never ends its step.
+    bool otherEnd = step->MessageBox && m_ok;
+    bool waitsForPresses = false;
+    bool pressCanCome = false;
+    const std::string where =
+        std::string(m_file.c_str()) + ": step " + std::to_string(m_index + 1) + ": ";
+    for (u32 i = 0; i < step->Actions.size(); ++i) {
+        GTutorialAction* action = step->Actions[i].get();
+        if (dynamic_cast<GGeneratePauseRequestAction*>(action)) continue;
+        auto* press = dynamic_cast<GControlPressAction*>(action);
+        if (!press) {
+            otherEnd = true;
+            continue;
+        }
+        waitsForPresses = true;
+        const array<CNameId>& controls = press->getControls();
+        if (controls.empty())
+            CLogger::instance().logHint("Tutorial step names a control that does not exist",
+                                        (where + "(none named)").c_str(), LogWarning);
+        for (u32 c = 0; c < controls.size(); ++c) {
+            if (scene->findChildByName(controls[c].getId(), 0)) {
+                pressCanCome = true;
+                continue;
+            }
+            CLogger::instance().logHint("Tutorial step names a control that does not exist",
+                                        (where + controls[c].getName().c_str()).c_str(),
+                                        LogWarning);
+        }
+    }
+    return waitsForPresses && !pressCanCome && !otherEnd;
+}
+
 void GTutorialController::showStep() {
     if (!m_hasSteps) return;
     const s32 count = static_cast<s32>(m_steps.size());
-    while (m_index < count && isSwitchedOff(m_steps[static_cast<u32>(m_index)].get())) ++m_index;
+    // A step switched off is passed over, and so is one that waits for a press that cannot come.
+    while (m_index < count && (isSwitchedOff(m_steps[static_cast<u32>(m_index)].get()) ||
+                               cannotEnd(m_steps[static_cast<u32>(m_index)].get())))
+        ++m_index;
     if (m_index >= count) return;
     CRefPtr<GTutorialHint> step = m_steps[static_cast<u32>(m_index)];
     const TutorialNames& n = names();
@@ -183,12 +251,15 @@ void GTutorialController::showStep() {
                 m_skip->setVisible(true);
                 m_skip->setText(stringw(step->Tip ? SkipTipsCaption : SkipTutorialCaption));
             }
-            // A step the player closes starts with the keyboard's ring on its OK, where Return
-            // leads. The window takes the focus first (a control that takes it gives it to its
-            // own default child, the skip button), so that the OK inside its text keeps it.
+            // A step the player closes starts with the keyboard's one ring on its OK, where
+            // Return leads. The window takes the focus first (a control that takes it gives it
+            // to its own default child, the skip button, when the child it last knew is not its
+            // own), then the OK takes it back from the skip button: an OK still focused from an
+            // earlier step lets go first, or the window would not hear of it again.
             if (m_ok && textShown && step->MessageBox) {
                 if (ControlNode* window = ControlNode::asControlNode(m_window.get()))
                     window->setFocused(true);
+                m_ok->setFocused(false);
                 m_ok->setFocused(true);
             }
         }
@@ -213,14 +284,9 @@ bool GTutorialController::update(u32 elapsedMs) {
     CRefPtr<GTutorialController> self(this);
     if (m_hasSteps && m_index < static_cast<s32>(m_steps.size())) {
         CRefPtr<GTutorialHint> step = m_steps[static_cast<u32>(m_index)];
-        bool done = false;
-        for (u32 i = 0; i < step->Actions.size(); ++i) {
-            step->Actions[i]->update(elapsedMs);
-            done = step->Actions[i]->isDone() || done;
-        }
-        const bool ends = done || (step->MessageBox && m_buttonPressed) ||
-                          (m_tutorialStepsOff && !step->Tip) || (m_tipsOff && step->Tip);
-        if (ends) {
+        // Every action runs its stretch, also after one of them is done.
+        for (u32 i = 0; i < step->Actions.size(); ++i) step->Actions[i]->update(elapsedMs);
+        if (hasStepEnded(step.get())) {
             for (u32 i = 0; i < step->Actions.size(); ++i) step->Actions[i]->onStepEnd();
             ++m_index;
             showStep();
@@ -253,6 +319,9 @@ void GTutorialController::removeWindow() {
 
 bool GTutorialController::onEvent(CEvent* event) {
     if (!event || !m_hasSteps || m_index >= static_cast<s32>(m_steps.size())) return false;
+    // Keys and the pointer belong to the scene on top: a bubble covered by another scene (a
+    // menu, a question, a message box, a pop-up) hears none of them.
+    if (event->isKindOf(EventTypeInput) && !SceneManager::isOnTop(host())) return false;
     CRefPtr<GTutorialController> self(this);
     CRefPtr<GTutorialHint> step = m_steps[static_cast<u32>(m_index)];
     const TutorialNames& n = names();

@@ -51,6 +51,9 @@ public:
     bool update(oskel::u32 elapsedMs) override;
     // Unregisters from the device and ends the tutorial at once, without the step's end hooks.
     void stop() override;
+    bool isOver() const override;
+    // Input counts only while nothing covers the host: the device hands the controller the
+    // player's keys and pointer whatever scene lies on top.
     bool onEvent(oskel::CEvent* event) override;
 
     // Switches the tutorial steps, or the tips, off from the next update on.
@@ -75,10 +78,22 @@ public:
     oskel::CEventReceiver* getRequestReceiver() const { return m_receiver; }
     bool isRegistered() const { return m_registered; }
     bool areTutorialStepsOff() const { return m_tutorialStepsOff; }
+    // Whether the current step's end has come (the next update moves past it).
+    bool hasCurrentStepEnded() const {
+        return m_index < static_cast<oskel::s32>(m_steps.size()) &&
+               hasStepEnded(m_steps[static_cast<oskel::u32>(m_index)].get());
+    }
     bool areTipsOff() const { return m_tipsOff; }
 
 private:
     bool isSwitchedOff(const GTutorialHint* step) const;
+    // Whether the step's end has come: an action done, its OK pressed, or its kind switched off.
+    bool hasStepEnded(const GTutorialHint* step) const;
+    // Whether nothing could ever end the step: it waits only for presses of controls that its
+    // host's scene does not hold (each named in the log), without an OK to close it.
+    bool cannotEnd(const GTutorialHint* step) const;
+    // The node the window and the arrows hang from, while they do.
+    oskel::BaseNode* host() const;
     void showStep();
     // Takes the window and the arrow layer off the host and forgets them.
     void removeWindow();
@@ -88,6 +103,8 @@ private:
 
     oskel::CRefPtr<oskel::IContentManager> m_content;
     oskel::CEventReceiver* m_receiver = nullptr;
+    // The step file's name, for the log.
+    oskel::stringc m_file;
     oskel::array<oskel::CRefPtr<GTutorialHint>> m_steps;
     bool m_hasSteps = false;
     oskel::s32 m_index = 0;

@@ -90,7 +90,8 @@ private:
     GTutorialController* m_tutorial;
 };
 
-// A host scene with two buttons ("Allowed" in the middle, "Other" in the top left corner), a
+// A host scene with two buttons ("Allowed" in the middle, "Other" in the top left corner) and a
+// hidden one ("Hidden"), a
 // template collection with a drawn tutorial window (text, skip button and its highlight, a
 // message box "Button") and a drawn arrow whose tip is its origin, and a controller over the
 // host that the window's device registers and the update steps drive.
@@ -99,6 +100,7 @@ struct TutorialHost {
         scene = makeTestScene("Host");
         placeButton(scene.get(), "Allowed", 400, 200, 120, 40);
         placeButton(scene.get(), "Other", 0, 0, 80, 40);
+        placeButton(scene.get(), "Hidden", 600, 0, 80, 40)->setVisible(false);
         templates = makeRef<TemplateCollectionNode>(CCreationContext());
         // The window takes the pointer's events to its buttons: a control.
         auto window = CRefPtr<BaseNode>::fromRaw(new ControlNode(CCreationContext()));
@@ -163,10 +165,14 @@ TEST(WalkFile, TutorialStepsAreRead) {
                   "tutorial shown \"%Tut_Key%\"\n"
                   "tutorial tip yes\n"
                   "tutorial over\n"
+                  "tutorial shown \"%Tut_Key%\" in GGamePlayScene\n"
+                  "tutorial shown in GMapScene\n"
+                  "expect clock \"00:12\"\n"
+                  "tutorial arrow Scene/Allowed\n"
                   "quit 0\n",
                   walk, error))
         << error;
-    ASSERT_EQ(walk.steps.size(), 7u);
+    ASSERT_EQ(walk.steps.size(), 11u);
     EXPECT_EQ(walk.steps[0].kind, EStepKind::TutorialStep);
     EXPECT_FALSE(walk.steps[0].flag);
     EXPECT_TRUE(walk.steps[1].flag);
@@ -178,9 +184,20 @@ TEST(WalkFile, TutorialStepsAreRead) {
     EXPECT_EQ(walk.steps[4].kind, EStepKind::TutorialTip);
     EXPECT_TRUE(walk.steps[4].flag);
     EXPECT_EQ(walk.steps[5].kind, EStepKind::TutorialOver);
+    EXPECT_TRUE(walk.steps[2].name.empty());
+    EXPECT_EQ(walk.steps[6].kind, EStepKind::TutorialShown);
+    EXPECT_EQ(walk.steps[6].value, "%Tut_Key%");
+    EXPECT_EQ(walk.steps[6].name, "GGamePlayScene");
+    EXPECT_FALSE(walk.steps[7].hasValue);
+    EXPECT_EQ(walk.steps[7].name, "GMapScene");
+    EXPECT_EQ(walk.steps[8].kind, EStepKind::ExpectClock);
+    EXPECT_EQ(walk.steps[8].value, "00:12");
+    EXPECT_EQ(walk.steps[9].kind, EStepKind::TutorialArrow);
+    EXPECT_EQ(walk.steps[9].target.path, "Scene/Allowed");
 
     const std::string usage =
-        "line 1: tutorial step [shot] [save NAME] | shown [\"TEXT\"] | tip yes|no | over | skip";
+        "line 1: tutorial step [shot] [save NAME] | shown [\"TEXT\"] [in CLASS] | arrow PATH | "
+        "tip yes|no | over | skip";
     const struct {
         const char* text;
         std::string error;
@@ -193,6 +210,10 @@ TEST(WalkFile, TutorialStepsAreRead) {
         {"tutorial tip maybe\nquit 0\n", usage},
         {"tutorial over now\nquit 0\n", usage},
         {"tutorial shown a b\nquit 0\n", usage},
+        {"tutorial shown a in\nquit 0\n", usage},
+        {"tutorial shown in\nquit 0\n", usage},
+        {"tutorial shown a in B c\nquit 0\n", usage},
+        {"tutorial arrow\nquit 0\n", usage},
     };
     for (const auto& m : mistakes) {
         EXPECT_FALSE(parseWalk(m.text, walk, error)) << m.text;
@@ -227,6 +248,7 @@ TEST(LiveWalk, TheTutorialIsFollowedStepByStep) {
                                            "tutorial tip no\n"
                                            "tutorial step shot\n"
                                            "tutorial shown \"Press\"\n"
+                                           "tutorial arrow Allowed\n"
                                            "tutorial step shot\n"
                                            "tutorial step\n"
                                            "tutorial tip yes\n"
@@ -257,7 +279,7 @@ TEST(LiveWalk, TutorialStepsFailWithoutTheirArrowsOrTheirTutorial) {
          "Rotation=\"0\"></Arrow></Arrows></Hint>",
          "tutorial step\n", "step 1 of 1: no arrow stands over its target"},
         {"<Hint><Text Value=\"Press\"></Text><Actions><Action Type=\"ControlPress\" "
-         "Controls=\"Missing\"></Action></Actions><Arrows></Arrows></Hint>",
+         "Controls=\"Hidden\"></Action></Actions><Arrows></Arrows></Hint>",
          "tutorial step\n", "step 1 of 1: none of the controls it allows is shown"},
         {"<Hint><Text Value=\"Wait\"></Text><Actions></Actions><Arrows></Arrows></Hint>",
          "tutorial over\n", "step 1 of the tutorial is current"},
@@ -269,6 +291,10 @@ TEST(LiveWalk, TutorialStepsFailWithoutTheirArrowsOrTheirTutorial) {
          "Controls=\"Allowed\"></Action></Actions><Arrows>" +
              std::string(kArrowOnAllowed) + "</Arrows></Hint>",
          "tutorial shown \"Other\"\n", "step 1: its text is \"Press\""},
+        {"<Hint><Text Value=\"Press\"></Text><Actions><Action Type=\"ControlPress\" "
+         "Controls=\"Allowed\"></Action></Actions><Arrows>" +
+             std::string(kArrowOnAllowed) + "</Arrows></Hint>",
+         "tutorial arrow Other\n", "step 1: no arrow's tip lies on Other"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.walk);

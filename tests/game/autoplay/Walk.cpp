@@ -371,6 +371,12 @@ bool parseStep(const std::vector<std::string>& words, SWalkStep& step, std::stri
             step.name = w[2];
             return true;
         }
+        if (what == "clock" && w.size() == 3) {
+            step.kind = EStepKind::ExpectClock;
+            step.value = w[2];
+            step.hasValue = true;
+            return true;
+        }
         if (what == "cursor" && w.size() == 3) {
             step.kind = EStepKind::ExpectCursor;
             if (w[2] != "visible" && w[2] != "hidden" && w[2] != "system")
@@ -392,7 +398,7 @@ bool parseStep(const std::vector<std::string>& words, SWalkStep& step, std::stri
                     "[\"HINT\"] | profile KEY "
                     "[matches] \"VALUE\" | setting KEY \"VALUE\" | title \"TEXT\" | cursor "
                     "visible|hidden | opened \"FILE\" | quiet | state PATH \"STATE\" | drawn PATH "
-                    "[in CLASS] [uncovered] | saved KEY \"VALUE\"");
+                    "[in CLASS] [uncovered] | saved KEY \"VALUE\" | clock \"MM:SS\"");
     }
     if (k == "shot") {
         step.kind = EStepKind::Shot;

@@ -107,6 +107,10 @@
 //                               scene above its own on the stack is drawn over its picture
 //                               either, not even a translucent veil. Judged after the next
 //                               frame, then again every 250 ms of game time until it holds
+//   expect clock "MM:SS"        the level's clock: the time the level on the play screen has run,
+//                               as its clock shows it, read from the level itself (the play
+//                               screen may lie below other scenes, whose clock face then stands
+//                               still)
 //   expect cursor visible|hidden|system
 //                               the system cursor over the real window: visible with the game's
 //                               own picture, hidden, or visible as the system's arrow
@@ -167,8 +171,13 @@
 //                               the tutorial is over. "shot" draws one frame without the arrows
 //                               and one with them: they differ over every arrow and the window
 //                               ("save NAME" keeps the second)
-//   tutorial shown ["TEXT"]     a step is current and its window shows; TEXT: the step's text
-//                               as its file gives it ("%Key%")
+//   tutorial shown ["TEXT"] [in CLASS]
+//                               a step is current (its end has not come) and its window shows;
+//                               TEXT: the step's text as its file gives it ("%Key%"); "in CLASS":
+//                               the tutorial of the scene of that class on the scene stack (a
+//                               play screen under its menu)
+//   tutorial arrow PATH         an arrow of the current step has its tip on the node (what a
+//                               step the player closes points at)
 //   tutorial tip yes|no         the current step is a tip (or a tutorial step), and the skip
 //                               button shows with that kind's caption
 //   tutorial over               no tutorial runs on the top scene (none was made, or it has
@@ -268,6 +277,8 @@ enum class EStepKind {
     ExpectDrawn,
     ExpectSaved,
     Disk,
+    ExpectClock,
+    TutorialArrow,
 };
 
 struct SShotChecks {

@@ -179,7 +179,7 @@ TEST(WalkFile, MistakesAreReportedWithTheirLine) {
          "[\"HINT\"] | profile KEY "
          "[matches] \"VALUE\" | setting KEY \"VALUE\" | title \"TEXT\" | cursor visible|hidden | "
          "opened \"FILE\" | quiet | state PATH \"STATE\" | drawn PATH [in CLASS] [uncovered] | "
-         "saved KEY \"VALUE\""},
+         "saved KEY \"VALUE\" | clock \"MM:SS\""},
         {"disk\nquit 0\n", "line 1: disk full|room"},
         {"disk empty\nquit 0\n", "line 1: disk full|room"},
     };

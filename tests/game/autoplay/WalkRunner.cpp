@@ -25,7 +25,9 @@
 #include "game/config/ComicsConfiguration.h"
 #include "game/config/GNodeTypeIds.h"
 #include "game/config/GProfileKeys.h"
+#include "game/level/GGameLevelScene.h"
 #include "game/level/model/UpgradesConfiguration.h"
+#include "game/play/GGamePlayScene.h"
 #include "game/scenes/GShopButton.h"
 #include "game/scenes/GShopScene.h"
 #include "tests/game/autoplay/ShotChecks.h"
@@ -67,6 +69,7 @@ bool needsSettledScene(const SWalkStep& step) {
         case EStepKind::ExpectState:
         case EStepKind::ExpectDrawn:
         case EStepKind::ExpectSaved:
+        case EStepKind::ExpectClock:
         case EStepKind::Disk:
             return false;
         default:
@@ -99,6 +102,7 @@ bool needsAnUpdateFirst(const SWalkStep& step) {
         case EStepKind::ExpectState:
         case EStepKind::ExpectDrawn:
         case EStepKind::ExpectSaved:
+        case EStepKind::ExpectClock:
         case EStepKind::Disk:
             return false;
         default:
@@ -514,6 +518,18 @@ bool CWalkRunner::tryStep(const SWalkStep& step) {
             m_lastWhy = "the file holds \"" + value + "\"";
             return valueMatches(step, value);
         }
+        case EStepKind::ExpectClock: {
+            auto* play = dynamic_cast<GGamePlayScene*>(m_tree.findScene("GGamePlayScene"));
+            const GGameLevelScene* level = play ? play->getLevelScene() : nullptr;
+            if (!level) {
+                m_lastWhy = "no play screen with a level on the scene stack";
+                return false;
+            }
+            const f32 ms = level->LevelTimeMs < 0.0f ? 0.0f : level->LevelTimeMs;
+            const std::string clock = toUtf8(formatMinutesSeconds(static_cast<u32>(ms)).c_str());
+            m_lastWhy = "the level's clock is at " + clock;
+            return clock == step.value;
+        }
         case EStepKind::Disk: {
             CFileSystem* files = m_device->getFileSystem();
             if (!files) {
@@ -559,6 +575,7 @@ bool CWalkRunner::tryStep(const SWalkStep& step) {
         case EStepKind::TutorialStep:
             return tutorialStep(step);
         case EStepKind::TutorialShown:
+        case EStepKind::TutorialArrow:
         case EStepKind::TutorialTip:
         case EStepKind::TutorialOver:
             return tutorialExpectation(step, m_lastWhy);

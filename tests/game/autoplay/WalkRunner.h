@@ -230,8 +230,8 @@ private:
     oskel::u64 m_lastClickMs = 0;
 
     // ---- Following the tutorial (WalkTutorial.cpp) ----
-    // The tutorial running on the top scene, or none.
-    GTutorialController* runningTutorial() const;
+    // The tutorial running on the scene (the top scene by default), or none.
+    GTutorialController* runningTutorial(oskel::SceneNode* scene = nullptr) const;
     // The limits of a step: longer for a tutorial step that waits for the level.
     oskel::u32 stepGameTimeoutMs(const SWalkStep& step) const;
     long long stepRealTimeoutMs(const SWalkStep& step) const;

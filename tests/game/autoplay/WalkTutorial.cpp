@@ -131,7 +131,9 @@ bool isNameIn(const CNameId& name, const array<CNameId>& names) {
 
 bool parseTutorialStep(const std::vector<std::string>& w, SWalkStep& step, std::string& error) {
     const std::string usage =
-        "tutorial step [shot] [save NAME] | shown [\"TEXT\"] | tip yes|no | over | skip";
+        "tutorial step [shot] [save NAME] | shown [\"TEXT\"] [in CLASS] | arrow PATH | tip yes|no "
+        "| "
+        "over | skip";
     if (w.size() < 2) return because(error, usage);
     const std::string& what = w[1];
     if (what == "step") {
@@ -149,10 +151,23 @@ bool parseTutorialStep(const std::vector<std::string>& w, SWalkStep& step, std::
         if (!step.shot.save.empty() && !step.flag) return because(error, "save goes with shot");
         return true;
     }
-    if (what == "shown" && w.size() <= 3) {
+    if (what == "shown") {
+        // tutorial shown ["TEXT"] [in CLASS]
         step.kind = EStepKind::TutorialShown;
-        step.hasValue = w.size() == 3;
-        if (step.hasValue) step.value = w[2];
+        size_t i = 2;
+        if (i < w.size() && w[i] != "in") {
+            step.hasValue = true;
+            step.value = w[i++];
+        }
+        if (i + 1 < w.size() && w[i] == "in" && !w[i + 1].empty()) {
+            step.name = w[i + 1];
+            i += 2;
+        }
+        if (i == w.size()) return true;
+    }
+    if (what == "arrow" && w.size() == 3 && !w[2].empty()) {
+        step.kind = EStepKind::TutorialArrow;
+        step.target.path = w[2];
         return true;
     }
     if (what == "tip" && w.size() == 3 && (w[2] == "yes" || w[2] == "no")) {
@@ -171,8 +186,8 @@ bool parseTutorialStep(const std::vector<std::string>& w, SWalkStep& step, std::
     return because(error, usage);
 }
 
-GTutorialController* CWalkRunner::runningTutorial() const {
-    SceneNode* top = m_tree.getTopScene();
+GTutorialController* CWalkRunner::runningTutorial(SceneNode* scene) const {
+    SceneNode* top = scene ? scene : m_tree.getTopScene();
     if (!top) return nullptr;
     if (m_options.findTutorial) return m_options.findTutorial(top);
     if (auto* play = dynamic_cast<GGamePlayScene*>(top)) return play->getTutorialController();
@@ -562,7 +577,12 @@ bool CWalkRunner::tutorialSkipStep() {
 }
 
 bool CWalkRunner::tutorialExpectation(const SWalkStep& step, std::string& why) {
-    GTutorialController* tutorial = runningTutorial();
+    SceneNode* scene = step.name.empty() ? m_tree.getTopScene() : m_tree.findScene(step.name);
+    if (!scene)
+        return because(why, step.name.empty()
+                                ? "there is no scene"
+                                : "no scene of the class " + step.name + " on the scene stack");
+    GTutorialController* tutorial = runningTutorial(scene);
     const s32 index = tutorial ? tutorial->getCurrentIndex() : 0;
     GTutorialHint* hint =
         tutorial && index >= 0 ? tutorial->getStep(static_cast<u32>(index)) : nullptr;
@@ -572,10 +592,24 @@ bool CWalkRunner::tutorialExpectation(const SWalkStep& step, std::string& why) {
                    : "the tutorial's window is still there";
         return !hint && !tutorial->getWindow();
     }
-    if (!tutorial) return because(why, "no tutorial runs on the top scene");
+    if (!tutorial)
+        return because(why, "no tutorial runs on the " +
+                                (step.name.empty() ? std::string("top scene") : step.name));
     if (!hint) return because(why, "the tutorial has passed its last step");
     const std::string here = "step " + std::to_string(index + 1) + ": ";
+    if (step.kind == EStepKind::TutorialArrow) {
+        BaseNode* node = m_tree.findNode(step.target.path);
+        if (!node) return because(why, "no node \"" + step.target.path + "\" below the top scene");
+        const rectf rect = inflated(CLiveTree::describe(node).rect, kTipSlack);
+        BaseNode* arrows = tutorial->getArrowLayer();
+        if (arrows)
+            for (BaseNode* arrow : arrows->getChildren())
+                if (rect.isPointInside(arrowTip(arrow))) return true;
+        return because(why, here + "no arrow's tip lies on " + step.target.path);
+    }
     if (step.kind == EStepKind::TutorialShown) {
+        // A step whose end has come is left at the next update.
+        if (tutorial->hasCurrentStepEnded()) return because(why, here + "its end has come");
         BaseNode* window = tutorial->getWindow();
         if (!window || !CLiveTree::describe(window).visible)
             return because(why, here + "the window is not shown");

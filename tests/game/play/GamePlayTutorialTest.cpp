@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 
 #include "engine/nodes/TabSceneNode.h"
 #include "game/level/GBuildingNode.h"
 #include "game/level/GGameLevelScene.h"
+#include "game/scenes/GAchievementsScene.h"
+#include "game/scenes/GInGameMenuScene.h"
 #include "tests/game/play/tutorial/TutorialWorld.h"
 
 namespace brasquel::test {
@@ -187,4 +190,123 @@ TEST(GamePlayTutorial, ThePlayScreenGoingStopsItsTutorial) {
 }
 
 }  // namespace
+
+// A bubble under another scene hears no key and no pointer: under the in-game menu, the quit
+// question over it, a message box and an achievement's pop-up, Return, Escape and Space as the
+// device hands them reach the scene on top (the tutorial takes none), the OK does not play its
+// press, the skip button does not light up, the step stays and the level it paused stays
+// paused; an OK's press that ends under a cover resumes nothing until the play screen is on top
+// again. On top, Return presses the OK.
+TEST(GamePlayTutorial, ABubbleUnderAnotherSceneHearsNoKeyAndTheLevelStaysPaused) {
+    PlayTutorialWorld world;
+    // A goal still open, so that the level's time runs.
+    world.writeLevel(
+        levelConfigurationXml("7", true, "<Objective Type=\"Money\" Value=\"900000\"/>"));
+    world.writeTutorial(
+        "<?xml version=\"1.0\"?><Tutorial>"
+        "<Hint MessageBox=\"true\"><TextBgType Value=\"1\"/><Text Value=\"welcome\"/>"
+        "<Actions><Action Type=\"GeneratePauseRequest\"/></Actions></Hint>"
+        "<Hint MessageBox=\"true\"><TextBgType Value=\"1\"/><Text Value=\"next\"/></Hint>"
+        "<Hint><Text Value=\"last\"/></Hint></Tutorial>");
+    world.settings(true, 0, 1, true);
+    ASSERT_TRUE(world.prepare());
+    world.enter();
+    CRefPtr<GTutorialController> tutorial(world.running());
+    ASSERT_NE(tutorial, nullptr);
+    tutorial->start();
+    world.advance(100);
+    CTimerScheduler* clock = world.level->getTimerScheduler();
+    ASSERT_TRUE(clock && world.level->isPaused() && !clock->isEnabled());
+    ButtonNode* ok = tutorial->getOkButton();
+    BaseNode* highlight = tutorial->getSkipHighlight();
+    ASSERT_TRUE(ok && highlight);
+    const vector2df skipAt = tutorial->getSkipButton()->getAbsoluteBoundsRect().getCenter();
+    highlight->setVisible(false);
+
+    BaseNode* box = world.topTemplate("MessageBox2Buttons", new ControlNode(world.context("")));
+    box->setBounds(200, 100);
+    TutorialWorld::add(box, new ButtonNode(world.context("")), "Button", 20, 70, 60, 20);
+    // The scenes shown over the play screen, each made afresh.
+    std::vector<CRefPtr<SceneNode>> shown;
+    auto over = [&](SceneNode* below, CRefPtr<SceneNode> scene) {
+        shown.push_back(scene);
+        below->switchTo(scene.get(), true);
+        return scene.get();
+    };
+    const struct {
+        const char* cover;
+        std::function<SceneNode*()> open;
+        std::function<void(SceneNode*)> close;
+    } covers[] = {
+        {"the in-game menu",
+         [&] { return over(world.screenNode.get(), makeScene<GInGameMenuScene>("Menu")); },
+         [&](SceneNode* top) { top->goBack(); }},
+        {"the quit question over the in-game menu",
+         [&] {
+             SceneNode* menu = over(world.screenNode.get(), makeScene<GInGameMenuScene>("Menu"));
+             world.advance(1000);
+             return over(menu, makeScene<GQuitConfirmationScene>("Quit"));
+         },
+         [&](SceneNode* top) { top->goBack(1); }},
+        {"a message box", [&] { return world.screenNode->showNotice(L"note"); },
+         [&](SceneNode* top) { top->goBack(0, id("NavBackFrom"), id("NavBackTo")); }},
+        {"an achievement's pop-up",
+         [&] {
+             return over(world.screenNode.get(), makeScene<GAchievementUnlockedScene>("PopUp"));
+         },
+         [&](SceneNode* top) { top->goBack(); }},
+    };
+    const f32 levelTime = world.level->LevelTimeMs;
+    for (const auto& c : covers) {
+        SCOPED_TRACE(c.cover);
+        SceneNode* top = c.open();
+        ASSERT_NE(top, nullptr);
+        world.advance(1000);
+        ASSERT_EQ(world.manager->getCurrentScene(), top);
+        for (u32 key : {VirtualKeyEnter, VirtualKeyEscape, VirtualKeySpace}) {
+            EXPECT_FALSE(tutorial->onEvent(
+                makeEvent<CEventKeyboardKeyDown>(u16(0), key, false, false).get()));
+            EXPECT_FALSE(
+                tutorial->onEvent(makeEvent<CEventKeyboardKeyUp>(u16(0), key, false, false).get()));
+        }
+        EXPECT_FALSE(tutorial->onEvent(
+            makeEvent<CEventMouseMove>(static_cast<s32>(skipAt.X), static_cast<s32>(skipAt.Y))
+                .get()));
+        EXPECT_FALSE(highlight->isVisible());
+        EXPECT_FALSE(ok->isPressRunning());
+        world.advance(10000);
+        EXPECT_EQ(tutorial->getCurrentIndex(), 0);
+        EXPECT_TRUE(tutorial->getWindow()->isVisible());
+        EXPECT_TRUE(world.level->isPaused());
+        EXPECT_FALSE(clock->isEnabled());
+        EXPECT_EQ(world.level->LevelTimeMs, levelTime);
+        c.close(top);
+        world.advance(1000);
+        ASSERT_EQ(world.manager->getCurrentScene(), world.screenNode.get());
+        EXPECT_EQ(tutorial->getCurrentIndex(), 0);
+        EXPECT_FALSE(clock->isEnabled());
+        EXPECT_EQ(world.level->LevelTimeMs, levelTime);
+    }
+
+    // An OK whose press began on top and ends beneath a cover: the level resumes only once the
+    // play screen is on top again.
+    SceneNode* top = covers[0].open();
+    world.advance(1000);
+    ok->routeToParent(DispatchSelfThenParents, makeEvent<CEventNodePressed>(ok).get());
+    EXPECT_FALSE(world.level->isPaused());
+    world.advance(1000);
+    EXPECT_FALSE(clock->isEnabled());
+    EXPECT_EQ(world.level->LevelTimeMs, levelTime);
+    covers[0].close(top);
+    world.advance(1000);
+    EXPECT_TRUE(clock->isEnabled());
+    EXPECT_GT(world.level->LevelTimeMs, levelTime);
+    ASSERT_EQ(tutorial->getCurrentIndex(), 1);
+    // On top, Return presses the OK.
+    EXPECT_TRUE(tutorial->onEvent(
+        makeEvent<CEventKeyboardKeyDown>(u16(0), VirtualKeyEnter, false, false).get()));
+    world.advance(100);
+    EXPECT_EQ(tutorial->getCurrentIndex(), 2);
+}
+
 }  // namespace brasquel::test

@@ -655,11 +655,25 @@ TEST(MapScene, TheMapTutorials) {
     }
 }
 
+// A map tutorial's flag is cleared when the map is left after the tutorial ran to its end: ended
+// and let go by the map, or its last step's end come with the very press that leaves the map
+// (the map's updates stop before the tutorial's next one); one left before its end keeps its
+// flag and comes back on the next visit.
 TEST(MapScene, ATutorialsFlagClearsOnlyAfterItEnded) {
-    for (bool ended : {true, false}) {
+    const struct {
+        const char* how;
+        int updatesUntilEnd;  // -1: never ends by an update
+        bool overWhenLeft;    // the tutorial answers that it is over
+        bool cleared;
+    } cases[] = {
+        {"ended and let go", 2, false, true},
+        {"its last step ended by the press that leaves", -1, true, true},
+        {"left before its end", -1, false, false},
+    };
+    for (const auto& c : cases) {
         MapSceneWorld world;
         world.write(GMapScene::Tutorial1File, "<Tutorial/>");
-        world.services.updatesUntilEnd = ended ? 2 : -1;
+        world.services.updatesUntilEnd = c.updatesUntilEnd;
         ActivePlayer player(L"Ada", 0);
         player.profile()->setBool(ProfileKeyShowTutorialOn, true);
         player.profile()->setBool(ProfileKeyShowTutorialMap1, true);
@@ -669,15 +683,16 @@ TEST(MapScene, ATutorialsFlagClearsOnlyAfterItEnded) {
         RecordingTutorial* tutorial = world.services.tutorials[0].get();
         world.step(GBaseSceneNode::DefaultUpdatePeriod);
         world.step(GBaseSceneNode::DefaultUpdatePeriod);
-        EXPECT_EQ(map->getTutorial() == nullptr, ended);
-        // Still set while the map is shown.
-        EXPECT_TRUE(player.profile()->getBool(ProfileKeyShowTutorialMap1));
+        EXPECT_EQ(map->getTutorial() == nullptr, c.updatesUntilEnd >= 0) << c.how;
+        // Still set while the map is shown, whatever the tutorial answers.
+        tutorial->over = c.overWhenLeft;
+        EXPECT_TRUE(player.profile()->getBool(ProfileKeyShowTutorialMap1)) << c.how;
         world.press(map.get(), "BackButton");
         world.step(1000);
         EXPECT_EQ(world.current(), "From");
-        EXPECT_EQ(player.profile()->getBool(ProfileKeyShowTutorialMap1), !ended) << ended;
+        EXPECT_EQ(player.profile()->getBool(ProfileKeyShowTutorialMap1), !c.cleared) << c.how;
         EXPECT_EQ(map->getTutorial(), nullptr);
-        EXPECT_EQ(tutorial->calls.back(), "stop") << ended;
+        EXPECT_EQ(tutorial->calls.back(), "stop") << c.how;
     }
 }
 

@@ -16,6 +16,8 @@ public:
     std::vector<std::string> calls;
     // What load answers, and after how many updates update answers false (-1: never).
     bool loads = true;
+    // What isOver answers.
+    bool over = false;
     int updatesUntilEnd = -1;
     oskel::CXmlReader* loadedFrom = nullptr;
     oskel::CEventReceiver* levelReceiver = nullptr;
@@ -28,6 +30,7 @@ public:
     }
     void start() override { calls.push_back("start"); }
     void stop() override { calls.push_back("stop"); }
+    bool isOver() const override { return over; }
     bool update(oskel::u32 elapsedMs) override {
         calls.push_back("update " + std::to_string(elapsedMs));
         if (updatesUntilEnd < 0) return true;

@@ -154,6 +154,18 @@ class TutorialGeneratorTest(unittest.TestCase):
         x, y, rotation = tutorials.arrow_for(layout.rects["TimeNode"])
         self.assertEqual(rotation, 180)
         self.assertGreater(y, layout.rects["TimeNode"][1])
+        # a button just below the hint strip: the arrow reaches into it, clear of the strip's
+        # line, its tip no deeper than the button allows
+        strip = layout.rects["HintStrip"]
+        arrow = tutorials.arrow_for(button, [strip])
+        self.assertEqual(arrow[2], 0)
+        self.assertFalse(tutorials._overlap(tutorials.arrow_box(arrow), strip))
+        depth = (arrow[1] - button[1]) / (button[3] - button[1])
+        self.assertGreater(arrow[1], button[1] + tutorials.ARROW_GAP)
+        self.assertLessEqual(depth, tutorials.ARROW_DEPTH)
+        # one that no depth clears is refused
+        with self.assertRaises(ValueError):
+            tutorials.arrow_for(button, [(0, 0, 1024, button[1] + 80)])
 
     def test_the_window_keeps_clear_of_the_arrows(self):
         for path, (steps_of, layout_of, _) in tutorials.FILES.items():

@@ -271,6 +271,7 @@ TEST(TutorialController, MessageBoxButtonEndsItsStepOnlyAndResumesTheLevel) {
     EXPECT_EQ(tutorial->getCurrentIndex(), 2);
 
     // Outside a message box step "Button" is a press like any other.
+    TutorialWorld::add(world.host.get(), new ButtonNode(world.context("")), "X");
     CRefPtr<GTutorialController> plain = world.controller(
         "<Hint><Text Value=\"c\"/><Actions><Action Type=\"ControlPress\" Controls=\"X\"/>"
         "</Actions></Hint>",
@@ -286,6 +287,7 @@ TEST(TutorialController, MessageBoxButtonEndsItsStepOnlyAndResumesTheLevel) {
 // the keys pass on.
 TEST(TutorialController, ReturnPressesTheOkOfAStepClosedByItWhereTheRingStarts) {
     TutorialWorld world;
+    TutorialWorld::add(world.host.get(), new ButtonNode(world.context("")), "X");
     CRefPtr<GTutorialController> tutorial = world.controller(
         "<Hint><Text Value=\"a\"/><Actions><Action Type=\"ControlPress\" Controls=\"X\"/>"
         "</Actions></Hint>"
@@ -335,6 +337,161 @@ TEST(TutorialController, ReturnPressesTheOkOfAStepClosedByItWhereTheRingStarts) 
     // A closed step whose window is hidden (no text) has no OK to press.
     ASSERT_FALSE(tutorial->getWindow()->isVisible());
     EXPECT_FALSE(key(true, VirtualKeyEnter));
+}
+
+// One ring on a bubble, on the OK that Return presses: also when the window lost the focus while
+// the steps before showed (a press elsewhere on the screen), which makes it hand the focus to
+// its default child, the skip button, as it takes it back.
+TEST(TutorialController, AStepClosedByItsOkRingsTheOkAlone) {
+    TutorialWorld world;
+    ControlNode* elsewhere = static_cast<ControlNode*>(
+        TutorialWorld::add(world.host.get(), new ButtonNode(world.context("")), "Elsewhere"));
+    CRefPtr<GTutorialController> tutorial = world.controller(
+        "<Hint MessageBox=\"true\"><TextBgType Value=\"1\"/><Text Value=\"a\"/></Hint>"
+        "<Hint><Text Value=\"b\"/><Actions><Action Type=\"Timed\" Time=\"20\"/></Actions></Hint>"
+        "<Hint MessageBox=\"true\"><TextBgType Value=\"1\"/><Text Value=\"c\"/></Hint>"
+        "<Hint MessageBox=\"true\"><TextBgType Value=\"1\"/><Text Value=\"d\"/></Hint>");
+    auto* window = static_cast<ControlNode*>(tutorial->getWindow());
+    ButtonNode* ok = tutorial->getOkButton();
+    ButtonNode* skip = tutorial->getSkipButton();
+    ASSERT_TRUE(window && ok && skip);
+    ASSERT_TRUE(window->getWantFocus() && skip->getWantFocus());
+    tutorial->start();
+    EXPECT_TRUE(ok->isFocused());
+    EXPECT_FALSE(skip->isFocused());
+    ASSERT_FALSE(TutorialWorld::press(tutorial.get(), ok));
+    EXPECT_TRUE(tutorial->update(20));
+    ASSERT_EQ(tutorial->getCurrentIndex(), 1);
+    // The player presses elsewhere on the screen: the window lets go of the focus, the OK keeps
+    // its own flag.
+    elsewhere->setFocused(true);
+    ASSERT_FALSE(window->isFocused());
+    EXPECT_TRUE(tutorial->update(20));
+    ASSERT_EQ(tutorial->getCurrentIndex(), 2);
+    EXPECT_TRUE(window->isFocused());
+    EXPECT_TRUE(ok->isFocused());
+    EXPECT_FALSE(skip->isFocused());
+    // A step closed by its OK after another: the window had the focus all along.
+    ASSERT_FALSE(TutorialWorld::press(tutorial.get(), ok));
+    EXPECT_TRUE(tutorial->update(20));
+    ASSERT_EQ(tutorial->getCurrentIndex(), 3);
+    EXPECT_TRUE(ok->isFocused());
+    EXPECT_FALSE(skip->isFocused());
+}
+
+// A step waiting for a press of a control its host's scene does not hold is named in the log
+// (the file, the step, the control) and passed over; one that can still end (another control of
+// its list is there, an OK closes it, a timer ends it) is named and kept.
+TEST(TutorialController, AStepWaitingForAControlThatDoesNotExistIsNamedAndPassedOver) {
+    const struct {
+        const char* step;
+        bool passedOver;
+        std::vector<std::string> named;
+    } cases[] = {
+        {"<Hint><Text Value=\"a\"/><Actions><Action Type=\"ControlPress\" Controls=\"Gone\"/>"
+         "</Actions></Hint>",
+         true,
+         {"steps.xml: step 2: Gone"}},
+        {"<Hint><Text Value=\"a\"/><Actions><Action Type=\"ControlPress\" Controls=\"Gone;Lost\"/>"
+         "<Action Type=\"GeneratePauseRequest\"/></Actions></Hint>",
+         true,
+         {"steps.xml: step 2: Gone", "steps.xml: step 2: Lost"}},
+        {"<Hint><Text Value=\"a\"/><Actions><Action Type=\"ControlPress\" Controls=\"Gone;There\"/>"
+         "</Actions></Hint>",
+         false,
+         {"steps.xml: step 2: Gone"}},
+        {"<Hint MessageBox=\"true\"><Text Value=\"a\"/><Actions><Action Type=\"ControlPress\" "
+         "Controls=\"Gone\"/></Actions></Hint>",
+         false,
+         {"steps.xml: step 2: Gone"}},
+        {"<Hint><Text Value=\"a\"/><Actions><Action Type=\"ControlPress\" Controls=\"Gone\"/>"
+         "<Action Type=\"Timed\" Time=\"500\"/></Actions></Hint>",
+         false,
+         {"steps.xml: step 2: Gone"}},
+        {"<Hint><Text Value=\"a\"/><Actions><Action Type=\"ControlPress\"/></Actions></Hint>",
+         true,
+         {"steps.xml: step 2: (none named)"}},
+        {"<Hint><Text Value=\"a\"/><Actions><Action Type=\"ControlPress\" Controls=\"There\"/>"
+         "</Actions></Hint>",
+         false,
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.step);
+        TutorialWorld world;
+        // The control lies deep in the host's scene, beside the host.
+        BaseNode* panel =
+            TutorialWorld::add(world.host.get(), new BaseNode(world.context("")), "Panel");
+        TutorialWorld::add(panel, new ButtonNode(world.context("")), "There");
+        std::string file =
+            "<Tutorial><Hint><Text Value=\"first\"/><Actions>"
+            "<Action Type=\"Timed\" Time=\"20\"/></Actions></Hint>" +
+            std::string(c.step) + "<Hint><Text Value=\"last\"/></Hint></Tutorial>";
+        world.write("steps.xml", file);
+        auto tutorial = CRefPtr<GTutorialController>::fromRaw(
+            new GTutorialController(world.host.get(), world.templates.get(), world.content.get()));
+        CXmlReader* reader = world.play.fileSystem->createXmlReader(stringc("steps.xml"));
+        ASSERT_NE(reader, nullptr);
+        ASSERT_TRUE(tutorial->load(reader, &world.requests));
+        reader->drop();
+        tutorial->start();
+        oskel::test::LogCapture logs;
+        EXPECT_TRUE(tutorial->update(20));
+        std::vector<std::string> named;
+        for (const auto& line : logs.lines()) {
+            EXPECT_EQ(line.text, "Tutorial step names a control that does not exist");
+            EXPECT_EQ(line.level, LogWarning);
+            named.push_back(line.hint);
+        }
+        EXPECT_EQ(named, c.named);
+        EXPECT_EQ(tutorial->getCurrentIndex(), c.passedOver ? 2 : 1);
+        EXPECT_EQ(toUtf8(tutorial->getTextNode()->getText().c_str()), c.passedOver ? "last" : "a");
+        // A pause the step passed over would ask for is never asked.
+        EXPECT_TRUE(world.requests.flags.empty());
+    }
+}
+
+// Whether the tutorial is over: stopped, past its last step, or its last step's end come before
+// an update moved past it (the press that leaves the screen); not while a step is to come.
+TEST(TutorialController, ItIsOverOnceItsLastStepHasEnded) {
+    TutorialWorld world;
+    TutorialWorld::add(world.host.get(), new ButtonNode(world.context("")), "Leave");
+    const std::string steps =
+        "<Hint MessageBox=\"true\"><Text Value=\"a\"/></Hint>"
+        "<Hint><Text Value=\"b\"/><Actions><Action Type=\"ControlPress\" Controls=\"Leave\"/>"
+        "</Actions></Hint>";
+    CRefPtr<GTutorialController> tutorial = world.controller(steps);
+    tutorial->start();
+    EXPECT_FALSE(tutorial->isOver());
+    // The first step's end: another step is to come.
+    EXPECT_FALSE(TutorialWorld::press(tutorial.get(), tutorial->getOkButton()));
+    EXPECT_FALSE(tutorial->isOver());
+    EXPECT_TRUE(tutorial->update(20));
+    ASSERT_EQ(tutorial->getCurrentIndex(), 1);
+    EXPECT_FALSE(tutorial->isOver());
+    // A refused press ends nothing; the press the last step asks for ends the tutorial at once.
+    EXPECT_TRUE(TutorialWorld::press(tutorial.get(), world.named("Other")));
+    EXPECT_FALSE(tutorial->isOver());
+    EXPECT_FALSE(TutorialWorld::press(tutorial.get(), world.named("Leave")));
+    EXPECT_TRUE(tutorial->isOver());
+    EXPECT_EQ(tutorial->getCurrentIndex(), 1);
+    EXPECT_TRUE(tutorial->update(20));
+    EXPECT_TRUE(tutorial->isOver());
+
+    // Steps after the current one that are switched off do not keep it going; a stopped one is
+    // over.
+    CRefPtr<GTutorialController> tipsLeft = world.controller(
+        "<Hint MessageBox=\"true\"><Text Value=\"a\"/></Hint>"
+        "<Hint Tip=\"true\"><Text Value=\"tip\"/></Hint>");
+    tipsLeft->start();
+    EXPECT_FALSE(TutorialWorld::press(tipsLeft.get(), tipsLeft->getOkButton()));
+    EXPECT_FALSE(tipsLeft->isOver());
+    tipsLeft->disableTips();
+    EXPECT_TRUE(tipsLeft->isOver());
+    CRefPtr<GTutorialController> stopped = world.controller(steps);
+    stopped->start();
+    stopped->stop();
+    EXPECT_TRUE(stopped->isOver());
 }
 
 TEST(TutorialController, StopUnregistersAndClearsWithoutTheStepEndHooks) {
@@ -396,6 +553,8 @@ CRefPtr<GTutorialController> gameTutorial(TutorialWorld& world, const char* file
 // sound and changes nothing, Play goes on.
 TEST(GameTutorials, TheMapsFirstTutorialRefusesTheShopWithItsCue) {
     TutorialWorld world;
+    for (const char* name : {"PlayButton", "ShopButton"})
+        TutorialWorld::add(world.host.get(), new ButtonNode(world.context("")), name);
     CRefPtr<GTutorialController> tutorial =
         gameTutorial(world, "scenes/MapTutorial1.xml", false);
     tutorial->start();
