@@ -88,7 +88,10 @@ const SSceneContract& GMainMenuScene::contract() {
         for (const char* button :
              {NewGameButton, ChangePlayerButton, OptionsButton, AchievementsButton, CreditsButton,
               QuitButton, BalloonButton, SecondBalloonButton})
-            made.nodes.push_back({contractPath({BodyNode, button}), NodeTypeButton});
+            made.nodes.push_back({contractPath({BodyNode, button}), NodeTypeButton,
+                                  button == NewGameButton || button == QuitButton
+                                      ? EContractNeed::Way
+                                      : EContractNeed::Filled});
         return made;
     }();
     return contract;
@@ -183,9 +186,10 @@ bool GMainMenuScene::onSceneChangeFinished(CEvent* event) {
     GBaseSceneNode::onSceneChangeFinished(event);
     if (entersThis(event, this)) {
         if (!activeProfile()) {
-            // The name entry opens over the player selection, both over the menu.
-            openPanel(scenestack::MainMenuSelectPlayerAtStart);
-            openPanel(scenestack::SelectPlayerInputName);
+            // The name entry opens over the player selection, both over the menu; a selection
+            // that cannot open has told the player so, and the menu stays.
+            if (openPanel(scenestack::MainMenuSelectPlayerAtStart))
+                openPanel(scenestack::SelectPlayerInputName);
         }
         return true;
     }

@@ -229,7 +229,9 @@ def background_layer():
 
 
 def scene_root():
-    root = Node("SceneNode", "MainMenuScene", class_override="GMainMenuScene")
+    # The screen's size: a message box over the menu is centred on it.
+    root = Node("SceneNode", "MainMenuScene", class_override="GMainMenuScene",
+                Bounds=(1024, 768, 0))
     root.add(background_layer())
     root.add(menu_layer())
     return root

@@ -34,8 +34,8 @@ BUTTON_SIZES = {"Large": (240, 56), "Small": (160, 44)}
 # before pictures, so every layer that covers another lies deeper in z order.
 LAYER_SHADOW, LAYER_FACE, LAYER_RING, LAYER_PICTURE, LAYER_TEXT = 0, 1, 2, 3, 4
 # Pop-ups (message boxes) are placed at their owner scene's depth: their layers start here, above
-# any scene's own content.
-LAYER_POPUP = 500
+# any scene's own content (the panels opened over others reach about 4000) and the tutorial's.
+LAYER_POPUP = 8000
 ARROW_SIZE = (44, 44)
 ICON_SCALE = 0.45
 GLIDE_MS = 100

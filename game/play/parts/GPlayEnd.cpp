@@ -54,6 +54,7 @@ void GPlayEnd::resetLevelEnd() {
     m_levelCompleted = false;
     m_forcedEnd = false;
     m_tellingSaveFailure = false;
+    m_toldResultsMissing = false;
 }
 
 bool GPlayEnd::owesLevelEnd() const {
@@ -154,7 +155,12 @@ bool GPlayEnd::checkMoneyAchievements() {
 bool GPlayEnd::showLevelCompleted() {
     CRefPtr<SceneNode> completed =
         m_context.loadScene(GLevelCompletedScene::SceneFile, GameNodeTypeLevelCompletedScene);
-    if (!completed) return false;
+    if (!completed) {
+        if (!m_toldResultsMissing)
+            m_toldResultsMissing = m_context.tellPlayer(scenes::dictionaryText(
+                GBaseSceneNode::ScreenFileText, stringw(GLevelCompletedScene::SceneFile)));
+        return false;
+    }
     static_cast<GLevelCompletedScene*>(completed.get())->setLevelScene(levelScene());
     return m_context.switchToScene(completed.get());
 }
