@@ -2,8 +2,9 @@
 // content loaded as the game loads it (the campaign levels' world). A copy whose screen lacks its
 // way on or off (or a node that holds one) is refused, with a line naming the file and the node,
 // and the real screen that opens it leaves the player somewhere to go: told in a message box
-// where the game tells it, and once the box is closed on a screen that takes input (or, for the
-// main menu, out of the game). A copy that lacks every other node the screen binds loads, with a
+// where the game tells it (the box whole on the screen and drawn above the scene it stands over),
+// and once the box is closed on a screen that takes input (or, for the main menu, out of the
+// game). A copy that lacks every other node the screen binds loads, with a
 // line naming the file and each node, and the screen opens. Contracts that repeat another's
 // nodes (the campaign levels, the comic pages) are tried once.
 
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <iterator>
 #include <map>
 #include <set>
@@ -37,7 +39,6 @@
 #include "game/play/GPlayScreenNames.h"
 #include "game/scenes/GAchievementsScene.h"
 #include "game/scenes/GComicsScene.h"
-#include "game/scenes/GHelpScene.h"
 #include "game/scenes/GInGameMenuScene.h"
 #include "game/scenes/GIntroScene.h"
 #include "game/scenes/GLevelCompletedScene.h"
@@ -45,9 +46,7 @@
 #include "game/scenes/GLoadingLevelScene.h"
 #include "game/scenes/GMainMenuScene.h"
 #include "game/scenes/GMapScene.h"
-#include "game/scenes/GOptionsScene.h"
 #include "game/scenes/GSelectPlayerScene.h"
-#include "game/scenes/GShopScene.h"
 #include "tests/game/play/CampaignWorld.h"
 
 namespace brasquel::test {
@@ -113,6 +112,13 @@ void drawnDepths(const BaseNode* node, f32& least, f32& most) {
     if (node->isKindOf(NodeTypeControl))
         if (const ControlNode* look = static_cast<const ControlNode*>(node)->getTemplateInstance())
             drawnDepths(look, least, most);
+}
+
+// A path of names, '/' between them.
+std::string pathOf(std::initializer_list<const char*> names) {
+    std::string path;
+    for (const char* name : names) path += (path.empty() ? "" : "/") + std::string(name);
+    return path;
 }
 
 // The node's path holds a way of the contract: it is one, or one lies below it.
@@ -368,10 +374,10 @@ public:
     GGameLevelScene* level() const { return m_level.level.get(); }
 
     // A press of the control at the path below the scene, as the scene hears it.
-    bool press(SceneNode* scene, const char* path) {
-        BaseNode* control = scene ? childAtPath(scene, path) : nullptr;
+    bool press(SceneNode* scene, const std::string& path) {
+        BaseNode* control = scene ? childAtPath(scene, path.c_str()) : nullptr;
         if (!control) {
-            m_problems.push_back(std::string("no control ") + path);
+            m_problems.push_back("no control " + path);
             return false;
         }
         static_cast<void>(scene->onEvent(makeEvent<CEventNodePressed>(control).get()));
@@ -448,12 +454,13 @@ using Opener = std::function<void(Screens&, const std::string& file)>;
 // input again.
 void fromMainMenu(Screens& s, const std::string& file, const char* button) {
     CRefPtr<SceneNode> menu = s.show(GIntroScene::NextSceneFile);
-    if (!menu || !s.press(menu.get(), button)) return;
+    if (!menu || !s.press(menu.get(), pathOf({GMainMenuScene::BodyNode, button}))) return;
     if (s.toldOfFile(file)) static_cast<void>(s.waitForScene(menu.get(), "the main menu"));
 }
 
 // The same over another screen, shown alone.
-void fromScreen(Screens& s, const std::string& file, const char* screen, const char* button) {
+void fromScreen(Screens& s, const std::string& file, const char* screen,
+                const std::string& button) {
     CRefPtr<SceneNode> below = s.show(screen);
     if (!below || !s.press(below.get(), button)) return;
     if (s.toldOfFile(file)) static_cast<void>(s.waitForScene(below.get(), screen));
@@ -501,7 +508,8 @@ void miniGameEnd(Screens& s, const std::string& file) {
 }
 
 // The play screen's menu button.
-constexpr const char* PlayMenuButton = "InternalGamePlayScene/GameMenu/MenuButton";
+const std::string PlayMenuButton =
+    pathOf({playnames::InternalGamePlayScene, playnames::GameMenu, playnames::MenuButton});
 
 // The level ended on the play screen (its pop-ups closed as they come): the screen that comes on
 // top then.
@@ -510,9 +518,8 @@ void endLevel(Screens& s, SceneNode* screen) {
     for (int shown = 0; shown < 8; ++shown) {
         s.run(WaitMs / 4);
         if (!s.settled() || !s.top()->isKindOf(GameNodeTypeAchievementUnlockedScene)) return;
-        static_cast<void>(s.press(s.top(), (std::string(GAchievementUnlockedScene::BodyNode) + "/" +
-                                            GAchievementUnlockedScene::OkButton)
-                                               .c_str()));
+        static_cast<void>(s.press(s.top(), pathOf({GAchievementUnlockedScene::BodyNode,
+                                                   GAchievementUnlockedScene::OkButton})));
     }
 }
 
@@ -548,33 +555,36 @@ const std::map<std::string, Opener>& openers() {
             services.buildings = buildings;
         };
         made[GMainMenuScene::SelectPlayerFile] = [](Screens& s, const std::string& file) {
-            fromMainMenu(s, file, "Scene/ChangePlayerButton");
+            fromMainMenu(s, file, GMainMenuScene::ChangePlayerButton);
         };
         made[GMainMenuScene::OptionsFile] = [](Screens& s, const std::string& file) {
-            fromMainMenu(s, file, "Scene/OptionsButton");
+            fromMainMenu(s, file, GMainMenuScene::OptionsButton);
         };
         made[GMainMenuScene::CreditsFile] = [](Screens& s, const std::string& file) {
-            fromMainMenu(s, file, "Scene/CreditsButton");
+            fromMainMenu(s, file, GMainMenuScene::CreditsButton);
         };
         made[GMainMenuScene::AchievementsFile] = [](Screens& s, const std::string& file) {
-            fromMainMenu(s, file, "Scene/AchievementsButton");
+            fromMainMenu(s, file, GMainMenuScene::AchievementsButton);
         };
         made[GMainMenuScene::QuitFile] = [](Screens& s, const std::string& file) {
-            fromMainMenu(s, file, "Scene/QuitButton");
+            fromMainMenu(s, file, GMainMenuScene::QuitButton);
         };
         // A player who has played goes from New game to the map.
         made[GMainMenuScene::MapFile] = [](Screens& s, const std::string& file) {
             s.world().player.profile()->setInt(ProfileKeyMaxUnlockedLevelIndex, 0);
-            fromMainMenu(s, file, "Scene/NewGameButton");
+            fromMainMenu(s, file, GMainMenuScene::NewGameButton);
         };
         made[GSelectPlayerScene::InputNameFile] = [](Screens& s, const std::string& file) {
-            fromScreen(s, file, GMainMenuScene::SelectPlayerFile, "Scene/NewPlayerButton");
+            fromScreen(s, file, GMainMenuScene::SelectPlayerFile,
+                       pathOf({GSelectPlayerScene::BodyNode, GSelectPlayerScene::NewPlayerButton}));
         };
         made[GMapScene::ShopFile] = [](Screens& s, const std::string& file) {
-            fromScreen(s, file, GMainMenuScene::MapFile, "Scene/ShopButton");
+            fromScreen(s, file, GMainMenuScene::MapFile,
+                       pathOf({GMapScene::BodyNode, GMapScene::ShopButton}));
         };
         made[GInGameMenuScene::HelpFile] = [](Screens& s, const std::string& file) {
-            fromScreen(s, file, GInGameMenuScene::SceneFile, "Scene/HelpButton");
+            fromScreen(s, file, GInGameMenuScene::SceneFile,
+                       pathOf({GInGameMenuScene::BodyNode, "HelpButton"}));
         };
         // The first comic page from the map's developer key: the map stays.
         made[GComicsScene::contracts().front().file] = [](Screens& s, const std::string& file) {
@@ -587,7 +597,9 @@ const std::map<std::string, Opener>& openers() {
         made[GLoadingLevelScene::GamePlayFile] = [](Screens& s, const std::string&) {
             s.world().player.profile()->setInt(ProfileKeyMaxUnlockedLevelIndex, -1);
             CRefPtr<SceneNode> menu = s.show(GIntroScene::NextSceneFile);
-            if (!menu || !s.press(menu.get(), "Scene/NewGameButton")) return;
+            if (!menu ||
+                !s.press(menu.get(), pathOf({GMainMenuScene::BodyNode, GMainMenuScene::NewGameButton})))
+                return;
             if (s.told("The files of this level are damaged"))
                 static_cast<void>(s.waitForScene(menu.get(), "the main menu"));
             s.world().player.profile()->setInt(ProfileKeyMaxUnlockedLevelIndex, 0);
