@@ -5,6 +5,7 @@
 #include "engine/content/IContentManager.h"
 #include "engine/core/CLogger.h"
 #include "engine/core/CRefPtr.h"
+#include "engine/core/StringUtils.h"
 #include "engine/io/CFileSystem.h"
 #include "engine/io/CXmlReader.h"
 #include "engine/io/CXmlWriter.h"
@@ -33,6 +34,10 @@ CSceneNodeProcessor::CSceneNodeProcessor(CFileSystem* fileSystem, CNodeFactory* 
                                     root->drop();
                                     return nullptr;
                                 }
+                                if (root && !keepsContracts(root, context.getName())) {
+                                    root->drop();
+                                    return nullptr;
+                                }
                                 return root;
                             }
                             return nullptr;
@@ -50,6 +55,40 @@ CResource* CSceneNodeProcessor::load(IContentManager* manager, IReadableFile* fi
     CResource* root = CContentProcessor::load(manager, file, context);
     m_loading.pop_back();
     return root;
+}
+
+CSceneNodeProcessor* CSceneNodeProcessor::of(const CContentProcessorsManager* processors) {
+    return processors
+               ? dynamic_cast<CSceneNodeProcessor*>(processors->getProcessor(TypeCodeSceneNode))
+               : nullptr;
+}
+
+bool CSceneNodeProcessor::keepsContracts(BaseNode* root, const stringc& file) const {
+    if (!m_contracts || !root) return true;
+    bool kept = true;
+    for (const SSceneContract& contract : *m_contracts) {
+        if (!contract.file || file != contract.file) continue;
+        for (const SContractMiss& miss : contractMisses(root, contract)) {
+            stringc hint = file;
+            hint += ": ";
+            if (miss.at != root) {
+                hint += miss.at->getNodeName();
+                hint += ": ";
+            }
+            hint += miss.node->path;
+            if (miss.found) {
+                hint += " is a ";
+                hint += toUtf8(miss.found->getClassName().c_str()).c_str();
+            }
+            const bool way = miss.node->need == EContractNeed::Way;
+            kept = kept && !way;
+            CLogger::instance().logHint(
+                way ? "Scene file lacks its screen's way on or off: not loaded"
+                    : "Scene file lacks a node its screen binds",
+                hint.c_str(), LogError);
+        }
+    }
+    return kept;
 }
 
 bool CSceneNodeProcessor::canSave(const CResource* resource) const {

@@ -3,9 +3,11 @@
 #include <vector>
 
 #include "engine/content/IContentProcessor.h"
+#include "engine/scene/SceneContract.h"
 
 namespace oskel {
 
+class BaseNode;
 class CNodeFactory;
 
 // Reads scene files ('snod') into node trees and writes node trees back (the form is
@@ -20,10 +22,21 @@ public:
     bool canSave(const CResource* resource) const override;
     bool save(IContentManager* manager, CResource* resource, IWritableFile* file, void* parameter) override;
 
+    // The scene node processor the manager holds, or none.
+    static CSceneNodeProcessor* of(const CContentProcessorsManager* processors);
+
+    // The contracts the files read are checked against (none: no check). The table is not
+    // copied: it lives at least as long as the processor.
+    void setContracts(const std::vector<SSceneContract>* contracts) { m_contracts = contracts; }
+    // False (with the lines) when the tree read from the file lacks a way on or off of its
+    // screen; every node of the file's contracts that it lacks is logged.
+    bool keepsContracts(BaseNode* root, const stringc& file) const;
+
 private:
     CNodeFactory* m_factory;
     // The files being read now, outermost first: a file that includes itself is refused.
     std::vector<stringc> m_loading;
+    const std::vector<SSceneContract>* m_contracts = nullptr;
 };
 
 }  // namespace oskel

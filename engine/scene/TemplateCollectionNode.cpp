@@ -1,5 +1,6 @@
 #include "engine/scene/TemplateCollectionNode.h"
 
+#include "engine/core/CLogger.h"
 #include "engine/scene/animation/Animator.h"
 
 namespace oskel {
@@ -30,6 +31,20 @@ bool TemplateCollectionNode::addTemplate(BaseNode* node) { return enter(node); }
 BaseNode* TemplateCollectionNode::findTemplate(s32 nameId) const {
     auto found = m_templates.find(nameId);
     return found == m_templates.end() ? nullptr : found->second;
+}
+
+BaseNode* TemplateCollectionNode::findNamedTemplate(s32 nameId, s32 kind) const {
+    BaseNode* found = findTemplate(nameId);
+    if (found && found->isKindOf(kind)) return found;
+    if (m_namedMissing.insert(nameId).second) {
+        stringc hint = getCreationContext().getName();
+        if (!hint.empty()) hint += ": ";
+        hint += CNameTable::instance().getName(nameId);
+        CLogger::instance().logHint(found ? "Template of another kind in its collection"
+                                          : "Template missing from its collection",
+                                    hint.c_str(), LogWarning);
+    }
+    return nullptr;
 }
 
 void TemplateCollectionNode::clear() {

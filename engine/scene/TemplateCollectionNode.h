@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 
 #include "engine/scene/BaseNode.h"
 
@@ -22,6 +23,10 @@ public:
     // Enters a node that is not a child; false for none or a name already held.
     bool addTemplate(BaseNode* node);
     BaseNode* findTemplate(s32 nameId) const;
+    // The template a caller clones by its name, of the kind it takes it as (NodeTypeBase: any),
+    // or none: a name the collection lacks, or holds of another kind, is logged once per
+    // collection and name, with the collection's file.
+    BaseNode* findNamedTemplate(s32 nameId, s32 kind = NodeTypeBase) const;
     // Replaces the whole content of the target (children, states, default state) by a copy of
     // the named template. Name -1 leaves the target empty and answers true; a name that is not
     // held leaves it empty and answers false.
@@ -33,6 +38,8 @@ private:
     bool enter(BaseNode* node);
 
     std::map<s32, BaseNode*> m_templates;
+    // The names findNamedTemplate has logged.
+    mutable std::set<s32> m_namedMissing;
 };
 
 }  // namespace oskel

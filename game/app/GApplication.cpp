@@ -17,11 +17,13 @@
 #include "engine/profiles/CProfileManager.h"
 #include "engine/properties/EngineSettings.h"
 #include "engine/scene/CNodeFactory.h"
+#include "engine/scene/CSceneNodeProcessor.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/video/CQuadBatcher.h"
 #include "engine/video/IVideoDriver.h"
 #include "game/app/CSoundGroupControl.h"
 #include "game/app/GNodeClassRegistration.h"
+#include "game/app/GSceneContracts.h"
 #include "game/config/ComicsConfiguration.h"
 #include "game/config/ConfigurationFile.h"
 #include "game/config/GAchievementsProgress.h"
@@ -182,6 +184,10 @@ bool GApplication::init() {
     if (!m_device->reset(m_parameters)) return false;
 
     m_contentManager = CRefPtr<CContentManager>::fromRaw(m_device->createContentManager());
+    // The screens' files are checked against what the screens bind as they are read.
+    if (CSceneNodeProcessor* scenes =
+            CSceneNodeProcessor::of(m_device->getContentProcessorsManager()))
+        scenes->setContracts(&gameSceneContracts());
     m_device->addEventReceiver(m_contentManager.get(), 1);
 
     m_sceneScheduler = CRefPtr<CTimerScheduler>::fromRaw(m_device->createTimerScheduler());

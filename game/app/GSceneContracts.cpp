@@ -8,6 +8,7 @@
 #include "game/scenes/GAchievementsScene.h"
 #include "game/scenes/GComicsScene.h"
 #include "game/scenes/GHelpScene.h"
+#include "game/scenes/GInGameMenuScene.h"
 #include "game/scenes/GIntroScene.h"
 #include "game/scenes/GLevelCompletedScene.h"
 #include "game/scenes/GLevelObjectivesScene.h"
@@ -60,7 +61,8 @@ const std::vector<SSceneContract>& gameSceneContracts() {
               &GLoadingLevelScene::contract, &GLevelObjectivesScene::contract,
               &GGamePlayScene::contract, &GLevelCompletedScene::contract,
               &GMiniCompletedScene::contract, &GAchievementsScene::contract,
-              &GAchievementUnlockedScene::contract})
+              &GAchievementUnlockedScene::contract, &GInGameMenuScene::contract,
+              &GQuitConfirmationScene::contract})
             made.push_back(contract());
         for (const SSceneContract& page : GComicsScene::contracts()) made.push_back(page);
         for (const SSceneContract& level : campaignLevelContracts()) made.push_back(level);

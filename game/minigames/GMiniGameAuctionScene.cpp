@@ -210,9 +210,11 @@ bool GMiniGameAuctionScene::onUpdate(u32 periodMs) {
 void GMiniGameAuctionScene::sendFlyingPoints() {
     SceneManager* manager = getSceneManager();
     TemplateCollectionNode* templates = manager ? manager->getTemplateCollection() : nullptr;
-    BaseNode* trail = templates ? templates->findTemplate(nameIdOf(FlyingPointsTemplate)) : nullptr;
+    BaseNode* trail = templates ? templates->findNamedTemplate(nameIdOf(FlyingPointsTemplate),
+                                                               GameNodeTypeTextTrailNode)
+                                : nullptr;
     BaseNode* game = nodeAt(GamePath);
-    if (!trail || !trail->isKindOf(GameNodeTypeTextTrailNode) || !game) return;
+    if (!trail || !game) return;
 
     ISceneHost* host = manager->getHost();
     ICursorControl* cursor = host ? host->getCursorControl() : nullptr;

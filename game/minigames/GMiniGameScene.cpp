@@ -63,7 +63,7 @@ SSceneContract GMiniGameScene::sceneContract() {
              {UiPath, NodeTypeBase},
              {LinetPath, NodeTypeBase},
              {LinetTextPath, NodeTypeBase},
-             {MenuButtonPath, NodeTypeButton},
+             {MenuButtonPath, NodeTypeButton, EContractNeed::Way},
              {GamePath, NodeTypeControl}},
             {{ScenePath, scenes::navigationStates()},
              {LinetPath, {DisappearState}},
@@ -120,17 +120,7 @@ void GMiniGameScene::finishWithExpertScore() {
     finish();
 }
 
-BaseNode* GMiniGameScene::nodeAt(const char* path) const {
-    const std::string names(path);
-    const BaseNode* parent = this;
-    for (size_t start = 0;;) {
-        const size_t end = names.find('/', start);
-        BaseNode* node = scenes::childOf(parent, names.substr(start, end - start).c_str());
-        if (!node || end == std::string::npos) return node;
-        parent = node;
-        start = end + 1;
-    }
-}
+BaseNode* GMiniGameScene::nodeAt(const char* path) const { return childAtPath(this, path); }
 
 TextNode* GMiniGameScene::textAt(const char* path) const {
     BaseNode* node = nodeAt(path);
@@ -258,23 +248,28 @@ void GMiniGameScene::finish() {
                             ? content->getContentByPath(
                                   TypeCodeSceneNode, stringc(GMiniCompletedScene::SceneFile), true)
                             : nullptr;
-    if (!loaded) return;
-    BaseNode* node =
-        loaded->getTypeCode() == TypeCodeSceneNode ? static_cast<BaseNode*>(loaded) : nullptr;
+    BaseNode* node = loaded && loaded->getTypeCode() == TypeCodeSceneNode
+                         ? static_cast<BaseNode*>(loaded)
+                         : nullptr;
     if (node && node->isKindOf(GameNodeTypeMiniCompletedScene)) {
         auto* completed = static_cast<GMiniCompletedScene*>(node);
         completed->setResults(m_maxLevelTime, static_cast<s32>(m_gameTime), gain);
         static_cast<void>(switchToPanel(completed, scenestack::MiniGameCompleted));
+    } else {
+        // The result is kept; the game's own menu button leads back to the map.
+        static_cast<void>(tellScreenNotOpened(GMiniCompletedScene::SceneFile));
     }
-    loaded->drop();
+    if (loaded) loaded->drop();
 }
 
 void GMiniGameScene::playFoundEffect(const BaseNode* item, SpawnerNode* spawner) const {
     if (!item || !spawner) return;
     SceneManager* manager = getSceneManager();
     TemplateCollectionNode* templates = manager ? manager->getTemplateCollection() : nullptr;
-    BaseNode* found = templates ? templates->findTemplate(nameIdOf(FoundStarTemplate)) : nullptr;
-    if (!found || !found->isKindOf(GameNodeTypeShieldStarNode)) return;
+    BaseNode* found = templates ? templates->findNamedTemplate(nameIdOf(FoundStarTemplate),
+                                                               GameNodeTypeShieldStarNode)
+                                : nullptr;
+    if (!found) return;
     auto* star = static_cast<GShieldStarNode*>(found);
 
     const vector3df& bounds = item->getBounds();

@@ -384,8 +384,12 @@ bool GGamePlayScene::loadLevel(const stringc& folder, SceneNode* level) {
         SceneManager* menus = s->getSceneManager();
         TemplateCollectionNode* templates = menus ? menus->getTemplateCollection() : nullptr;
         BaseNode* templ =
-            templates ? templates->findTemplate(CNameId(HintWindowTemplate).getId()) : nullptr;
-        // Without the template the level runs without a hint window.
+            templates ? templates->findNamedTemplate(CNameId(HintWindowTemplate).getId()) : nullptr;
+        // A collection without the hint's own window shows the hints in the tutorial's (its
+        // skip button hidden); without either the level runs without a hint window.
+        if (!templ && templates)
+            templ =
+                templates->findNamedTemplate(CNameId(playnames::TutorialWindowTemplate).getId());
         if (templ) {
             // The clone belongs to its parent; the play screen keeps a reference of its own.
             BaseNode* window = templ->clone(m_internalScene, getSceneManager());

@@ -28,6 +28,7 @@ std::string tab(s32 index) { return numbered(TabPrefix, index + 1); }
 struct SBoundNode {
     std::string path;
     s32 kind;
+    EContractNeed need = EContractNeed::Filled;
 };
 
 std::vector<SBoundNode> makeBoundNodes() {
@@ -49,7 +50,7 @@ std::vector<SBoundNode> makeBoundNodes() {
         {tabs, NodeTypeTabScene},
         {path({menu, MaterialsAmountTabText}), NodeTypeText},
         {path({menu, WorkersAmountTabText}), NodeTypeText},
-        {path({menu, MenuButton}), NodeTypeButton},
+        {path({menu, MenuButton}), NodeTypeButton, EContractNeed::Way},
         {path({menu, HelpButton}), NodeTypeButton},
         {path({menu, GoalsButton}), NodeTypeButton},
         {path({tabs, tab(TabHotels), HotelsBuildList}), NodeTypeList},
@@ -158,7 +159,7 @@ const std::vector<SContractNode>& playScreenBoundNodes() {
     static const std::vector<SContractNode> nodes = [] {
         std::vector<SContractNode> kept;
         for (const SBoundNode& node : makeBoundNodes())
-            kept.push_back({scenes::contractPath({node.path.c_str()}), node.kind});
+            kept.push_back({scenes::contractPath({node.path.c_str()}), node.kind, node.need});
         return kept;
     }();
     return nodes;

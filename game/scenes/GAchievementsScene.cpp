@@ -79,13 +79,14 @@ BRASQUEL_DEFINE_NODE_CLASS(GAchievementsScene, GameNodeTypeAchievementsScene, GB
 const SSceneContract& GAchievementsScene::contract() {
     static const SSceneContract contract = [] {
         using scenes::contractPath;
-        SSceneContract made = {SceneFile,
-                               scenes::contractClass(staticClassName()),
-                               {{BodyNode, NodeTypeBase},
-                                {contractPath({BodyNode, TabSceneNode}), NodeTypeTabScene},
-                                {contractPath({BodyNode, EarnedTextNode}), NodeTypeText},
-                                {contractPath({BodyNode, BackButton}), NodeTypeButton}},
-                               {{BodyNode, scenes::navigationStates()}}};
+        SSceneContract made = {
+            SceneFile,
+            scenes::contractClass(staticClassName()),
+            {{BodyNode, NodeTypeBase},
+             {contractPath({BodyNode, TabSceneNode}), NodeTypeTabScene},
+             {contractPath({BodyNode, EarnedTextNode}), NodeTypeText},
+             {contractPath({BodyNode, BackButton}), NodeTypeButton, EContractNeed::Way}},
+            {{BodyNode, scenes::navigationStates()}}};
         for (u32 n = 0; n < TabCount; ++n) {
             made.nodes.push_back(
                 {contractPath({BodyNode, TabSceneNode, TabPages[n], AchievementsListNode}),
@@ -215,14 +216,15 @@ BRASQUEL_DEFINE_NODE_CLASS(GAchievementUnlockedScene, GameNodeTypeAchievementUnl
 const SSceneContract& GAchievementUnlockedScene::contract() {
     static const SSceneContract contract = [] {
         using scenes::contractPath;
-        return SSceneContract{SceneFile,
-                              scenes::contractClass(staticClassName()),
-                              {{BodyNode, NodeTypeBase},
-                               {contractPath({BodyNode, ImageNode}), NodeTypeSprite},
-                               {contractPath({BodyNode, NameTextNode}), NodeTypeText},
-                               {contractPath({BodyNode, DescriptionTextNode}), NodeTypeText},
-                               {contractPath({BodyNode, OkButton}), NodeTypeButton}},
-                              {{BodyNode, {NavToState, NavBackFromState}}}};
+        return SSceneContract{
+            SceneFile,
+            scenes::contractClass(staticClassName()),
+            {{BodyNode, NodeTypeBase},
+             {contractPath({BodyNode, ImageNode}), NodeTypeSprite},
+             {contractPath({BodyNode, NameTextNode}), NodeTypeText},
+             {contractPath({BodyNode, DescriptionTextNode}), NodeTypeText},
+             {contractPath({BodyNode, OkButton}), NodeTypeButton, EContractNeed::Way}},
+            {{BodyNode, {NavToState, NavBackFromState}}}};
     }();
     return contract;
 }

@@ -2,15 +2,16 @@
 
 #include <string>
 
+#include "engine/content/IContentManager.h"
 #include "engine/core/CLogger.h"
 #include "engine/core/StringUtils.h"
 #include "engine/core/event/DeviceEvents.h"
 #include "engine/core/event/VirtualKeys.h"
-#include "engine/scene/NodeEvents.h"
 #include "engine/scene/ControlNode.h"
-#include "game/scenes/GSceneSupport.h"
+#include "engine/scene/NodeEvents.h"
 #include "game/config/GNodeTypeIds.h"
 #include "game/config/GSoundCueIds.h"
+#include "game/scenes/GSceneSupport.h"
 
 namespace brasquel {
 
@@ -39,7 +40,15 @@ void logAbout(const char* text, const BaseNode* node) {
 OSKEL_BEGIN_EVENT_MAP(GBaseSceneNode, ControlNode)
 OSKEL_EVENT_HANDLER(EventSystemFlowQuit, onApplicationClose)
 OSKEL_EVENT_HANDLER(EventSystemFlowWindowFocus, onWindowActivation)
-OSKEL_EVENT_HANDLER(EventNodeMessageBoxResult, onMessageBoxResult)
+// The box that told of a screen that could not open is the base's own: the scene's handler never
+// hears it (its own questions share the event).
+OSKEL_EVENT_ENTRY(EventNodeMessageBoxResult, [](CEventReceiver* r, CEvent* e) -> bool {
+    auto* scene = static_cast<GBaseSceneNode*>(r);
+    if (!scene->m_tellingNotOpened) return scene->onMessageBoxResult(e);
+    scene->m_tellingNotOpened = false;
+    static_cast<void>(scene->GBaseSceneNode::onMessageBoxResult(e));
+    return true;
+})
 // Whether the scene has been left is kept before the scene's own handling, whatever it does.
 OSKEL_EVENT_ENTRY(EventNodeSceneSwitchBegin, [](CEventReceiver* r, CEvent* e) -> bool {
     auto* scene = static_cast<GBaseSceneNode*>(r);
@@ -233,11 +242,30 @@ bool GBaseSceneNode::goBackFromPanel(scenestack::EPanelOver which) {
 }
 
 SceneNode* GBaseSceneNode::switchToSceneFile(const stringc& path, bool keepPrevious, s32 leaveState,
-                                             s32 enterState, bool quiet) {
-    SceneNode* scene = switchToFile(path, keepPrevious, leaveState, enterState);
-    if (!scene && !quiet)
+                                             s32 enterState, EFileFailure failure) {
+    IContentManager* content = getContentManager();
+    CRefPtr<CResource> loaded =
+        content && !path.empty()
+            ? CRefPtr<CResource>::fromRaw(content->getContentByPath(TypeCodeSceneNode, path, true))
+            : nullptr;
+    CRefPtr<SceneNode> scene(loaded && loaded->getTypeCode() == TypeCodeSceneNode
+                                 ? asSceneNode(static_cast<BaseNode*>(loaded.get()))
+                                 : nullptr);
+    loaded = nullptr;
+    // The manager's tree holds the scene once the switch has taken it.
+    if (scene && switchTo(scene.get(), keepPrevious, leaveState, enterState) &&
+        scene->getReferenceCount() > 1)
+        return scene.get();
+    if (failure != EFileFailure::Quiet)
         CLogger::instance().logHint("Unable to load scene file", path.c_str(), LogError);
-    return scene;
+    if (!scene && failure == EFileFailure::Tell) static_cast<void>(tellScreenNotOpened(path));
+    return nullptr;
+}
+
+bool GBaseSceneNode::tellScreenNotOpened(const stringc& path) {
+    if (!showNotice(scenes::dictionaryText(ScreenFileText, stringw(path.c_str())))) return false;
+    m_tellingNotOpened = true;
+    return true;
 }
 
 }  // namespace brasquel

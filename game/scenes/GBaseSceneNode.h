@@ -55,12 +55,25 @@ public:
     // A switch away from the scene has begun and it has not been entered since.
     bool isLeft() const { return m_left; }
 
-    // Loads the scene file and switches to it (-1 states: "NavFrom", "NavTo"). When that fails,
-    // "Unable to load scene file" is logged with the path (unless quiet) and none is returned;
-    // the scene stays as it was.
+    // What a scene file that does not load leaves behind: the log line and a message box that
+    // tells the player which file (the scene stays as it was, and hears nothing of the box);
+    // the log line only (the scene tells the player itself, or the menus' templates are not
+    // loaded yet); nothing (the failure is logged already).
+    enum class EFileFailure { Tell, Log, Quiet };
+    // Loads the scene file and switches to it (-1 states: "NavFrom", "NavTo"). When the file does
+    // not load (missing, damaged, or refused for lacking its screen's way on or off), "Unable to
+    // load scene file" is logged with the path and the player told, as `failure` says, and none
+    // is returned; the scene stays as it was. A switch the scene manager refuses is logged too.
     oskel::SceneNode* switchToSceneFile(const oskel::stringc& path, bool keepPrevious = false,
                                         oskel::s32 leaveState = -1, oskel::s32 enterState = -1,
-                                        bool quiet = false);
+                                        EFileFailure failure = EFileFailure::Tell);
+    // The dictionary text of the box that says a screen cannot open, with its file.
+    static constexpr const char* ScreenFileText = "Damaged_ScreenFile";
+    // Tells the player in a message box over this scene that the screen of the file cannot open
+    // (its file is damaged); the scene hears nothing of the box. False when the box cannot show.
+    bool tellScreenNotOpened(const oskel::stringc& path);
+    // The box of tellScreenNotOpened is open over this scene.
+    bool isTellingScreenNotOpened() const { return m_tellingNotOpened; }
 
     // Opens the row's panel over the scene with the row's states (see switchToSceneFile), and
     // goes back from the row's panel to the scene below with its states.
@@ -84,6 +97,7 @@ private:
     oskel::u32 m_elapsedTime = 0;
     bool m_backByKey = false;
     bool m_left = false;
+    bool m_tellingNotOpened = false;
 };
 
 }  // namespace brasquel

@@ -35,13 +35,14 @@ const std::vector<SSceneContract>& GComicsScene::contracts() {
         using scenes::contractPath;
         std::vector<SSceneContract> made;
         for (const std::string& file : files)
-            made.push_back({file.c_str(),
-                            scenes::contractClass(staticClassName()),
-                            {{BodyNode, NodeTypeBase},
-                             {contractPath({BodyNode, DarkBackdropNode}), NodeTypeBase},
-                             {contractPath({BodyNode, BackButton}), NodeTypeBase},
-                             {contractPath({BodyNode, PartsNode}), NodeTypeBase}},
-                            {}});
+            made.push_back(
+                {file.c_str(),
+                 scenes::contractClass(staticClassName()),
+                 {{BodyNode, NodeTypeBase},
+                  {contractPath({BodyNode, DarkBackdropNode}), NodeTypeBase},
+                  {contractPath({BodyNode, BackButton}), NodeTypeBase, EContractNeed::Way},
+                  {contractPath({BodyNode, PartsNode}), NodeTypeBase}},
+                 {}});
         return made;
     }();
     return contracts;

@@ -23,13 +23,15 @@ BRASQUEL_DEFINE_GAME_SCENE_CLASS(GHelpScene, GameNodeTypeHelpScene)
 const SSceneContract& GHelpScene::contract() {
     static const SSceneContract contract = [] {
         using scenes::contractPath;
-        return SSceneContract{SceneFile,
-                              scenes::contractClass(staticClassName()),
-                              {{BodyNode, NodeTypeBase},
-                               {contractPath({BodyNode, PagesNode}), NodeTypeTabScene},
-                               {contractPath({BodyNode, PreviousButton}), NodeTypeButton},
-                               {contractPath({BodyNode, NextButton}), NodeTypeButton}},
-                              {}};
+        return SSceneContract{
+            SceneFile,
+            scenes::contractClass(staticClassName()),
+            {{BodyNode, NodeTypeBase},
+             {contractPath({BodyNode, PagesNode}), NodeTypeTabScene},
+             {contractPath({BodyNode, PreviousButton}), NodeTypeButton},
+             {contractPath({BodyNode, NextButton}), NodeTypeButton},
+             {contractPath({BodyNode, CloseButton}), NodeTypeButton, EContractNeed::Way}},
+            {}};
     }();
     return contract;
 }
@@ -59,7 +61,7 @@ bool GHelpScene::onSceneChangeStarted(CEvent* event) {
 bool GHelpScene::onNodePressed(CEvent* event) {
     if (GBaseSceneNode::onNodePressed(event)) return true;
     BaseNode* control = eventNode(event);
-    if (isNamed(control, "CloseButton")) {
+    if (isNamed(control, CloseButton)) {
         goBack(0);
         return true;
     }
@@ -84,7 +86,9 @@ const SSceneContract& GCreditsScene::contract() {
         using scenes::contractPath;
         return SSceneContract{SceneFile,
                               scenes::contractClass(staticClassName()),
-                              {{GHelpScene::BodyNode, NodeTypeBase}},
+                              {{GHelpScene::BodyNode, NodeTypeBase},
+                               {contractPath({GHelpScene::BodyNode, BackButton}), NodeTypeButton,
+                                EContractNeed::Way}},
                               {}};
     }();
     return contract;
@@ -108,7 +112,7 @@ void GCreditsScene::leave() { goBackFromPanel(scenestack::MainMenuCredits); }
 
 bool GCreditsScene::onNodePressed(CEvent* event) {
     if (GBaseSceneNode::onNodePressed(event)) return true;
-    if (!isNamed(eventNode(event), "BackButton")) return false;
+    if (!isNamed(eventNode(event), BackButton)) return false;
     leave();
     return true;
 }

@@ -25,6 +25,8 @@ public:
     static constexpr const char* PagesNode = "TabScene";
     static constexpr const char* PreviousButton = "BackButton";
     static constexpr const char* NextButton = "NextButton";
+    // The way back to the scene below, told apart by its name when pressed.
+    static constexpr const char* CloseButton = "CloseButton";
     // What the code binds in its scene file.
     static const oskel::SSceneContract& contract();
 
@@ -51,6 +53,8 @@ private:
 class GCreditsScene : public GBaseSceneNode {
 public:
     static constexpr const char* SceneFile = "scenes/CreditsScene.oscn";
+    // The way back to the menu, told apart by its name when pressed.
+    static constexpr const char* BackButton = "BackButton";
     // What the code binds in its scene file.
     static const oskel::SSceneContract& contract();
 

@@ -16,6 +16,17 @@ using namespace scenes;
 
 BRASQUEL_DEFINE_GAME_SCENE_CLASS(GInGameMenuScene, GameNodeTypeInGameMenuScene)
 
+const SSceneContract& GInGameMenuScene::contract() {
+    static const SSceneContract contract = {
+        SceneFile,
+        contractClass(staticClassName()),
+        {{BodyNode, NodeTypeBase},
+         {contractPath({BodyNode, ResumeButton}), NodeTypeButton, EContractNeed::Way},
+         {contractPath({BodyNode, MainMenuButton}), NodeTypeButton, EContractNeed::Way}},
+        {}};
+    return contract;
+}
+
 GInGameMenuScene::GInGameMenuScene(const CCreationContext& context, BaseNode* parent,
                                    SceneManager* manager)
     : GBaseSceneNode(context, parent, manager) {
@@ -51,7 +62,7 @@ bool GInGameMenuScene::routeToChildren(u32 mode, CEvent* event) {
 bool GInGameMenuScene::onNodePressed(CEvent* event) {
     if (GBaseSceneNode::onNodePressed(event)) return true;
     BaseNode* control = eventNode(event);
-    if (isNamed(control, "ResumeButton")) {
+    if (isNamed(control, ResumeButton)) {
         goBack(0);
     } else if (isNamed(control, "RestartButton")) {
         clearUpperLayer();
@@ -60,7 +71,7 @@ bool GInGameMenuScene::onNodePressed(CEvent* event) {
         openPanel(scenestack::InGameMenuOptions);
     } else if (isNamed(control, "HelpButton")) {
         openPanel(scenestack::InGameMenuHelp);
-    } else if (isNamed(control, "MainMenuButton")) {
+    } else if (isNamed(control, MainMenuButton)) {
         clearUpperLayer();
         goBackToType(GameNodeTypeMainMenuScene);
     } else if (isNamed(control, "ExitGameButton")) {
@@ -72,6 +83,17 @@ bool GInGameMenuScene::onNodePressed(CEvent* event) {
 }
 
 BRASQUEL_DEFINE_GAME_SCENE_CLASS(GQuitConfirmationScene, GameNodeTypeQuitConfirmationScene)
+
+const SSceneContract& GQuitConfirmationScene::contract() {
+    static const SSceneContract contract = {
+        SceneFile,
+        contractClass(staticClassName()),
+        {{contractPath({GInGameMenuScene::BodyNode, NoButton}), NodeTypeButton, EContractNeed::Way},
+         {contractPath({GInGameMenuScene::BodyNode, YesButton}), NodeTypeButton,
+          EContractNeed::Way}},
+        {}};
+    return contract;
+}
 
 GQuitConfirmationScene::GQuitConfirmationScene(const CCreationContext& context, BaseNode* parent,
                                                SceneManager* manager)
@@ -92,9 +114,9 @@ void GQuitConfirmationScene::stay() {
 bool GQuitConfirmationScene::onNodePressed(CEvent* event) {
     if (GBaseSceneNode::onNodePressed(event)) return true;
     BaseNode* control = eventNode(event);
-    if (isNamed(control, "NoButton")) {
+    if (isNamed(control, NoButton)) {
         stay();
-    } else if (isNamed(control, "YesButton")) {
+    } else if (isNamed(control, YesButton)) {
         if (IGameServices* services = IGameServices::get()) services->closeDevice();
     } else {
         return false;

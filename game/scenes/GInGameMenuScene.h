@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/scene/SceneContract.h"
 #include "game/scenes/GBaseSceneNode.h"
 #include "game/scenes/GSceneSupport.h"
 
@@ -14,6 +15,12 @@ public:
     static constexpr const char* HelpFile = "scenes/HelpScene.oscn";
     static constexpr const char* QuitFile = "scenes/QuitConfirmationScene.oscn";
     static constexpr const char* BodyNode = "Scene";
+    // The ways back to the level and off to the main menu, told apart by their names when
+    // pressed.
+    static constexpr const char* ResumeButton = "ResumeButton";
+    static constexpr const char* MainMenuButton = "MainMenuButton";
+    // What the code relies on in its scene file.
+    static const oskel::SSceneContract& contract();
 
     GInGameMenuScene(const oskel::CCreationContext& context, oskel::BaseNode* parent = nullptr,
                      oskel::SceneManager* manager = nullptr);
@@ -36,6 +43,14 @@ private:
 // was, without a transition.
 class GQuitConfirmationScene : public GBaseSceneNode {
 public:
+    static constexpr const char* SceneFile = GInGameMenuScene::QuitFile;
+    // The ways back to the scene below and out of the game, told apart by their names when
+    // pressed.
+    static constexpr const char* NoButton = "NoButton";
+    static constexpr const char* YesButton = "YesButton";
+    // What the code relies on in its scene file.
+    static const oskel::SSceneContract& contract();
+
     GQuitConfirmationScene(const oskel::CCreationContext& context,
                            oskel::BaseNode* parent = nullptr,
                            oskel::SceneManager* manager = nullptr);

@@ -112,10 +112,11 @@ bool GIntroScene::onUpdate(u32 periodMs) {
                 m_finishLogged = true;
             }
             // Until the main menu can be loaded the switch is refused: it is tried again at every
-            // step time and logged once.
+            // step time and logged once; giving up tells the player.
             CRefPtr<BaseNode> keep(this);
-            if (switchToSceneFile(NextSceneFile, false, transitionStates().NavFrom,
-                                  transitionStates().NavTo, m_switchFailureLogged)) {
+            if (switchToSceneFile(
+                    NextSceneFile, false, transitionStates().NavFrom, transitionStates().NavTo,
+                    m_switchFailureLogged ? EFileFailure::Quiet : EFileFailure::Log)) {
                 m_switched = true;
                 setUpdateSource(nullptr);
                 // The start-up's files are read: the text memory kept for more goes back.

@@ -46,21 +46,23 @@ BRASQUEL_DEFINE_GAME_SCENE_CLASS(GLevelCompletedScene, GameNodeTypeLevelComplete
 const SSceneContract& GLevelCompletedScene::contract() {
     static const SSceneContract contract = [] {
         using scenes::contractPath;
-        return SSceneContract{SceneFile,
-                              scenes::contractClass(staticClassName()),
-                              {{BodyNode, NodeTypeBase},
-                               {contractPath({BodyNode, ExpertTimeRow}), NodeTypeBase},
-                               {contractPath({BodyNode, ExpertTimeRow, RowText}), NodeTypeText},
-                               {contractPath({BodyNode, TimeRow}), NodeTypeBase},
-                               {contractPath({BodyNode, TimeRow, RowText}), NodeTypeText},
-                               {contractPath({BodyNode, TimeScoreRow}), NodeTypeBase},
-                               {contractPath({BodyNode, TimeScoreRow, RowText}), NodeTypeText},
-                               {contractPath({BodyNode, ExpertScoreRow}), NodeTypeBase},
-                               {contractPath({BodyNode, ExpertScoreRow, RowText}), NodeTypeText},
-                               {contractPath({BodyNode, ScoreRow}), NodeTypeBase},
-                               {contractPath({BodyNode, ScoreRow, RowText}), NodeTypeText},
-                               {contractPath({BodyNode, DoneTextNode}), NodeTypeText}},
-                              {}};
+        return SSceneContract{
+            SceneFile,
+            scenes::contractClass(staticClassName()),
+            {{BodyNode, NodeTypeBase},
+             {contractPath({BodyNode, ExpertTimeRow}), NodeTypeBase},
+             {contractPath({BodyNode, ExpertTimeRow, RowText}), NodeTypeText},
+             {contractPath({BodyNode, TimeRow}), NodeTypeBase},
+             {contractPath({BodyNode, TimeRow, RowText}), NodeTypeText},
+             {contractPath({BodyNode, TimeScoreRow}), NodeTypeBase},
+             {contractPath({BodyNode, TimeScoreRow, RowText}), NodeTypeText},
+             {contractPath({BodyNode, ExpertScoreRow}), NodeTypeBase},
+             {contractPath({BodyNode, ExpertScoreRow, RowText}), NodeTypeText},
+             {contractPath({BodyNode, ScoreRow}), NodeTypeBase},
+             {contractPath({BodyNode, ScoreRow, RowText}), NodeTypeText},
+             {contractPath({BodyNode, DoneTextNode}), NodeTypeText},
+             {contractPath({BodyNode, OkButton}), NodeTypeButton, EContractNeed::Way}},
+            {}};
     }();
     return contract;
 }
@@ -232,7 +234,7 @@ void GLevelCompletedScene::close() {
 
 bool GLevelCompletedScene::onNodePressed(CEvent* event) {
     if (GBaseSceneNode::onNodePressed(event)) return true;
-    if (!isNamed(eventNode(event), "OkButton")) return false;
+    if (!isNamed(eventNode(event), OkButton)) return false;
     close();
     return true;
 }
@@ -258,7 +260,8 @@ const SSceneContract& GMiniCompletedScene::contract() {
              {contractPath({Rows::BodyNode, Rows::TimeRow, Rows::RowText}), NodeTypeText},
              {contractPath({Rows::BodyNode, Rows::ScoreRow}), NodeTypeBase},
              {contractPath({Rows::BodyNode, Rows::ScoreRow, Rows::RowText}), NodeTypeText},
-             {contractPath({Rows::BodyNode, Rows::DoneTextNode}), NodeTypeText}},
+             {contractPath({Rows::BodyNode, Rows::DoneTextNode}), NodeTypeText},
+             {contractPath({Rows::BodyNode, Rows::OkButton}), NodeTypeButton, EContractNeed::Way}},
             {}};
     }();
     return contract;
@@ -338,7 +341,7 @@ void GMiniCompletedScene::close() {
 
 bool GMiniCompletedScene::onNodePressed(CEvent* event) {
     if (GBaseSceneNode::onNodePressed(event)) return true;
-    if (!isNamed(eventNode(event), "OkButton")) return false;
+    if (!isNamed(eventNode(event), GLevelCompletedScene::OkButton)) return false;
     close();
     return true;
 }

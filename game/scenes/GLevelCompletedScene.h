@@ -28,6 +28,8 @@ public:
     static constexpr const char* ScoreRow = "ScoreNode";
     static constexpr const char* RowText = "Text";
     static constexpr const char* DoneTextNode = "DoneText";
+    // The way on to the map (the mini-game's results' too), told apart by its name when pressed.
+    static constexpr const char* OkButton = "OkButton";
     // What the code binds in its scene file.
     static const oskel::SSceneContract& contract();
     // The last level, after which the final credits roll.

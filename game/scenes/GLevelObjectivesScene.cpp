@@ -34,19 +34,21 @@ BRASQUEL_DEFINE_GAME_SCENE_CLASS(GLevelObjectivesScene, GameNodeTypeLevelObjecti
 const SSceneContract& GLevelObjectivesScene::contract() {
     static const SSceneContract contract = [] {
         using scenes::contractPath;
-        return SSceneContract{SceneFile,
-                              scenes::contractClass(staticClassName()),
-                              {{BodyNode, NodeTypeBase},
-                               {contractPath({BodyNode, LevelTextNode}), NodeTypeText},
-                               {contractPath({BodyNode, WelcomeTextNode}), NodeTypeText},
-                               {contractPath({BodyNode, InfoTextNode}), NodeTypeText},
-                               {contractPath({BodyNode, ClockNode}), NodeTypeBase},
-                               {contractPath({BodyNode, ExpertTimeTextNode}), NodeTypeText},
-                               {contractPath({BodyNode, GoldStarNode}), NodeTypeBase},
-                               {contractPath({BodyNode, ExpertScoreTextNode}), NodeTypeText},
-                               {contractPath({BodyNode, SilverStarNode}), NodeTypeBase},
-                               {contractPath({BodyNode, ScoreTextNode}), NodeTypeText}},
-                              {}};
+        return SSceneContract{
+            SceneFile,
+            scenes::contractClass(staticClassName()),
+            {{BodyNode, NodeTypeBase},
+             {contractPath({BodyNode, LevelTextNode}), NodeTypeText},
+             {contractPath({BodyNode, WelcomeTextNode}), NodeTypeText},
+             {contractPath({BodyNode, InfoTextNode}), NodeTypeText},
+             {contractPath({BodyNode, ClockNode}), NodeTypeBase},
+             {contractPath({BodyNode, ExpertTimeTextNode}), NodeTypeText},
+             {contractPath({BodyNode, GoldStarNode}), NodeTypeBase},
+             {contractPath({BodyNode, ExpertScoreTextNode}), NodeTypeText},
+             {contractPath({BodyNode, SilverStarNode}), NodeTypeBase},
+             {contractPath({BodyNode, ScoreTextNode}), NodeTypeText},
+             {contractPath({BodyNode, OkButton}), NodeTypeButton, EContractNeed::Way}},
+            {}};
     }();
     return contract;
 }
@@ -121,7 +123,7 @@ bool GLevelObjectivesScene::onUpdate(u32 periodMs) {
 
 bool GLevelObjectivesScene::onNodePressed(CEvent* event) {
     if (GBaseSceneNode::onNodePressed(event)) return true;
-    if (!isNamed(eventNode(event), "OkButton")) return false;
+    if (!isNamed(eventNode(event), OkButton)) return false;
     goBack(0);
     return true;
 }

@@ -28,6 +28,8 @@ public:
     static constexpr const char* ExpertScoreTextNode = "ExpertScoreText";
     static constexpr const char* SilverStarNode = "SStar";
     static constexpr const char* ScoreTextNode = "ScoreText";
+    // The way back to the level, told apart by its name when pressed.
+    static constexpr const char* OkButton = "OkButton";
     // What the code binds in its scene file.
     static const oskel::SSceneContract& contract();
     // The panel leaves the music alone for this long after its entry.

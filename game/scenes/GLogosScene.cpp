@@ -118,9 +118,11 @@ bool GLogosScene::onUpdate(u32 periodMs) {
         return true;
     }
     // A preloader that cannot be loaded is tried again at the next update (logged once): the
-    // player is never left on an empty screen without a word in the log.
+    // player is never left on an empty screen without a word in the log. No box can tell the
+    // player yet: the menus' templates are the preloader's to load.
     if (switchToSceneFile(NextSceneFile, false, transitionStates().NavFrom,
-                          transitionStates().NavTo, m_switchFailureLogged))
+                          transitionStates().NavTo,
+                          m_switchFailureLogged ? EFileFailure::Quiet : EFileFailure::Log))
         return false;
     m_switchFailureLogged = true;
     return true;

@@ -89,7 +89,10 @@ const SSceneContract& GMainMenuScene::contract() {
         for (const char* button :
              {NewGameButton, ChangePlayerButton, OptionsButton, AchievementsButton, CreditsButton,
               QuitButton, BalloonButton, SecondBalloonButton})
-            made.nodes.push_back({contractPath({BodyNode, button}), NodeTypeButton});
+            made.nodes.push_back({contractPath({BodyNode, button}), NodeTypeButton,
+                                  button == NewGameButton || button == QuitButton
+                                      ? EContractNeed::Way
+                                      : EContractNeed::Filled});
         return made;
     }();
     return contract;
@@ -214,9 +217,10 @@ bool GMainMenuScene::tellStartNotice() {
 
 void GMainMenuScene::askForPlayer() {
     if (activeProfile()) return;
-    // The name entry opens over the player selection, both over the menu.
-    openPanel(scenestack::MainMenuSelectPlayerAtStart);
-    openPanel(scenestack::SelectPlayerInputName);
+    // The name entry opens over the player selection, both over the menu; a selection that
+    // cannot open has told the player so, and the menu stays.
+    if (openPanel(scenestack::MainMenuSelectPlayerAtStart))
+        openPanel(scenestack::SelectPlayerInputName);
 }
 
 bool GMainMenuScene::onMessageBoxResult(CEvent* event) {

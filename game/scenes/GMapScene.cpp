@@ -95,14 +95,15 @@ stringc GMapScene::upgradeIconPath(const CNameId& upgrade) {
 const SSceneContract& GMapScene::contract() {
     static const SSceneContract contract = [] {
         using scenes::contractPath;
-        SSceneContract made = {SceneFile,
-                               scenes::contractClass(staticClassName()),
-                               {{BodyNode, NodeTypeBase},
-                                {contractPath({BodyNode, LocationButtonsNode}), NodeTypeBase},
-                                {contractPath({BodyNode, PlayButton}), NodeTypeButton},
-                                {contractPath({BodyNode, ShopButton}), NodeTypeButton},
-                                {contractPath({BodyNode, BackButton}), NodeTypeButton}},
-                               {{BodyNode, scenes::navigationStates()}}};
+        SSceneContract made = {
+            SceneFile,
+            scenes::contractClass(staticClassName()),
+            {{BodyNode, NodeTypeBase},
+             {contractPath({BodyNode, LocationButtonsNode}), NodeTypeBase},
+             {contractPath({BodyNode, PlayButton}), NodeTypeButton, EContractNeed::Way},
+             {contractPath({BodyNode, ShopButton}), NodeTypeButton},
+             {contractPath({BodyNode, BackButton}), NodeTypeButton, EContractNeed::Way}},
+            {{BodyNode, scenes::navigationStates()}}};
         for (u32 n = 0; n < HintCount; ++n) {
             const std::string hint = hintNodeName(n);
             std::vector<const char*> texts = {LevelTextNode, TimeTextNode, RankTextNode};

@@ -46,16 +46,18 @@ BRASQUEL_DEFINE_GAME_SCENE_CLASS(GOptionsScene, GameNodeTypeOptionsScene)
 const SSceneContract& GOptionsScene::contract() {
     static const SSceneContract contract = [] {
         using scenes::contractPath;
-        return SSceneContract{SceneFile,
-                              scenes::contractClass(staticClassName()),
-                              {{BodyNode, NodeTypeBase},
-                               {contractPath({BodyNode, SoundSliderNode}), NodeTypeSlider},
-                               {contractPath({BodyNode, MusicSliderNode}), NodeTypeSlider},
-                               {contractPath({BodyNode, MuteSoundButton}), NodeTypeButton},
-                               {contractPath({BodyNode, MuteMusicButton}), NodeTypeButton},
-                               {contractPath({BodyNode, FullscreenButton}), NodeTypeButton},
-                               {contractPath({BodyNode, CursorButton}), NodeTypeButton}},
-                              {}};
+        return SSceneContract{
+            SceneFile,
+            scenes::contractClass(staticClassName()),
+            {{BodyNode, NodeTypeBase},
+             {contractPath({BodyNode, SoundSliderNode}), NodeTypeSlider},
+             {contractPath({BodyNode, MusicSliderNode}), NodeTypeSlider},
+             {contractPath({BodyNode, MuteSoundButton}), NodeTypeButton},
+             {contractPath({BodyNode, MuteMusicButton}), NodeTypeButton},
+             {contractPath({BodyNode, FullscreenButton}), NodeTypeButton},
+             {contractPath({BodyNode, CursorButton}), NodeTypeButton},
+             {contractPath({BodyNode, BackButton}), NodeTypeButton, EContractNeed::Way}},
+            {}};
     }();
     return contract;
 }
@@ -209,7 +211,7 @@ void GOptionsScene::leave() {
 bool GOptionsScene::onNodePressed(CEvent* event) {
     if (GBaseSceneNode::onNodePressed(event)) return true;
     BaseNode* control = eventNode(event);
-    if (isNamed(control, "BackButton")) {
+    if (isNamed(control, BackButton)) {
         leave();
         return true;
     }

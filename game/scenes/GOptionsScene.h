@@ -30,6 +30,8 @@ public:
     static constexpr const char* MuteMusicButton = "MuteMusicButton";
     static constexpr const char* FullscreenButton = "FullscreenButton";
     static constexpr const char* CursorButton = "CursorButton";
+    // The way back to the scene below, told apart by its name when pressed.
+    static constexpr const char* BackButton = "BackButton";
     // What the code binds in its scene file.
     static const oskel::SSceneContract& contract();
 

@@ -35,14 +35,15 @@ BRASQUEL_DEFINE_GAME_SCENE_CLASS(GSelectPlayerScene, GameNodeTypeSelectPlayerSce
 const SSceneContract& GSelectPlayerScene::contract() {
     static const SSceneContract contract = [] {
         using scenes::contractPath;
-        return SSceneContract{SceneFile,
-                              scenes::contractClass(staticClassName()),
-                              {{BodyNode, NodeTypeBase},
-                               {contractPath({BodyNode, PlayersListNode}), NodeTypeList},
-                               {contractPath({BodyNode, OkButton}), NodeTypeControl},
-                               {contractPath({BodyNode, NewPlayerButton}), NodeTypeControl},
-                               {contractPath({BodyNode, DeletePlayerButton}), NodeTypeControl}},
-                              {}};
+        return SSceneContract{
+            SceneFile,
+            scenes::contractClass(staticClassName()),
+            {{BodyNode, NodeTypeBase},
+             {contractPath({BodyNode, PlayersListNode}), NodeTypeList},
+             {contractPath({BodyNode, OkButton}), NodeTypeControl, EContractNeed::Way},
+             {contractPath({BodyNode, NewPlayerButton}), NodeTypeControl, EContractNeed::Way},
+             {contractPath({BodyNode, DeletePlayerButton}), NodeTypeControl}},
+            {}};
     }();
     return contract;
 }
@@ -192,7 +193,10 @@ const SSceneContract& GSelectPlayerInputNameScene::contract() {
                               scenes::contractClass(staticClassName()),
                               {{Names::BodyNode, NodeTypeBase},
                                {contractPath({Names::BodyNode, Names::NameEditNode}), NodeTypeEdit},
-                               {contractPath({Names::BodyNode, Names::OkButton}), NodeTypeControl}},
+                               {contractPath({Names::BodyNode, Names::OkButton}), NodeTypeControl,
+                                EContractNeed::Way},
+                               {contractPath({Names::BodyNode, Names::CancelButton}),
+                                NodeTypeControl, EContractNeed::Way}},
                               {}};
     }();
     return contract;
@@ -247,7 +251,7 @@ bool GSelectPlayerInputNameScene::onNodePressed(CEvent* event) {
     BaseNode* control = eventNode(event);
     if (isNamed(control, GSelectPlayerScene::OkButton)) {
         createPlayer();
-    } else if (isNamed(control, "CancelButton")) {
+    } else if (isNamed(control, GSelectPlayerScene::CancelButton)) {
         goBack(0);
     } else {
         return false;

@@ -25,6 +25,7 @@ public:
     static constexpr const char* NewPlayerButton = "NewPlayerButton";
     static constexpr const char* DeletePlayerButton = "DeletePlayerButton";
     static constexpr const char* NameEditNode = "NameEdit";
+    static constexpr const char* CancelButton = "CancelButton";
     // What the code binds in its scene file.
     static const oskel::SSceneContract& contract();
     static constexpr const char* MessageBoxTemplate = GBaseSceneNode::MessageBoxTemplate;

@@ -78,19 +78,20 @@ BRASQUEL_DEFINE_NODE_CLASS(GShopScene, GameNodeTypeShopScene, GBaseSceneNode)
 const SSceneContract& GShopScene::contract() {
     static const SSceneContract contract = [] {
         using scenes::contractPath;
-        return SSceneContract{SceneFile,
-                              scenes::contractClass(staticClassName()),
-                              {{BodyNode, NodeTypeBase},
-                               {contractPath({BodyNode, ShopButtonsNode}), NodeTypeControl},
-                               {contractPath({BodyNode, ScoreTextNode}), NodeTypeText},
-                               {contractPath({BodyNode, HintNode}), NodeTypeBase},
-                               {contractPath({BodyNode, HintNode, HintTitleNode}), NodeTypeText},
-                               {contractPath({BodyNode, HintNode, HintInfoNode}), NodeTypeText},
-                               {contractPath({BodyNode, HighlightNode}), NodeTypeBase},
-                               {contractPath({BodyNode, BackButton}), NodeTypeButton}},
-                              {{BodyNode, scenes::navigationStates()},
-                               {contractPath({BodyNode, HighlightNode, HighlightGlowNode}),
-                                {HighlightOnState, HighlightOffState}}}};
+        return SSceneContract{
+            SceneFile,
+            scenes::contractClass(staticClassName()),
+            {{BodyNode, NodeTypeBase},
+             {contractPath({BodyNode, ShopButtonsNode}), NodeTypeControl},
+             {contractPath({BodyNode, ScoreTextNode}), NodeTypeText},
+             {contractPath({BodyNode, HintNode}), NodeTypeBase},
+             {contractPath({BodyNode, HintNode, HintTitleNode}), NodeTypeText},
+             {contractPath({BodyNode, HintNode, HintInfoNode}), NodeTypeText},
+             {contractPath({BodyNode, HighlightNode}), NodeTypeBase},
+             {contractPath({BodyNode, BackButton}), NodeTypeButton, EContractNeed::Way}},
+            {{BodyNode, scenes::navigationStates()},
+             {contractPath({BodyNode, HighlightNode, HighlightGlowNode}),
+              {HighlightOnState, HighlightOffState}}}};
     }();
     return contract;
 }

@@ -1419,37 +1419,28 @@ TEST_F(AssetLint, BuildingWorkFindsItsTemplatesAndStates) {
 
 // A node at a path of names below the node, each a direct child of the one before.
 BaseNode* nodeAt(BaseNode* node, const std::string& path) {
-    std::stringstream parts(path);
-    std::string name;
-    while (node && std::getline(parts, name, '/'))
-        node = node->findChildByName(CNameId(name.c_str()).getId(), 1);
-    return node;
+    return childAtPath(node, path.c_str());
 }
 
 // ---- The nodes and states the scenes' code looks up ----
 
-// The nodes of the class below the node, in tree order.
-void nodesOfClass(BaseNode* node, const std::string& className, std::vector<BaseNode*>& found) {
-    for (BaseNode* child : node->getChildren()) {
-        if (narrow(child->getClassName()) == className) found.push_back(child);
-        nodesOfClass(child, className, found);
-    }
-}
-
-// What the node lacks of the contract's paths and states, each line led by where.
-void contractProblemsAt(BaseNode* root, const SSceneContract& contract, const std::string& where,
+// What the node lacks of the contract's paths (found as the scene node processor finds them) and
+// states, each line led by where.
+void contractProblemsAt(BaseNode* at, const SSceneContract& contract, const std::string& where,
                         std::vector<std::string>& problems) {
-    for (const auto& [path, kind] : contract.nodes) {
-        BaseNode* node = nodeAt(root, path);
-        if (!node)
+    SSceneContract here = contract;
+    here.rootClass = nullptr;  // the paths start at this node, whatever its class
+    for (const SContractMiss& miss : contractMisses(at, here)) {
+        const std::string path = miss.node->path;
+        if (!miss.found)
             problems.push_back(where + ": no node " + path);
-        else if (!node->isKindOf(kind))
-            problems.push_back(where + ": " + path + " is a " + narrow(node->getClassName()) +
-                               ", not of kind " + std::to_string(kind));
+        else
+            problems.push_back(where + ": " + path + " is a " + narrow(miss.found->getClassName()) +
+                               ", not of kind " + std::to_string(miss.node->kind));
     }
     for (const auto& [path, states] : contract.states) {
         const std::string on = *path ? path : "the root";
-        BaseNode* node = *path ? nodeAt(root, path) : root;
+        BaseNode* node = *path ? nodeAt(at, path) : at;
         if (!node) continue;
         for (const char* state : states)
             if (!hasState(node, state))
@@ -1464,8 +1455,7 @@ std::vector<std::string> contractProblems(BaseNode* root, const SSceneContract& 
     const std::string file = contract.file;
     if (!root) return {file + ": does not load"};
     if (contract.rootClass && narrow(root->getClassName()) != contract.rootClass) {
-        std::vector<BaseNode*> controls;
-        nodesOfClass(root, contract.rootClass, controls);
+        const std::vector<BaseNode*> controls = contractPlaces(root, contract);
         for (BaseNode* control : controls)
             contractProblemsAt(control, contract, file + ": " + control->getNodeName().c_str(),
                                problems);

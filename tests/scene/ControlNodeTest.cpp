@@ -285,6 +285,41 @@ TEST(Templates, FirstOfANameWinsAndAddTemplateKeepsTheHeldOne) {
     EXPECT_NE(copied->findTemplate(id("Button")), first.get());
 }
 
+// A template a caller clones by its name: the held one when it is of the kind asked for; a name
+// the collection lacks, or holds of another kind, gives none and a warning that names the
+// collection's file and the name, once per name however often it is asked for. The plain lookup
+// stays silent.
+TEST(Templates, ANamedTemplateTheCollectionLacksIsNamedWithItsFileOnce) {
+    LogCapture logs;
+    auto collection =
+        makeRef<TemplateCollectionNode>(CCreationContext(nullptr, "scenes/Templates.oscn"));
+    CRefPtr<BaseNode> window = newNode("Window", collection.get());
+    collection->onLoaded();
+    EXPECT_EQ(collection->findNamedTemplate(id("Window")), window.get());
+    EXPECT_EQ(collection->findNamedTemplate(id("Window"), NodeTypeBase), window.get());
+    EXPECT_TRUE(logs.lines().empty());
+    for (int asked = 0; asked < 3; ++asked) {
+        EXPECT_EQ(collection->findNamedTemplate(id("Hint")), nullptr);
+        EXPECT_EQ(collection->findNamedTemplate(id("Window"), NodeTypeText), nullptr);
+        EXPECT_EQ(collection->findTemplate(id("Other")), nullptr);
+    }
+    std::vector<std::string> lines;
+    for (const auto& line : logs.lines()) {
+        EXPECT_EQ(line.level, LogWarning) << line.text;
+        lines.push_back(line.text + "|" + line.hint);
+    }
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{
+                  "Template missing from its collection|scenes/Templates.oscn: Hint",
+                  "Template of another kind in its collection|scenes/Templates.oscn: Window"}));
+    // A collection of no file names the template alone.
+    logs.clear();
+    auto unnamed = makeRef<TemplateCollectionNode>(CCreationContext());
+    EXPECT_EQ(unnamed->findNamedTemplate(id("Hint")), nullptr);
+    ASSERT_EQ(logs.lines().size(), 1u);
+    EXPECT_EQ(logs.lines()[0].hint, "Hint");
+}
+
 TEST(Templates, ApplyingReplacesTheWholeContent) {
     auto collection = makeRef<TemplateCollectionNode>(CCreationContext());
     CRefPtr<BaseNode> a = newNode("A", collection.get());

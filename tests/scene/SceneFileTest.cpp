@@ -1,16 +1,17 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include "engine/content/CContentManager.h"
 #include "engine/device/ContentProcessors.h"
 #include "engine/io/CFileSystem.h"
 #include "engine/scene/CSceneNodeProcessor.h"
-#include "tests/scene/NodeTestSupport.h"
+#include "engine/scene/SceneContract.h"
 #include "tests/properties/PropertyTestSupport.h"
+#include "tests/scene/NodeTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 using namespace oskel;
@@ -301,6 +302,85 @@ TEST_F(SceneFiles, AFileThatGivesNoSceneIsNamedOnceAndNeverLoggedAsLoaded) {
             ++named;
     }
     EXPECT_EQ(named, 1u);
+}
+
+// The node element of a scene file: its class, its name and its children's elements.
+std::string nodeXml(const char* type, const char* name, const std::string& children = "") {
+    return std::string("<SceneNode Type=\"") + type + "\"><Properties><string Name=\"Name\" " +
+           "Value=\"" + name + "\"/></Properties>" + children + "</SceneNode>";
+}
+
+// The hints of the log lines with the text, in their order.
+std::vector<std::string> hintsOf(const LogCapture& logs, const char* text) {
+    std::vector<std::string> hints;
+    for (const auto& line : logs.lines())
+        if (line.text == text) {
+            EXPECT_EQ(line.level, LogError) << line.hint;
+            hints.push_back(line.hint);
+        }
+    return hints;
+}
+
+// A file that a scene contract names is checked against it as it is read: each node the contract
+// lists that the tree lacks, or holds of another kind, is an error naming the file and the node's
+// path, and the tree loads; without a node the contract marks as the screen's way on or off the
+// file is refused (each lack still named). A control's contract is checked at each node of its
+// class, named with it. A file no contract names, or any file while there are no contracts, is
+// read as it is.
+TEST_F(SceneFiles, AFileIsCheckedAgainstTheContractsThatNameIt) {
+    const std::string screen =
+        nodeXml("BaseNode", "Screen",
+                nodeXml("BaseNode", "Body",
+                        nodeXml("HitNode", "Ok") + nodeXml("BaseNode", "Label") +
+                            nodeXml("HitNode", "Card", nodeXml("BaseNode", "Price")) +
+                            nodeXml("HitNode", "Bare")));
+    write("screen.oscn", screen);
+    write("noway.oscn",
+          screen.substr(0, screen.find("Ok")) + "Okay" + screen.substr(screen.find("Ok") + 2));
+    write("other.oscn", screen);
+    const std::string file = path("screen.oscn").c_str();
+    const std::string noway = path("noway.oscn").c_str();
+    const auto screenContract = [](const std::string& name) {
+        return SSceneContract{name.c_str(),
+                              nullptr,
+                              {{"Body", NodeTypeBase},
+                               {"Body/Ok", HitNode::TypeId, EContractNeed::Way},
+                               {"Body/Label", HitNode::TypeId},
+                               {"Body/Gone", NodeTypeBase}},
+                              {}};
+    };
+    const std::vector<SSceneContract> contracts = {
+        screenContract(file),
+        screenContract(noway),
+        {file.c_str(), "HitNode", {{"Price", NodeTypeBase}}, {}}};
+    CSceneNodeProcessor* processor = CSceneNodeProcessor::of(processors);
+    ASSERT_NE(processor, nullptr);
+    processor->setContracts(&contracts);
+
+    LogCapture logs;
+    CRefPtr<BaseNode> loaded = load("screen.oscn");
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(hintsOf(logs, "Scene file lacks a node its screen binds"),
+              (std::vector<std::string>{file + ": Body/Label is a BaseNode", file + ": Body/Gone",
+                                        file + ": Ok: Price", file + ": Bare: Price"}));
+    EXPECT_TRUE(hintsOf(logs, "Scene file lacks its screen's way on or off: not loaded").empty());
+
+    logs.clear();
+    EXPECT_FALSE(load("noway.oscn"));
+    EXPECT_EQ(
+        hintsOf(logs, "Scene file lacks a node its screen binds"),
+        (std::vector<std::string>{noway + ": Body/Label is a BaseNode", noway + ": Body/Gone"}));
+    EXPECT_EQ(hintsOf(logs, "Scene file lacks its screen's way on or off: not loaded"),
+              (std::vector<std::string>{noway + ": Body/Ok"}));
+    EXPECT_EQ(hintsOf(logs, "Content file not loaded"), (std::vector<std::string>{noway}));
+
+    logs.clear();
+    EXPECT_TRUE(load("other.oscn"));
+    EXPECT_TRUE(hintsOf(logs, "Scene file lacks a node its screen binds").empty());
+    processor->setContracts(nullptr);
+    cm->releaseAll();  // the refusal is forgotten with the cache
+    EXPECT_TRUE(load("noway.oscn"));
+    EXPECT_TRUE(hintsOf(logs, "Scene file lacks its screen's way on or off: not loaded").empty());
 }
 
 TEST_F(SceneFiles, DeepNestingIsCutWithALogLine) {

@@ -55,6 +55,7 @@ void GPlayEnd::resetLevelEnd() {
     m_forcedEnd = false;
     m_bestBefore = 0;
     m_tellingSaveFailure = false;
+    m_toldResultsMissing = false;
 }
 
 bool GPlayEnd::owesLevelEnd() const {
@@ -160,7 +161,12 @@ bool GPlayEnd::checkMoneyAchievements() {
 bool GPlayEnd::showLevelCompleted() {
     CRefPtr<SceneNode> completed =
         m_context.loadScene(GLevelCompletedScene::SceneFile, GameNodeTypeLevelCompletedScene);
-    if (!completed) return false;
+    if (!completed) {
+        if (!m_toldResultsMissing)
+            m_toldResultsMissing = m_context.tellPlayer(scenes::dictionaryText(
+                GBaseSceneNode::ScreenFileText, stringw(GLevelCompletedScene::SceneFile)));
+        return false;
+    }
     auto* results = static_cast<GLevelCompletedScene*>(completed.get());
     results->setLevelScene(levelScene());
     results->setBestBefore(m_bestBefore);

@@ -24,7 +24,9 @@ public:
     // Feeds the level's money (rounded) to the money achievements, then shows the next queued
     // achievement; the result of that.
     bool checkMoneyAchievements();
-    // Shows the level-completed scene for the level; true when it was switched to.
+    // Shows the level-completed scene for the level; true when it was switched to. A scene file
+    // that does not load (damaged, or lacking its way on to the map) is told to the player once
+    // a level end, in a box over the play screen, which stays: its menu leads on.
     bool showLevelCompleted();
     // Queues the pop-up of the achievement.
     void queueAchievement(oskel::s32 index) { m_achievementQueue.push_back(index); }
@@ -57,6 +59,8 @@ private:
     // The player's best score of the level before its end (0: never completed, or no profile).
     oskel::s32 m_bestBefore = 0;
     bool m_tellingSaveFailure = false;
+    // The results that could not open have been told of at this level's end.
+    bool m_toldResultsMissing = false;
 };
 
 }  // namespace brasquel

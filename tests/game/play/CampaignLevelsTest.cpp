@@ -110,7 +110,13 @@ std::string wholeNumber(f32 value) { return std::to_string(std::llround(value));
 
 using oskel::test::joined;
 
+}  // namespace
+
+// The content, loaded once for the program's tests (the scene contracts' too).
 CampaignWorld* g_world = nullptr;
+
+namespace {
+
 [[maybe_unused]] ::testing::Environment* const g_environment =
     addCampaignWorldEnvironment(AssetsDir, g_world);
 

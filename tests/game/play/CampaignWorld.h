@@ -8,6 +8,7 @@
 // assets, so that a test can put an edited copy of a file in place of the real one.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -15,8 +16,6 @@
 #include <iterator>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "engine/audio/AudioPropertyTypes.h"
 #include "engine/audio/CNullAudioDriver.h"
@@ -28,19 +27,21 @@
 #include "engine/nodes/EngineNodes.h"
 #include "engine/properties/CPropertyTypeRegistry.h"
 #include "engine/scene/CNodeFactory.h"
+#include "engine/scene/CSceneNodeProcessor.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/TemplateCollectionNode.h"
 #include "engine/video/CMemoryTextureDriver.h"
 #include "engine/video/render2d/RenderPropertyTypes.h"
 #include "game/app/CSoundGroupControl.h"
 #include "game/app/GNodeClassRegistration.h"
+#include "game/app/GSceneContracts.h"
 #include "game/config/ConfigurationFile.h"
 #include "game/config/GListTexts.h"
 #include "game/config/GNodeTypeIds.h"
 #include "game/config/GProfileKeys.h"
 #include "game/config/LevelScores.h"
-#include "game/level/model/UpgradesConfiguration.h"
 #include "game/level/GGameLevelScene.h"
+#include "game/level/model/UpgradesConfiguration.h"
 #include "game/scenes/GIntroScene.h"
 #include "game/scenes/GLoadingLevelScene.h"
 #include "game/scenes/IGamePlayScreen.h"
@@ -130,6 +131,9 @@ struct CampaignWorld {
         device.getVideoDriver()->setTextureCreationFlag(ETCF_CREATE_MIP_MAPS, false);
         audio = CRefPtr<SilentAudioDriver>::fromRaw(new SilentAudioDriver(files));
         processors = createContentProcessors(device.getVideoDriver(), audio.get(), files);
+        // The screens' files are checked against what the screens bind, as the game checks them.
+        if (CSceneNodeProcessor* scenes = CSceneNodeProcessor::of(processors))
+            scenes->setContracts(&gameSceneContracts());
         content = CRefPtr<CContentManager>::fromRaw(new CContentManager(files, processors));
 
         menus = CRefPtr<SceneManager>::fromRaw(device.createSceneManager());

@@ -252,10 +252,25 @@ TEST(GamePlayScene, ScoresTableEntryOverridesTheConfiguration) {
     EXPECT_EQ(configuration->LevelTime, 300);
 }
 
+// The hint windows' templates the collection lacks are named, each once (with the collection's
+// file when it has one).
+std::vector<std::string> missingTemplates(const LogCapture& logs) {
+    std::vector<std::string> names;
+    for (const auto& line : logs.lines())
+        if (line.text == "Template missing from its collection") {
+            EXPECT_EQ(line.level, LogWarning);
+            names.push_back(line.hint);
+        }
+    return names;
+}
+
 TEST(GamePlayScene, MissingHintWindowTemplateLeavesNoHintWindow) {
+    LogCapture logs;
     PlayWorld world(false);
     ASSERT_TRUE(world.prepare());
     EXPECT_EQ(world.screenNode->getHintWindow(), nullptr);
+    EXPECT_EQ(missingTemplates(logs),
+              (std::vector<std::string>{"ObjectiveHintWindow", "TutorialWindow"}));
     const size_t children = world.find("")->getChildCount();
     world.enter();
     world.level->CompletionHint = "%GamePlay_CompleteHintWorkers%";
@@ -264,6 +279,30 @@ TEST(GamePlayScene, MissingHintWindowTemplateLeavesNoHintWindow) {
     // Only the level layer joined InternalGamePlayScene.
     EXPECT_EQ(world.find("")->getChildCount(), children + 1);
     EXPECT_EQ(world.play.started("TutorialWindow"), 0u);
+}
+
+// A collection without the objective hint's own window: the window it lacks is named, and the
+// hints show in the tutorial's window, hidden until a hint comes, its skip button hidden.
+TEST(GamePlayScene, WithoutItsOwnWindowTheObjectiveHintShowsInTheTutorialsWindow) {
+    LogCapture logs;
+    PlayWorld world(true, false);
+    ASSERT_TRUE(world.prepare());
+    BaseNode* window = world.screenNode->getHintWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->getNodeName(), "TutorialWindow");
+    EXPECT_EQ(window->getParent(), world.find(""));
+    EXPECT_FALSE(window->isVisible());
+    ASSERT_NE(window->findChildByName("SkipTutorialButton", 1), nullptr);
+    EXPECT_FALSE(window->findChildByName("SkipTutorialButton", 1)->isVisible());
+    EXPECT_EQ(missingTemplates(logs), (std::vector<std::string>{"ObjectiveHintWindow"}));
+    world.enter();
+    world.level->CompletionHint = "%GamePlay_CompleteHintWorkers%";
+    world.advance(100);
+    EXPECT_EQ(world.play.started("TutorialWindow"), 1u);
+    auto* caption = dynamic_cast<TextNode*>(window->findChildByName("Text", 1));
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->getText(), stringw(L"%GamePlay_CompleteHintWorkers%"));
+    EXPECT_EQ(missingTemplates(logs).size(), 1u);  // named once
 }
 
 // The objective hint's bubble lies over what is below it: a press on it (the bubble or the guide

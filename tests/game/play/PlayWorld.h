@@ -225,8 +225,9 @@ struct PlayWorld : LevelWorld {
     static constexpr const char* Folder = "levels/test/";
 
     // Without the flag the main templates lack the windows' templates: the hint window's
-    // "ObjectiveHintWindow" and the tutorial's "TutorialWindow".
-    explicit PlayWorld(bool hintWindowTemplate = true) {
+    // "ObjectiveHintWindow" and the tutorial's "TutorialWindow"; without the second, the hint
+    // window's own only.
+    explicit PlayWorld(bool hintWindowTemplate = true, bool objectiveHintTemplate = true) {
         layer = CRefPtr<SceneManager>::fromRaw(device.createSceneManager());
         layer->setSortEnabled(true);
         layer->setTemplateCollection(templates.get());
@@ -239,6 +240,7 @@ struct PlayWorld : LevelWorld {
         // The hint window and the tutorial's, alike here.
         for (const char* name : {"ObjectiveHintWindow", "TutorialWindow"}) {
             if (!hintWindowTemplate) continue;
+            if (!objectiveHintTemplate && std::string(name) == "ObjectiveHintWindow") continue;
             BaseNode* window = topTemplate(name, new ControlNode(context("")));
             states(window, {"NavTo", "NavFrom"});
             text(window, "Text");

@@ -5,6 +5,8 @@
 
 #include "engine/core/event/VirtualKeys.h"
 #include "engine/nodes/ButtonNode.h"
+#include "engine/nodes/MessageBoxNode.h"
+#include "engine/nodes/TextNode.h"
 #include "game/config/GNodeTypeIds.h"
 #include "game/scenes/GBaseSceneNode.h"
 #include "tests/game/scenes/GameSceneWorld.h"
@@ -27,6 +29,38 @@ public:
 };
 
 CRefPtr<CountingScene> makeGameScene(const char* name) { return makeScene<CountingScene>(name); }
+
+// A game scene that asks questions of its own in message boxes, and counts the answers it hears.
+class AskingScene : public CountingScene {
+public:
+    using CountingScene::CountingScene;
+    bool onMessageBoxResult(CEvent* event) override {
+        ++answers;
+        return GBaseSceneNode::onMessageBoxResult(event);
+    }
+    u32 answers = 0;
+};
+
+// The menus' message box among the world's templates: a title, a body and two buttons.
+void addMessageBoxTemplate(SceneWorld& world) {
+    CRefPtr<BaseNode> box = newNode(GBaseSceneNode::MessageBoxTemplate);
+    for (const char* name : {"TitleText", "BodyText"}) {
+        auto text = makeRef<TextNode>(CCreationContext());
+        text->setNameId(id(name));
+        box->addChild(text.get());
+    }
+    addControl<ButtonNode>(box.get(), "Button", 20, 70);
+    addControl<ButtonNode>(box.get(), "Button", 120, 70);
+    ASSERT_TRUE(world.templates->addTemplate(box.get()));
+}
+
+// The message box on top is answered with its first button.
+void answerBox(SceneWorld& world) {
+    auto* box = dynamic_cast<MessageBoxNode*>(world.manager->getCurrentScene());
+    ASSERT_NE(box, nullptr);
+    box->onEvent(makeEvent<CEventNodePressed>(box->getButton(0)).get());
+    world.step(1000);
+}
 
 // Transition states of the given length, played by a child of the scene (scenes play their
 // states on their children).
@@ -292,8 +326,53 @@ TEST(GameSceneBase, ASwitchToAMissingFileIsLoggedAndChangesNothing) {
     EXPECT_EQ(linesOf(logs, "Unable to load scene file"),
               (std::vector<std::string>{"Unable to load scene file|scenes/NotThere.oscn"}));
     EXPECT_TRUE(logs.contains("Unable to load scene file", LogError));
-    EXPECT_EQ(scene->switchToSceneFile("scenes/NotThere.oscn", false, -1, -1, true), nullptr);
+    EXPECT_EQ(scene->switchToSceneFile("scenes/NotThere.oscn", false, -1, -1,
+                                       GBaseSceneNode::EFileFailure::Quiet),
+              nullptr);
     EXPECT_EQ(linesOf(logs, "Unable to load scene file").size(), 1u);  // quiet
     EXPECT_EQ(world.manager->getCurrentScene(), scene.get());
     EXPECT_TRUE(world.manager->getTransitions().empty());
+}
+
+// A screen whose file does not load is told to the player: a box over the scene with the screen's
+// text and one button; the scene stays, and never hears the box's answer (it would take it for
+// the answer to a question of its own, such as the players' delete question), while the answer
+// to its own question it hears again. Told only where the switch asks for it: a failure logged
+// only, or quiet, shows nothing.
+TEST(GameSceneBase, AScreenThatCannotOpenIsToldInABoxTheSceneDoesNotHear) {
+    TestGameServices services;
+    LogCapture logs;
+    SceneWorld world;
+    addMessageBoxTemplate(world);
+    auto content = makeRef<CContentManager>(world.device.getFileSystem(), nullptr);
+    auto scene = makeRef<AskingScene>(CCreationContext(content.get(), "Here"));
+    world.show(scene.get());
+
+    EXPECT_EQ(scene->switchToSceneFile("scenes/NotThere.oscn"), nullptr);
+    world.step(1000);
+    auto* box = dynamic_cast<MessageBoxNode*>(world.manager->getCurrentScene());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->getBodyText(), stringw(GBaseSceneNode::ScreenFileText));  // no dictionary
+    EXPECT_TRUE(box->getButton(0)->isVisible());
+    EXPECT_FALSE(box->getButton(1)->isVisible());
+    EXPECT_TRUE(scene->isTellingScreenNotOpened());
+    answerBox(world);
+    EXPECT_EQ(world.manager->getCurrentScene(), scene.get());
+    EXPECT_FALSE(scene->isTellingScreenNotOpened());
+    EXPECT_EQ(scene->answers, 0u);
+
+    ASSERT_NE(scene->showNotice(L"Asked"), nullptr);
+    world.step(1000);
+    answerBox(world);
+    EXPECT_EQ(scene->answers, 1u);
+
+    for (GBaseSceneNode::EFileFailure failure :
+         {GBaseSceneNode::EFileFailure::Log, GBaseSceneNode::EFileFailure::Quiet}) {
+        EXPECT_EQ(scene->switchToSceneFile("scenes/NotThere.oscn", false, -1, -1, failure),
+                  nullptr);
+        world.step(1000);
+        EXPECT_EQ(world.manager->getCurrentScene(), scene.get());
+        EXPECT_FALSE(scene->isTellingScreenNotOpened());
+    }
+    EXPECT_EQ(linesOf(logs, "Unable to load scene file").size(), 2u);  // told, and logged only
 }

@@ -405,16 +405,31 @@ TEST(MainMenu, APressEndingAfterAnotherOpenedAScreenDoesNothing) {
         (std::vector<std::string>{"Unable to load scene file|scenes/LoadingLevelScene.oscn"}));
 }
 
+// Without a player the entry asks for one twice: the players' selection, and the name entry over
+// it. A selection that cannot open has told the player so, and the name entry is not asked for.
 TEST(MainMenu, WithoutAPlayerTheEntryAsksForOneTwice) {
     MainMenuWorld world;
     ASSERT_EQ(CProfileManager::instance().getActiveProfile(), nullptr);
+    {
+        CRefPtr<GMainMenuScene> menu = world.makeMenu();
+        LogCapture logs;
+        world.show(menu.get());
+        EXPECT_EQ(
+            refusals(logs),
+            (std::vector<std::string>{"Unable to load scene file|scenes/SelectPlayerScene.oscn"}));
+    }
+    world.write(GMainMenuScene::SelectPlayerFile,
+                "<SceneNode Type=\"SceneNode\"><Properties><string Name=\"Name\" "
+                "Value=\"Players\"/></Properties></SceneNode>");
+    world.content->forgetFailedLoads();
     CRefPtr<GMainMenuScene> menu = world.makeMenu();
     LogCapture logs;
     world.show(menu.get());
     EXPECT_EQ(refusals(logs),
               (std::vector<std::string>{
-                  "Unable to load scene file|scenes/SelectPlayerScene.oscn",
                   "Unable to load scene file|scenes/SelectPlayerInputNameScene.oscn"}));
+    ASSERT_NE(world.manager->getCurrentScene(), nullptr);
+    EXPECT_EQ(world.manager->getCurrentScene()->getNodeName(), "Players");
 }
 
 namespace {

@@ -4,7 +4,8 @@
 # configuration cut inside its properties, and the first hidden-object game's configuration of
 # random bytes; "menu-scene": the same, and the main menu's scene file cut as well (the game
 # cannot go past its preloader); "level": level 1's configuration whole but for its income goal,
-# below 0; "full-disk": nothing damaged (the walk fills the disk itself).
+# below 0; "full-disk": nothing damaged (the walk fills the disk itself); "screens": the options'
+# way back and the level results' way on to the map renamed in their scene files.
 # Usage: make-root.sh SOURCE_DIR ROOT [WALK]
 set -euo pipefail
 src=$1
@@ -24,6 +25,16 @@ if [[ $walk == menu-scene ]]; then
   menu=$root/assets/scenes/MainMenuScene.oscn
   rm "$menu"
   head -c 3000 "$src/assets/scenes/MainMenuScene.oscn" > "$menu"
+fi
+if [[ $walk == screens ]]; then
+  for renamed in OptionsScene:BackButton LevelCompletedScene:OkButton; do
+    scene=$root/assets/scenes/${renamed%%:*}.oscn
+    node=${renamed##*:}
+    rm "$scene"
+    sed "s/Name=\"Name\" Value=\"$node\"/Name=\"Name\" Value=\"${node}Renamed\"/" \
+      "$src/assets/scenes/${renamed%%:*}.oscn" > "$scene"
+    grep -q "Value=\"${node}Renamed\"" "$scene"
+  done
 fi
 for entry in "$src"/assets/levels/*; do
   name=${entry##*/}
@@ -51,7 +62,7 @@ case $walk in
     sed 's/Type="Income" Value="[^"]*"/Type="Income" Value="-5"/' "$original" > "$config"
     grep -q 'Type="Income" Value="-5"' "$config"
     ;;
-  full-disk) ;;
+  full-disk | screens) ;;
   *)
     echo "make-root.sh: no install for the walk \"$walk\"" >&2
     exit 1
