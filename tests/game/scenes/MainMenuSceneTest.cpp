@@ -483,10 +483,16 @@ TEST(MainMenu, TheFirstEntryTellsWhenProgressCannotBeSaved) {
         CRefPtr<GMainMenuScene> menu = world.makeMenu();
         LogCapture logs;
         world.show(menu.get());
+        // The world has no player selection: asking for a player is refused by its file (and
+        // told in the box of a screen that cannot open), and the name entry is not asked over it.
         const std::vector<std::string> askedForPlayer = {
-            "Unable to load scene file|scenes/SelectPlayerScene.oscn",
-            "Unable to load scene file|scenes/SelectPlayerInputNameScene.oscn"};
-        auto* shown = dynamic_cast<MessageBoxNode*>(world.manager->getCurrentScene());
+            "Unable to load scene file|scenes/SelectPlayerScene.oscn"};
+        const auto progressNotice = [&world]() -> MessageBoxNode* {
+            auto* box = dynamic_cast<MessageBoxNode*>(world.manager->getCurrentScene());
+            return box && toUtf8(box->getBodyText().c_str()).rfind("Progress_", 0) == 0 ? box
+                                                                                        : nullptr;
+        };
+        auto* shown = progressNotice();
         if (!c.told) {
             EXPECT_EQ(shown, nullptr);
             EXPECT_EQ(refusals(logs), askedForPlayer);
@@ -500,7 +506,7 @@ TEST(MainMenu, TheFirstEntryTellsWhenProgressCannotBeSaved) {
             EXPECT_TRUE(shown->onEvent(makeEvent<CEventNodePressed>(shown->getButton(0)).get()));
             world.step(1000);
             EXPECT_EQ(refusals(logs), askedForPlayer);
-            EXPECT_EQ(dynamic_cast<MessageBoxNode*>(world.manager->getCurrentScene()), nullptr);
+            EXPECT_EQ(progressNotice(), nullptr);
         }
         EXPECT_FALSE(world.services.takeStartNotice());
         files->setFileSyscalls(nullptr);
