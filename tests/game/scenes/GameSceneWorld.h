@@ -15,8 +15,10 @@
 #include "engine/audio/SoundCue.h"
 #include "engine/content/CContentManager.h"
 #include "engine/core/StringUtils.h"
+#include "engine/core/event/DeviceEvents.h"
 #include "engine/device/ContentProcessors.h"
 #include "engine/io/CTextDictionary.h"
+#include "engine/scene/NodeEvents.h"
 #include "engine/video/CMemoryTextureDriver.h"
 #include "game/config/ComicsConfiguration.h"
 #include "game/config/GExternalHooks.h"
@@ -109,6 +111,14 @@ struct ContentSceneWorld : SceneWorld {
     CContentProcessorsManager* processors = nullptr;
     CRefPtr<CContentManager> content;
 };
+
+// Presses and keys as the scene's event map hands them to the handlers.
+inline bool press(BaseNode* scene, BaseNode* control) {
+    return scene->onEvent(makeEvent<CEventNodePressed>(control).get());
+}
+inline bool keyUp(BaseNode* scene, u32 key) {
+    return scene->onEvent(makeEvent<CEventKeyboardKeyUp>(u16(0), key, false, false).get());
+}
 
 // The lines of the log with that text, as "text|hint".
 inline std::vector<std::string> linesOf(const LogCapture& logs, const std::string& text) {
