@@ -32,8 +32,8 @@ configure() {
 }
 
 # The players' build (./scripts/run): CMake's Release flags (clang's -O3 and NDEBUG), the engine's
-# and the game's libraries static, unity batches on. The test command builds its release tests
-# with the same.
+# and the game's libraries static, unity batches on. The test command's release tests and the long
+# runs (walks, campaign, soak, playtest, benchmarks) are built with the same.
 players_build=(-DCMAKE_BUILD_TYPE=Release -DOSKEL_SHARED_LIBS=OFF -DOSKEL_UNITY_BUILD=ON)
 
 # Debian's Python 3 with the packages of packages.txt (another python3 earlier on PATH may lack
