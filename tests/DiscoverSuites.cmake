@@ -7,6 +7,7 @@
 # TEST_EXECUTOR    what runs it (a list; empty for the program alone)
 # TEST_TIMEOUT     the seconds a suite may take
 # TEST_ENVIRONMENT the suite's environment (NAME=VALUE)
+# TEST_LABELS      the suite's labels (a list; may be empty)
 # CTEST_FILE       the file written
 execute_process(COMMAND ${TEST_EXECUTOR} "${TEST_EXECUTABLE}" --gtest_list_tests
                 OUTPUT_VARIABLE listing ERROR_VARIABLE errors RESULT_VARIABLE status TIMEOUT 120)
@@ -30,7 +31,7 @@ foreach(line IN LISTS lines)
       "add_test([==[${suite}]==]${executor} [==[${TEST_EXECUTABLE}]==] "
       "[==[--gtest_filter=${suite}.*]==])\n"
       "set_tests_properties([==[${suite}]==] PROPERTIES TIMEOUT ${TEST_TIMEOUT} "
-      "ENVIRONMENT [==[${TEST_ENVIRONMENT}]==])\n")
+      "ENVIRONMENT [==[${TEST_ENVIRONMENT}]==] LABELS [==[${TEST_LABELS}]==])\n")
     math(EXPR suites "${suites} + 1")
   endif()
 endforeach()

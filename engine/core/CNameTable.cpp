@@ -19,6 +19,12 @@ const stringc& CNameIdMap::getName(s32 id) const {
     return m_names[static_cast<size_t>(id) - 1];
 }
 
+bool containsName(const array<CNameId>& list, s32 id) {
+    for (u32 i = 0; i < list.size(); ++i)
+        if (list[i].getId() == id) return true;
+    return false;
+}
+
 array<CNameId> parseNameIdList(const stringc& text) {
     array<CNameId> result;
     const char* s = text.c_str();

@@ -70,4 +70,7 @@ inline s32 nameIdOf(const char* name) { return CNameId(name).getId(); }
 // and returns the ids of the pieces that are not empty, in their order.
 array<CNameId> parseNameIdList(const stringc& text);
 
+// Whether the list holds the name of the id.
+bool containsName(const array<CNameId>& list, s32 id);
+
 }  // namespace oskel

@@ -16,6 +16,7 @@ using irr::f32;
 using irr::f64;
 using irr::s16;
 using irr::s32;
+using irr::s64;
 using irr::s8;
 using irr::u16;
 using irr::u32;

@@ -44,6 +44,9 @@ std::string toUtf8(const wchar_t* text);
 // becomes '?', so the text is never cut short).
 stringc narrowLowBytes(const wchar_t* text);
 
+// Whole degrees in a full turn.
+constexpr s32 FullTurn = 360;
+
 // 2D vectors on the screen (y grows downwards).
 //
 // Rotates the vector in place; its angle as given by getVectorAngleDegrees decreases by the

@@ -20,8 +20,6 @@ IClock& systemClock() {
     return clock;
 }
 
-constexpr wchar_t CharSpace = L' ';
-
 bool isLineBreak(wchar_t c) { return c == KeyCharCarriageReturn || c == KeyCharLineFeed; }
 
 // The characters a removal at the position takes: a CR LF pair goes as one.

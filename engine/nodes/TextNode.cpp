@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/CharClasses.h"
 #include "engine/io/CTextDictionary.h"
 #include "engine/nodes/NodeResources.h"
 #include "engine/properties/CPropertySet.h"
@@ -16,11 +17,6 @@
 namespace oskel {
 
 namespace {
-
-constexpr wchar_t CharCarriageReturn = 13;
-constexpr wchar_t CharLineFeed = 10;
-constexpr wchar_t CharSpace = 32;
-constexpr wchar_t CharTab = 9;
 
 bool isTrimmed(wchar_t c) {
     return c == CharSpace || c == CharTab || c == CharLineFeed || c == CharCarriageReturn;

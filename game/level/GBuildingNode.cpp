@@ -43,12 +43,6 @@ bool overlaps(const GBuildingNode::Rect& a, const GBuildingNode::Rect& b) {
            a.UpperLeftCorner.Y < b.LowerRightCorner.Y && b.UpperLeftCorner.Y < a.LowerRightCorner.Y;
 }
 
-bool containsName(const array<CNameId>& list, s32 id) {
-    for (u32 i = 0; i < list.size(); ++i)
-        if (list[i].getId() == id) return true;
-    return false;
-}
-
 s32 roundAmount(f32 value) { return static_cast<s32>(std::floor(value + 0.5f)); }
 
 }  // namespace

@@ -26,7 +26,6 @@ constexpr u32 DefaultFillColor = 0xFFFFFFFFu;
 constexpr s32 DefaultAngle1 = 0;
 constexpr s32 DefaultAngle2 = 360;
 constexpr s32 DefaultMaxVerticesCount = 32;
-constexpr Degrees FullTurn = 360;
 constexpr Degrees QuarterTurn = 90;
 
 // The sine of whole degrees, any integer wrapped into one turn.

@@ -59,8 +59,6 @@ using namespace oskel;
 
 namespace {
 
-constexpr s32 LevelSoundGroup = static_cast<s32>(GLoadingLevelScene::LevelSoundGroup);
-
 // The template of the window that shows the level's objective hints.
 constexpr const char* HintWindowTemplate = playnames::ObjectiveHintTemplate;
 // The scene time after which the level's music starts, and the time left at which the
@@ -83,17 +81,12 @@ constexpr u32 BuiltCounters[3] = {GAchievementsProgress::FirstBuildsFew,
 
 using playbind::anyChild;
 using playbind::childOfKind;
-
-IGameServices* services() { return IGameServices::get(); }
+using scenes::dictionary;
+using scenes::services;
 
 CSoundGroupManager* groups() {
     IGameServices* s = services();
     return s ? s->getSoundGroupManager() : nullptr;
-}
-
-CTextDictionary* dictionary() {
-    IGameServices* s = services();
-    return s ? s->getTextDictionary() : nullptr;
 }
 
 SceneManager* levelLayer() {

@@ -22,9 +22,6 @@ bool coversRepair(const GGameLevelScene& level, const GBuildingConfig& type) {
 bool isFeatureActive(const GBuildingNode& lot, s32 index) {
     return lot.getFeatureState(index) == GBuildingFeatureState::Active;
 }
-bool isFeatureReady(const GBuildingNode& lot, s32 index) {
-    return lot.getFeatureState(index) == GBuildingFeatureState::Ready;
-}
 
 // The demolition button of the hotel and feature panels.
 SButton destroyButtonOf(const GGameLevelScene& level, const GBuildingConfig& type) {
@@ -72,6 +69,10 @@ EFeatureBlock featureBlockOf(const GGameLevelScene& level, const GBuildingNode& 
         return FeatureOpen;
     return level.Money < type->Features[static_cast<u32>(index)].MoneyCost ? FeatureShort
                                                                           : FeatureOpen;
+}
+
+bool isFeatureReady(const GBuildingNode& lot, s32 index) {
+    return lot.getFeatureState(index) == GBuildingFeatureState::Ready;
 }
 
 s32 pageOfLot(const GBuildingNode* lot) {

@@ -79,6 +79,8 @@ enum EFeatureBlock : oskel::s32 {
 };
 EFeatureBlock featureBlockOf(const GGameLevelScene& level, const GBuildingNode& lot,
                              oskel::s32 index);
+// Whether the lot's feature of the index is ready to start (neither running nor recharging).
+bool isFeatureReady(const GBuildingNode& lot, oskel::s32 index);
 
 // The hotel panel's buttons.
 struct SHotelButtons {

@@ -27,10 +27,7 @@
 namespace brasquel::playsupport {
 
 // The dictionary handed in with the game's services, or none.
-inline oskel::CTextDictionary* dictionary() {
-    IGameServices* services = IGameServices::get();
-    return services ? services->getTextDictionary() : nullptr;
-}
+using scenes::dictionary;
 
 using brasquel::clampToInt;
 inline oskel::s32 truncated(oskel::f32 value) {

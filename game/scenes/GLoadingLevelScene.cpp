@@ -77,7 +77,7 @@ bool GLoadingLevelScene::onSceneChangeStarted(CEvent* event) {
     if (entersThis(event, this)) {
         IGameServices* services = IGameServices::get();
         if (CSoundGroupManager* groups = services ? services->getSoundGroupManager() : nullptr)
-            groups->stopGroup(static_cast<s32>(LevelSoundGroup));
+            groups->stopGroup(LevelSoundGroup);
         m_targetProgress = 0.0f;
         m_loadStep = LoadWait;
         updateProgressBar();

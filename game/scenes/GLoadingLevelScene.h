@@ -7,6 +7,10 @@
 
 namespace brasquel {
 
+// The sound group of the level's own sounds: stopped when the loading screen is entered, paused
+// while the play screen is left.
+constexpr oskel::s32 LevelSoundGroup = 2;
+
 // The short screen between the map (or a comic, or the main menu) and play: given the name of a
 // level folder, it loads the folder's level scene and then the play screen, one step per update
 // while its bar fills, hands the level to the play screen and switches to it. A folder that
@@ -30,8 +34,6 @@ public:
     static constexpr oskel::u32 StartDelayMs = 500;
     // The dictionary text of the box that tells the player the level cannot be played.
     static constexpr const char* DamagedLevelText = "Damaged_LevelFiles";
-    // The sound group stopped on entry (the level's own sounds).
-    static constexpr oskel::u32 LevelSoundGroup = 2;
 
     // The states of the loading machine.
     enum ELoadStep : oskel::s32 {

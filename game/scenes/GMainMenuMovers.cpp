@@ -42,7 +42,7 @@ vector2df turnedOnScreen(const vector2df& v, f32 degrees) {
     return vector2df(mx * c - my * s, -(mx * s + my * c));
 }
 
-bool playCue(const CNameId& cue) { return playGameCue(cue); }
+bool playMoverCue(const CNameId& cue) { return playGameCue(cue); }
 
 // Plays the cue unless an instance of it still plays.
 void playCueOnce(const CNameId& cue) {
@@ -283,7 +283,7 @@ void GMainMenuCarNode::lookUpdate() {
         playCueOnce(cues.MainMenuCarOut);
     } else if (down && s > 0.6f) {
         m_arrivalCuePlayed = true;
-        playCue(cues.MainMenuCarTo);
+        playMoverCue(cues.MainMenuCarTo);
     }
 }
 

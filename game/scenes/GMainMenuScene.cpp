@@ -27,14 +27,11 @@ namespace brasquel {
 using namespace oskel;
 using scenes::activeProfile;
 using scenes::childOf;
+using scenes::sceneLeft;
 using scenes::soundGroups;
 using scenes::stateId;
 
 namespace {
-
-const SceneNode* sceneLeft(const CEvent* event) {
-    return static_cast<const CEventNodeSceneSwitch*>(event)->getFromScene();
-}
 
 const SceneNode* sceneEntered(const CEvent* event) {
     return static_cast<const CEventNodeSceneSwitch*>(event)->getToScene();
@@ -124,7 +121,7 @@ void GMainMenuScene::resumeStreetSounds(CSoundGroupManager* groups) {
     // The street's cues share the level's group, which the play screen pauses when it is left and
     // resumes only when it is entered again. The menu is entered with the level closed: what the
     // level left paused there is stopped unheard, and the group plays again for the street.
-    const s32 group = static_cast<s32>(GLoadingLevelScene::LevelSoundGroup);
+    const s32 group = LevelSoundGroup;
     if (!groups->getGroupSettings(group).paused) return;
     groups->stopGroup(group);
     groups->setGroupPaused(false, group);

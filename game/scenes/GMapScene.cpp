@@ -35,22 +35,17 @@ namespace brasquel {
 using namespace oskel;
 using scenes::activeProfile;
 using scenes::noticeNode;
+using scenes::sceneLeft;
+using scenes::services;
 
 namespace {
 
 // The regular levels between two mini-game locations.
 constexpr s32 LevelsPerStretch = 7;
 
-IGameServices* services() { return IGameServices::get(); }
-
 bool developerKeysOn() {
     IGameServices* s = services();
     return s && s->developerKeysEnabled();
-}
-
-// The control a two-node notice is about: its first node, else its second.
-const SceneNode* sceneLeft(const CEvent* event) {
-    return static_cast<const CEventNodeSceneSwitch*>(event)->getFromScene();
 }
 
 void showPicture(IContentManager* content, SpriteNode* sprite, const stringc& path) {

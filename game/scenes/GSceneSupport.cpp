@@ -91,6 +91,10 @@ bool isForwardSwitch(const CEvent* event) {
     return static_cast<const CEventNodeSceneSwitch*>(event)->isForward();
 }
 
+const SceneNode* sceneLeft(const CEvent* event) {
+    return static_cast<const CEventNodeSceneSwitch*>(event)->getFromScene();
+}
+
 stringw dictionaryText(const char* key, const stringw& parameter) {
     IGameServices* services = IGameServices::get();
     CTextDictionary* dictionary = services ? services->getTextDictionary() : nullptr;
@@ -159,6 +163,8 @@ stringw nameInside(TextNode* node, const stringw& name) {
     node->setText(before);
     return shown;
 }
+
+IGameServices* services() { return IGameServices::get(); }
 
 CTextDictionary* dictionary() {
     IGameServices* services = IGameServices::get();

@@ -22,6 +22,7 @@ class TextNode;
 }  // namespace oskel
 
 namespace brasquel {
+class IGameServices;
 class ITutorial;
 class GAchievementsProgress;
 }  // namespace brasquel
@@ -65,6 +66,8 @@ bool isNamed(const oskel::BaseNode* node, const char* name);
 
 // The switch event names the scene as entered forward (true) or back (false).
 bool isForwardSwitch(const oskel::CEvent* event);
+// The scene a switch event leaves.
+const oskel::SceneNode* sceneLeft(const oskel::CEvent* event);
 
 // The dictionary text of the key with its first parameter (the key itself without a
 // dictionary).
@@ -81,6 +84,8 @@ void setTextWithName(oskel::TextNode* node, const char* key, const oskel::string
 // without a node); the node's own text is left as it was.
 oskel::stringw nameInside(oskel::TextNode* node, const oskel::stringw& name);
 
+// The game's services, or none.
+IGameServices* services();
 // The text dictionary and the achievements' progress of the services, or none.
 oskel::CTextDictionary* dictionary();
 GAchievementsProgress* achievementsProgress();

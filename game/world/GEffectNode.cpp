@@ -16,8 +16,6 @@ using namespace oskel;
 
 namespace {
 
-using s64 = std::int64_t;
-
 constexpr s64 IntMin = std::numeric_limits<s32>::min();
 constexpr s64 IntMax = std::numeric_limits<s32>::max();
 

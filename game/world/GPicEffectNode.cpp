@@ -13,7 +13,6 @@ using namespace oskel;
 
 namespace {
 
-constexpr std::int64_t FullTurn = 360;
 // The far half of the circle, whole degrees, where the picture goes behind.
 constexpr s32 FarFrom = 91;
 constexpr s32 FarTo = 269;

@@ -3,8 +3,6 @@
 #include <cmath>
 #include <cstdint>
 
-using s64 = std::int64_t;
-
 #include "engine/core/CRandom.h"
 #include "engine/core/StringUtils.h"
 #include "engine/io/CXmlReader.h"
@@ -16,7 +14,6 @@ using namespace oskel;
 
 namespace {
 
-constexpr s64 FullTurn = 360;
 constexpr s64 QuarterTurn = 90;
 // The direction angle of the way down the screen (getVectorAngleDegrees of (0, 1)).
 constexpr f32 DownAngle = 270.0f;

@@ -12,6 +12,9 @@
 
 namespace oskel::test {
 
+// What a device test expects of a record: its lines in their order.
+using V = std::vector<std::string>;
+
 // A device whose clock moves only when the loop sleeps, by the amounts a test lines up. When
 // none are left the device closes itself, so every loop ends.
 class SteppedDevice : public CDeviceBase {

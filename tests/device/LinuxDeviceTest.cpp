@@ -17,7 +17,6 @@
 
 using namespace oskel;
 using namespace oskel::test;
-using V = std::vector<std::string>;
 
 namespace {
 

@@ -18,6 +18,11 @@ namespace oskel::test {
 
 inline s32 id(const char* name) { return CNameId(name).getId(); }
 inline std::string nameOf(s32 nameId) { return CNameId::fromId(nameId).getName().c_str(); }
+// The state the node's running animator plays, or "" when none runs (or no node).
+inline std::string runningState(const BaseNode* node) {
+    const Animator* running = node ? node->getRunningAnimator() : nullptr;
+    return running ? nameOf(running->getState()) : std::string();
+}
 
 // Records the state events a node receives, as "label id state" ("68s" for a stopped 68), in a
 // log shared by several recorders. Installed as a pre-receiver: it never consumes anything.

@@ -8,6 +8,8 @@ import sys
 import tempfile
 import unittest
 
+from scratch_copy import append_lines
+
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 SCRIPT = os.path.join(ROOT, "scripts", "check-layers")
 
@@ -28,14 +30,8 @@ class CheckLayers(unittest.TestCase):
         shutil.rmtree(cls.scratch)
 
     def add_line(self, relative, line):
-        """Appends the line to a file of the scratch copy; gives its line number and an undo."""
-        path = os.path.join(self.scratch, relative)
-        with open(path, encoding="utf-8") as handle:
-            original = handle.read()
-        with open(path, "a", encoding="utf-8") as handle:
-            handle.write(("" if original.endswith("\n") else "\n") + line + "\n")
-        self.addCleanup(lambda: open(path, "w", encoding="utf-8").write(original))
-        return original.count("\n") + (0 if original.endswith("\n") else 1) + 1
+        """Appends the line to a file of the scratch copy until the test ends; its number."""
+        return append_lines(self, os.path.join(self.scratch, relative), line)
 
     def test_the_tree_passes(self):
         result = run(ROOT)

@@ -31,6 +31,12 @@ std::string joined(const std::vector<std::string>& lines) {
     return text;
 }
 
+array<CNameId> nameIdsOf(std::initializer_list<const char*> names) {
+    array<CNameId> ids;
+    for (const char* name : names) ids.push_back(CNameId(name));
+    return ids;
+}
+
 bool displayRequired() {
     const char* required = std::getenv("OSKEL_TEST_DISPLAY");
     return required && *required && std::string(required) != "0";

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "engine/core/CLogger.h"
+#include "engine/core/CNameTable.h"
 #include "engine/core/Clock.h"
 
 namespace oskel::test {
@@ -38,6 +40,9 @@ private:
 // The lines one under the other, each on a line of its own after two spaces: a test's list of
 // problems in its failure message.
 std::string joined(const std::vector<std::string>& lines);
+
+// The names as a list of name ids, in their order.
+array<CNameId> nameIdsOf(std::initializer_list<const char*> names);
 
 // A clock that moves only when told to. The shared state lets a test keep stepping the clock
 // after handing it to a timer.

@@ -1,8 +1,8 @@
-"""The tables and collections the preloader reads that no other generator makes yet: valid files
-with the root element each reader expects and, until the issues that fill them, no entries.
+"""The collections the preloader reads that the game's content leaves empty: valid files with
+the root element each reader expects and no entries.
 
 - scenes/ParticleCollection.xml and levels/common/ParticleCollection.xml.
-A later generator that makes one of these files takes it over: it is removed from TABLES here.
+A generator that comes to fill one of these files takes it over: it is removed from TABLES here.
 """
 from .common import Output, asset
 from .registry import Module

@@ -17,7 +17,7 @@ constexpr char Signature[18] = "TRUEVISION-XFILE.";  // with its zero byte
 
 // Decodes run-length packets of pixelBytes-byte pixels into out (size bytes); false when the
 // data ends before the picture is complete. A run that would pass the end is cut there.
-bool decodeRle(const u8* data, size_t dataSize, u8* out, size_t size, u32 pixelBytes) {
+bool decodeTgaRle(const u8* data, size_t dataSize, u8* out, size_t size, u32 pixelBytes) {
     size_t in = 0, pos = 0;
     while (pos < size) {
         if (in >= dataSize) return false;
@@ -99,7 +99,7 @@ CImage* CImageLoaderTGA::loadImage(IReadableFile* file, const CCreationContext& 
             return nullptr;
         }
         pixels.assign(size, 0);
-        if (!decodeRle(packed.data(), packed.size(), pixels.data(), size, pixelBytes)) {
+        if (!decodeTgaRle(packed.data(), packed.size(), pixels.data(), size, pixelBytes)) {
             logFile("TGA: run-length data ends before the picture", file, LogError);
             return nullptr;
         }

@@ -28,7 +28,7 @@ D3DSAMPLERSTATETYPE samplerOf(D3DTEXTURESTAGESTATETYPE type) {
     return static_cast<D3DSAMPLERSTATETYPE>(D3DSAMP_ADDRESSU + (type - D3DTSS_ADDRESSU));
 }
 
-SPresentSetup setupOf(const D3DPRESENT_PARAMETERS8& pp) {
+SPresentSetup setup8Of(const D3DPRESENT_PARAMETERS8& pp) {
     SPresentSetup s;
     s.width = pp.BackBufferWidth;
     s.height = pp.BackBufferHeight;
@@ -47,7 +47,7 @@ SPresentSetup setupOf(const D3DPRESENT_PARAMETERS8& pp) {
     return s;
 }
 
-void presentArgs(CCall& call, const D3DPRESENT_PARAMETERS8* pp) {
+void present8Args(CCall& call, const D3DPRESENT_PARAMETERS8* pp) {
     if (!pp) return;
     call.arg(pp->BackBufferWidth)
         .arg(pp->BackBufferHeight)
@@ -82,7 +82,7 @@ public:
     using TSurfaceView::TSurfaceView;
 };
 
-CCoreSurface* coreOf(IDirect3DSurface8* surface) {
+CCoreSurface* core8Of(IDirect3DSurface8* surface) {
     return surface ? static_cast<CSurface8*>(surface)->core() : nullptr;
 }
 
@@ -111,10 +111,10 @@ public:
 
     HRESULT Reset(D3DPRESENT_PARAMETERS8* pp) override {
         CCall call("Reset");
-        presentArgs(call, pp);
+        present8Args(call, pp);
         if (call.forced()) return call.result();
         if (!pp) return call.done(D3DERR_INVALIDCALL);
-        SPresentSetup setup = setupOf(*pp);
+        SPresentSetup setup = setup8Of(*pp);
         const HRESULT result = m_core->reset(setup);
         if (SUCCEEDED(result)) writeBack(setup, *pp);
         return call.done(result);
@@ -174,23 +174,23 @@ public:
         CCall call("CopyRects", {objectArg(source), count, objectArg(dest)});
         for (UINT i = 0; rects && i < count; ++i) call.rect(&rects[i]);
         if (call.forced()) return call.result();
-        return call.done(m_core->copyRects(coreOf(source), rects, count, coreOf(dest), points));
+        return call.done(m_core->copyRects(core8Of(source), rects, count, core8Of(dest), points));
     }
 
     HRESULT GetFrontBuffer(IDirect3DSurface8* dest) override {
         CCall call("GetFrontBuffer", {objectArg(dest)});
         if (call.forced()) return call.result();
-        return call.done(m_core->getFrontBufferData(coreOf(dest)));
+        return call.done(m_core->getFrontBufferData(core8Of(dest)));
     }
 
     HRESULT SetRenderTarget(IDirect3DSurface8* target, IDirect3DSurface8* depth) override {
         CCall call("SetRenderTarget", {objectArg(target), objectArg(depth)});
         if (call.forced()) return call.result();
         if (target) {
-            const HRESULT result = m_core->setRenderTarget(0, coreOf(target));
+            const HRESULT result = m_core->setRenderTarget(0, core8Of(target));
             if (FAILED(result)) return call.done(result);
         }
-        return call.done(m_core->setDepthStencil(coreOf(depth)));
+        return call.done(m_core->setDepthStencil(core8Of(depth)));
     }
 
     HRESULT GetRenderTarget(IDirect3DSurface8** target) override {
@@ -309,11 +309,11 @@ public:
     HRESULT CreateDevice(UINT adapter, D3DDEVTYPE type, HWND focusWindow, DWORD behavior,
                          D3DPRESENT_PARAMETERS8* pp, IDirect3DDevice8** device) override {
         CCall call("CreateDevice", {adapter, type, objectArg(focusWindow), behavior});
-        presentArgs(call, pp);
+        present8Args(call, pp);
         if (device) *device = nullptr;
         if (call.forced()) return call.result();
         if (adapter != D3DADAPTER_DEFAULT || !pp || !device) return call.done(D3DERR_INVALIDCALL);
-        SPresentSetup setup = setupOf(*pp);
+        SPresentSetup setup = setup8Of(*pp);
         CCoreDevice* core = nullptr;
         const HRESULT result =
             CCoreDevice::create(m_core, type, focusWindow, behavior, setup, &core);

@@ -10,16 +10,6 @@ namespace brasquel::economy {
 
 using namespace oskel;
 
-namespace {
-
-bool containsName(const array<CNameId>& list, s32 id) {
-    for (u32 i = 0; i < list.size(); ++i)
-        if (list[i].getId() == id) return true;
-    return false;
-}
-
-}  // namespace
-
 bool hasNoServeArea(const GBuildingConfig* type) {
     return !type || (type->ServeArea.X == 0.0f && type->ServeArea.Y == 0.0f);
 }

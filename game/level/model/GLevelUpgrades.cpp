@@ -9,16 +9,6 @@ namespace brasquel {
 
 using namespace oskel;
 
-namespace {
-
-bool contains(const array<CNameId>& names, const CNameId& name) {
-    for (u32 i = 0; i < names.size(); ++i)
-        if (names[i] == name) return true;
-    return false;
-}
-
-}  // namespace
-
 GLevelUpgrades::~GLevelUpgrades() = default;
 
 s32 GLevelUpgrades::regularLevelsBefore(s32 location) {
@@ -43,8 +33,8 @@ void GLevelUpgrades::collect(const UpgradesConfiguration* configuration,
         if (!upgrade || upgrade->Level > levelsBefore) continue;
         for (u32 b = 0; b < upgrade->AllowsBuilding.size(); ++b) {
             const CNameId& building = upgrade->AllowsBuilding[b];
-            if (availableBuildings && !contains(*availableBuildings, building)) continue;
-            if (!contains(m_allowedBuildings, building)) m_allowedBuildings.push_back(building);
+            if (availableBuildings && !containsName(*availableBuildings, building.getId())) continue;
+            if (!containsName(m_allowedBuildings, building.getId())) m_allowedBuildings.push_back(building);
         }
         for (u32 f = 0; f < upgrade->AllowsBuildingFeature.size(); ++f) {
             const SAllowedBuildingFeature& feature = upgrade->AllowsBuildingFeature[f];
@@ -59,7 +49,7 @@ void GLevelUpgrades::collect(const UpgradesConfiguration* configuration,
 }
 
 bool GLevelUpgrades::isBuildingAllowed(const CNameId& building) const {
-    return contains(m_allowedBuildings, building);
+    return containsName(m_allowedBuildings, building.getId());
 }
 
 bool GLevelUpgrades::isFeatureAllowed(const CNameId& building, s32 featureIndex) const {

@@ -25,7 +25,7 @@ using playsupport::loadPicture;
 
 namespace {
 
-GBuildingConfig* buildingTypeOf(const ListNode* list, s32 item) {
+GBuildingConfig* entryTypeOf(const ListNode* list, s32 item) {
     return dynamic_cast<GBuildingConfig*>(list->getItemData(item));
 }
 
@@ -64,7 +64,7 @@ bool GPlayBuildMenus::press(s32 name, bool& consumed) {
 
 bool GPlayBuildMenus::pressListItem(ListNode* list, s32 item) {
     if (getBuildListKind(list) < 0) return false;
-    GBuildingConfig* type = buildingTypeOf(list, item);
+    GBuildingConfig* type = entryTypeOf(list, item);
     GBuildingNode* place = levelScene() ? levelScene()->getFocusedBuilding() : nullptr;
     if (type && place && levelScene()->buildBuilding(place, type)) {
         m_info.hidePopup(IPlayInfo::PopupCost);
@@ -77,7 +77,7 @@ bool GPlayBuildMenus::pressListItem(ListNode* list, s32 item) {
 bool GPlayBuildMenus::hoverListItem(ListNode* list, s32 item) {
     const s32 kind = getBuildListKind(list);
     if (kind < 0) return false;
-    m_info.hoverBuildEntry(list, kind, buildingTypeOf(list, item), item);
+    m_info.hoverBuildEntry(list, kind, entryTypeOf(list, item), item);
     return true;
 }
 
@@ -109,7 +109,7 @@ void GPlayBuildMenus::refreshBuildList(s32 kind) {
     const GGameLevelScene* level = levelScene();
     const s32 count = static_cast<s32>(list->getItemsCount());
     for (s32 i = 0; i < count; ++i) {
-        const GBuildingConfig* type = buildingTypeOf(list, i);
+        const GBuildingConfig* type = entryTypeOf(list, i);
         if (type) list->setItemEnabled(i, playoffers::isEntryEnabled(*level, *type));
     }
     list->refreshElements();

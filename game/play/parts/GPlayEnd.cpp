@@ -33,8 +33,6 @@ using namespace oskel;
 
 namespace {
 
-constexpr s32 LevelSoundGroup = static_cast<s32>(GLoadingLevelScene::LevelSoundGroup);
-
 // The achievement counters that follow the level's money, in the order they are fed.
 constexpr u32 MoneyCounters[] = {GAchievementsProgress::MoneyLow,
                                  GAchievementsProgress::MoneyMiddle,

@@ -43,6 +43,7 @@ const vector3df OneFeature(625.0f, 10.0f, 0.0f);
 const char* const FeatureLockFolder = "scenes/images/GameMenu/Buttons/";
 const char* const FeatureLockSuffix = "Feature2ButtonLock.png";
 
+using playoffers::isFeatureReady;
 using playsupport::asSprite;
 using playsupport::loadPicture;
 using playsupport::roundedHalfUp;
@@ -75,10 +76,6 @@ void leaveHovered(BaseNode* node) {
         }
         leaveHovered(child);
     }
-}
-
-bool isFeatureReady(const GBuildingNode* building, s32 index) {
-    return building->getFeatureState(index) == GBuildingFeatureState::Ready;
 }
 
 }  // namespace
@@ -276,7 +273,7 @@ void GPlayLotPanels::refreshFeatureButtons(GBuildingNode* building, BaseNode* co
             first->setEnabled(buttons.features[0].enabled);
             if (building->isFeatureUnlocked(0))
                 setRechargeOverlay(
-                    first, isFeatureReady(building, 0) ? -1.0f : building->getFeatureProgress(0));
+                    first, isFeatureReady(*building, 0) ? -1.0f : building->getFeatureProgress(0));
         }
     }
     ButtonNode* second = scenes::buttonChildOf(container, playnames::ActiveFeature2Button);
@@ -288,7 +285,7 @@ void GPlayLotPanels::refreshFeatureButtons(GBuildingNode* building, BaseNode* co
                 setTemplate(second, type->Features[1].ButtonName);
                 second->setEnabled(buttons.features[1].enabled);
                 setRechargeOverlay(
-                    second, isFeatureReady(building, 1) ? -1.0f : building->getFeatureProgress(1));
+                    second, isFeatureReady(*building, 1) ? -1.0f : building->getFeatureProgress(1));
                 if (badge) badge->setAtlasTexture(nullptr);
             } else {
                 setTemplate(second, playNameIds().GameU);

@@ -19,6 +19,7 @@
 #include "game/config/GSoundCueIds.h"
 #include "game/config/IGameServices.h"
 #include "game/play/GPlayScreenNames.h"
+#include "game/scenes/GSceneSupport.h"
 
 namespace brasquel {
 
@@ -47,7 +48,7 @@ const TutorialNames& names() {
 const wchar_t* const SkipTipsCaption = L"%GamePlay_SkipTipsBtn%";
 const wchar_t* const SkipTutorialCaption = L"%GamePlay_SkipTutorialBtn%";
 
-IGameServices* services() { return IGameServices::get(); }
+using scenes::services;
 
 // The pressed node of a node press, or none for another event.
 BaseNode* pressedNode(CEvent* event) {

@@ -70,5 +70,14 @@ private:
 
 // A node's rectangle as text: (x1,y1)-(x2,y2).
 std::string rectText(const oskel::rectf& rect);
+// Whether the rectangle covers some of the window (a width and a height).
+inline bool hasArea(const oskel::rectf& rect) {
+    return rect.getWidth() > 0.0f && rect.getHeight() > 0.0f;
+}
+
+// The place of a runner (a walk's, random play's) among the device's receivers: after every
+// other receiver of the update steps and after everything that draws the frame, so that it reads
+// the tree as the frame left it.
+constexpr oskel::s32 kRunnerPriority = 5000;
 
 }  // namespace brasquel::autoplay

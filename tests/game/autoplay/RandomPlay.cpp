@@ -37,8 +37,6 @@ std::string nameOrPlace(const BaseNode* node) {
     return "#" + std::to_string(place);
 }
 
-bool hasArea(const rectf& r) { return r.getWidth() > 0.0f && r.getHeight() > 0.0f; }
-
 bool overlaps(const rectf& a, const rectf& b) {
     return a.UpperLeftCorner.X < b.LowerRightCorner.X &&
            b.UpperLeftCorner.X < a.LowerRightCorner.X &&

@@ -19,8 +19,6 @@ using namespace oskel;
 
 namespace {
 
-// After every other receiver of the update steps.
-constexpr s32 kRunnerPriority = 5000;
 // Warning and error lines kept for the summary.
 constexpr size_t kListedWarnings = 20;
 // The clock's start: 10 s on, and a point within the next 1000 s.

@@ -38,9 +38,6 @@ using namespace oskel;
 
 namespace {
 
-// The receiver's place among the device's receivers: after everything that draws the frame.
-constexpr s32 kRunnerPriority = 5000;
-
 std::string yesNo(bool value) { return value ? "yes" : "no"; }
 
 // A value as the step expects it: equal, or matching its pattern whole.

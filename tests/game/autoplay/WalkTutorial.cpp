@@ -65,8 +65,6 @@ rectf inflated(rectf rect, f32 by) {
     return rect;
 }
 
-bool hasArea(const rectf& rect) { return rect.getWidth() > 0.0f && rect.getHeight() > 0.0f; }
-
 // The rectangle that the visible nodes of a subtree cover on the window (empty when none has a
 // size).
 rectf visibleExtent(BaseNode* node) {
@@ -103,7 +101,7 @@ std::string pointText(const vector2df& p) {
            std::to_string(static_cast<int>(p.Y)) + ")";
 }
 
-std::string nameOf(s32 id) { return CNameId::fromId(id).getName().c_str(); }
+std::string nameOfId(s32 id) { return CNameId::fromId(id).getName().c_str(); }
 
 // Every node below the top scene that passes the test, in tree order.
 template <class Test>
@@ -271,7 +269,7 @@ bool CWalkRunner::examineTutorialStep() {
             ListNode* list = asListNode(top->findChildByName(item->getListName(), 0));
             if (!list || !CLiveTree::describe(list).visible)
                 return because(
-                    why, here + "its list \"" + nameOf(item->getListName()) + "\" is not shown");
+                    why, here + "its list \"" + nameOfId(item->getListName()) + "\" is not shown");
             allowed.push_back(CLiveTree::describe(list).rect);
             const array<s32>& indices = item->getIndices();
             for (u32 i = 0; i < indices.size(); ++i) {
@@ -286,7 +284,7 @@ bool CWalkRunner::examineTutorialStep() {
             }
             if (!hasTarget)
                 return because(why, here + "no item it allows is shown in \"" +
-                                        nameOf(item->getListName()) + "\"");
+                                        nameOfId(item->getListName()) + "\"");
             m_tutorial.click = pressed;
             m_tutorial.hover = !pressed;
             m_tutorial.stray = pressed;

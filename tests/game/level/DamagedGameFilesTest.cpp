@@ -60,7 +60,7 @@ struct STaken {
 
 using ReadFile = std::function<STaken(CXmlReader*)>;
 
-STaken readLevel(CXmlReader* reader) {
+STaken readLevelFile(CXmlReader* reader) {
     auto level = makeRef<GLevelConfiguration>();
     const bool whole = level->read(reader) && !level->isDamaged();
     return {whole, whole};
@@ -93,7 +93,7 @@ struct SDamage {
     ReadFile read;
 };
 
-const ReadFile kLevel = readLevel;
+const ReadFile kLevel = readLevelFile;
 ReadFile upgrade(const char* name) {
     return [name](CXmlReader* r) { return readUpgrades(r, name); };
 }

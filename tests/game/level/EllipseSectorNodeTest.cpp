@@ -17,7 +17,6 @@
 
 using namespace oskel;
 using namespace brasquel;
-using s64 = std::int64_t;
 
 namespace {
 
@@ -89,11 +88,11 @@ TEST(EllipseSectorNode, ClassIdentityAndDefaults) {
 }
 
 TEST(EllipseSectorNode, DefaultsDrawAFanOf34VerticesOnWholeDegrees) {
-    test::RecordingDriver driver;
+    oskel::test::RecordingDriver driver;
     CRefPtr<GEllipseSectorNode> node = makeEllipse();
     node->renderClipped(&driver, nullptr);
     ASSERT_EQ(driver.draws.size(), 1u);
-    const test::RecordingDriver::Draw& d = driver.draws[0];
+    const oskel::test::RecordingDriver::Draw& d = driver.draws[0];
     EXPECT_EQ(d.vertexCount, 34u);
     EXPECT_EQ(d.primitiveCount, 32u);
     EXPECT_EQ(d.vertexType, static_cast<u32>(EVT_2D));
@@ -119,7 +118,7 @@ TEST(EllipseSectorNode, DefaultsDrawAFanOf34VerticesOnWholeDegrees) {
 }
 
 TEST(EllipseSectorNode, LaterDrawsReuseTheFansStorage) {
-    test::RecordingDriver driver;
+    oskel::test::RecordingDriver driver;
     CRefPtr<GEllipseSectorNode> node = makeEllipse();
     node->renderClipped(&driver, nullptr);
     const S2DVertex* storage = node->getVertices().data();
@@ -137,7 +136,7 @@ TEST(EllipseSectorNode, LaterDrawsReuseTheFansStorage) {
 
 TEST(EllipseSectorNode, AnEmptySweepDrawsNothing) {
     for (auto angles : {std::make_pair(90, 90), std::make_pair(200, 100)}) {
-        test::RecordingDriver driver;
+        oskel::test::RecordingDriver driver;
         CRefPtr<GEllipseSectorNode> node = makeEllipse();
         node->Angle1 = angles.first;
         node->Angle2 = angles.second;
@@ -148,7 +147,7 @@ TEST(EllipseSectorNode, AnEmptySweepDrawsNothing) {
 }
 
 TEST(EllipseSectorNode, FourStepsMakeADiamond) {
-    test::RecordingDriver driver;
+    oskel::test::RecordingDriver driver;
     CRefPtr<GEllipseSectorNode> node = makeEllipse();
     node->MaxVerticesCount = 4;
     node->renderClipped(&driver, nullptr);
@@ -249,7 +248,7 @@ TEST(EllipseSectorNode, ACopyKeepsItsOwnRimCount) {
     EXPECT_EQ(sector->FillColor, 0xFF112233u);
     EXPECT_EQ(sector->Angle1, 10);
     EXPECT_EQ(sector->Angle2, 370);
-    test::RecordingDriver driver;
+    oskel::test::RecordingDriver driver;
     sector->updateAbsoluteTransform();
     sector->renderClipped(&driver, nullptr);
     ASSERT_EQ(driver.draws.size(), 1u);
@@ -356,7 +355,7 @@ TEST(EllipseSectorNode, OddCountsAndHugeSweepsEndWithinTheBound) {
         node->Angle1 = 0;
         node->Angle2 = 2000000000;
         node->MaxVerticesCount = 2000000000;
-        test::RecordingDriver driver;
+        oskel::test::RecordingDriver driver;
         node->renderClipped(&driver, nullptr);
         ASSERT_EQ(driver.draws.size(), 1u);
         EXPECT_EQ(driver.draws[0].vertexCount, GEllipseSectorNode::MaxRimVertices + 2);

@@ -71,7 +71,7 @@ void expectResolves(const CTextDictionary& texts, const stringw& text, const std
     EXPECT_FALSE(translated.empty()) << where;
 }
 
-CRefPtr<GBuildingsConfiguration> readCatalogue(std::string* log) {
+CRefPtr<GBuildingsConfiguration> readShippedCatalogue(std::string* log) {
     test::LogCapture capture;
     CRefPtr<CXmlReader> reader =
         test::readerOf(fileBytes(kAssets / "levels/common/BuildingsConfiguration.xml"));
@@ -126,7 +126,7 @@ void expectModifiersPositive(const GLevelModifierList* list, const std::string& 
 
 TEST(LevelContent, TheCatalogueReadsWithoutAWarningAndHoldsEveryTypeTheCodeNames) {
     std::string log;
-    CRefPtr<GBuildingsConfiguration> catalogue = readCatalogue(&log);
+    CRefPtr<GBuildingsConfiguration> catalogue = readShippedCatalogue(&log);
     EXPECT_EQ(log, "");
     EXPECT_EQ(catalogue->size(), 28u);
     const char* named[] = {"BuildingPlace",  "Camping1",     "Hostel1",  "GuestHouse1",
@@ -143,7 +143,7 @@ TEST(LevelContent, TheCatalogueReadsWithoutAWarningAndHoldsEveryTypeTheCodeNames
 
 TEST(LevelContent, EveryTypeIsConsistent) {
     std::string log;
-    CRefPtr<GBuildingsConfiguration> catalogue = readCatalogue(&log);
+    CRefPtr<GBuildingsConfiguration> catalogue = readShippedCatalogue(&log);
     const std::set<std::string> cues = cueNames();
     CRefPtr<CTextDictionary> texts = dictionary();
     for (const auto& [name, type] : catalogue->getTypes()) {
@@ -238,7 +238,7 @@ TEST(LevelContent, TheObjectivesTextsAndHintsAreInTheDictionary) {
 // of at most one money range, an objective, only type names the catalogue knows.
 TEST(LevelContent, EveryLevelConfigurationIsConsistent) {
     std::string log;
-    CRefPtr<GBuildingsConfiguration> catalogue = readCatalogue(&log);
+    CRefPtr<GBuildingsConfiguration> catalogue = readShippedCatalogue(&log);
     ASSERT_GT(catalogue->size(), 0u);
     std::vector<std::filesystem::path> files;
     for (const auto& entry : std::filesystem::directory_iterator(kAssets / "levels"))

@@ -13,6 +13,7 @@
 
 using namespace oskel;
 using namespace brasquel;
+using oskel::test::nameIdsOf;
 
 namespace {
 
@@ -34,12 +35,6 @@ T* readOne(CRefPtr<GLevelObjectiveList>& holder, const std::string& element) {
     holder = readObjectives(element);
     if (holder->size() != 1) return nullptr;
     return dynamic_cast<T*>(holder->get(0));
-}
-
-array<CNameId> names(std::initializer_list<const char*> list) {
-    array<CNameId> ids;
-    for (const char* n : list) ids.push_back(CNameId(n));
-    return ids;
 }
 
 }  // namespace
@@ -103,8 +98,8 @@ TEST(LevelObjectives, EachKindReadsItsAttributes) {
         "PlaceNames=\"Place1\" "
         "InfoStr=\"t\" Value=\"2\" MinIncomeBonus=\"15\" MinServedGuests=\"8\" MustOwn=\"true\"/>");
     ASSERT_TRUE(typed);
-    EXPECT_EQ(typed->BuildingTypes, names({"Cafe", "Statue"}));
-    EXPECT_EQ(typed->PlaceNames, names({"Place1"}));
+    EXPECT_EQ(typed->BuildingTypes, nameIdsOf({"Cafe", "Statue"}));
+    EXPECT_EQ(typed->PlaceNames, nameIdsOf({"Place1"}));
     EXPECT_EQ(typed->InfoStr, stringw(L"t"));
     EXPECT_EQ(typed->Value, 2);
     EXPECT_EQ(typed->MinIncomeBonus, 15.0f);
@@ -115,7 +110,7 @@ TEST(LevelObjectives, EachKindReadsItsAttributes) {
         "<Objective Type=\"HaveEachTypeBuildingsCount\" BuildingTypes=\"A;B\" Value=\"2\" "
         "MustOwn=\"True\"/>");
     ASSERT_TRUE(each);
-    EXPECT_EQ(each->BuildingTypes, names({"A", "B"}));
+    EXPECT_EQ(each->BuildingTypes, nameIdsOf({"A", "B"}));
     EXPECT_EQ(each->Value, 2);
     EXPECT_FALSE(each->MustOwn);  // only the exact text "true" says yes
     auto* history = readOne<GLevelObjectiveTypedHistoryActionsCount>(
@@ -131,7 +126,7 @@ TEST(LevelObjectives, EachKindReadsItsAttributes) {
         "BuildingTypes=\"CityMall;TruckStation;AquaPark\" "
         "FeatureIndices=\"1;2\" InfoStr=\"f\"/>");
     ASSERT_TRUE(features);
-    EXPECT_EQ(features->BuildingTypes, names({"CityMall", "TruckStation"}));
+    EXPECT_EQ(features->BuildingTypes, nameIdsOf({"CityMall", "TruckStation"}));
     ASSERT_EQ(features->FeatureIndices.size(), 2u);
     EXPECT_EQ(features->FeatureIndices[0], 1);
     EXPECT_EQ(features->FeatureIndices[1], 2);

@@ -27,7 +27,7 @@ namespace {
 const std::string LevelFolder = "levels/level1";
 const std::string Script = LEVEL_ONE_SCRIPT;
 
-std::vector<std::string> linesOf(const fs::path& file) {
+std::vector<std::string> fileLinesOf(const fs::path& file) {
     std::ifstream in(file);
     std::vector<std::string> lines;
     std::string line;
@@ -52,7 +52,7 @@ protected:
         command.insert(command.end(), arguments.begin(), arguments.end());
         std::string log;
         EXPECT_EQ(oskel::test::runProgram(command, log), 0) << log;
-        return linesOf(transcript);
+        return fileLinesOf(transcript);
     }
     fs::path path(const char* name) const { return m_dir / name; }
 

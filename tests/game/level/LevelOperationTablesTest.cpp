@@ -26,7 +26,7 @@ constexpr s32 StartWorkers = 10;
 
 // A level with the lot "L" of the type given (and a laundry "S" that provides the custom
 // service), started with the stock above.
-void startLevel(LevelWorld& w, const char* type, bool owned) {
+void startLotLevel(LevelWorld& w, const char* type, bool owned) {
     w.addOperationTypes();
     w.configuration->InitMoney = StartMoney;
     w.configuration->InitMaterialsCount = StartMaterials;
@@ -77,7 +77,7 @@ TEST(LevelOperationTables, AnAbortLeavesTheLotAndTheLevelAsItsRuleSays) {
             const std::string label = std::string(c.name) + " aborted after " +
                                       std::to_string(workMs) + " ms";
             LevelWorld w;
-            startLevel(w, c.type, true);
+            startLotLevel(w, c.type, true);
             GBuildingNode* lot = w.lotNamed("L");
             lot->setProblemState(c.problem);
             w.level->recalculateEconomy();
@@ -151,7 +151,7 @@ TEST(LevelOperationTables, APayingOperationOneUnitShortIsRefusedAndTakesNothing)
             const std::string label = std::string(c.name) + (oneShort ? " one short of " : " with ") +
                                       stocks[c.short_];
             LevelWorld w;
-            startLevel(w, c.type, c.owned);
+            startLotLevel(w, c.type, c.owned);
             GBuildingNode* lot = w.lotNamed("L");
             auto none = makeRef<GLevelUpgrades>();
             w.level->setUpgradeEffects(none.get());

@@ -250,10 +250,7 @@ struct LotWorld : ContentSceneWorld {
     void recordStates(BaseNode* node, const std::string& label) {
         record(node, label, {EventNodeStateStarted});
     }
-    static std::string runningState(const BaseNode* node) {
-        const Animator* running = node ? node->getRunningAnimator() : nullptr;
-        return running ? nameOf(running->getState()) : std::string();
-    }
+    static std::string runningState(const BaseNode* node) { return oskel::test::runningState(node); }
     std::vector<std::string> cues() const { return services.playedCues(); }
 
     TestGameServices services;

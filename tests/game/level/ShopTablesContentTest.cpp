@@ -28,11 +28,10 @@ using namespace brasquel;
 
 namespace {
 
-const std::filesystem::path kAssets = BRASQUEL_ASSETS_DIR;
 constexpr s32 kLocationCount = 39;
 
 CRefPtr<CXmlReader> readerOfAsset(const char* path) {
-    std::ifstream in(kAssets / path, std::ios::binary);
+    std::ifstream in(std::filesystem::path(BRASQUEL_ASSETS_DIR) / path, std::ios::binary);
     std::ostringstream bytes;
     bytes << in.rdbuf();
     EXPECT_FALSE(bytes.str().empty()) << path;

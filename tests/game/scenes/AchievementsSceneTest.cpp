@@ -57,12 +57,8 @@ CRefPtr<SceneNode> contentScene(ShopWorld& world, const char* name) {
     return scene;
 }
 
-bool enter(GBaseSceneNode* scene) {
+bool enterScene(GBaseSceneNode* scene) {
     return scene->onEvent(makeEvent<CEventNodeSceneSwitchBegin>(nullptr, scene, true).get());
-}
-
-bool keyUp(SceneNode* scene, u32 key) {
-    return scene->onEvent(makeEvent<CEventKeyboardKeyUp>(u16(0), key, false, false).get());
 }
 
 // The states the scene started on its own node, as its entry and exit transitions.
@@ -100,13 +96,13 @@ TEST(Achievements, FindsItsListsAndText) {
     EXPECT_EQ(other->getAllList(), nullptr);
     EXPECT_EQ(other->getEarnedList(), nullptr);
     EXPECT_EQ(other->getEarnedText(), nullptr);
-    EXPECT_TRUE(enter(other.get()));
+    EXPECT_TRUE(enterScene(other.get()));
 }
 
 TEST(Achievements, AResetTrackerHasNothingEarnedAndTwelveToEarn) {
     ShopWorld world;
     CRefPtr<GAchievementsScene> scene = makeAchievements(world);
-    EXPECT_TRUE(enter(scene.get()));
+    EXPECT_TRUE(enterScene(scene.get()));
     EXPECT_EQ(narrow(scene->getEarnedText()->getText()), "0/12");
     EXPECT_EQ(scene->getEarnedList()->getItemsCount(), 0u);
     ListNode* all = scene->getAllList();
@@ -132,7 +128,7 @@ TEST(Achievements, MoneyIsShownAsMoney) {
     ShopWorld world;
     world.services.progress->addProgress(8, 3000000);
     CRefPtr<GAchievementsScene> scene = makeAchievements(world);
-    enter(scene.get());
+    enterScene(scene.get());
     EXPECT_EQ(narrow(scene->getAllList()->getItemText(8, 2)), "$3,000,000/$7,500,000");
     EXPECT_EQ(narrow(scene->getToEarnList()->getItemText(8, 2)), "$3,000,000/$7,500,000");
     EXPECT_EQ(narrow(GAchievementsScene::progressText(*world.services.progress, 7)),
@@ -150,7 +146,7 @@ TEST(Achievements, EarnedAchievementsMoveToTheEarnedList) {
     progress.addProgress(7, 3000000);  // earned
     progress.addProgress(11, 29);      // one short
     CRefPtr<GAchievementsScene> scene = makeAchievements(world);
-    enter(scene.get());
+    enterScene(scene.get());
     EXPECT_EQ(narrow(scene->getEarnedText()->getText()), "2/12");
     ListNode* all = scene->getAllList();
     EXPECT_EQ(narrow(all->getItemText(1, 2)), "%Achievements_AlreadyEarned%");
@@ -175,12 +171,12 @@ TEST(Achievements, EarnedAchievementsMoveToTheEarnedList) {
 TEST(Achievements, EveryEntryFillsTheListsAgain) {
     ShopWorld world;
     CRefPtr<GAchievementsScene> scene = makeAchievements(world);
-    enter(scene.get());
+    enterScene(scene.get());
     EXPECT_EQ(scene->getToEarnList()->getItemsCount(), 12u);
     world.services.progress->addProgress(2, 3);
     world.services.progress->addProgress(3, 3);
     EXPECT_EQ(narrow(scene->getEarnedText()->getText()), "0/12");
-    enter(scene.get());
+    enterScene(scene.get());
     EXPECT_EQ(narrow(scene->getEarnedText()->getText()), "2/12");
     EXPECT_EQ(scene->getEarnedList()->getItemsCount(), 2u);
     EXPECT_EQ(scene->getToEarnList()->getItemsCount(), 10u);

@@ -69,11 +69,6 @@ void giveStates(SceneNode* scene, std::initializer_list<const char*> states, u32
     for (const char* state : states) body->addState(timedState(state, ms).get());
 }
 
-bool keyUp(BaseNode* scene, u32 key) {
-    auto event = makeRef<CEventKeyboardKeyUp>(u16(0), key, false, false);
-    return scene->onEvent(event.get());
-}
-
 }  // namespace
 
 // Back by key: Escape and Return go back one scene when it is on, and are then consumed even when

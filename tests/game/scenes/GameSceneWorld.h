@@ -15,10 +15,12 @@
 #include "engine/audio/SoundCue.h"
 #include "engine/content/CContentManager.h"
 #include "engine/core/StringUtils.h"
+#include "engine/core/event/DeviceEvents.h"
 #include "engine/device/ContentProcessors.h"
 #include "engine/io/CTextDictionary.h"
 #include "engine/nodes/ButtonNode.h"
 #include "engine/nodes/TextNode.h"
+#include "engine/scene/NodeEvents.h"
 #include "engine/video/CMemoryTextureDriver.h"
 #include "game/config/ComicsConfiguration.h"
 #include "game/config/GExternalHooks.h"
@@ -123,6 +125,14 @@ inline void addMenuMessageBox(BaseNode* templates) {
     }
     addControl<ButtonNode>(box, "Button", 20, 70);
     addControl<ButtonNode>(box, "Button", 120, 70);
+}
+
+// Presses and keys as the scene's event map hands them to the handlers.
+inline bool press(BaseNode* scene, BaseNode* control) {
+    return scene->onEvent(makeEvent<CEventNodePressed>(control).get());
+}
+inline bool keyUp(BaseNode* scene, u32 key) {
+    return scene->onEvent(makeEvent<CEventKeyboardKeyUp>(u16(0), key, false, false).get());
 }
 
 // The lines of the log with that text, as "text|hint".

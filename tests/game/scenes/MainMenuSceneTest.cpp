@@ -44,7 +44,7 @@ bool enter(GMainMenuScene* menu, SceneNode* from) {
     return menu->onEvent(makeEvent<CEventNodeSceneSwitchBegin>(from, menu, true).get());
 }
 
-bool press(GMainMenuScene* menu, const char* name) {
+bool pressButton(GMainMenuScene* menu, const char* name) {
     BaseNode* control = menu->findChildByName(name, 0);
     EXPECT_NE(control, nullptr) << name;
     return menu->onEvent(makeEvent<CEventNodePressed>(control).get());
@@ -125,7 +125,7 @@ TEST(MainMenu, AfterALevelTheStreetIsHeardAndTheLevelsSoundsAreNot) {
     MainMenuWorld world;
     ActivePlayer player(L"Ada", 3);
     CSoundGroupManager* groups = world.services.groups.get();
-    const s32 levelGroup = static_cast<s32>(GLoadingLevelScene::LevelSoundGroup);
+    const s32 levelGroup = LevelSoundGroup;
     auto bus = makeRef<SoundCue>(GSoundCueIds::get().Bus);
     bus->setGroup(levelGroup);
     bus->addSound(makeRef<FakeSound>().get());
@@ -200,7 +200,7 @@ TEST(MainMenu, TheBackButtonAndLeavingCloseTheCredits) {
     CRefPtr<GMainMenuScene> menu = world.makeMenu();
     KindScene completed(GameNodeTypeLevelCompletedScene);
     enter(menu.get(), &completed);
-    EXPECT_TRUE(press(menu.get(), "BackButton"));
+    EXPECT_TRUE(pressButton(menu.get(), "BackButton"));
     EXPECT_TRUE(menu->getSceneNode()->isVisible());
     EXPECT_FALSE(menu->getClipNode()->isVisible());
     EXPECT_FALSE(menu->getScrollBackButton()->isEnabled());
@@ -309,7 +309,7 @@ TEST(MainMenu, TheNewGameButton) {
         CRefPtr<GMainMenuScene> menu = world.makeMenu();
         world.show(menu.get());
         LogCapture logs;
-        EXPECT_TRUE(press(menu.get(), "NewGameButton")) << c.maxUnlocked;
+        EXPECT_TRUE(pressButton(menu.get(), "NewGameButton")) << c.maxUnlocked;
         EXPECT_EQ(refusals(logs), c.asked) << c.maxUnlocked;
         if (player) {
             EXPECT_EQ(unboxPropertyInt(player->profile()->getProperty(ProfileKeyLevelIndex).get()),
@@ -343,7 +343,7 @@ TEST(MainMenu, EachButtonAsksForItsScreenAndBalloonsDoNothingMore) {
     };
     for (const auto& c : cases) {
         LogCapture logs;
-        EXPECT_TRUE(press(menu.get(), c.button));
+        EXPECT_TRUE(pressButton(menu.get(), c.button));
         EXPECT_EQ(linesOf(logs, "Node was pressed"),
                   (std::vector<std::string>{std::string("Node was pressed|") + c.button}));
         EXPECT_EQ(refusals(logs),
@@ -351,7 +351,7 @@ TEST(MainMenu, EachButtonAsksForItsScreenAndBalloonsDoNothingMore) {
     }
     for (const char* balloon : {"Baloon", "Baloon2"}) {
         LogCapture logs;
-        EXPECT_TRUE(press(menu.get(), balloon));
+        EXPECT_TRUE(pressButton(menu.get(), balloon));
         EXPECT_TRUE(refusals(logs).empty());
     }
     // Anything else is not the menu's.
@@ -368,7 +368,7 @@ TEST(MainMenu, AnOpenedScreenComesOverTheMenu) {
     CRefPtr<GMainMenuScene> menu = world.makeMenu();
     world.show(menu.get());
     LogCapture logs;
-    EXPECT_TRUE(press(menu.get(), "CreditsButton"));
+    EXPECT_TRUE(pressButton(menu.get(), "CreditsButton"));
     world.step(1000);
     ASSERT_NE(world.manager->getCurrentScene(), nullptr);
     EXPECT_EQ(std::string(world.manager->getCurrentScene()->getNodeName().c_str()), "Credits");
@@ -388,8 +388,8 @@ TEST(MainMenu, APressEndingAfterAnotherOpenedAScreenDoesNothing) {
     CRefPtr<GMainMenuScene> menu = world.makeMenu();
     world.show(menu.get());
     LogCapture logs;
-    EXPECT_TRUE(press(menu.get(), "CreditsButton"));
-    EXPECT_TRUE(press(menu.get(), "NewGameButton"));
+    EXPECT_TRUE(pressButton(menu.get(), "CreditsButton"));
+    EXPECT_TRUE(pressButton(menu.get(), "NewGameButton"));
     world.step(1000);
     ASSERT_NE(world.manager->getCurrentScene(), nullptr);
     EXPECT_EQ(std::string(world.manager->getCurrentScene()->getNodeName().c_str()), "Credits");
@@ -398,7 +398,7 @@ TEST(MainMenu, APressEndingAfterAnotherOpenedAScreenDoesNothing) {
     ASSERT_TRUE(world.manager->getCurrentScene()->goBack());
     world.step(1000);
     ASSERT_EQ(world.manager->getCurrentScene(), menu.get());
-    EXPECT_TRUE(press(menu.get(), "NewGameButton"));
+    EXPECT_TRUE(pressButton(menu.get(), "NewGameButton"));
     EXPECT_EQ(player.profile()->getInt(ProfileKeyLevelIndex), 0);
     EXPECT_EQ(
         refusals(logs),

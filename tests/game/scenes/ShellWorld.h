@@ -186,13 +186,8 @@ struct ShellWorld : ContentSceneWorld {
     ShellServices services;
 };
 
-// Presses and keys as the scene's event map hands them to the handlers.
-inline bool press(BaseNode* scene, BaseNode* control) {
-    return scene->onEvent(makeEvent<CEventNodePressed>(control).get());
-}
-inline bool keyUp(BaseNode* scene, u32 key) {
-    return scene->onEvent(makeEvent<CEventKeyboardKeyUp>(u16(0), key, false, false).get());
-}
+// A changed value as the scene's event map hands it to the handlers (presses and keys:
+// GameSceneWorld.h).
 inline bool changed(BaseNode* scene, BaseNode* control) {
     return scene->onEvent(makeEvent<CEventNodeValueChanged>(control).get());
 }

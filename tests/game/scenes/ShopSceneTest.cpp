@@ -31,18 +31,10 @@ GShopButton* buttonOf(GShopScene* shop, const char* name) {
     return asShopButton(node);
 }
 
-bool press(GShopScene* shop, BaseNode* control) {
-    return shop->onEvent(makeEvent<CEventNodePressed>(control).get());
-}
-
 bool pressByName(GShopScene* shop, const char* name) {
     BaseNode* control = shop->findChildByName(id(name), 0);
     EXPECT_NE(control, nullptr) << name;
     return press(shop, control);
-}
-
-bool keyUp(SceneNode* scene, u32 key) {
-    return scene->onEvent(makeEvent<CEventKeyboardKeyUp>(u16(0), key, false, false).get());
 }
 
 std::string textOf(const TextNode* text) { return toUtf8(text->getText().c_str()); }

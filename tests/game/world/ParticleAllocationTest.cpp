@@ -64,6 +64,10 @@ namespace {
 
 constexpr u32 kStep = GMeshParticlesNode::UpdatePeriodMs;
 
+// Where the self-check's allocation goes: an allocation whose result nothing reads may be left
+// out by the optimiser, one whose address is stored through a volatile pointer may not.
+int* volatile g_kept = nullptr;
+
 // Steps the node until its live count and mesh have settled, then counts the allocations of
 // `steps` further steps.
 unsigned long allocationsOfRunningSteps(GMeshParticlesNode& node, u32 steps) {
@@ -78,9 +82,10 @@ unsigned long allocationsOfRunningSteps(GMeshParticlesNode& node, u32 steps) {
 
 TEST(ParticleAllocation, TheCounterSeesAllocations) {
     const unsigned long before = g_allocations.load();
-    auto* held = new int(4);
+    g_kept = new int(4);
     EXPECT_EQ(g_allocations.load() - before, 1u);
-    delete held;
+    delete g_kept;
+    g_kept = nullptr;
 }
 
 TEST(ParticleAllocation, ARunningWeatherStepAllocatesNothing) {

@@ -29,11 +29,6 @@ namespace {
 const char* const kDirections[] = {"Down",   "Up",       "Left",    "Right",
                                    "LeftUp", "LeftDown", "RightUp", "RightDown"};
 
-std::string runningState(const BaseNode* node) {
-    const Animator* running = node ? node->getRunningAnimator() : nullptr;
-    return running ? CNameTable::instance().getName(running->getState()).c_str() : std::string();
-}
-
 class PathMoversTest : public ShownSceneTest {
 protected:
     PathMoversTest() : ShownSceneTest(5) {

@@ -99,11 +99,6 @@ bool sameGeneratorState(CRandom& oracle) {
     return z == oz && w == ow;
 }
 
-std::string runningState(const BaseNode* node) {
-    const Animator* running = node ? node->getRunningAnimator() : nullptr;
-    return running ? CNameTable::instance().getName(running->getState()).c_str() : std::string();
-}
-
 class OnceSpawnerTest : public ShownSceneTest {
 protected:
     OnceSpawnerTest() : ShownSceneTest(11) {

@@ -23,7 +23,7 @@ CNameId id(const char* name) { return CNameId(name); }
 
 // An upgrade of the given level and price that allows one building named after it and unlocks
 // its second feature, with one modifier.
-std::string upgrade(const std::string& name, int level, int price) {
+std::string upgradeXml(const std::string& name, int level, int price) {
     return "<Upgrade><Name Value=\"" + name + "\"/><Level Value=\"" + std::to_string(level) +
            "\"/><Price Value=\"" + std::to_string(price) + "\"/><AllowsBuilding Value=\"" + name +
            "Type\"/><AllowsBuildingFeature Building=\"" + name +
@@ -57,17 +57,11 @@ struct Player {
     s32 index = -1;
 };
 
-array<CNameId> names(std::initializer_list<const char*> list) {
-    array<CNameId> ids;
-    for (const char* name : list) ids.push_back(id(name));
-    return ids;
-}
-
 }  // namespace
 
 TEST(LevelUpgrades, TheLocationDecidesWhichLevelsApply) {
-    const std::string upgrades = upgrade("L1", 1, 100) + upgrade("L6", 6, 100) +
-                                 upgrade("L7", 7, 100) + upgrade("L8", 8, 100);
+    const std::string upgrades = upgradeXml("L1", 1, 100) + upgradeXml("L6", 6, 100) +
+                                 upgradeXml("L7", 7, 100) + upgradeXml("L8", 8, 100);
     CRefPtr<UpgradesConfiguration> configuration = table(upgrades);
     Player player("L1;L6;L7;L8");
     const struct {
@@ -108,7 +102,7 @@ TEST(LevelUpgrades, TheLevelsBuildingListFiltersTheAllowedBuildings) {
         "<AllowsBuilding Value=\"Hostel\"/><AllowsBuilding Value=\"GuestHouse\"/>"
         "<AllowsBuilding Value=\"Hostel\"/></Upgrade>");
     Player player("Lodging");
-    const array<CNameId> available = names({"Cafe", "GuestHouse"});
+    const array<CNameId> available = oskel::test::nameIdsOf({"Cafe", "GuestHouse"});
     auto filtered = makeRef<GLevelUpgrades>();
     filtered->collect(configuration.get(), &available, 3);
     EXPECT_FALSE(filtered->isBuildingAllowed(id("Hostel")));
@@ -127,7 +121,7 @@ TEST(LevelUpgrades, FeatureZeroIsAlwaysAllowedOthersByTheirUpgrade) {
     EXPECT_FALSE(empty->isFeatureAllowed(id("Nothing"), 1));
     EXPECT_FALSE(empty->isBuildingAllowed(id("Nothing")));
 
-    CRefPtr<UpgradesConfiguration> configuration = table(upgrade("Pool", 1, 80));
+    CRefPtr<UpgradesConfiguration> configuration = table(upgradeXml("Pool", 1, 80));
     Player player("Pool");
     auto upgrades = makeRef<GLevelUpgrades>();
     upgrades->collect(configuration.get(), nullptr, 2);
@@ -138,7 +132,7 @@ TEST(LevelUpgrades, FeatureZeroIsAlwaysAllowedOthersByTheirUpgrade) {
 
 TEST(LevelUpgrades, AFreeUpgradeAlsoBoughtCountsOnce) {
     CRefPtr<UpgradesConfiguration> configuration =
-        table(upgrade("Starter", 0, 0) + upgrade("Paid", 1, 10));
+        table(upgradeXml("Starter", 0, 0) + upgradeXml("Paid", 1, 10));
     Player player("Starter;Unknown; Paid ");
     auto upgrades = makeRef<GLevelUpgrades>();
     upgrades->collect(configuration.get(), nullptr, 1);
@@ -153,7 +147,7 @@ TEST(LevelUpgrades, AFreeUpgradeAlsoBoughtCountsOnce) {
 
 TEST(LevelUpgrades, WithoutAProfileOnlyTheFreeUpgradesCount) {
     CRefPtr<UpgradesConfiguration> configuration =
-        table(upgrade("Starter", 0, 0) + upgrade("Paid", 1, 10));
+        table(upgradeXml("Starter", 0, 0) + upgradeXml("Paid", 1, 10));
     Player nobody(nullptr);
     ASSERT_EQ(CProfileManager::instance().getActiveProfile(), nullptr);
     auto upgrades = makeRef<GLevelUpgrades>();
