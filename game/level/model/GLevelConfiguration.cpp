@@ -5,6 +5,7 @@
 #include "engine/properties/CPropertyData.h"
 #include "engine/properties/CPropertySet.h"
 #include "game/config/FileValues.h"
+#include "game/config/GListTexts.h"
 #include "game/config/LevelScores.h"
 #include "game/level/model/GLevelObjective.h"
 #include "game/level/model/GLevelText.h"
@@ -113,7 +114,32 @@ bool GLevelConfiguration::read(CXmlReader* reader) {
         config::FileValues(reader).damaged("Objectives", "holds no goal");
         m_damaged = true;
     }
+    if (ended && !meetsNoGoalAtStart(config::FileValues(reader))) m_damaged = true;
     return ended;
+}
+
+bool GLevelConfiguration::meetsNoGoalAtStart(const config::FileValues& values) const {
+    bool none = true;
+    for (u32 i = 0; i < Objectives->size(); ++i) {
+        const GLevelObjective* objective = Objectives->get(i);
+        stringc detail;
+        if (const auto* money = dynamic_cast<const GLevelObjectiveMoney*>(objective);
+            money && money->Value <= InitMoney) {
+            detail = config::numberText(money->Value);
+            detail += " is met at the level's start: InitMoney is ";
+            detail += config::numberText(InitMoney);
+        } else if (const auto* workers = dynamic_cast<const GLevelObjectiveWorkers*>(objective);
+                   workers && workers->Value <= InitWorkersCount) {
+            detail = decimalText(workers->Value);
+            detail += " is met at the level's start: InitWorkersCount is ";
+            detail += decimalText(InitWorkersCount);
+        } else {
+            continue;
+        }
+        values.damaged("Objective Value", detail);
+        none = false;
+    }
+    return none;
 }
 
 void GLevelConfiguration::readProperties(const CPropertySet& set, const stringc& file) {
