@@ -71,6 +71,19 @@ bool UpgradeRecord::read(CXmlReader* reader) {
 }
 
 bool UpgradesConfiguration::load(CXmlReader* reader) {
+    const bool whole = readRecords(reader);
+    m_readState.File = reader ? reader->getFileName() : stringc();
+    m_readState.Damaged = !whole;
+    return whole;
+}
+
+void UpgradesConfiguration::markUnread(const stringc& file) {
+    m_records.clear();
+    m_readState.File = file;
+    m_readState.Damaged = true;
+}
+
+bool UpgradesConfiguration::readRecords(CXmlReader* reader) {
     m_records.clear();
     if (!reader) return false;
     bool whole = true;

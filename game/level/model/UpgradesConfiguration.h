@@ -52,13 +52,22 @@ public:
     bool load(oskel::CXmlReader* reader);
     bool read(oskel::CXmlReader* reader) override { return load(reader); }
 
+    // How the last load went: damaged when it did not take the whole file or a record was
+    // refused, or when the file did not open (markUnread).
+    const STableReadState& getReadState() const { return m_readState; }
+    // The file did not open: the table is left empty and damaged.
+    void markUnread(const oskel::stringc& file);
+
     UpgradeRecord* find(const oskel::CNameId& name) const;
     oskel::u32 size() const { return static_cast<oskel::u32>(m_records.size()); }
     // Every record in ascending order of its name id.
     const std::map<oskel::CNameId, oskel::CRefPtr<UpgradeRecord>>& getRecords() const { return m_records; }
 
 private:
+    bool readRecords(oskel::CXmlReader* reader);
+
     std::map<oskel::CNameId, oskel::CRefPtr<UpgradeRecord>> m_records;
+    STableReadState m_readState;
 };
 
 }  // namespace brasquel
