@@ -40,8 +40,11 @@ constexpr s32 kLevelTimeWithoutScores = 360;
 constexpr config::SIntBounds kSettingBounds{1, LevelSettingCount};
 // A limit of 0 or less means no clock; any other is at most the longest time a file may give.
 constexpr config::SIntBounds kLevelTimeBounds{-1, config::SecondBounds.max};
-// A day lasts at least a second and at most a real day.
-constexpr config::SIntBounds kDayLengthBounds{1, 24 * 60 * 60};
+// A day pays the lots' incomes: one of less than ten seconds pays them six times a minute and
+// more, giving the level away; one of more than an hour pays nothing within a level's time.
+constexpr config::SIntBounds kDayLengthBounds{10, config::SecondBounds.max};
+// A buyer offers at most twice a lot's price: more would give the level's money away.
+constexpr config::SFloatBounds kPriceMultiplierBounds{0.0f, 2.0f};
 constexpr config::SFloatBounds kRatingBounds{0.0f, 1.0e6f};
 
 void readRange(const config::FileValues& values, const CPropertySet& set, const char* key,
@@ -172,7 +175,7 @@ void GLevelConfiguration::readProperties(const CPropertySet& set, const stringc&
     readRange(values, set, "BuildingsBuyRequestTimeWaiting", BuildingsBuyRequestTimeWaiting,
               config::MillisecondFloatBounds);
     readRange(values, set, "BuildingsBuyRequestPriceMultiplier", BuildingsBuyRequestPriceMultiplier,
-              config::FactorBounds);
+              kPriceMultiplierBounds);
     // The offers are the program's, not the file's: a second property element must not list
     // them twice.
     if (MaterialsOffers.empty())

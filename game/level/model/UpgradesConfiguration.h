@@ -26,8 +26,10 @@ public:
     // Reads the child elements up to the end of the "Upgrade" element the reader stands on (a
     // repeated single-valued element overwrites; "AllowsBuilding" and "AllowsBuildingFeature"
     // add entries, emptied first). False when the price is damaged or missing (no "Price", no
-    // number, or outside its range): read as 0 it would mean owned from the start, so such a
-    // record is left out with an error naming the file.
+    // number, or outside its range): read as 0 it would mean owned from the start; or when an
+    // obligatory level or a feature index is given but damaged: the map would stop asking for
+    // the upgrade, or it would unlock no feature. Such a record is left out with an error naming
+    // the file.
     bool read(oskel::CXmlReader* reader);
 
     oskel::CNameId Name;  // unset: -1

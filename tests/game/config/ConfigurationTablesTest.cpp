@@ -167,23 +167,31 @@ TEST(LevelScoresTable, ALevelGivenTwiceIsDamagedAndMissingNamesGetTheDefaults) {
     EXPECT_FALSE(scores->isDamaged("level1"));  // a new load forgets the old damage
 }
 
-// Numbers no table can hold (the smallest int counted from 1, levels beyond the campaign) keep
-// their defaults, each with a warning; a feature index that cannot be counted from 1 unlocks
-// nothing. A price, a score, an expert score or an expert time out of range would give the upgrade
-// as owned, a rank for any finish or put the bonus out of reach: the record is left out with an
-// error and the file is damaged.
+// Numbers no table can hold (levels beyond the campaign) keep their defaults, each with a
+// warning; a feature index not given unlocks nothing. A price, an obligatory level, a feature
+// index, a score, an expert score or an expert time out of range would give the upgrade as owned,
+// stop the map asking for it, unlock no feature, give a rank for any finish or put the bonus out
+// of reach: the record is left out with an error and the file is damaged.
 TEST(ConfigurationTables, NumbersOutOfTheirRangeKeepTheirDefaultsWithAWarning) {
     test::LogCapture logs;
     auto upgrades = makeRef<UpgradesConfiguration>();
     CRefPtr<CXmlReader> reader = test::readerOf(
         "<UpgradesConfiguration><Upgrade><Name Value=\"Parks\"/><Price Value=\"-10\"/>"
         "</Upgrade><Upgrade><Name Value=\"Gardens\"/><Price Value=\"10\"/>"
-        "<Level Value=\"2147483647\"/><ObligatoryLevel Value=\"-2147483648\"/>"
-        "<AllowsBuildingFeature Building=\"CityMall\" FeatureIndex=\"-2147483648\"/>"
+        "<Level Value=\"2147483647\"/><ObligatoryLevel/>"
+        "<AllowsBuildingFeature Building=\"CityMall\"/>"
         "<AllowsBuildingFeature Building=\"CityMall\" FeatureIndex=\"2\"/>"
+        "</Upgrade><Upgrade><Name Value=\"Malls\"/><Price Value=\"10\"/>"
+        "<ObligatoryLevel Value=\"-2147483648\"/></Upgrade>"
+        "<Upgrade><Name Value=\"Statues\"/><Price Value=\"10\"/>"
+        "<AllowsBuildingFeature Building=\"CityMall\" FeatureIndex=\"-2147483648\"/>"
         "</Upgrade></UpgradesConfiguration>");
     EXPECT_FALSE(upgrades->load(reader.get()));
     EXPECT_EQ(upgrades->find(CNameId("Parks")), nullptr);
+    // An obligatory level or a feature index out of range leaves out the upgrade: the map would
+    // stop asking for it, or it would unlock no feature.
+    EXPECT_EQ(upgrades->find(CNameId("Malls")), nullptr);
+    EXPECT_EQ(upgrades->find(CNameId("Statues")), nullptr);
     const UpgradeRecord* gardens = upgrades->find(CNameId("Gardens"));
     ASSERT_NE(gardens, nullptr);
     EXPECT_EQ(gardens->Price, 10);
@@ -220,6 +228,8 @@ TEST(ConfigurationTables, NumbersOutOfTheirRangeKeepTheirDefaultsWithAWarning) {
             line.level == LogError)
             ++errors;
     }
-    EXPECT_EQ(warnings, 4u);  // Level, ObligatoryLevel, FeatureIndex, the comic
-    EXPECT_EQ(errors, 5u);    // the price, the two scores, the expert score, the expert time
+    EXPECT_EQ(warnings, 2u);  // Level, the comic
+    // The price, the obligatory level, the feature index, the two scores, the expert score, the
+    // expert time.
+    EXPECT_EQ(errors, 7u);
 }
