@@ -73,7 +73,31 @@ void readFloats(const c8* text, f32* values, u32 count) {
 
 // ---- numbers ----
 
-void CPropertyDataNumeric::setValueStringW(const wchar_t* text) { setValueString(narrowNumberText(text).c_str()); }
+void CPropertyDataNumeric::setValueStringW(const wchar_t* text) {
+    const stringc narrow = narrowNumberText(text);
+    switch (getTypeId()) {
+        case PropertyTypeInt:
+            m_textWhole = isWholeNumberText(narrow.c_str(), 1, true);
+            break;
+        case PropertyTypeFloat:
+            m_textWhole = isWholeNumberText(narrow.c_str(), 1);
+            break;
+        case PropertyTypeVector2d:
+            m_textWhole = isWholeNumberText(narrow.c_str(), 2);
+            break;
+        case PropertyTypeVector3d:
+            m_textWhole = isWholeNumberText(narrow.c_str(), 3);
+            break;
+        case PropertyTypeRect:
+        case PropertyTypeColorf:
+            m_textWhole = isWholeNumberText(narrow.c_str(), 4);
+            break;
+        default:
+            m_textWhole = true;
+            break;
+    }
+    setValueString(narrow.c_str());
+}
 
 // ---- the plain types ----
 

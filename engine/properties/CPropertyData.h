@@ -45,6 +45,13 @@ public:                                                             \
 class CPropertyDataNumeric : public IPropertyData {
 public:
     void setValueStringW(const wchar_t* text) override;
+    // Whether the last wide text read into the value (as a file's value is read) was wholly its
+    // number, or its numbers joined by ';' (isWholeNumberText): "14,000.00" reads as 14 and is
+    // not. Colours and booleans, and values never given a wide text, count as whole.
+    bool isTextWhole() const { return m_textWhole; }
+
+private:
+    bool m_textWhole = true;
 };
 
 // The zero of a value type: what a value holds when it is made without one.

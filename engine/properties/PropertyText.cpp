@@ -203,6 +203,54 @@ u32 scanPropertyFloats(const c8* text, f32* components, u32 count) {
     return filled;
 }
 
+namespace {
+
+// Moves past one number of the form isWholeNumberText reads; false when none stands there.
+bool skipNumber(const c8*& p, bool integer) {
+    if (integer) {
+        if (*p == '-' || *p == '+') ++p;
+        if (!isDigit(*p)) return false;
+        while (isDigit(*p)) ++p;
+        return true;
+    }
+    if (*p == '-') ++p;
+    bool digits = false;
+    while (isDigit(*p)) {
+        digits = true;
+        ++p;
+    }
+    if (*p == '.') {
+        ++p;
+        while (isDigit(*p)) {
+            digits = true;
+            ++p;
+        }
+    }
+    if (!digits) return false;
+    if (*p == 'e' || *p == 'E') {
+        ++p;
+        if (*p == '-' || *p == '+') ++p;
+        if (!isDigit(*p)) return false;
+        while (isDigit(*p)) ++p;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool isWholeNumberText(const c8* text, u32 count, bool integer) {
+    if (!text) return false;
+    const c8* p = text;
+    u32 read = 0;
+    while (true) {
+        if (!skipNumber(p, integer)) return false;
+        ++read;
+        if (*p != ';') break;
+        ++p;
+    }
+    return *p == 0 && (count == 0 || read == count);
+}
+
 stringc narrowNumberText(const wchar_t* text) {
     stringc result;
     if (!text) return result;

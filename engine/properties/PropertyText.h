@@ -37,6 +37,12 @@ u32 parsePropertyColor(const c8* text, bool* valid = nullptr);
 // were read.
 u32 scanPropertyFloats(const c8* text, f32* components, u32 count);
 
+// Whether the text is wholly numbers joined by ';', nothing before, between or after them: count
+// of them (0: one or more). A number is [-]digits[.digits][(e|E)[+|-]digits] (a "." may stand
+// first: ".5") as parsePropertyFloat reads it, or with integer [+|-]digits as parsePropertyInt
+// reads it. So "14,000.00", " 5", "5 kg" and "" are no number; "1.5;2" is two.
+bool isWholeNumberText(const c8* text, u32 count, bool integer = false);
+
 // Narrows wide text for number parsing: characters beyond Latin-1 become '?', so that no wide
 // character can pass for a digit or a sign through its low byte.
 stringc narrowNumberText(const wchar_t* text);

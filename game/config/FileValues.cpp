@@ -8,6 +8,7 @@
 #include "engine/io/CXmlReader.h"
 #include "engine/properties/CPropertyData.h"
 #include "engine/properties/CPropertySet.h"
+#include "engine/properties/PropertyText.h"
 #include "game/config/GListTexts.h"
 
 namespace brasquel::config {
@@ -15,12 +16,6 @@ namespace brasquel::config {
 using namespace oskel;
 
 namespace {
-
-stringc floatText(f32 value) {
-    char text[48];
-    std::snprintf(text, sizeof(text), "%.9g", static_cast<double>(value));
-    return stringc(text);
-}
 
 // Whether the number lies in the range (a float that is no number lies in none).
 bool inside(f32 value, SFloatBounds range) { return value >= range.min && value <= range.max; }
@@ -42,13 +37,32 @@ std::string attributeName(const CXmlReader* reader, const wchar_t* name) {
     return text;
 }
 
-// Whether an attribute's text starts as a number does: the reader takes other text as 0.
-bool looksLikeNumber(const stringw& text) {
-    u32 i = 0;
-    while (i < text.size() && (text[i] == L' ' || text[i] == L'\t')) ++i;
-    if (i < text.size() && (text[i] == L'-' || text[i] == L'+')) ++i;
-    if (i < text.size() && text[i] == L'.') ++i;
-    return i < text.size() && text[i] >= L'0' && text[i] <= L'9';
+// Whether an attribute's whole text is a number: the reader reads any other text as the number
+// it starts with, or as 0.
+bool isNumber(const stringw& text) {
+    return isWholeNumberText(narrowNumberText(text.c_str()).c_str(), 1);
+}
+
+// A text of the file quoted in a log line.
+stringc quoted(const stringw& text) {
+    stringc result("\"");
+    result += toUtf8(text.c_str()).c_str();
+    result += "\"";
+    return result;
+}
+
+// A property value whose text was not wholly its number.
+bool readFromOtherText(const IPropertyData* value) {
+    const auto* numeric = dynamic_cast<const CPropertyDataNumeric*>(value);
+    return numeric && !numeric->isTextWhole();
+}
+
+// What a property value of a damaged text reads as, for the log line.
+stringc notNumberDetail(const stringc& read) {
+    stringc detail("is not a number (it reads as ");
+    detail += read;
+    detail += ")";
+    return detail;
 }
 
 // The body of the require...Attribute readers, for an int or a float and its range.
@@ -64,8 +78,9 @@ bool requireAttribute(const FileValues& values, const CXmlReader* reader, const 
         return false;
     }
     const Number value = attributeNumber(reader, name, Number());
-    if (!looksLikeNumber(text) || !inside(value, range)) {
-        values.damaged(element.c_str(), stringc(toUtf8(text.c_str()).c_str()));
+    if (!isNumber(text) || !inside(value, range)) {
+        values.damaged(element.c_str(), isNumber(text) ? stringc(toUtf8(text.c_str()).c_str())
+                                                       : quoted(text) + " is not a number");
         return false;
     }
     member = value;
@@ -95,6 +110,11 @@ void FileValues::warn(const char* element, const stringc& value, const stringc& 
     warn("Value out of range, the default is kept", element, value, fallback);
 }
 
+void FileValues::warnNotNumber(const char* element, const stringc& what,
+                               const stringc& fallback) const {
+    warn("Value is not a number, the default is kept", element, what, fallback);
+}
+
 s32 FileValues::check(const char* element, s32 value, SIntBounds range, s32 fallback) const {
     if (inside(value, range)) return value;
     warn(element, decimalText(value), decimalText(fallback));
@@ -111,22 +131,41 @@ s32 FileValues::clamp(const char* element, s32 value, SIntBounds range) const {
 
 f32 FileValues::check(const char* element, f32 value, SFloatBounds range, f32 fallback) const {
     if (inside(value, range)) return value;
-    warn(element, floatText(value), floatText(fallback));
+    warn(element, numberText(value), numberText(fallback));
     return fallback;
 }
 
 s32 FileValues::intAttribute(const CXmlReader* reader, const wchar_t* name, SIntBounds range,
                              s32 fallback) const {
     if (!reader || reader->getAttributeValue(name).empty()) return fallback;
-    return check(attributeName(reader, name).c_str(),
-                 reader->getAttributeValueAsInt(name, fallback), range, fallback);
+    const std::string element = attributeName(reader, name);
+    if (!isNumber(reader->getAttributeValue(name))) {
+        warnNotNumber(element.c_str(), quoted(reader->getAttributeValue(name)),
+                      decimalText(fallback));
+        return fallback;
+    }
+    return check(element.c_str(), reader->getAttributeValueAsInt(name, fallback), range, fallback);
 }
 
 f32 FileValues::floatAttribute(const CXmlReader* reader, const wchar_t* name, SFloatBounds range,
                                f32 fallback) const {
     if (!reader || reader->getAttributeValue(name).empty()) return fallback;
-    return check(attributeName(reader, name).c_str(),
-                 reader->getAttributeValueAsFloat(name, fallback), range, fallback);
+    const std::string element = attributeName(reader, name);
+    if (!isNumber(reader->getAttributeValue(name))) {
+        warnNotNumber(element.c_str(), quoted(reader->getAttributeValue(name)),
+                      numberText(fallback));
+        return fallback;
+    }
+    return check(element.c_str(), reader->getAttributeValueAsFloat(name, fallback), range,
+                 fallback);
+}
+
+bool FileValues::isNumberAttribute(const CXmlReader* reader, const wchar_t* name) const {
+    if (!reader) return false;
+    const stringw& text = reader->getAttributeValue(name);
+    if (text.empty() || isNumber(text)) return true;
+    warnNotNumber(attributeName(reader, name).c_str(), quoted(text), "none");
+    return false;
 }
 
 void FileValues::damaged(const char* element, const stringc& detail) const {
@@ -149,60 +188,104 @@ bool FileValues::requireFloatAttribute(const CXmlReader* reader, const wchar_t* 
     return requireAttribute(*this, reader, name, range, member, optional);
 }
 
-bool FileValues::requireInt(const CPropertySet& set, const char* key, s32& member,
-                            SIntBounds range) const {
+namespace {
+
+// The body of requireInt and requireFloat: a value of another type would read as 0.
+template <typename Number, typename Bounds>
+bool requireProperty(const FileValues& values, const CPropertySet& set, const char* key,
+                     Number& member, Bounds range, u32 typeId,
+                     Number (*unbox)(const IPropertyData*), stringc (*text)(Number)) {
     if (!hasKey(set, key)) return true;
-    const s32 value = unboxPropertyInt(set.getProperty(key).get());
+    const CRefPtr<IPropertyData> property = set.getProperty(key);
+    if (!property || property->getTypeId() != typeId) {
+        stringc detail("is no ");
+        detail += property ? "number of its type" : "value";
+        if (property) {
+            detail += " (";
+            detail += toUtf8(property->getTypeName().c_str()).c_str();
+            detail += ")";
+        }
+        values.damaged(key, detail);
+        return false;
+    }
+    const Number value = unbox(property.get());
+    if (readFromOtherText(property.get())) {
+        values.damaged(key, notNumberDetail(text(value)));
+        return false;
+    }
     if (!inside(value, range)) {
-        damaged(key, decimalText(value));
+        values.damaged(key, text(value));
         return false;
     }
     member = value;
     return true;
+}
+
+}  // namespace
+
+bool FileValues::requireInt(const CPropertySet& set, const char* key, s32& member,
+                            SIntBounds range) const {
+    return requireProperty(*this, set, key, member, range, PropertyTypeInt, &unboxPropertyInt,
+                           &decimalText);
 }
 
 bool FileValues::requireFloat(const CPropertySet& set, const char* key, f32& member,
                               SFloatBounds range) const {
-    if (!hasKey(set, key)) return true;
-    const f32 value = unboxPropertyFloat(set.getProperty(key).get());
-    if (!inside(value, range)) {
-        damaged(key, floatText(value));
-        return false;
-    }
-    member = value;
-    return true;
+    return requireProperty(*this, set, key, member, range, PropertyTypeFloat, &unboxPropertyFloat,
+                           &numberText);
 }
 
 bool hasKey(const CPropertySet& set, const char* key) { return set.getPropertyIndex(key) >= 0; }
 
+stringc numberText(f32 value) {
+    char text[48];
+    std::snprintf(text, sizeof(text), "%.9g", static_cast<double>(value));
+    return stringc(text);
+}
+
 void FileValues::readInt(const CPropertySet& set, const char* key, s32& member,
                          SIntBounds range) const {
-    if (hasKey(set, key))
-        member = check(key, unboxPropertyInt(set.getProperty(key).get()), range, member);
+    if (!hasKey(set, key)) return;
+    const CRefPtr<IPropertyData> property = set.getProperty(key);
+    const s32 value = unboxPropertyInt(property.get());
+    if (readFromOtherText(property.get()))
+        warnNotNumber(key, notNumberDetail(decimalText(value)), decimalText(member));
+    else
+        member = check(key, value, range, member);
 }
 
 void FileValues::readFloat(const CPropertySet& set, const char* key, f32& member,
                            SFloatBounds range) const {
-    if (hasKey(set, key))
-        member = check(key, unboxPropertyFloat(set.getProperty(key).get()), range, member);
+    if (!hasKey(set, key)) return;
+    const CRefPtr<IPropertyData> property = set.getProperty(key);
+    const f32 value = unboxPropertyFloat(property.get());
+    if (readFromOtherText(property.get()))
+        warnNotNumber(key, notNumberDetail(numberText(value)), numberText(member));
+    else
+        member = check(key, value, range, member);
 }
 
 void FileValues::readPair(const CPropertySet& set, const char* key, f32& first, f32& second,
                           SFloatBounds range) const {
     if (!hasKey(set, key)) return;
-    const vector2df value = unboxPropertyVector2d(set.getProperty(key).get());
-    if (inside(value.X, range) && inside(value.Y, range)) {
+    const CRefPtr<IPropertyData> property = set.getProperty(key);
+    const vector2df value = unboxPropertyVector2d(property.get());
+    const bool whole = !readFromOtherText(property.get());
+    if (whole && inside(value.X, range) && inside(value.Y, range)) {
         first = value.X;
         second = value.Y;
         return;
     }
-    stringc text = floatText(value.X);
+    stringc text = numberText(value.X);
     text += ";";
-    text += floatText(value.Y);
-    stringc fallback = floatText(first);
+    text += numberText(value.Y);
+    stringc fallback = numberText(first);
     fallback += ";";
-    fallback += floatText(second);
-    warn(key, text, fallback);
+    fallback += numberText(second);
+    if (whole)
+        warn(key, text, fallback);
+    else
+        warnNotNumber(key, notNumberDetail(text), fallback);
 }
 
 }  // namespace brasquel::config

@@ -24,8 +24,9 @@ struct SFloatBounds {
     oskel::f32 max;
 };
 
-// The ranges the game's files share. Each keeps its sums and products (a day's income of every
-// lot, the points of every level, a time in milliseconds) inside the int and float ranges.
+// The ranges the game's files share: each is the range a player can live with, not the range of
+// its type. Each keeps its sums and products (a day's income of every lot, the points of every
+// level, a time in milliseconds) inside the int and float ranges.
 // Money, materials and incomes.
 constexpr oskel::f32 MaxFileAmount = 1.0e9f;
 constexpr SFloatBounds AmountBounds{0.0f, MaxFileAmount};
@@ -33,11 +34,15 @@ constexpr SFloatBounds AmountBounds{0.0f, MaxFileAmount};
 constexpr SIntBounds CountBounds{0, 1000000};
 // A level's score: the scores of every level still add up inside an int.
 constexpr SIntBounds ScoreBounds{0, 1000000};
-// Times: about eleven days in milliseconds, the same in seconds times 1000.
-constexpr oskel::s32 MaxFileMilliseconds = 1000000000;
+// A wait the player sits through, in milliseconds: a logo, a construction, a feature's recharge,
+// a request's delay, a car's way across the town, a tutorial's pause. Ten minutes is about a
+// whole level; a longer one would hold the player, or a level's means, beyond its end.
+constexpr oskel::s32 MaxFileMilliseconds = 10 * 60 * 1000;
 constexpr SIntBounds MillisecondBounds{0, MaxFileMilliseconds};
 constexpr SFloatBounds MillisecondFloatBounds{0.0f, static_cast<oskel::f32>(MaxFileMilliseconds)};
-constexpr SIntBounds SecondBounds{0, MaxFileMilliseconds / 1000};
+// A level's time in seconds (its time limit and the expert's time): at most an hour; a longer
+// one has no clock to beat, and gives the expert's bonus away.
+constexpr SIntBounds SecondBounds{0, 60 * 60};
 // Places and distances in a level's world or on a screen, in pixels.
 constexpr SFloatBounds CoordinateBounds{-1.0e6f, 1.0e6f};
 constexpr SFloatBounds DistanceBounds{0.0f, 1.0e6f};
@@ -70,16 +75,21 @@ public:
     oskel::s32 clamp(const char* element, oskel::s32 value, SIntBounds range) const;
 
     // An attribute of the element the reader stands on, read as the reader reads numbers: a
-    // missing attribute gives the fallback without a word; one out of range gives it with the
-    // warning, which names the element and the attribute.
+    // missing attribute gives the fallback without a word; one whose whole text is not a number
+    // ("abc", "14,000.00": the reader would take 0 and 14) or that lies out of range gives it with
+    // the warning, which names the element, the attribute and the text.
     oskel::s32 intAttribute(const oskel::CXmlReader* reader, const wchar_t* name, SIntBounds range,
                             oskel::s32 fallback) const;
     oskel::f32 floatAttribute(const oskel::CXmlReader* reader, const wchar_t* name,
                               SFloatBounds range, oskel::f32 fallback) const;
+    // Whether an attribute is missing or wholly a number, for a reader that reads it itself;
+    // false, with the warning that the default is kept, when it holds anything else.
+    bool isNumberAttribute(const oskel::CXmlReader* reader, const wchar_t* name) const;
 
     // A key of a property set into its member: a missing key leaves the member; a value of
-    // another property type reads as 0 (or 0, 0); a value out of range leaves the member, with
-    // the warning. A pair is taken only when both its numbers lie in the range.
+    // another property type reads as 0 (or 0, 0); a value whose text was not wholly its number, or
+    // out of range, leaves the member, with the warning. A pair is taken only when both its
+    // numbers lie in the range.
     void readInt(const oskel::CPropertySet& set, const char* key, oskel::s32& member,
                  SIntBounds range) const;
     void readFloat(const oskel::CPropertySet& set, const char* key, oskel::f32& member,
@@ -88,9 +98,10 @@ public:
                   oskel::f32& second, SFloatBounds range) const;
 
     // The numbers whose default would decide the game: a goal met at once, something given as
-    // owned, a bonus out of reach. Such a number that is missing (unless optional), is no number
-    // or lies outside its range makes the file damaged: false, with the error that names the
-    // file, the element and what it holds; the member is left as it was.
+    // owned, a bonus out of reach. Such a number that is missing (unless optional), whose whole
+    // text is not a number, that is of another property type (which would read as 0) or that lies
+    // outside its range makes the file damaged: false, with the error that names the file, the
+    // element and what it holds; the member is left as it was.
     bool requireIntAttribute(const oskel::CXmlReader* reader, const wchar_t* name,
                              SIntBounds range, oskel::s32& member, bool optional = false) const;
     bool requireFloatAttribute(const oskel::CXmlReader* reader, const wchar_t* name,
@@ -107,6 +118,9 @@ public:
 private:
     void warn(const char* element, const oskel::stringc& value,
               const oskel::stringc& fallback) const;
+    // The warning of a text that is not a number, the default kept.
+    void warnNotNumber(const char* element, const oskel::stringc& what,
+                       const oskel::stringc& fallback) const;
     void warn(const char* text, const char* element, const oskel::stringc& value,
               const oskel::stringc& taken) const;
 
@@ -115,5 +129,9 @@ private:
 
 // Whether a key is in the set.
 bool hasKey(const oskel::CPropertySet& set, const char* key);
+
+// A float as the lines of the range rule write it: the shortest text that reads back ("14000",
+// "0.5", "inf").
+oskel::stringc numberText(oskel::f32 value);
 
 }  // namespace brasquel::config

@@ -15,6 +15,9 @@ stringc narrowAttribute(CXmlReader* reader, const wchar_t* name) {
     return stringc(toUtf8(reader->getAttributeValue(name).c_str()).c_str());
 }
 
+// A logo holds the player, who may not be able to skip it: a few seconds at most.
+constexpr config::SIntBounds kLogoTimeBounds{0, 10 * 1000};
+
 }  // namespace
 
 void GLogosConfiguration::clear() {
@@ -40,7 +43,7 @@ bool GLogosConfiguration::load(CXmlReader* reader) {
         if (element == stringw(L"Logo")) {
             GLogoEntry entry;
             entry.Image = narrowAttribute(reader, L"Image");
-            entry.Time = values.intAttribute(reader, L"Time", config::MillisecondBounds, 0);
+            entry.Time = values.intAttribute(reader, L"Time", kLogoTimeBounds, 0);
             // Exactly "true": "True" or "1" leave the logo on screen for its whole time.
             entry.Skippable = reader->getAttributeValue(L"Skippable") == stringw(L"true");
             m_logos.push_back(entry);

@@ -1,10 +1,19 @@
 #pragma once
 
+#include "engine/core/OskelTypes.h"
+
 namespace oskel {
 class CXmlReader;
 }
 
 namespace brasquel {
+
+// How the last read of a table's file went: the file, and whether the table is damaged (the read
+// did not take the whole file, a record was refused, or the file did not open).
+struct STableReadState {
+    oskel::stringc File;
+    bool Damaged = false;
+};
 
 // A configuration table read from an XML file, and read again from it on the reload key.
 class IConfigurationTable {

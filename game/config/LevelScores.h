@@ -19,11 +19,12 @@ struct SLevelScore {
 class LevelScores : public virtual oskel::IReferenceCounted, public IConfigurationTable {
 public:
     // Empties the table, then reads every "Level" element (attributes "Name", "Score",
-    // "ExpertScore", "Time"; a later element of the same name overwrites) up to the end of
-    // "LevelScores" (true) or of the file (false). A missing "Score" reads 0; a damaged one reads
-    // 0 with the range rule's warning; a damaged or missing "ExpertScore" or "Time" (no number,
-    // or outside its range) would put the expert bonus out of reach, so the level's entry is left
-    // out and marked damaged, with the error naming the file, and the file is damaged (false).
+    // "ExpertScore", "Time") up to the end of "LevelScores" (true) or of the file (false). A
+    // "Score", "ExpertScore" or "Time" that is missing, no number or outside its range (a score
+    // or a time of 0 included) would give a rank for any finish or put the expert bonus out of
+    // reach, and a level given twice leaves unknown which entry is meant: the level's entry is
+    // left out and marked damaged, with the error naming the file, and the file is damaged
+    // (false).
     bool load(oskel::CXmlReader* reader);
     bool read(oskel::CXmlReader* reader) override { return load(reader); }
 

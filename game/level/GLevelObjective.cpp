@@ -46,6 +46,10 @@ constexpr config::SIntBounds kActionBounds{LevelHistoryBuilt, LevelHistoryCleane
 constexpr config::SFloatBounds kMinIncomeBonusBounds{LevelObjectiveNoMinIncomeBonus,
                                                      config::PercentBounds.max};
 
+// A goal's target asks for one at least: a target of 0 holds before the player does anything.
+constexpr config::SIntBounds kTargetCountBounds{1, config::CountBounds.max};
+constexpr config::SFloatBounds kTargetAmountBounds{1.0f, config::AmountBounds.max};
+
 // Every number of a goal decides it: its default would meet the goal at once or count what the
 // level does not ask for, so a damaged one refuses the file.
 bool readCount(const CXmlReader* reader, const wchar_t* name, s32& member, bool optional = false) {
@@ -53,8 +57,14 @@ bool readCount(const CXmlReader* reader, const wchar_t* name, s32& member, bool 
                                                           optional);
 }
 
-bool readAmount(const CXmlReader* reader, const wchar_t* name, f32& member) {
-    return config::FileValues(reader).requireFloatAttribute(reader, name, config::AmountBounds,
+// A goal's "Value".
+bool readTarget(const CXmlReader* reader, s32& member) {
+    return config::FileValues(reader).requireIntAttribute(reader, L"Value", kTargetCountBounds,
+                                                          member);
+}
+
+bool readTarget(const CXmlReader* reader, f32& member) {
+    return config::FileValues(reader).requireFloatAttribute(reader, L"Value", kTargetAmountBounds,
                                                             member);
 }
 
@@ -165,7 +175,7 @@ stringw GLevelObjectiveMoney::getHintText() const {
 }
 bool GLevelObjectiveMoney::read(CXmlReader* reader) {
     InfoStr = reader->getAttributeValue(L"InfoStr");
-    return readAmount(reader, L"Value", Value);
+    return readTarget(reader, Value);
 }
 
 // Income.
@@ -184,7 +194,7 @@ stringw GLevelObjectiveIncome::getInfoText(const CTextDictionary* dictionary, bo
 stringw GLevelObjectiveIncome::getHintText() const {
     return stringw(L"%GamePlay_CompleteHintIncome%");
 }
-bool GLevelObjectiveIncome::read(CXmlReader* reader) { return readAmount(reader, L"Value", Value); }
+bool GLevelObjectiveIncome::read(CXmlReader* reader) { return readTarget(reader, Value); }
 
 // Workers: every worker the player has had, busy or not.
 s32 GLevelObjectiveWorkers::current(const GGameLevelScene& level) const {
@@ -203,7 +213,7 @@ stringw GLevelObjectiveWorkers::getInfoText(const CTextDictionary* dictionary, b
 stringw GLevelObjectiveWorkers::getHintText() const {
     return stringw(L"%GamePlay_CompleteHintWorkers%");
 }
-bool GLevelObjectiveWorkers::read(CXmlReader* reader) { return readCount(reader, L"Value", Value); }
+bool GLevelObjectiveWorkers::read(CXmlReader* reader) { return readTarget(reader, Value); }
 
 // Guests of the working lots.
 s32 GLevelObjectiveGuestsCount::current(const GGameLevelScene& level) const { return level.Guests; }
@@ -220,9 +230,7 @@ stringw GLevelObjectiveGuestsCount::getInfoText(const CTextDictionary* dictionar
 stringw GLevelObjectiveGuestsCount::getHintText() const {
     return stringw(L"%GamePlay_CompleteHintGuests%");
 }
-bool GLevelObjectiveGuestsCount::read(CXmlReader* reader) {
-    return readCount(reader, L"Value", Value);
-}
+bool GLevelObjectiveGuestsCount::read(CXmlReader* reader) { return readTarget(reader, Value); }
 
 stringw GLevelObjectiveWithInfo::getInfoText(const CTextDictionary*, bool) const { return InfoStr; }
 
@@ -234,7 +242,7 @@ bool GLevelObjectiveHaveTypedBuildingsCount::read(CXmlReader* reader) {
     // The two filters may be left out; a damaged one would count lots the goal does not ask for.
     MinIncomeBonus = LevelObjectiveNoMinIncomeBonus;
     MinServedGuests = 0;
-    bool whole = readCount(reader, L"Value", Value);
+    bool whole = readTarget(reader, Value);
     whole &= config::FileValues(reader).requireFloatAttribute(
         reader, L"MinIncomeBonus", kMinIncomeBonusBounds, MinIncomeBonus, true);
     whole &= readCount(reader, L"MinServedGuests", MinServedGuests, true);
@@ -245,7 +253,7 @@ bool GLevelObjectiveHaveEachTypeBuildingsCount::read(CXmlReader* reader) {
     BuildingTypes = nameListAttribute(reader, L"BuildingTypes");
     InfoStr = reader->getAttributeValue(L"InfoStr");
     MustOwn = reader->getAttributeValue(L"MustOwn") == stringw(L"true");
-    bool whole = readCount(reader, L"Value", Value);
+    bool whole = readTarget(reader, Value);
     whole &= requireTypes(reader, BuildingTypes, "BuildingTypes is empty");
     return whole;
 }
@@ -254,7 +262,7 @@ bool GLevelObjectiveTypedHistoryActionsCount::read(CXmlReader* reader) {
     BuildingTypes = nameListAttribute(reader, L"BuildingTypes");
     PlaceNames = nameListAttribute(reader, L"PlaceNames");
     InfoStr = reader->getAttributeValue(L"InfoStr");
-    bool whole = readCount(reader, L"Value", Value);
+    bool whole = readTarget(reader, Value);
     // Another action would count deeds the goal does not ask for.
     whole &=
         config::FileValues(reader).requireIntAttribute(reader, L"Action", kActionBounds, Action);

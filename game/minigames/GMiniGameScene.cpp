@@ -164,13 +164,15 @@ bool GMiniGameScene::readConfiguration(CXmlReader* reader) {
             root = name;
             if (name == stringw(L"MiniGame") && reader->isEmptyElement()) ended = true;
         }
-        if (name == stringw(L"MaxLevelTime"))
-            m_maxLevelTime = reader->getAttributeValueAsInt(L"Value", m_maxLevelTime);
-        else if (name == stringw(L"ExpertScore"))
+        if (name == stringw(L"MaxLevelTime")) {
+            if (values.isNumberAttribute(reader, L"Value"))
+                m_maxLevelTime = reader->getAttributeValueAsInt(L"Value", m_maxLevelTime);
+        } else if (name == stringw(L"ExpertScore")) {
             m_expertScore =
                 values.intAttribute(reader, L"Value", config::ScoreBounds, m_expertScore);
-        else
+        } else {
             readCustomConfig(reader);
+        }
     }
     // Whatever the file gave, the game gets a time limit it can be played in.
     m_maxLevelTime = values.clamp("MaxLevelTime Value", m_maxLevelTime, TimeLimitBounds);

@@ -36,6 +36,7 @@
 #include "game/level/model/GLevelConfiguration.h"
 #include "game/level/model/GLevelPaths.h"
 #include "game/level/model/GLevelUpgrades.h"
+#include "game/level/model/GSharedTables.h"
 #include "game/play/GPlayOffers.h"
 #include "game/play/GPlayScreenNames.h"
 #include "game/play/parts/GPlayBinding.h"
@@ -303,6 +304,22 @@ bool refuseDamagedLevelFile(const stringc& folder, const char* file, const char*
     return false;
 }
 
+// A level's file damaged in what it says rather than in its form: the file and the damage.
+bool refuseLevel(const std::string& file, const char* damage) {
+    const std::string hint = file + ": " + damage;
+    CLogger::instance().logHint("Level file is damaged: the level is not played", hint.c_str(),
+                                LogError);
+    return false;
+}
+
+// The folder's own name: "level1" of "levels/level1/".
+std::string folderName(const stringc& folder) {
+    std::string name = folder.c_str();
+    while (!name.empty() && name.back() == '/') name.pop_back();
+    const size_t slash = name.rfind('/');
+    return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
 }  // namespace
 
 bool GGamePlayScene::loadLevel(const stringc& folder, SceneNode* level) {
@@ -313,6 +330,12 @@ bool GGamePlayScene::loadLevel(const stringc& folder, SceneNode* level) {
     CProfile* profile = scenes::activeProfile();
     if (!s || !layer || !profile) return false;
     auto* levelScene = static_cast<GGameLevelScene*>(level);
+
+    // A shared table that lost records may lack what this level needs to be won (the player was
+    // told when the game started).
+    const stringc damagedTables = damagedSharedTables(s);
+    if (!damagedTables.empty())
+        return refuseLevel(damagedTables.c_str(), "a table every level plays with is damaged");
 
     CFileSystem* files = s->getFileSystem();
     CXmlReader* reader =
@@ -329,6 +352,13 @@ bool GGamePlayScene::loadLevel(const stringc& folder, SceneNode* level) {
         return refuseDamagedLevelFile(folder, "LevelConfiguration.xml", "Level");
     if (configuration->isDamaged())
         return refuseDamagedLevelFile(folder, "LevelConfiguration.xml", nullptr);
+    // A name that names another level would play this one under that level's number, time and
+    // scores, and end the campaign in its place.
+    if (std::string(configuration->getScoresKey().c_str()) != folderName(folder)) {
+        const std::string damage = "its Name \"" + toUtf8(configuration->Name.c_str()) +
+                                   "\" names another level than its folder";
+        return refuseLevel(std::string(folder.c_str()) + "LevelConfiguration.xml", damage.c_str());
+    }
 
     if (LevelScores* scores = s->getLevelScores()) {
         // A damaged or missing entry would put the expert bonus out of reach (an expert score
@@ -358,12 +388,11 @@ bool GGamePlayScene::loadLevel(const stringc& folder, SceneNode* level) {
             return refuseDamagedLevelFile(folder, GLevelPaths::LevelFile, "LevelPaths");
     }
 
-    // A level scene whose lots are lost (a damaged scene file) can still be shown, but the
-    // player must be able to tell why nothing can be built.
-    if (levelScene->getBuildings().empty()) {
-        const std::string path = std::string(folder.c_str()) + GLoadingLevelScene::LevelSceneFile;
-        CLogger::instance().logHint("Level scene has no lots", path.c_str(), LogWarning);
-    }
+    // A level scene whose lots are lost (a damaged scene file) has nothing to build on: it
+    // cannot be won.
+    if (levelScene->getBuildings().empty())
+        return refuseLevel(std::string(folder.c_str()) + GLoadingLevelScene::LevelSceneFile,
+                           "it holds no lots");
 
     // The old level's tutorial lets go of the old level before the new one takes its place.
     stopTutorial();

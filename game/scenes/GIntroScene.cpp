@@ -14,8 +14,9 @@
 #include "game/config/IConfigurationTable.h"
 #include "game/config/IGameServices.h"
 #include "game/config/LevelScores.h"
-#include "game/level/model/UpgradesConfiguration.h"
 #include "game/level/model/GBuildingsConfiguration.h"
+#include "game/level/model/GSharedTables.h"
+#include "game/level/model/UpgradesConfiguration.h"
 #include "game/scenes/GSceneSupport.h"
 
 namespace brasquel {
@@ -111,6 +112,13 @@ bool GIntroScene::onUpdate(u32 periodMs) {
                 CLogger::instance().logHint("Loading finished", "GIntroScene", LogInformation);
                 m_finishLogged = true;
             }
+            // A damaged shared table is told once, before the main menu; the box holds the
+            // switch until it is closed.
+            if (!m_tablesChecked) {
+                m_tablesChecked = true;
+                if (tellDamagedTables()) return true;
+            }
+            if (m_tellingTables) return true;
             // Until the main menu can be loaded the switch is refused: it is tried again at every
             // step time and logged once; giving up tells the player.
             CRefPtr<BaseNode> keep(this);
@@ -138,6 +146,17 @@ void GIntroScene::giveUp() {
     if (!showNotice(scenes::dictionaryText(DamagedFileText, stringw(NextSceneFile)))) endGame();
 }
 
+bool GIntroScene::tellDamagedTables() {
+    const stringc files = damagedSharedTables(IGameServices::get());
+    if (files.empty()) return false;
+    CLogger::instance().logHint(
+        "Shared table is damaged: no level is played and the shop sells nothing", files.c_str(),
+        LogError);
+    m_tellingTables =
+        showNotice(scenes::dictionaryText(DamagedTablesText, stringw(files.c_str()))) != nullptr;
+    return m_tellingTables;
+}
+
 void GIntroScene::endGame() {
     if (IGameServices* services = IGameServices::get()) services->closeDevice();
 }
@@ -145,6 +164,7 @@ void GIntroScene::endGame() {
 bool GIntroScene::onMessageBoxResult(CEvent* event) {
     GBaseSceneNode::onMessageBoxResult(event);
     if (m_gaveUp) endGame();
+    m_tellingTables = false;
     return true;
 }
 
@@ -190,11 +210,11 @@ CRefPtr<BaseNode> GIntroScene::loadTemplates(const char* path) {
     return CRefPtr<BaseNode>(node);
 }
 
-void GIntroScene::readTable(const char* path, IConfigurationTable* table) {
+bool GIntroScene::readTable(const char* path, IConfigurationTable* table) {
     IGameServices* services = IGameServices::get();
     CFileSystem* files = services ? services->getFileSystem() : nullptr;
-    if (!table || !files) return;
-    readConfigurationFile(files, path, table);
+    if (!table || !files) return true;
+    return readConfigurationFile(files, path, table) != ConfigurationFileMissing;
 }
 
 void GIntroScene::registerNodeClasses() {
@@ -282,8 +302,13 @@ void GIntroScene::loadLevelParticlesAndTemplates() {
 void GIntroScene::loadConfiguration() {
     IGameServices* services = IGameServices::get();
     if (!services) return;
-    readTable(BuildingsFile, services->getBuildingsConfiguration());
-    readTable(UpgradesFile, services->getUpgradesConfiguration());
+    // The catalogue and the upgrades table that do not open are damaged: every level needs them.
+    if (GBuildingsConfiguration* buildings = services->getBuildingsConfiguration();
+        !readTable(BuildingsFile, buildings))
+        buildings->markUnread(BuildingsFile);
+    if (UpgradesConfiguration* upgrades = services->getUpgradesConfiguration();
+        !readTable(UpgradesFile, upgrades))
+        upgrades->markUnread(UpgradesFile);
     readTable(LevelScoresFile, services->getLevelScores());
 }
 

@@ -37,6 +37,10 @@ public:
     static constexpr oskel::u32 SwitchAttempts = 10;
     // The dictionary text of that box, with the file as its parameter.
     static constexpr const char* DamagedFileText = "Damaged_GameFile";
+    // The dictionary text of the box that tells, once the tables are read, that a table every
+    // level plays with is damaged (damagedSharedTables), with its files as its parameter; the
+    // main menu follows once it is closed.
+    static constexpr const char* DamagedTablesText = "Damaged_SharedTable";
     // The bar moves by this fraction of the whole per update.
     static constexpr oskel::f32 BarStepsToFill = 50.0f;
 
@@ -95,6 +99,8 @@ public:
     bool hasSwitched() const { return m_switched; }
     // The main menu never loaded: the player has been told, and the game ends.
     bool hasGivenUp() const { return m_gaveUp; }
+    // The box of the damaged shared tables is open.
+    bool isTellingDamagedTables() const { return m_tellingTables; }
     oskel::u32 getKeptAtlasCount() const { return static_cast<oskel::u32>(m_atlases.size()); }
     oskel::u32 getKeptParticleCount() const { return static_cast<oskel::u32>(m_particles.size()); }
     oskel::BaseNode* getProgressBackground() const { return m_progressBackground; }
@@ -104,7 +110,10 @@ private:
     void keepCollection(oskel::u32 typeCode, const char* path);
     // The template collection of the file, or none.
     oskel::CRefPtr<oskel::BaseNode> loadTemplates(const char* path);
-    void readTable(const char* path, IConfigurationTable* table);
+    // Reads the table from its file; false when the file does not open.
+    bool readTable(const char* path, IConfigurationTable* table);
+    // Shows the box of the damaged shared tables, when there are any; whether it shows.
+    bool tellDamagedTables();
     void updateBar();
     // The main menu cannot be loaded: the box that names its file, then the end.
     void giveUp();
@@ -124,6 +133,8 @@ private:
     oskel::u32 m_switchAttempts = 0;
     bool m_gaveUp = false;
     bool m_finishLogged = false;
+    bool m_tablesChecked = false;
+    bool m_tellingTables = false;
 };
 
 }  // namespace brasquel

@@ -18,6 +18,7 @@
 #include "game/config/GNumbers.h"
 #include "game/config/GProfileKeys.h"
 #include "game/config/IGameServices.h"
+#include "game/level/model/GSharedTables.h"
 #include "game/level/model/UpgradesConfiguration.h"
 #include "game/scenes/GAchievementsScene.h"
 #include "game/scenes/GSceneSupport.h"
@@ -163,6 +164,9 @@ void GShopScene::refresh(bool forceSave) {
     UpgradesConfiguration* table = upgrades();
 
     const s32 maxUnlocked = profile->getInt(ProfileKeyMaxUnlockedLevelIndex);
+    // A damaged shared table sells nothing: a refused upgrade's price would come back as points,
+    // and the groups would count it lost from the player's achievements.
+    const bool closed = !damagedSharedTables(IGameServices::get()).empty();
     const std::vector<s32> owned = getOwnedUpgrades();
     m_money = pointsOf(parseIntListNarrow(profile->getString(ProfileKeyScores)), owned, table);
     s32 counts[GroupCount] = {};
@@ -180,7 +184,8 @@ void GShopScene::refresh(bool forceSave) {
     for (GShopButton* button : m_buttons) {
         CRefPtr<BaseNode> keep(button);
         UpgradeRecord* upgrade = findUpgrade(button);
-        if (!upgrade || !isOffered(*upgrade, maxUnlocked)) {
+        if (!upgrade || !isOffered(*upgrade, maxUnlocked) ||
+            (closed && !contains(owned, upgrade->Name.getId()))) {
             button->setBought(false);
             button->setPrice(0);
             button->setEnabled(false);
@@ -189,7 +194,7 @@ void GShopScene::refresh(bool forceSave) {
         }
         button->setLocked(false);
         const bool bought = contains(owned, upgrade->Name.getId());
-        button->setEnabled(!bought && upgrade->Price <= m_money);
+        button->setEnabled(!closed && !bought && upgrade->Price <= m_money);
         // The condition first, so that the price shown follows it.
         button->setBought(bought);
         button->setPrice(upgrade->Price);
@@ -204,7 +209,7 @@ void GShopScene::refresh(bool forceSave) {
         pair.second->setVisible(!firstShown);
     }
 
-    GAchievementsProgress* progress = scenes::achievementsProgress();
+    GAchievementsProgress* progress = closed ? nullptr : scenes::achievementsProgress();
     if (!progress) {
         // Without a tracker the profile itself keeps the purchase.
         if (forceSave) static_cast<void>(profile->save());
@@ -228,12 +233,14 @@ void GShopScene::updateHighlights() {
     CRefPtr<BaseNode> self(this);
     const s32 location = profile->getInt(ProfileKeyLevelIndex);
     const std::vector<s32> owned = getOwnedUpgrades();
+    // Nothing is offered while the shop sells nothing.
+    const bool closed = !damagedSharedTables(IGameServices::get()).empty();
     const s32 on = stateId(HighlightOnState);
     const s32 off = stateId(HighlightOffState);
     for (GShopButton* button : m_buttons) {
         BaseNode* highlight = childOf(button, HighlightNode);
         UpgradeRecord* upgrade = findUpgrade(button);
-        if (upgrade && isOffered(*upgrade, location)) {
+        if (upgrade && isOffered(*upgrade, location) && !closed) {
             if (!highlight) highlight = m_highlightTemplate->clone(button, getSceneManager());
             if (!highlight) continue;
             highlight->setPosition(vector3df(0.0f, 0.0f, 10.0f));

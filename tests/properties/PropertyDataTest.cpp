@@ -194,6 +194,50 @@ TEST(PropertyData, UnreadableTextsGiveZeroAndALogLine) {
     }
 }
 
+// A numeric value read from a file's text tells whether that text was wholly its number(s):
+// what it reads of a longer text ("2 men" gives 2) is still its value, for its reader to judge.
+TEST(PropertyData, NumericValuesTellWhetherTheirTextWasWhole) {
+    const struct {
+        const wchar_t* typeName;
+        const wchar_t* text;
+        const char* value;
+        bool whole;
+    } cases[] = {
+        {L"int", L"12", "12", true},
+        {L"int", L"+12", "12", true},
+        {L"int", L"2 men", "2", false},
+        {L"int", L"12.0", "12", false},
+        {L"float", L"2.5", "2.500000", true},
+        {L"float", L"10,000.00", "10.000000", false},
+        {L"float", L"abc", "0.000000", false},
+        {L"vector2d", L"1;2", "1.000000;2.000000", true},
+        {L"vector2d", L"1,5;2", "1.000000;5.000000", false},
+        {L"vector2d", L"1", "1.000000;0.000000", false},
+        {L"vector3d", L"1;2;3", "1.000000;2.000000;3.000000", true},
+        {L"rect", L"1;2;3", "1.000000;2.000000;3.000000;0.000000", false},
+        {L"colorf", L"1;1;1;1", "1.000000;1.000000;1.000000;1.000000", true},
+        {L"color", L"ff00ff00", "ff00ff00", true},
+        {L"bool", L"true", "true", true},
+    };
+    for (const auto& c : cases) {
+        CRefPtr<IPropertyData> value = create(c.typeName);
+        LogCapture log;
+        ASSERT_TRUE(dynamic_cast<CPropertyDataNumeric*>(value.get()));
+        EXPECT_TRUE(static_cast<CPropertyDataNumeric*>(value.get())->isTextWhole());
+        value->setValueStringW(c.text);
+        EXPECT_EQ(text(value.get()), c.value);
+        EXPECT_EQ(static_cast<CPropertyDataNumeric*>(value.get())->isTextWhole(), c.whole)
+            << text(value.get());
+    }
+    // The next text read counts on its own.
+    CRefPtr<IPropertyData> count = create(L"int");
+    count->setValueStringW(L"2 men");
+    count->setValueStringW(L"3");
+    EXPECT_TRUE(static_cast<CPropertyDataNumeric*>(count.get())->isTextWhole());
+    count->setValueStringW(L"3 men");
+    EXPECT_FALSE(static_cast<CPropertyDataNumeric*>(count.get())->isTextWhole());
+}
+
 TEST(PropertyData, ClonesAreEqualAndIndependent) {
     const struct {
         const wchar_t* typeName;

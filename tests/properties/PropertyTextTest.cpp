@@ -217,3 +217,33 @@ TEST(PropertyText, WideCharactersBeyondLatin1NeverPassForDigits) {
     EXPECT_STREQ(narrowNumberText(L"12.5").c_str(), "12.5");
     EXPECT_STREQ(narrowNumberText(nullptr).c_str(), "");
 }
+
+// A text is a number only as a whole: the number a parser reads at its start, followed by
+// nothing (or, in a list, by ';' and the next number). Floats as parsePropertyFloat reads them,
+// integers as parsePropertyInt does; lists of the count asked for, or of any count (0).
+TEST(PropertyText, WholeNumberTextsHoldNothingButTheirNumbers) {
+    const struct {
+        const char* text;
+        u32 count;
+        bool integer;
+        bool whole;
+    } cases[] = {
+        {"14000", 1, false, true},  {"-2.5", 1, false, true},       {".5", 1, false, true},
+        {"3.", 1, false, true},     {"1e3", 1, false, true},        {"2E-1", 1, false, true},
+        {"7e+2", 1, false, true},   {"14,000.00", 1, false, false}, {"abc", 1, false, false},
+        {"12abc", 1, false, false}, {" 5", 1, false, false},        {"5 ", 1, false, false},
+        {"+5", 1, false, false},    {"-", 1, false, false},         {".", 1, false, false},
+        {"-.", 1, false, false},    {"1e", 1, false, false},        {"1e-", 1, false, false},
+        {"", 1, false, false},      {"1;2", 1, false, false},       {"1;2", 2, false, true},
+        {"1.5;-2", 2, false, true}, {"1;2;3", 2, false, false},     {"1;", 2, false, false},
+        {";1", 2, false, false},    {"1,2", 2, false, false},       {"1; 2", 2, false, false},
+        {"1;2;3", 0, false, true},  {"4", 0, false, true},          {"", 0, false, false},
+        {"12", 1, true, true},      {"+12", 1, true, true},         {"-12", 1, true, true},
+        {"12.0", 1, true, false},   {"1e3", 1, true, false},        {"2 men", 1, true, false},
+        {"+", 1, true, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(isWholeNumberText(c.text, c.count, c.integer), c.whole)
+            << '"' << c.text << "\" count " << c.count << (c.integer ? " integer" : "");
+    EXPECT_FALSE(isWholeNumberText(nullptr, 1));
+}

@@ -500,6 +500,40 @@ def lint_campaign_levels(problems, root=None):
             if values.get(key) != value:
                 problems.append("%s/LevelConfiguration.xml: %s is %r, not %r"
                                 % (folder, key, values.get(key), value))
+        _lint_goals_at_start("%s/LevelConfiguration.xml" % folder, config, values, problems)
+
+
+# What a goal is measured against at a level's start, as the file gives it: a money goal against
+# the start money, a workers goal against the start workers, every other goal with a "Value"
+# against nothing (a count or an income of 0).
+GOAL_START_KEYS = {"Money": "InitMoney", "Workers": "InitWorkersCount"}
+
+
+def _number(text):
+    try:
+        return float(text)
+    except (TypeError, ValueError):
+        return None
+
+
+def _lint_goals_at_start(where, config, values, problems):
+    """A goal met at the level's start (the game refuses such a level as damaged): one the player
+    holds before doing anything."""
+    for objectives in config.findall("Objectives") if config is not None else ():
+        for index, objective in enumerate(objectives.findall("Objective")):
+            kind = objective.get("Type")
+            if "Value" not in objective.attrib:
+                continue
+            target = _number(objective.get("Value"))
+            start_key = GOAL_START_KEYS.get(kind)
+            start = _number(values.get(start_key, "0")) if start_key else 0.0
+            if target is None or start is None:
+                problems.append("%s: goal %d (%s) has a Value that is no number"
+                                % (where, index + 1, kind))
+            elif target <= start:
+                problems.append("%s: goal %d (%s) asks for %g, which the level's start meets (%s)"
+                                % (where, index + 1, kind, target,
+                                   "%s %g" % (start_key, start) if start_key else "nothing yet"))
 
 
 def lint_shop_upgrades(content, problems):

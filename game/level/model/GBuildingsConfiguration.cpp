@@ -215,6 +215,19 @@ f32 GBuildingConfig::getServeAreaIncomeBonus(bool servingLotRunsProcess,
 }
 
 bool GBuildingsConfiguration::read(CXmlReader* reader) {
+    const bool whole = readTypes(reader);
+    m_readState.File = reader ? reader->getFileName() : stringc();
+    m_readState.Damaged = !whole;
+    return whole;
+}
+
+void GBuildingsConfiguration::markUnread(const stringc& file) {
+    m_types.clear();
+    m_readState.File = file;
+    m_readState.Damaged = true;
+}
+
+bool GBuildingsConfiguration::readTypes(CXmlReader* reader) {
     m_types.clear();
     if (!reader) return false;
     bool whole = true;

@@ -127,6 +127,12 @@ public:
     // Records that others hold are not changed.
     bool read(oskel::CXmlReader* reader) override;
 
+    // How the last read went: damaged when it did not take the whole file or a type was
+    // refused, or when the file did not open (markUnread).
+    const STableReadState& getReadState() const { return m_readState; }
+    // The file did not open: the catalogue is left empty and damaged.
+    void markUnread(const oskel::stringc& file);
+
     // The type of the name, or none; a caller that keeps it takes its own reference.
     GBuildingConfig* find(oskel::CNameId name) const;
     oskel::u32 size() const { return static_cast<oskel::u32>(m_types.size()); }
@@ -136,7 +142,10 @@ public:
     }
 
 private:
+    bool readTypes(oskel::CXmlReader* reader);
+
     std::map<oskel::CNameId, oskel::CRefPtr<GBuildingConfig>> m_types;
+    STableReadState m_readState;
 };
 
 }  // namespace brasquel

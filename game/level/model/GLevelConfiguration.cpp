@@ -7,6 +7,7 @@
 #include "engine/properties/CPropertyData.h"
 #include "engine/properties/CPropertySet.h"
 #include "game/config/FileValues.h"
+#include "game/config/GListTexts.h"
 #include "game/config/LevelScores.h"
 #include "game/level/model/GLevelObjective.h"
 #include "game/level/model/GLevelText.h"
@@ -43,8 +44,11 @@ constexpr f64 MsPerShownSecond = 1000.0;
 constexpr config::SIntBounds kSettingBounds{1, LevelSettingCount};
 // A limit of 0 or less means no clock; any other is at most the longest time a file may give.
 constexpr config::SIntBounds kLevelTimeBounds{-1, config::SecondBounds.max};
-// A day lasts at least a second and at most a real day.
-constexpr config::SIntBounds kDayLengthBounds{1, 24 * 60 * 60};
+// A day pays the lots' incomes: one of less than ten seconds pays them six times a minute and
+// more, giving the level away; one of more than an hour pays nothing within a level's time.
+constexpr config::SIntBounds kDayLengthBounds{10, config::SecondBounds.max};
+// A buyer offers at most twice a lot's price: more would give the level's money away.
+constexpr config::SFloatBounds kPriceMultiplierBounds{0.0f, 2.0f};
 constexpr config::SFloatBounds kRatingBounds{0.0f, 1.0e6f};
 
 void readRange(const config::FileValues& values, const CPropertySet& set, const char* key,
@@ -117,7 +121,32 @@ bool GLevelConfiguration::read(CXmlReader* reader) {
         config::FileValues(reader).damaged("Objectives", "holds no goal");
         m_damaged = true;
     }
+    if (ended && !meetsNoGoalAtStart(config::FileValues(reader))) m_damaged = true;
     return ended;
+}
+
+bool GLevelConfiguration::meetsNoGoalAtStart(const config::FileValues& values) const {
+    bool none = true;
+    for (u32 i = 0; i < Objectives->size(); ++i) {
+        const GLevelObjective* objective = Objectives->get(i);
+        stringc detail;
+        if (const auto* money = dynamic_cast<const GLevelObjectiveMoney*>(objective);
+            money && money->Value <= InitMoney) {
+            detail = config::numberText(money->Value);
+            detail += " is met at the level's start: InitMoney is ";
+            detail += config::numberText(InitMoney);
+        } else if (const auto* workers = dynamic_cast<const GLevelObjectiveWorkers*>(objective);
+                   workers && workers->Value <= InitWorkersCount) {
+            detail = decimalText(workers->Value);
+            detail += " is met at the level's start: InitWorkersCount is ";
+            detail += decimalText(InitWorkersCount);
+        } else {
+            continue;
+        }
+        values.damaged("Objective Value", detail);
+        none = false;
+    }
+    return none;
 }
 
 void GLevelConfiguration::readProperties(const CPropertySet& set, const stringc& file) {
@@ -150,7 +179,7 @@ void GLevelConfiguration::readProperties(const CPropertySet& set, const stringc&
     readRange(values, set, "BuildingsBuyRequestTimeWaiting", BuildingsBuyRequestTimeWaiting,
               config::MillisecondFloatBounds);
     readRange(values, set, "BuildingsBuyRequestPriceMultiplier", BuildingsBuyRequestPriceMultiplier,
-              config::FactorBounds);
+              kPriceMultiplierBounds);
     // The offers are the program's, not the file's: a second property element must not list
     // them twice.
     if (MaterialsOffers.empty())

@@ -12,6 +12,9 @@ class CXmlReader;
 
 namespace brasquel {
 
+namespace config {
+class FileValues;
+}
 class GLevelObjectiveList;
 class GRandomEventList;
 class LevelScores;
@@ -56,8 +59,9 @@ public:
     // "RandomEvents", wherever they stand; everything else is passed over. True at the end of
     // "Level"; false when the document ended first (what was read stays).
     bool read(oskel::CXmlReader* reader);
-    // Whether the last read found a goal damaged or of an unknown type, or no goal at all (each
-    // named by an error line): the level is not played, whole as the file may be.
+    // Whether the last read found a goal damaged, of an unknown type or met at the start, or no
+    // goal at all (each named by an error line): the level is not played, whole as the file may
+    // be.
     bool isDamaged() const { return m_damaged; }
     // Takes the known keys of the set; a missing key leaves its member as it is, a key of another
     // property type gives 0, false or (0, 0); a number outside the range its member can have
@@ -120,6 +124,11 @@ public:
     oskel::array<oskel::s32> RatingThresholds;
 
 private:
+    // False, with the error naming each, when a goal holds with what the file gives the player at
+    // the start (a money goal within the start money, a workers goal within the start workers):
+    // such a goal is met before the player does anything.
+    bool meetsNoGoalAtStart(const config::FileValues& values) const;
+
     bool m_damaged = false;
 };
 

@@ -104,7 +104,10 @@ const wchar_t* GLevelModifier::typeNameOf(ELevelModifierKind kind) {
 
 void GLevelModifier::read(CXmlReader* reader) {
     if (!reader) return;
-    Value = reader->getAttributeValueAsFloat(L"Value", 0.0f);
+    // A text that is not a number would be read for the number it starts with.
+    Value = config::FileValues(reader).isNumberAttribute(reader, L"Value")
+                ? reader->getAttributeValueAsFloat(L"Value", 0.0f)
+                : 0.0f;
     const bool multiplies = getEffect() == LevelModifierMultiplies;
     if (multiplies && !(Value > 0.0f)) {
         const stringw& text = reader->getAttributeValue(L"Value");

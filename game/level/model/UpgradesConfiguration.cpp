@@ -31,13 +31,15 @@ bool UpgradeRecord::read(CXmlReader* reader) {
     if (!reader) return false;
     const config::FileValues values(reader);
     if (reader->isEmptyElement()) return true;
-    // A damaged or missing price would read as 0: owned from the start.
-    bool priceDamaged = false;
+    // A damaged or missing price would read as 0: owned from the start. A damaged obligatory
+    // level would stop the map asking for the upgrade where a level needs what it allows, and a
+    // damaged feature index would unlock no feature: either leaves a level that cannot be won.
+    bool damaged = false;
     bool priceGiven = false;
     while (reader->read()) {
         if (isElementEnd(reader, L"Upgrade")) {
             if (!priceGiven) values.damaged("Upgrade Price", "is missing");
-            return priceGiven && !priceDamaged;
+            return priceGiven && !damaged;
         }
         if (reader->getNodeType() != XmlNodeElement) continue;
         const stringw& element = reader->getNodeName();
@@ -49,19 +51,25 @@ bool UpgradeRecord::read(CXmlReader* reader) {
             Price = 0;
             priceGiven = true;
             if (!values.requireIntAttribute(reader, L"Value", config::ScoreBounds, Price))
-                priceDamaged = true;
+                damaged = true;
         } else if (element == stringw(L"Level")) {
             Level = values.intAttribute(reader, L"Value", config::LevelNumberBounds, 0);
         } else if (element == stringw(L"ObligatoryLevel")) {
-            ObligatoryLevel = values.intAttribute(reader, L"Value", kObligatoryLevelBounds, 0);
+            ObligatoryLevel = 0;  // the element without its value: none
+            if (!values.requireIntAttribute(reader, L"Value", kObligatoryLevelBounds,
+                                            ObligatoryLevel, true))
+                damaged = true;
         } else if (element == stringw(L"AllowsBuilding")) {
             AllowsBuilding.push_back(CNameId(narrowAttribute(reader, L"Value")));
         } else if (element == stringw(L"AllowsBuildingFeature")) {
             SAllowedBuildingFeature feature;
             feature.Building = CNameId(narrowAttribute(reader, L"Building"));
-            // Counted from 1 in the file; a missing or impossible index unlocks nothing.
-            feature.FeatureIndex =
-                values.intAttribute(reader, L"FeatureIndex", kFileFeatureBounds, 0) - 1;
+            // Counted from 1 in the file; a missing index unlocks nothing.
+            s32 index = 0;
+            if (!values.requireIntAttribute(reader, L"FeatureIndex", kFileFeatureBounds, index,
+                                            true))
+                damaged = true;
+            feature.FeatureIndex = index - 1;
             AllowsBuildingFeature.push_back(feature);
         } else if (element == stringw(L"LevelModifiers")) {
             LevelModifiers->read(reader);
@@ -71,6 +79,19 @@ bool UpgradeRecord::read(CXmlReader* reader) {
 }
 
 bool UpgradesConfiguration::load(CXmlReader* reader) {
+    const bool whole = readRecords(reader);
+    m_readState.File = reader ? reader->getFileName() : stringc();
+    m_readState.Damaged = !whole;
+    return whole;
+}
+
+void UpgradesConfiguration::markUnread(const stringc& file) {
+    m_records.clear();
+    m_readState.File = file;
+    m_readState.Damaged = true;
+}
+
+bool UpgradesConfiguration::readRecords(CXmlReader* reader) {
     m_records.clear();
     if (!reader) return false;
     bool whole = true;

@@ -26,8 +26,10 @@ public:
     // Reads the child elements up to the end of the "Upgrade" element the reader stands on (a
     // repeated single-valued element overwrites; "AllowsBuilding" and "AllowsBuildingFeature"
     // add entries, emptied first). False when the price is damaged or missing (no "Price", no
-    // number, or outside its range): read as 0 it would mean owned from the start, so such a
-    // record is left out with an error naming the file.
+    // number, or outside its range): read as 0 it would mean owned from the start; or when an
+    // obligatory level or a feature index is given but damaged: the map would stop asking for
+    // the upgrade, or it would unlock no feature. Such a record is left out with an error naming
+    // the file.
     bool read(oskel::CXmlReader* reader);
 
     oskel::CNameId Name;  // unset: -1
@@ -52,13 +54,22 @@ public:
     bool load(oskel::CXmlReader* reader);
     bool read(oskel::CXmlReader* reader) override { return load(reader); }
 
+    // How the last load went: damaged when it did not take the whole file or a record was
+    // refused, or when the file did not open (markUnread).
+    const STableReadState& getReadState() const { return m_readState; }
+    // The file did not open: the table is left empty and damaged.
+    void markUnread(const oskel::stringc& file);
+
     UpgradeRecord* find(const oskel::CNameId& name) const;
     oskel::u32 size() const { return static_cast<oskel::u32>(m_records.size()); }
     // Every record in ascending order of its name id.
     const std::map<oskel::CNameId, oskel::CRefPtr<UpgradeRecord>>& getRecords() const { return m_records; }
 
 private:
+    bool readRecords(oskel::CXmlReader* reader);
+
     std::map<oskel::CNameId, oskel::CRefPtr<UpgradeRecord>> m_records;
+    STableReadState m_readState;
 };
 
 }  // namespace brasquel

@@ -118,25 +118,40 @@ TEST(UpgradesTable, AnUpgradeWithoutANameIsLeftOutWithAWarning) {
     EXPECT_EQ(warnings, 3u);
 }
 
-TEST(LevelScoresTable, TheLastEntryOfANameWinsAndMissingNamesGetTheDefaults) {
+// A level given twice leaves unknown which entry the file means: neither is taken, the level's
+// entry is damaged wherever its copies stand, and the others are read as given.
+TEST(LevelScoresTable, ALevelGivenTwiceIsDamagedAndMissingNamesGetTheDefaults) {
+    test::LogCapture logs;
     auto scores = makeRef<LevelScores>();
     CRefPtr<CXmlReader> reader = test::readerOf(
         "<LevelScores>"
         "<Level Name=\"level1\" Score=\"1000\" ExpertScore=\"1500\" Time=\"300\"/>"
-        "<Level Name=\"level2\" ExpertScore=\"2500\" Time=\"400\"/>"
+        "<Level Name=\"level2\" Score=\"2000\" ExpertScore=\"2500\" Time=\"400\"/>"
         "<Level Name=\"level1\" Score=\"1100\" ExpertScore=\"1600\" Time=\"320\"/>"
+        "<Level Name=\"level4\" Score=\"1\" ExpertScore=\"1\" Time=\"1\"/>"
+        "<Level Name=\"level4\" Score=\"-1\" ExpertScore=\"1\" Time=\"1\"/>"
+        "<Level Name=\"level5\" Score=\"-1\" ExpertScore=\"1\" Time=\"1\"/>"
+        "<Level Name=\"level5\" Score=\"4\" ExpertScore=\"5\" Time=\"6\"/>"
         "<Other Name=\"level3\" Score=\"5\"/>"
         "</LevelScores>");
-    EXPECT_TRUE(scores->load(reader.get()));
-    EXPECT_EQ(scores->size(), 2u);
-    EXPECT_EQ(scores->get("level1").Score, 1100);
-    EXPECT_EQ(scores->get("level1").ExpertScore, 1600);
-    EXPECT_EQ(scores->get("level1").Time, 320);
-    // A missing score reads 0 (a missing expert score or time refuses the entry: see
-    // DamagedGameFiles).
-    EXPECT_EQ(scores->get("level2").Score, 0);
+    EXPECT_FALSE(scores->load(reader.get()));
+    EXPECT_EQ(scores->size(), 1u);
+    for (const char* twice : {"level1", "level4", "level5"}) {
+        EXPECT_EQ(scores->find(twice), nullptr) << twice;
+        EXPECT_TRUE(scores->isDamaged(twice)) << twice;
+    }
+    EXPECT_EQ(scores->get("level2").Score, 2000);
     EXPECT_EQ(scores->get("level2").ExpertScore, 2500);
     EXPECT_EQ(scores->get("level2").Time, 400);
+    EXPECT_FALSE(scores->isDamaged("level2"));
+    std::vector<std::string> refused;
+    for (const auto& line : logs.lines())
+        if (line.level == LogError) refused.push_back(line.hint);
+    EXPECT_EQ(refused,
+              (std::vector<std::string>{
+                  "test.xml: Level Name \"level1\" is given twice", "test.xml: Level Score -1",
+                  "test.xml: Level Name \"level4\" is given twice", "test.xml: Level Score -1",
+                  "test.xml: Level Name \"level5\" is given twice"}));
     // A name the file lacks: added with the defaults.
     EXPECT_EQ(scores->find("level3"), nullptr);
     const SLevelScore& added = scores->get("level3");
@@ -144,30 +159,39 @@ TEST(LevelScoresTable, TheLastEntryOfANameWinsAndMissingNamesGetTheDefaults) {
     EXPECT_EQ(added.ExpertScore, 0);
     EXPECT_EQ(added.Time, 360);
     EXPECT_NE(scores->find("level3"), nullptr);
-    EXPECT_EQ(scores->size(), 3u);
+    EXPECT_EQ(scores->size(), 2u);
 
     reader = test::readerOf("<LevelScores><Level Name=\"x\" Score=\"1\" ExpertScore=\"2\" Time=\"3\"/>");
     EXPECT_FALSE(scores->load(reader.get()));  // cut short: what was read stays
     EXPECT_EQ(scores->size(), 1u);
+    EXPECT_FALSE(scores->isDamaged("level1"));  // a new load forgets the old damage
 }
 
-// Numbers no table can hold (the smallest int counted from 1, levels beyond the campaign, a
-// negative score) keep their defaults, each with a warning; a feature index that cannot be
-// counted from 1 unlocks nothing. A price, an expert score or an expert time out of range would
-// give the upgrade as owned or put the bonus out of reach: the record is left out with an error
-// and the file is damaged.
+// Numbers no table can hold (levels beyond the campaign) keep their defaults, each with a
+// warning; a feature index not given unlocks nothing. A price, an obligatory level, a feature
+// index, a score, an expert score or an expert time out of range would give the upgrade as owned,
+// stop the map asking for it, unlock no feature, give a rank for any finish or put the bonus out
+// of reach: the record is left out with an error and the file is damaged.
 TEST(ConfigurationTables, NumbersOutOfTheirRangeKeepTheirDefaultsWithAWarning) {
     test::LogCapture logs;
     auto upgrades = makeRef<UpgradesConfiguration>();
     CRefPtr<CXmlReader> reader = test::readerOf(
         "<UpgradesConfiguration><Upgrade><Name Value=\"Parks\"/><Price Value=\"-10\"/>"
         "</Upgrade><Upgrade><Name Value=\"Gardens\"/><Price Value=\"10\"/>"
-        "<Level Value=\"2147483647\"/><ObligatoryLevel Value=\"-2147483648\"/>"
-        "<AllowsBuildingFeature Building=\"CityMall\" FeatureIndex=\"-2147483648\"/>"
+        "<Level Value=\"2147483647\"/><ObligatoryLevel/>"
+        "<AllowsBuildingFeature Building=\"CityMall\"/>"
         "<AllowsBuildingFeature Building=\"CityMall\" FeatureIndex=\"2\"/>"
+        "</Upgrade><Upgrade><Name Value=\"Malls\"/><Price Value=\"10\"/>"
+        "<ObligatoryLevel Value=\"-2147483648\"/></Upgrade>"
+        "<Upgrade><Name Value=\"Statues\"/><Price Value=\"10\"/>"
+        "<AllowsBuildingFeature Building=\"CityMall\" FeatureIndex=\"-2147483648\"/>"
         "</Upgrade></UpgradesConfiguration>");
     EXPECT_FALSE(upgrades->load(reader.get()));
     EXPECT_EQ(upgrades->find(CNameId("Parks")), nullptr);
+    // An obligatory level or a feature index out of range leaves out the upgrade: the map would
+    // stop asking for it, or it would unlock no feature.
+    EXPECT_EQ(upgrades->find(CNameId("Malls")), nullptr);
+    EXPECT_EQ(upgrades->find(CNameId("Statues")), nullptr);
     const UpgradeRecord* gardens = upgrades->find(CNameId("Gardens"));
     ASSERT_NE(gardens, nullptr);
     EXPECT_EQ(gardens->Price, 10);
@@ -185,11 +209,8 @@ TEST(ConfigurationTables, NumbersOutOfTheirRangeKeepTheirDefaultsWithAWarning) {
     EXPECT_FALSE(scores->load(reader.get()));
     EXPECT_EQ(scores->find("level1"), nullptr);
     EXPECT_TRUE(scores->isDamaged("level1"));
-    ASSERT_NE(scores->find("level2"), nullptr);
-    EXPECT_FALSE(scores->isDamaged("level2"));
-    EXPECT_EQ(scores->find("level2")->Score, 0);
-    EXPECT_EQ(scores->find("level2")->ExpertScore, 20);
-    EXPECT_EQ(scores->find("level2")->Time, 30);
+    EXPECT_EQ(scores->find("level2"), nullptr);
+    EXPECT_TRUE(scores->isDamaged("level2"));
 
     auto comics = makeRef<ComicsConfiguration>();
     reader = test::readerOf(
@@ -207,6 +228,8 @@ TEST(ConfigurationTables, NumbersOutOfTheirRangeKeepTheirDefaultsWithAWarning) {
             line.level == LogError)
             ++errors;
     }
-    EXPECT_EQ(warnings, 6u);  // Level, ObligatoryLevel, FeatureIndex, two scores, the comic
-    EXPECT_EQ(errors, 3u);    // the price, the expert score, the expert time
+    EXPECT_EQ(warnings, 2u);  // Level, the comic
+    // The price, the obligatory level, the feature index, the two scores, the expert score, the
+    // expert time.
+    EXPECT_EQ(errors, 7u);
 }

@@ -1,7 +1,8 @@
 // The range rule of the game's file readers: a number outside its range keeps the default (or,
 // clamped, the nearest end) with one warning that names the file, the element and the value;
-// a missing attribute is no damage; numbers of the wrong property type read as 0 and are judged
-// as 0.
+// a text that is not wholly a number keeps it with a warning that names the text; a missing
+// attribute is no damage; numbers of the wrong property type read as 0 and are judged as 0, but
+// refuse the file where the number decides the game.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <limits>
 #include <string>
 
+#include "engine/core/StringUtils.h"
 #include "engine/properties/CPropertySet.h"
 #include "game/config/FileValues.h"
 #include "tests/io/XmlTestUtils.h"
@@ -21,6 +23,26 @@ using oskel::test::LogCapture;
 namespace {
 
 const char* const kWarning = "Value out of range, the default is kept";
+const char* const kNotNumber = "Value is not a number, the default is kept";
+const char* const kRefused = "Value that decides the game is damaged: the file is refused";
+
+// The hints of the lines of the text logged at the level.
+std::vector<std::string> hintsOf(const LogCapture& log, const char* text, s32 level) {
+    std::vector<std::string> hints;
+    for (const auto& line : log.lines())
+        if (line.level == level && line.text == text) hints.push_back(line.hint);
+    return hints;
+}
+
+// The property set of the "Properties" element in the text, as a level's file is read.
+CRefPtr<CPropertySet> propertiesOf(const std::string& xml) {
+    CRefPtr<CXmlReader> reader = oskel::test::readerOf(xml);
+    while (reader->read() && reader->getNodeType() != XmlNodeElement) {
+    }
+    auto set = makeRef<CPropertySet>();
+    set->readXml(reader.get());
+    return set;
+}
 
 // The hints of the range warnings logged.
 std::vector<std::string> warnings(const LogCapture& log) {
@@ -98,13 +120,123 @@ TEST(FileValues, AttributesAreJudgedAsReadAndAMissingOneIsNoDamage) {
     EXPECT_EQ(values.floatAttribute(reader.get(), L"Big", config::AmountBounds, 1.0f), 1.0f);
     EXPECT_EQ(values.floatAttribute(reader.get(), L"Fine", config::AmountBounds, 1.0f), 12.5f);
     EXPECT_EQ(values.intAttribute(reader.get(), L"Missing", config::CountBounds, 4), 4);
-    // A word reads as 0, which the range takes here.
+    // A word is no number, whether or not 0 (which the reader would take) lies in the range.
     EXPECT_EQ(values.intAttribute(reader.get(), L"Word", config::SIntBounds{1, 9}, 4), 4);
     EXPECT_EQ(warnings(log),
               (std::vector<std::string>{
                   "levels/y/LevelConfiguration.xml: Objective Value -2147483648 (0 taken)",
-                  "levels/y/LevelConfiguration.xml: Objective Big inf (1 taken)",
-                  "levels/y/LevelConfiguration.xml: Objective Word 0 (4 taken)"}));
+                  "levels/y/LevelConfiguration.xml: Objective Big inf (1 taken)"}));
+    EXPECT_EQ(hintsOf(log, kNotNumber, LogWarning),
+              (std::vector<std::string>{
+                  "levels/y/LevelConfiguration.xml: Objective Word \"many\" (4 taken)"}));
+}
+
+// A number's whole text is the number: one followed by more (the reader takes the number it
+// starts with: "14,000.00" gives 14) or no number at all (the reader takes 0, inside most
+// ranges) keeps the default with a warning naming the file, the element and the text; where the
+// number decides the game the file is refused, naming the text.
+TEST(FileValues, ATextThatIsNotWhollyANumberIsNoNumber) {
+    const struct {
+        const char* text;
+        bool number;
+        f32 read;  // as a float, when a number
+    } cases[] = {
+        {"14000", true, 14000.0f},  {"-2.5", true, -2.5f},  {".5", true, 0.5f},
+        {"3.", true, 3.0f},         {"1e3", true, 1000.0f}, {"2E-1", true, 0.2f},
+        {"14,000.00", false, 0.0f}, {"abc", false, 0.0f},   {"12abc", false, 0.0f},
+        {" 5", false, 0.0f},        {"5 ", false, 0.0f},    {"+5", false, 0.0f},
+        {"-", false, 0.0f},         {".", false, 0.0f},     {"1e", false, 0.0f},
+        {"1e+", false, 0.0f},       {"0x10", false, 0.0f},  {"1;2", false, 0.0f},
+        {"\xC2\xB2", false, 0.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string xml = std::string("<Goal Value=\"") + c.text + "\"/>";
+        CRefPtr<CXmlReader> reader = elementReader(xml, "levels/z/LevelConfiguration.xml");
+        const config::FileValues values(reader.get());
+        const std::string text = toUtf8(reader->getAttributeValue(L"Value").c_str());
+        const config::SFloatBounds wide{-1.0e6f, 1.0e6f};
+        LogCapture log;
+        EXPECT_EQ(values.floatAttribute(reader.get(), L"Value", wide, 7.0f),
+                  c.number ? c.read : 7.0f);
+        EXPECT_EQ(
+            values.intAttribute(reader.get(), L"Value", config::SIntBounds{-1000000, 1000000}, 7),
+            c.number ? static_cast<s32>(c.read) : 7);
+        EXPECT_EQ(values.isNumberAttribute(reader.get(), L"Value"), c.number);
+        const std::string hint = "levels/z/LevelConfiguration.xml: Goal Value \"" + text + "\"";
+        EXPECT_EQ(hintsOf(log, kNotNumber, LogWarning),
+                  (c.number ? std::vector<std::string>{}
+                            : std::vector<std::string>{hint + " (7 taken)", hint + " (7 taken)",
+                                                       hint + " (none taken)"}));
+        f32 amount = 3.0f;
+        s32 count = 3;
+        EXPECT_EQ(values.requireFloatAttribute(reader.get(), L"Value", wide, amount), c.number);
+        EXPECT_EQ(values.requireIntAttribute(reader.get(), L"Value",
+                                             config::SIntBounds{-9, 1000000}, count),
+                  c.number && c.read >= -9.0f);
+        EXPECT_EQ(amount, c.number ? c.read : 3.0f);
+        EXPECT_EQ(hintsOf(log, kRefused, LogError),
+                  (c.number ? std::vector<std::string>{}
+                            : std::vector<std::string>{hint + " is not a number",
+                                                       hint + " is not a number"}));
+    }
+}
+
+// Keys of a property set whose text was more than their number (an int property "2 men" reads
+// 2, a float "10,000.00" reads 10, a pair "1,5;2" reads 1 and 5) keep the member with the warning;
+// where the number decides the game the file is refused, and so is a value of another property
+// type, which would read as 0.
+TEST(FileValues, PropertiesWhoseTextIsMoreThanTheirNumberAreNoNumber) {
+    CRefPtr<CPropertySet> set = propertiesOf(
+        "<Properties><int Name=\"Workers\" Value=\"2 men\"/><float Name=\"Cost\" "
+        "Value=\"10,000.00\"/><vector2d Name=\"Range\" Value=\"1,5;2\"/>"
+        "<int Name=\"Fine\" Value=\"4\"/><float Name=\"Price\" Value=\"12.5\"/>"
+        "<vector2d Name=\"Pair\" Value=\"3;4.5\"/><int Name=\"Whole\" Value=\"900\"/>"
+        "</Properties>");
+    const config::FileValues values(stringc("levels/common/BuildingsConfiguration.xml"));
+    LogCapture log;
+    s32 workers = 1, fine = 1;
+    f32 cost = 5.0f, price = 1.0f, low = 1.0f, high = 2.0f, pairLow = 0.0f, pairHigh = 0.0f;
+    values.readInt(*set, "Workers", workers, config::CountBounds);
+    values.readFloat(*set, "Cost", cost, config::AmountBounds);
+    values.readPair(*set, "Range", low, high, config::DistanceBounds);
+    values.readInt(*set, "Fine", fine, config::CountBounds);
+    values.readFloat(*set, "Price", price, config::AmountBounds);
+    values.readPair(*set, "Pair", pairLow, pairHigh, config::DistanceBounds);
+    EXPECT_EQ(workers, 1);
+    EXPECT_EQ(cost, 5.0f);
+    EXPECT_EQ(low, 1.0f);
+    EXPECT_EQ(high, 2.0f);
+    EXPECT_EQ(fine, 4);
+    EXPECT_EQ(price, 12.5f);
+    EXPECT_EQ(pairLow, 3.0f);
+    EXPECT_EQ(pairHigh, 4.5f);
+    const std::string file = "levels/common/BuildingsConfiguration.xml: ";
+    EXPECT_EQ(
+        hintsOf(log, kNotNumber, LogWarning),
+        (std::vector<std::string>{file + "Workers is not a number (it reads as 2) (1 taken)",
+                                  file + "Cost is not a number (it reads as 10) (5 taken)",
+                                  file + "Range is not a number (it reads as 1;5) (1;2 taken)"}));
+
+    LogCapture refusals;
+    f32 required = 8.0f;
+    s32 requiredInt = 8;
+    EXPECT_FALSE(values.requireFloat(*set, "Cost", required, config::AmountBounds));
+    EXPECT_FALSE(values.requireInt(*set, "Workers", requiredInt, config::CountBounds));
+    EXPECT_FALSE(values.requireFloat(*set, "Whole", required, config::AmountBounds));
+    EXPECT_FALSE(values.requireInt(*set, "Price", requiredInt, config::CountBounds));
+    EXPECT_EQ(required, 8.0f);
+    EXPECT_EQ(requiredInt, 8);
+    EXPECT_TRUE(values.requireFloat(*set, "Price", required, config::AmountBounds));
+    EXPECT_TRUE(values.requireInt(*set, "Whole", requiredInt, config::CountBounds));
+    EXPECT_TRUE(values.requireFloat(*set, "Absent", required, config::AmountBounds));
+    EXPECT_EQ(required, 12.5f);
+    EXPECT_EQ(requiredInt, 900);
+    EXPECT_EQ(hintsOf(refusals, kRefused, LogError),
+              (std::vector<std::string>{file + "Cost is not a number (it reads as 10)",
+                                        file + "Workers is not a number (it reads as 2)",
+                                        file + "Whole is no number of its type (int)",
+                                        file + "Price is no number of its type (float)"}));
 }
 
 TEST(FileValues, PropertySetKeysKeepTheMemberWhenOutOfRangeAndPairsGoWhole) {

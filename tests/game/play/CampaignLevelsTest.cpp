@@ -235,7 +235,12 @@ private:
 
     void checkConfiguration() {
         const GLevelConfiguration& c = *m_configuration;
-        const std::string name = std::to_string(m_level);
+        // The level's number, or a copy's own name: the folder's ("levels/level7/").
+        const std::string prefix = std::string("levels/") + GLevelConfiguration::ScoresKeyPrefix;
+        const std::string name =
+            m_folder.rfind(prefix, 0) == 0 && m_folder.size() > prefix.size()
+                ? m_folder.substr(prefix.size(), m_folder.size() - prefix.size() - 1)
+                : std::to_string(m_level);
         if (narrow(c.Name) != name)
             fault("its Name is \"" + narrow(c.Name) + "\", not \"" + name + "\"");
         const std::vector<std::string> unlocks =
@@ -967,7 +972,8 @@ const SBrokenCopy BrokenCopies[] = {
                              "<Objective Type=\"Money\" InfoStr=\"%Obj_Level1_Upgrade%\" "
                              "Value=\"100000\" />");
      },
-     {"(Money) asks for 100000, which the start money 120000 already meets"}},
+     // The game itself refuses it, as damaged.
+     {"Objective Value 100000", "is met at the level's start: InitMoney is 120000"}},
     {"an income goal the start income meets",
      "LevelConfiguration.xml",
      [](std::string& xml) {

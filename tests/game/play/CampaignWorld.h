@@ -41,6 +41,7 @@
 #include "game/config/GProfileKeys.h"
 #include "game/config/LevelScores.h"
 #include "game/level/GGameLevelScene.h"
+#include "game/level/model/GLevelConfiguration.h"
 #include "game/level/model/UpgradesConfiguration.h"
 #include "game/scenes/GIntroScene.h"
 #include "game/scenes/GLoadingLevelScene.h"
@@ -294,20 +295,36 @@ struct CampaignWorld {
         if (draw) menus->render(device.getVideoDriver());
     }
 
-    // A copy of the asset level folder under the name, each file passed through the edit first.
+    // A copy of the asset level folder ("level1") as the level of the name ("levels/level" and the
+    // name, the copy's "Name" the name, its scores those of the original), each file passed
+    // through the edit first; its folder.
     std::string copyLevel(const std::string& from, const std::string& name,
                           const std::function<void(const std::string&, std::string&)>& edit) {
-        const std::filesystem::path target = copies / "levels" / name;
+        // A level's name and its folder agree ("levels/level" followed by the name), or the play
+        // screen refuses it: the copy is named after its folder and scored as its original.
+        const std::string folder = GLevelConfiguration::ScoresKeyPrefix + name;
+        for (LevelScores* table : {services.scores.get(), scoresOnFile.get()})
+            if (const SLevelScore* entry = table->find(stringc(from.c_str())))
+                table->get(stringc(folder.c_str())) = *entry;
+        const std::string originalName =
+            from.substr(std::string(GLevelConfiguration::ScoresKeyPrefix).size());
+        const std::string nameBefore = "<stringw Name=\"Name\" Value=\"" + originalName + "\"";
+        const std::string nameAfter = "<stringw Name=\"Name\" Value=\"" + name + "\"";
+        const std::filesystem::path target = copies / "levels" / folder;
         std::filesystem::create_directories(target);
         for (const auto& entry : std::filesystem::directory_iterator(assets / "levels" / from)) {
             if (!entry.is_regular_file()) continue;
             std::ifstream in(entry.path(), std::ios::binary);
             std::string bytes((std::istreambuf_iterator<char>(in)),
                               std::istreambuf_iterator<char>());
+            if (entry.path().filename() == "LevelConfiguration.xml") {
+                const size_t at = bytes.find(nameBefore);
+                if (at != std::string::npos) bytes.replace(at, nameBefore.size(), nameAfter);
+            }
             edit(entry.path().filename().string(), bytes);
             std::ofstream(target / entry.path().filename(), std::ios::binary) << bytes;
         }
-        return "levels/" + name + "/";
+        return "levels/" + folder + "/";
     }
 
     // A copy of one asset file under another name (from the asset root), passed through the edit.

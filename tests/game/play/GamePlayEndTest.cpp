@@ -18,8 +18,11 @@ namespace {
 
 // Level 7's one goal, still open at the start (the level starts with 5000).
 const char* kMoneyGoal = "<Objective Type=\"Money\" Value=\"6000\"/>";
-// The same goal already met by the start money.
-const char* kMetMoneyGoal = "<Objective Type=\"Money\" Value=\"4000\"/>";
+// Met at the start by the hotel the player owns there (a goal the file's start values meet
+// refuses the level).
+const char* kMetAtStartGoal =
+    "<Objective Type=\"HaveTypedBuildingsCount\" BuildingTypes=\"Hotel1\" MustOwn=\"true\" "
+    "Value=\"1\"/>";
 // Level 7's scores: plain, expert, and the expert time in seconds.
 constexpr s32 kScore = 1000;
 constexpr s32 kExpertScore = 3000;
@@ -343,8 +346,8 @@ TEST(GamePlayEnd, ALevelWonAtItsStartEndsAfterItsObjectives) {
         bool ends;
     };
     const Case cases[] = {
-        {"met at the start, the panel closed", kMetMoneyGoal, true, true},
-        {"met at the start, no panel", kMetMoneyGoal, false, true},
+        {"met at the start, the panel closed", kMetAtStartGoal, true, true},
+        {"met at the start, no panel", kMetAtStartGoal, false, true},
         {"open at the start, the panel closed", kMoneyGoal, true, false},
         {"open at the start, no panel", kMoneyGoal, false, false},
     };
@@ -355,7 +358,8 @@ TEST(GamePlayEnd, ALevelWonAtItsStartEndsAfterItsObjectives) {
         if (c.panel)
             end.world.write(GLevelObjectivesScene::SceneFile,
                             endSceneFile("GLevelObjectivesScene", "LevelObjectivesScene"));
-        ASSERT_TRUE(end.world.prepare());
+        ASSERT_TRUE(c.ends ? end.world.prepare(PlayWorld::lot("H1", "Hotel1", 100, 100, true))
+                           : end.world.prepare());
         EXPECT_EQ(end.world.level->isReadyToComplete(), c.ends);
         EXPECT_FALSE(end.screen()->end().isLevelCompleted());
 

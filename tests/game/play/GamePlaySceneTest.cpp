@@ -149,13 +149,13 @@ TEST(GamePlayScene, DamagedLevelFilesAreNotPlayed) {
         const char* hint;
     } cases[] = {
         {"configuration cut inside its properties", whole.substr(0, whole.find("InitMoney")), "",
-         "levels/test/LevelConfiguration.xml: it ends before the end of its \"Level\" element"},
+         "levels/level7/LevelConfiguration.xml: it ends before the end of its \"Level\" element"},
         {"configuration of another root", "<Levels><Properties/></Levels>", "",
-         "levels/test/LevelConfiguration.xml: it ends before the end of its \"Level\" element"},
+         "levels/level7/LevelConfiguration.xml: it ends before the end of its \"Level\" element"},
         {"empty configuration", " ", "",
-         "levels/test/LevelConfiguration.xml: it ends before the end of its \"Level\" element"},
+         "levels/level7/LevelConfiguration.xml: it ends before the end of its \"Level\" element"},
         {"paths cut", whole, paths.substr(0, paths.size() / 2),
-         "levels/test/LevelPaths.xml: it ends before the end of its \"LevelPaths\" element"},
+         "levels/level7/LevelPaths.xml: it ends before the end of its \"LevelPaths\" element"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -212,7 +212,65 @@ TEST(GamePlayScene, DamagedLevelFilesAreNotPlayed) {
     EXPECT_EQ(
         linesOf(logs, "Value out of range, the default is kept"),
         std::vector<std::string>{"Value out of range, the default is kept|"
-                                 "levels/test/LevelConfiguration.xml: DayLength 0 (60 taken)"});
+                                 "levels/level7/LevelConfiguration.xml: DayLength 0 (60 taken)"});
+}
+
+// A level that cannot be won as its files stand is not played either: one whose name names
+// another level (it would be played, scored and ended as that one, and take its place in the
+// campaign's end), one played on a table every level needs that refused records or did not open
+// (its buildings, its upgrades), and one whose scene holds no lots. Each is refused with a line
+// naming the file, and nothing of the level is taken.
+TEST(GamePlayScene, LevelsThatCannotBeWonAsTheirFilesStandAreNotPlayed) {
+    const std::string prefix = "Level file is damaged: the level is not played|";
+    const struct {
+        const char* name;
+        void (*damage)(PlayWorld&);
+        const char* lots;
+        const char* hint;
+    } cases[] = {
+        {"a name of another level", [](PlayWorld& w) { w.writeLevel(levelConfigurationXml("35")); },
+         nullptr,
+         "levels/level7/LevelConfiguration.xml: its Name \"35\" names another level than "
+         "its folder"},
+        {"a name that is no level's", [](PlayWorld& w) { w.writeLevel(levelConfigurationXml("")); },
+         nullptr,
+         "levels/level7/LevelConfiguration.xml: its Name \"\" names another level than its "
+         "folder"},
+        {"a buildings catalogue that did not open",
+         [](PlayWorld& w) {
+             w.play.buildings->markUnread("levels/common/BuildingsConfiguration.xml");
+         },
+         nullptr,
+         "levels/common/BuildingsConfiguration.xml: a table every level plays with is "
+         "damaged"},
+        {"an upgrades table that refused a record",
+         [](PlayWorld& w) {
+             CRefPtr<CXmlReader> reader = oskel::test::readerOf(
+                 "<UpgradesConfiguration><Upgrade><Name Value=\"Hostel\"/><Price Value=\"-1\"/>"
+                 "</Upgrade></UpgradesConfiguration>");
+             EXPECT_FALSE(w.play.upgrades->load(reader.get()));
+         },
+         nullptr, "test.xml: a table every level plays with is damaged"},
+        {"a scene without lots", [](PlayWorld&) {}, "",
+         "levels/level7/Level.oscn: it holds no lots"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlayWorld world;
+        c.damage(world);
+        ASSERT_NE(world.loadPlayScreen(), nullptr);
+        ASSERT_NE(c.lots ? world.makeLevel(c.lots) : world.makeLevel(), nullptr);
+        LogCapture logs;
+        EXPECT_FALSE(world.screenNode->loadLevel(PlayWorld::Folder, world.level.get()));
+        EXPECT_EQ(world.screenNode->getLevelScene(), nullptr);
+        EXPECT_EQ(world.level->getLevelConfiguration(), nullptr);
+        EXPECT_EQ(linesOf(logs, "Level file is damaged: the level is not played"),
+                  std::vector<std::string>{prefix + c.hint});
+    }
+    // The same level of its own name, on whole tables and with a lot, is played.
+    PlayWorld world;
+    ASSERT_TRUE(world.prepare());
+    EXPECT_EQ(world.level->getLevelConfiguration()->LevelNumber, 7);
 }
 
 TEST(GamePlayScene, LoadLevelSetsTheLevelUpInTheLevelLayer) {

@@ -222,7 +222,7 @@ public:
 
 struct PlayWorld : LevelWorld {
     // The level folder of the tests.
-    static constexpr const char* Folder = "levels/test/";
+    static constexpr const char* Folder = "levels/level7/";
 
     // Without the flag the main templates lack the windows' templates: the hint window's
     // "ObjectiveHintWindow" and the tutorial's "TutorialWindow"; without the second, the hint

@@ -6,7 +6,11 @@
 #include <algorithm>
 
 #include "engine/io/CXmlReader.h"
+#include "engine/nodes/ButtonNode.h"
+#include "engine/nodes/MessageBoxNode.h"
+#include "engine/nodes/TextNode.h"
 #include "engine/scene/CNodeFactory.h"
+#include "engine/scene/NodeEvents.h"
 #include "engine/scene/TemplateCollectionNode.h"
 #include "game/scenes/GIntroScene.h"
 #include "tests/game/scenes/GameSceneWorld.h"
@@ -289,6 +293,83 @@ TEST(Preloader, ADamagedMainMenuIsReadOnceAndEndsTheGame) {
     EXPECT_EQ(logs.lines().size(), lines);
     EXPECT_EQ(std::count(world.services.calls.begin(), world.services.calls.end(), "closeDevice"),
               1);
+}
+
+// A table every level plays with that refused a record or did not open is told once, when the
+// steps are done: a message box names its file, and the main menu waits until it is closed.
+// Whole tables show no box.
+TEST(Preloader, ADamagedSharedTableIsToldOnceBeforeTheMainMenu) {
+    const struct {
+        const char* name;
+        const char* buildings;  // none: the file is missing
+        bool upgrades;          // the upgrades file is there
+        const char* files;      // the box's and the log line's files; none: no box
+    } cases[] = {
+        {"a cost refused",
+         "<BuildingsConfiguration><Building><Properties><string Name=\"Name\" Value=\"Cafe\"/>"
+         "<float Name=\"Cost\" Value=\"-5\"/></Properties></Building></BuildingsConfiguration>",
+         true, "levels/common/BuildingsConfiguration.xml"},
+        {"both files missing", nullptr, false,
+         "levels/common/BuildingsConfiguration.xml, levels/common/UpgradesConfiguration.xml"},
+        {"whole tables",
+         "<BuildingsConfiguration><Building><Properties><string Name=\"Name\" Value=\"Cafe\"/>"
+         "<float Name=\"Cost\" Value=\"5\"/></Properties></Building></BuildingsConfiguration>",
+         true, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PreloaderWorld world;
+        world.writeAllFiles();
+        std::filesystem::remove(world.folder / GIntroScene::BuildingsFile);
+        if (c.buildings) world.write(GIntroScene::BuildingsFile, c.buildings);
+        if (!c.upgrades) std::filesystem::remove(world.folder / GIntroScene::UpgradesFile);
+        world.write("scenes/MainMenuScene.oscn", kMainMenu);
+        // The menus keep the world's collection, which holds the message box.
+        std::filesystem::remove(world.folder / GIntroScene::MenuTemplatesFile);
+        BaseNode* box = newNode("MessageBox2Buttons", world.templates.get()).get();
+        for (const char* name : {"TitleText", "BodyText"}) {
+            auto text = makeRef<TextNode>(CCreationContext());
+            text->setNameId(id(name));
+            box->addChild(text.get());
+        }
+        addControl<ButtonNode>(box, "Button", 20, 70);
+        addControl<ButtonNode>(box, "Button", 120, 70);
+        world.templates->onLoaded();
+        oskel::test::LogCapture logs;
+        CRefPtr<GIntroScene> scene = world.makePreloader();
+        world.show(scene.get());
+        world.updates(120);
+        const std::vector<std::string> told =
+            linesOf(logs, "Shared table is damaged: no level is played and the shop sells nothing");
+        if (!c.files) {
+            EXPECT_EQ(world.current(), "MainMenu");
+            EXPECT_TRUE(told.empty());
+            continue;
+        }
+        EXPECT_EQ(told, (std::vector<std::string>{
+                            std::string("Shared table is damaged: no level is played and the shop "
+                                        "sells nothing|") +
+                            c.files}));
+        auto* shown = dynamic_cast<MessageBoxNode*>(world.manager->getCurrentScene());
+        ASSERT_NE(shown, nullptr) << world.current();
+        EXPECT_TRUE(scene->isTellingDamagedTables());
+        EXPECT_EQ(shown->getBodyText(), stringw(GIntroScene::DamagedTablesText));
+        world.updates(100);
+        EXPECT_EQ(world.manager->getCurrentScene(), shown);  // it waits for the player
+        EXPECT_FALSE(scene->hasSwitched());
+        EXPECT_TRUE(shown->onEvent(makeEvent<CEventNodePressed>(shown->getButton(0)).get()));
+        world.step(1000);
+        world.updates(20);
+        EXPECT_EQ(world.current(), "MainMenu");
+        EXPECT_FALSE(scene->isTellingDamagedTables());
+        EXPECT_EQ(linesOf(logs,
+                          "Shared table is damaged: no level is played and the shop "
+                          "sells nothing")
+                      .size(),
+                  1u);
+        EXPECT_EQ(
+            std::count(world.services.calls.begin(), world.services.calls.end(), "closeDevice"), 0);
+    }
 }
 
 // A scene file naming a class of the preloader's batch cannot be read before the first step has

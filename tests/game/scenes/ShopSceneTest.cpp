@@ -18,6 +18,7 @@
 #include "engine/properties/EngineSettings.h"
 #include "engine/scene/NodeEvents.h"
 #include "tests/game/scenes/ShopWorld.h"
+#include "tests/io/XmlTestUtils.h"
 
 using namespace oskel;
 using namespace brasquel;
@@ -330,6 +331,60 @@ TEST(Shop, ADamagedProfileStaysInRange) {
     // The location held to the last index the game keeps: every upgrade is on offer there.
     EXPECT_STREQ(highlightState(hotel), "On");
     EXPECT_STREQ(highlightState(buttonOf(shop.get(), "Hostel")), "Off");
+}
+
+// While a table every level plays with is damaged the shop sells nothing: the upgrades table
+// refused the statue the player owns (its price is damaged), whose price would come back as
+// points and whose group would count one less in the player's achievements. No card takes a
+// press and none is marked, the owned ones show as owned, and the achievements stay as they were.
+// A damaged buildings catalogue closes the shop the same way; a whole table opens it again.
+TEST(Shop, ADamagedSharedTableSellsNothingAndTakesNothingAway) {
+    for (const bool upgradesDamaged : {true, false}) {
+        SCOPED_TRACE(upgradesDamaged ? "the upgrades table" : "the buildings catalogue");
+        ShopWorld world;
+        ShopPlayer player;
+        player.profile()->setString(ProfileKeyScores, "5000");
+        CRefPtr<GShopScene> shop = world.makeShop();
+        world.show(shop.get());
+        EXPECT_FALSE(press(shop.get(), buttonOf(shop.get(), "Statue")));
+        ASSERT_EQ(player.bought(), "Statue");
+        ASSERT_EQ(world.services.progress->getCounter(2), 1);
+        const std::string saved =
+            player.profile()->getString(ProfileKeyAchievementsProgress).c_str();
+
+        if (upgradesDamaged) {
+            std::vector<SUpgrade> upgrades(std::begin(kUpgrades), std::end(kUpgrades));
+            for (SUpgrade& u : upgrades)
+                if (std::string(u.name) == "Statue") u.price = -300;
+            CRefPtr<CXmlReader> reader = oskel::test::readerOf(upgradesXml(upgrades));
+            EXPECT_FALSE(world.services.upgrades->load(reader.get()));
+        } else {
+            world.services.buildings->markUnread("levels/common/BuildingsConfiguration.xml");
+        }
+        shop->refresh(false);
+        shop->updateHighlights();
+        for (const SUpgrade& u : kUpgrades) {
+            GShopButton* button = buttonOf(shop.get(), u.name);
+            EXPECT_FALSE(button->isEnabled()) << u.name;
+            EXPECT_STRNE(highlightState(button), "On") << u.name;
+            const bool owned =
+                u.price == 0 || (std::string(u.name) == "Statue" && !upgradesDamaged);
+            EXPECT_EQ(button->isBought(), owned) << u.name;
+            EXPECT_EQ(button->isLocked(), !owned) << u.name;
+        }
+        EXPECT_FALSE(press(shop.get(), buttonOf(shop.get(), "Hostel")));
+        EXPECT_EQ(player.bought(), "Statue");
+        EXPECT_EQ(world.services.progress->getCounter(2), 1);
+        EXPECT_EQ(player.profile()->getString(ProfileKeyAchievementsProgress).c_str(), saved);
+
+        // Read whole again, the shop sells once more.
+        world.services.buildings = makeRef<GBuildingsConfiguration>();
+        world.setUpgrades(std::vector<SUpgrade>(std::begin(kUpgrades), std::end(kUpgrades)));
+        shop->refresh(false);
+        EXPECT_TRUE(buttonOf(shop.get(), "Hostel")->isEnabled());
+        EXPECT_FALSE(press(shop.get(), buttonOf(shop.get(), "Hostel")));
+        EXPECT_EQ(player.bought(), "Statue;Hostel");
+    }
 }
 
 TEST(Shop, CompletingAGroupShowsItsPopUpOnce) {

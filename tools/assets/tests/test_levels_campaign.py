@@ -638,6 +638,34 @@ class CampaignLintTest(unittest.TestCase):
         self.assertTrue(any("level1/LevelPaths.xml is missing" in p for p in problems), problems)
         self.assertTrue(any("take level 2 off the pending list" in p for p in problems), problems)
 
+    def test_the_lint_finds_a_goal_met_at_the_start(self):
+        cases = (
+            (rb'(Type="Income" Value=")[^"]*', rb'\g<1>0', "goal 2 (Income) asks for 0"),
+            (rb'(Action="0" Value=")[^"]*', rb'\g<1>0', "goal 1 (TypedHistoryActionsCount) asks for 0"),
+            (rb'(Type="Income" Value=")[^"]*', rb'\g<1>14,000.00', "goal 2 (Income) has a Value"),
+            (rb'(Type="Income")', rb'Type="Money"', "goal 2 (Money) asks for 14000, which the "
+             "level's start meets (InitMoney 120000)"),
+            (rb'(Type="Income" Value=")[^"]*', rb'Type="Workers" Value="3',
+             "(Workers) asks for 3, which the level's start meets (InitWorkersCount 3)"),
+        )
+        for pattern, replacement, expected in cases:
+            with self.subTest(expected=expected), tempfile.TemporaryDirectory() as root:
+                shutil.copytree(os.path.join(REPO, ASSETS, "levels", "level1"),
+                                os.path.join(root, "levels", "level1"))
+                config = os.path.join(root, "levels", "level1", "LevelConfiguration.xml")
+                with open(config, "rb") as f:
+                    data = f.read()
+                damaged, count = re.subn(pattern, replacement, data, count=1)
+                self.assertEqual(count, 1)
+                with open(config, "wb") as f:
+                    f.write(damaged)
+                problems = []
+                with mock.patch.object(lint, "LEVELS_PENDING", set(range(2, 36))):
+                    lint.lint_campaign_levels(problems, root)
+                self.assertEqual(len(problems), 1, problems)
+                self.assertIn(expected, problems[0])
+                self.assertIn("levels/level1/LevelConfiguration.xml", problems[0])
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -4,8 +4,10 @@
 # configuration cut inside its properties, and the first hidden-object game's configuration of
 # random bytes; "menu-scene": the same, and the main menu's scene file cut as well (the game
 # cannot go past its preloader); "level": level 1's configuration whole but for its income goal,
-# below 0; "full-disk": nothing damaged (the walk fills the disk itself); "screens": the options'
-# way back and the level results' way on to the map renamed in their scene files.
+# below 0, level 2's naming level 35, and level 3's goals all of 0 (met at the start);
+# "tables": the buildings catalogue whole but for the cafe's cost, below 0; "full-disk": nothing
+# damaged (the walk fills the disk itself); "screens": the options' way back and the level
+# results' way on to the map renamed in their scene files.
 # Usage: make-root.sh SOURCE_DIR ROOT [WALK]
 set -euo pipefail
 src=$1
@@ -39,7 +41,7 @@ fi
 for entry in "$src"/assets/levels/*; do
   name=${entry##*/}
   case $name in
-    level1 | minigame_hidden1)
+    common | level1 | level2 | level3 | minigame_hidden1)
       mkdir "$root/assets/levels/$name"
       for file in "$entry"/*; do ln -s "$file" "$root/assets/levels/$name/"; done
       ;;
@@ -61,6 +63,23 @@ case $walk in
     rm "$config"
     sed 's/Type="Income" Value="[^"]*"/Type="Income" Value="-5"/' "$original" > "$config"
     grep -q 'Type="Income" Value="-5"' "$config"
+    named=$root/assets/levels/level2/LevelConfiguration.xml
+    rm "$named"
+    sed 's/Name="Name" Value="2"/Name="Name" Value="35"/' \
+      "$src/assets/levels/level2/LevelConfiguration.xml" > "$named"
+    grep -q 'Name="Name" Value="35"' "$named"
+    met=$root/assets/levels/level3/LevelConfiguration.xml
+    rm "$met"
+    sed 's/\(<Objective [^>]*\)Value="[^"]*"/\1Value="0"/' \
+      "$src/assets/levels/level3/LevelConfiguration.xml" > "$met"
+    [[ $(grep -c '<Objective [^>]*Value="0"' "$met") -eq 3 ]]
+    ;;
+  tables)
+    catalogue=$root/assets/levels/common/BuildingsConfiguration.xml
+    rm "$catalogue"
+    perl -0pe 's/(<string Name="Name" Value="Cafe" \/>.*?<float Name="Cost" Value=")[^"]*/${1}-100/s' \
+      "$src/assets/levels/common/BuildingsConfiguration.xml" > "$catalogue"
+    grep -q '<float Name="Cost" Value="-100"' "$catalogue"
     ;;
   full-disk | screens) ;;
   *)
