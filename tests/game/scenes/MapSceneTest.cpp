@@ -316,9 +316,9 @@ TEST(MapScene, TheHintSuitsTheLocation) {
 }
 
 // A location the player never finished (opened by the developers' unlock key, or a mini-game
-// location skipped by an older profile) has no time of the player's and no rank, also where its
-// scores entry asks a score of 0; its card shows the level's target time, as the next location's
-// does. A mini-game lost is finished: its time is the player's, with no rank for its score of 0.
+// location skipped by an older profile) has no time of the player's and no rank (a scores entry
+// that asks a score of 0, which would rank any finish, is refused by the scores' reader); its card
+// shows the level's target time, as the next location's does. A mini-game lost is finished: its time is the player's, with no rank for its score of 0.
 TEST(MapScene, ALocationNeverFinishedShowsNoTimeOfThePlayersAndNoRank) {
     struct Case {
         const char* label;
@@ -335,8 +335,6 @@ TEST(MapScene, ALocationNeverFinishedShowsNoTimeOfThePlayersAndNoRank) {
         {"never finished, its entries padded with 0", 100, 200, 2, false, "Expert time: 05:00", "",
          "-"},
         {"never finished, past the lists", 100, 200, 6, false, "Expert time: 05:00", "", "-"},
-        {"never finished, an entry that asks a score of 0", 0, 0, 2, false, "Expert time: 05:00",
-         "", "-"},
         {"lost: a time and a score of 0", 100, 200, 3, true, "Your time: 02:00", "", "-"},
     };
     for (const Case& c : cases) {
