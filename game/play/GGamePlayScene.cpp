@@ -808,6 +808,8 @@ bool GGamePlayScene::onListItemPressed(CEvent* event) {
     ListNode* list = asListNode(notice->getList());
     if (!list) return false;
     CRefPtr<BaseNode> self(this);
+    // An entry of a list is a button too: its press closes the objective hint first.
+    closeHint();
     for (GPlayPart* part : m_parts)
         if (part->pressListItem(list, notice->getItem())) return true;
     return false;

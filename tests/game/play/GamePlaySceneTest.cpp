@@ -389,6 +389,51 @@ TEST(GamePlayScene, APressOnTheObjectiveHintReachesTheCardBelowIt) {
     EXPECT_EQ(world.level->getFocusedBuilding(), lot);
 }
 
+// An entry of a list is a button like any other: a press on one while the objective hint shows
+// closes the hint, then orders what the entry offers; without the hint the press orders alike.
+TEST(GamePlayScene, APressOnAListEntryClosesTheObjectiveHintThenActs) {
+    PlayWorld world;
+    // The workers' page with its list of offers.
+    std::string xml = playScreenFixture();
+    const std::string buttons =
+        "<string Name=\"Name\" Value=\"ButtonsNode\" /></Properties></SceneNode>";
+    const size_t at = xml.find(buttons, xml.find("Value=\"Tab5\""));
+    ASSERT_NE(at, std::string::npos);
+    xml.replace(at, buttons.size(),
+                "<string Name=\"Name\" Value=\"ButtonsNode\" /></Properties>"
+                "<SceneNode Type=\"ListNode\"><Properties><string Name=\"Name\" "
+                "Value=\"TrainWorkersList\" /></Properties></SceneNode></SceneNode>");
+    ASSERT_NE(world.loadPlayScreen(xml), nullptr);
+    ASSERT_TRUE(world.prepare());
+    world.enter();
+    ListNode* workers =
+        asListNode(world.find("GameMenu/ActionsTabScene/Tab5/ButtonsNode/TrainWorkersList"));
+    ASSERT_NE(workers, nullptr);
+    ASSERT_GT(workers->getItemsCount(), 0u);
+    BaseNode* window = world.screenNode->getHintWindow();
+    ASSERT_NE(window, nullptr);
+    world.level->Money = 1000000.0f;
+    world.level->CompletionHint = "%GamePlay_CompleteHintWorkers%";
+    world.advance(20);
+    ASSERT_EQ(world.play.started("TutorialWindow"), 1u);
+    window->setVisible(true);  // the test template's "NavTo" shows nothing by itself
+    world.advance(20);
+    ASSERT_TRUE(world.screenNode->isHintShowing());
+    ASSERT_FALSE(world.level->isWorkersDeliveryInProgress());
+    EXPECT_TRUE(world.screenNode->onListItemPressed(
+        makeEvent<CEventNodeListItemPressed>(workers, 0).get()));
+    EXPECT_FALSE(world.screenNode->isHintShowing());
+    EXPECT_TRUE(world.level->isWorkersDeliveryInProgress());
+    EXPECT_LT(world.level->Money, 1000000.0f);
+    // No hint shows: the press orders all the same.
+    window->setVisible(false);
+    world.level->WorkersDeliveryRemaining = -1.0f;
+    ASSERT_FALSE(world.screenNode->isHintShowing());
+    EXPECT_TRUE(world.screenNode->onListItemPressed(
+        makeEvent<CEventNodeListItemPressed>(workers, 0).get()));
+    EXPECT_TRUE(world.level->isWorkersDeliveryInProgress());
+}
+
 // The pointer over the shown hint's bubble or guide is meant for the hint: the lot under it
 // loses its hover and its income box, also when the bubble opens under a pointer that rests on
 // the lot; off the bubble the lot hovers as before, and once the hint has gone the lot under
