@@ -562,9 +562,10 @@ TEST(ButtonHoverTest, ADisabledButtonNamesWhatStandsInItsWay) {
     EXPECT_EQ(hintOf(w, 6), "%Hint_BuildingTabFeatureBusy%");
 }
 
-// The work's hint holds whatever is hovered while the work runs. Once the work has ended the
-// page's hint line says again what the page offers: while the work ran it was left empty (the
-// progress panel shows the work's own hint) or held the work's text, and a finished cafe kept it.
+// The work's hint holds whatever is hovered while the work runs, and through every frame's
+// refresh: the page's hint line names the work for as long as it runs (after a selection as
+// after a press that started it). Once the work has ended the line says again what the page
+// offers.
 TEST(ButtonHoverTest, ConstructionHintSurvivesHoversAndGivesWayWhenTheWorkEnds) {
     InfoWorld w;
     w.startInfo(LotWorld::lot("P1", "BuildingPlace", 100, 100, true));
@@ -581,8 +582,11 @@ TEST(ButtonHoverTest, ConstructionHintSurvivesHoversAndGivesWayWhenTheWorkEnds) 
         EXPECT_EQ(hintOf(w, 6), "Workers are building") << name;
     }
     // The frames' refreshes while the work runs.
-    w.info->lotPanels().refreshBuildingTab();
-    EXPECT_EQ(hintOf(w, 6), "");
+    for (int frame = 0; frame < 3; ++frame) {
+        w.info->lotPanels().refreshBuildingTab();
+        EXPECT_EQ(hintOf(w, 6), "Workers are building") << frame;
+    }
+    EXPECT_EQ(w.textAt("ActionsTabScene/Tab6/ProgressNode/HintText"), "Workers are building");
     // The work ends (the lot of its new type, its process let go), and the level's change
     // refreshes the panels.
     place->setType(w.type("Palace1"), false);
