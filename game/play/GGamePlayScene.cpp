@@ -18,6 +18,7 @@
 #include "engine/nodes/TabSceneNode.h"
 #include "engine/nodes/TextNode.h"
 #include "engine/profiles/CProfileManager.h"
+#include "engine/scene/ControlNode.h"
 #include "engine/scene/NodeEvents.h"
 #include "engine/scene/SceneContract.h"
 #include "engine/scene/SceneManager.h"
@@ -781,7 +782,24 @@ bool GGamePlayScene::routeToChildren(u32 mode, CEvent* event) {
             return true;
         }
     }
-    return GBaseSceneNode::routeToChildren(mode, event);
+    const bool taken = GBaseSceneNode::routeToChildren(mode, event);
+    if (event && event->isKindOf(EventMouseMove)) leaveTownUnderMenu();
+    return taken;
+}
+
+void GGamePlayScene::leaveTownUnderMenu() {
+    // The game menu lies over the town and takes the moves that land on it, which then never
+    // reach the town's layer: the lot the pointer came from lets go of its hover here (its card
+    // closes, and the next move back onto it hovers it again).
+    const ControlNode* menu = ControlNode::asControlNode(m_gameMenu);
+    if (!menu || !menu->isHovered() || !m_levelScene) return;
+    bool lotHovered = false;
+    for (const CRefPtr<GBuildingNode>& lot : m_levelScene->getBuildings())
+        lotHovered = lotHovered || lot->isHovered();
+    if (!lotHovered) return;
+    CRefPtr<CEvent> leave = makeEvent<CEventNodeHoverLeaveOthers>(nullptr, nullptr);
+    CRefPtr<GGameLevelScene> level(m_levelScene);
+    static_cast<void>(level->dispatchEvent(DispatchSelfThenChildren, leave.get()));
 }
 
 bool GGamePlayScene::onNodePressed(CEvent* event) {
@@ -834,6 +852,8 @@ bool GGamePlayScene::onListItemPressed(CEvent* event) {
     ListNode* list = asListNode(notice->getList());
     if (!list) return false;
     CRefPtr<BaseNode> self(this);
+    // An entry of a list is a button too: its press closes the objective hint first.
+    closeHint();
     for (GPlayPart* part : m_parts)
         if (part->pressListItem(list, notice->getItem())) return true;
     return false;
@@ -853,8 +873,8 @@ bool GGamePlayScene::onListItemHovered(CEvent* event) {
 bool GGamePlayScene::onNodeHovered(CEvent* event) {
     if (GBaseSceneNode::onNodeHovered(event)) return true;
     CRefPtr<BaseNode> self(this);
-    m_info->hideIncomeInfo();
     BaseNode* node = scenes::noticeNode(event);
+    m_info->hoverOver(node);
     if (!node) return false;
     for (GPlayPart* part : m_parts)
         if (part->hover(node)) return true;
@@ -864,8 +884,8 @@ bool GGamePlayScene::onNodeHovered(CEvent* event) {
 bool GGamePlayScene::onNodeUnhovered(CEvent* event) {
     if (GBaseSceneNode::onNodeUnhovered(event)) return true;
     CRefPtr<BaseNode> self(this);
-    m_info->hideTooltips();
     BaseNode* node = scenes::noticeNode(event);
+    m_info->leaveTooltipOf(node);
     if (!node) return false;
     for (GPlayPart* part : m_parts)
         if (part->unhover(node)) return true;

@@ -87,7 +87,8 @@ public:
     // ---- Presses and hovers, offered to the parts in turn ----
     // Over the objective hint's bubble (its guide or its speech bubble) a move hovers nothing
     // below, and a press closes the hint and goes on to the game menu's controls below it, never
-    // to the town; other input goes on to the children.
+    // to the town; other input goes on to the children. A move onto the game menu leaves the
+    // town's lots.
     bool routeToChildren(oskel::u32 mode, oskel::CEvent* event) override;
     bool onNodePressed(oskel::CEvent* event) override;
     // The box of a failed save at the level's end is closed: the level's end goes on.
@@ -158,6 +159,8 @@ protected:
     bool isOverHint(oskel::s32 x, oskel::s32 y) const;
     // Takes the hover from every control below the hint.
     void unhoverBelowHint();
+    // Takes the hover from the town's lots while the pointer is over the game menu.
+    void leaveTownUnderMenu();
     // Carries out the pending action; true when there was one.
     bool runPendingAction();
     // The developer key's effect on the level; false for another key.

@@ -97,9 +97,10 @@ def picture(name):
 
 def frame_sprite(name, file, z, tint=WHITE, **props):
     """A sprite drawn in a building picture's frame, standing on the lot as a building does."""
+    hit = props.pop("CanBeHit", False)
     node = Node("SpriteNode", name, AtlasTexture=picture(file),
                 Position=(FRAME[0] + FRAME_PIVOT[0], FRAME[1] + FRAME_PIVOT[1], z),
-                PivotPoint=FRAME_PIVOT, Bounds=(FRAME_SIZE[0], FRAME_SIZE[1], 0), CanBeHit=False,
+                PivotPoint=FRAME_PIVOT, Bounds=(FRAME_SIZE[0], FRAME_SIZE[1], 0), CanBeHit=hit,
                 **props)
     if tint != WHITE:
         node.set("TintColor", tint)
@@ -315,25 +316,29 @@ def construction():
     flat = (1.0, 0.02, 1.0)
 
     # The building goes when the scaffold rises and the new one comes with the last stage: the
-    # bare ground lies between.
+    # bare ground lies between. The site stands in for the hidden building: its ground, slab,
+    # scaffold, crane and fence take the pointer where they are drawn, as the building's picture
+    # does, so that the lot is hovered and selected while the work runs.
+    site = {"CanBeHit": True}
     ground = root.add(frame_sprite("Ground", art.CONSTRUCTION + "Ground.png", Z_GROUND,
-                                   tint=CLEAR))
+                                   tint=CLEAR, **site))
     ground.state("PreBuild2").at_start(SetProps(TintColor=WHITE))
     ground.state("PostBuild2").at_start(SetProps(TintColor=CLEAR))
 
     foundation = root.add(frame_sprite("Foundation", art.CONSTRUCTION + "Foundation.png",
-                                       Z_FOUNDATION, tint=CLEAR))
+                                       Z_FOUNDATION, tint=CLEAR, **site))
     fade(foundation, "Build", CLEAR, WHITE, STAGE_MS)
     fade(foundation, "PostBuild1", WHITE, CLEAR, STAGE_MS)
 
     scaffold = root.add(frame_sprite("Scaffold", art.CONSTRUCTION + "Scaffold.png", Z_SCAFFOLD,
-                                     Scale=flat))
+                                     Scale=flat, **site))
     scaffold.state("PreBuild2").animate(KeyFrame(["Scale"], [
         Key(0, [flat]), Key(STAGE_MS, [grown], glide=True)]))
     scaffold.state("PostBuild1").animate(KeyFrame(["Scale", "TintColor"], [
         Key(0, [grown, WHITE]), Key(STAGE_MS, [(1.0, 0.4, 1.0), CLEAR], glide=True)]))
 
-    crane = root.add(frame_sprite("Crane", art.CONSTRUCTION + "Crane.png", Z_CRANE, tint=CLEAR))
+    crane = root.add(frame_sprite("Crane", art.CONSTRUCTION + "Crane.png", Z_CRANE, tint=CLEAR,
+                                  **site))
     fade(crane, "PreBuild2", CLEAR, WHITE, STAGE_MS)
     fade(crane, "PostBuild1", WHITE, CLEAR, STAGE_MS)
 
@@ -347,7 +352,8 @@ def construction():
         Key(900, [(hx, hy, hz), WHITE], glide=True, goto=0)]))
     fade(hook, "PostBuild1", WHITE, CLEAR, STAGE_MS)
 
-    fence = root.add(frame_sprite("Fence", art.CONSTRUCTION + "Fence.png", Z_FENCE, tint=CLEAR))
+    fence = root.add(frame_sprite("Fence", art.CONSTRUCTION + "Fence.png", Z_FENCE, tint=CLEAR,
+                                  **site))
     fence.state("PreBuild1").animate(KeyFrame(["Scale", "TintColor"], [
         Key(0, [(1.0, 0.6, 1.0), CLEAR]), Key(STAGE_MS, [grown, WHITE], glide=True)]))
     fade(fence, "PostBuild2", WHITE, CLEAR, STAGE_MS)

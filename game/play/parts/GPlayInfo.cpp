@@ -64,10 +64,35 @@ void GPlayInfo::hideIncomeInfo() {
     showNode(m_guestsInfoNode, false);
 }
 
+void GPlayInfo::hoverOver(BaseNode* node) {
+    for (const BaseNode* at = m_hoveredLot.get(); node && at; at = at->getParent())
+        if (at == node) return;
+    hideIncomeInfo();
+}
+
 void GPlayInfo::hideTooltips() {
     for (BaseNode* popup :
          {m_moneyInfoNode, m_materialsWorkersTooltipNode, m_workersInfoNode, m_featureInfoNode})
         showNode(popup, false);
+    m_tooltipOwner = nullptr;
+}
+
+void GPlayInfo::leaveTooltipOf(BaseNode* node) {
+    if (node && m_tooltipOwner) {
+        bool left = false;
+        for (const BaseNode* at = m_tooltipOwner.get(); at && !left; at = at->getParent())
+            left = at == node;
+        if (!left) return;
+    }
+    hideTooltips();
+}
+
+void GPlayInfo::takeTooltip(BaseNode* popup) {
+    for (BaseNode* other :
+         {m_moneyInfoNode, m_materialsWorkersTooltipNode, m_workersInfoNode, m_featureInfoNode})
+        if (other != popup) showNode(other, false);
+    showNode(popup, true);
+    m_tooltipOwner = CRefPtr<BaseNode>(m_hoverSource);
 }
 
 void GPlayInfo::hidePopup(IPlayInfo::EPopup popup) {

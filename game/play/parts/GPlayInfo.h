@@ -47,9 +47,18 @@ public:
     // area of a hovered building (never taken).
     bool hover(oskel::BaseNode* node) override;
     bool unhover(oskel::BaseNode* node) override;
-    // What every hover and every unhover closes first.
+    // The income box closed.
     void hideIncomeInfo();
+    // The pointer has gone over the node: the income box closes, unless the node holds the lot
+    // the box is about (a layer around it, whose notice may come after the lot's).
+    void hoverOver(oskel::BaseNode* node);
+    // Every tooltip and the feature pop-up closed.
     void hideTooltips();
+    // The pointer has left the node: the tooltip shown for it (or for a control within it)
+    // closes. One shown since for another control stays: a tooltip follows the control under the
+    // pointer, whatever order the notices of two layers come in (a lot's leave after the card's
+    // hover). A tooltip shown for no control closes at any leave.
+    void leaveTooltipOf(oskel::BaseNode* node);
 
     // Fills a "BuildingInfoNode" panel about the type on the lot; the flag picks the type's full
     // description over its short one.
@@ -121,6 +130,11 @@ public:
     oskel::s32 m_describedFeature = -1;
     GBuildingNode* m_previewedPlace = nullptr;
     GBuildingConfig* m_previewedType = nullptr;
+    // The lot whose own hover shows the income box and the preview now (none once a build entry
+    // has taken the preview over or the lot has been left).
+    oskel::CRefPtr<oskel::BaseNode> m_hoveredLot;
+    // The control the shown tooltip is about (none: shown by no hover).
+    oskel::CRefPtr<oskel::BaseNode> m_tooltipOwner;
     // What the pointer went over last: a button with a hint, an entry of a build list (its
     // list, kind and type); none once it has left.
     oskel::CRefPtr<oskel::BaseNode> m_hoveredControl;
@@ -129,6 +143,10 @@ public:
     GBuildingConfig* m_hoveredEntryType = nullptr;
 
 private:
+    // The control being hovered while its hover runs, whose tooltip an opening one is.
+    oskel::BaseNode* m_hoverSource = nullptr;
+    // The pop-up made the one shown (the others close), for the control being hovered.
+    void takeTooltip(oskel::BaseNode* popup);
     // The income box shown again for the previewed lot while it is visible, and the visible
     // tooltip shown again with what it showed, so its tints follow the level.
     void refreshIncomeInfo();

@@ -37,6 +37,7 @@ constexpr u32 NoHighlight = 0xFF000000u;
 // ---- Preview ----
 
 void GPlayInfo::clearBuildPreview() {
+    m_hoveredLot = nullptr;
     m_previewedPlace = nullptr;
     m_previewedType = nullptr;
     showBuildPreview(nullptr, nullptr);
@@ -59,6 +60,7 @@ void GPlayInfo::hoverBuildEntry(ListNode* list, s32 kind, GBuildingConfig* type,
     if (!place) return;
     if (!type) {
         forgetHoveredEntry();
+        m_hoveredLot = nullptr;
         showNode(m_incomeGuestsInfoNode, false);
         showNode(m_guestsInfoNode, false);
         if (m_previewedPlace) m_previewedPlace->getView().previewBuilding(nullptr);
@@ -73,9 +75,15 @@ void GPlayInfo::hoverBuildEntry(ListNode* list, s32 kind, GBuildingConfig* type,
     m_hoveredEntryList = list;
     m_hoveredEntryKind = kind;
     m_hoveredEntryType = type;
+    // The entry takes the preview over from a lot the pointer has come from.
+    m_hoveredLot = nullptr;
     m_previewedPlace = place;
     m_previewedType = type;
+    // The cost tooltip is the entry's, under the pointer.
+    m_hoverSource = list->getElement(static_cast<u32>(std::max(0, item - list->getTopItem())));
+    if (!m_hoverSource) m_hoverSource = list;
     showEntryCostTooltip(list, item, type);
+    m_hoverSource = nullptr;
     showBuildPreview(type, place);
     place->getView().previewBuilding(type);
     updateBuildTabHint(kind, list->getParent(), type, place);

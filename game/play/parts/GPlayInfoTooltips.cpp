@@ -94,7 +94,7 @@ BaseNode* GPlayInfo::openTooltip(BaseNode* tooltip, const vector3df& position,
                                  const stringw& title) {
     if (!tooltip || !dictionary()) return nullptr;
     m_tooltipTitle = title;
-    tooltip->setVisible(true);
+    takeTooltip(tooltip);
     tooltip->setPosition(position);
     setText(scenes::textChildOf(tooltip, playnames::NameText), title);
     return tooltip;
@@ -110,7 +110,7 @@ void GPlayInfo::showFeatureInfo(const vector3df& position, const stringw& text, 
     if (!m_featureInfoNode) return;
     m_tooltipTitle = text;
     m_tooltipAmounts[MoneySlot] = money;
-    m_featureInfoNode->setVisible(true);
+    takeTooltip(m_featureInfoNode);
     m_featureInfoNode->setPosition(position);
     setText(scenes::textChildOf(m_featureInfoNode, playnames::NameText), text);
     const GGameLevelScene* level = levelScene();
@@ -130,8 +130,9 @@ void GPlayInfo::showEntryCostTooltip(ListNode* list, s32 item, const GBuildingCo
 }
 
 void GPlayInfo::refreshTooltip() {
-    // The title is copied: each show writes it again.
+    // The title is copied: each show writes it again; the tooltip stays its control's.
     const stringw title = m_tooltipTitle;
+    const CRefPtr<BaseNode> owner = m_tooltipOwner;
     if (m_materialsWorkersTooltipNode && m_materialsWorkersTooltipNode->isVisible())
         showCostTooltip(m_materialsWorkersTooltipNode->getPosition(), title,
                         m_tooltipAmounts[AmountSlot], m_tooltipAmounts[WorkersSlot],
@@ -143,6 +144,7 @@ void GPlayInfo::refreshTooltip() {
     else if (m_moneyInfoNode && m_moneyInfoNode->isVisible())
         showMoneyTooltip(m_moneyInfoNode->getPosition(), title, m_tooltipAmounts[CheckSlot] != 0,
                          m_tooltipAmounts[AmountSlot]);
+    m_tooltipOwner = owner;
 }
 
 // ---- Hover ----
@@ -232,12 +234,16 @@ bool GPlayInfo::showButtonTooltip(s32 name, BaseNode* control, GBuildingNode* pl
 
 bool GPlayInfo::hover(BaseNode* node) {
     GBuildingNode* focused = levelScene() ? levelScene()->getFocusedBuilding() : nullptr;
-    if (showButtonTooltip(node->getNameId(), node, focused)) {
+    m_hoverSource = node;
+    const bool button = showButtonTooltip(node->getNameId(), node, focused);
+    m_hoverSource = nullptr;
+    if (button) {
         m_hoveredControl = CRefPtr<BaseNode>(node);
         return true;
     }
     if (node->isKindOf(GameNodeTypeBuildingNode)) {
         auto* building = static_cast<GBuildingNode*>(node);
+        m_hoveredLot = CRefPtr<BaseNode>(building);
         m_previewedPlace = building;
         m_previewedType = building->getCurrentType();
         showBuildingIncomeInfo(m_previewedType, m_previewedPlace);
@@ -279,12 +285,17 @@ bool GPlayInfo::unhover(BaseNode* node) {
         updateBuildingPlaceHint(nullptr);
     } else if (node->isKindOf(GameNodeTypeBuildingNode)) {
         auto* building = static_cast<GBuildingNode*>(node);
-        showNode(m_incomeGuestsInfoNode, false);
-        showNode(m_guestsInfoNode, false);
-        m_previewedPlace = nullptr;
-        m_previewedType = nullptr;
-        showBuildPreview(nullptr, nullptr);
-        if (!levelScene() || building != levelScene()->getFocusedBuilding())
+        // The lot's leave closes what its own hover opened; a preview a build entry has shown
+        // since (the pointer gone from the lot onto the list) stays.
+        if (node == m_hoveredLot.get()) {
+            m_hoveredLot = nullptr;
+            hideIncomeInfo();
+            m_previewedPlace = nullptr;
+            m_previewedType = nullptr;
+            showBuildPreview(nullptr, nullptr);
+        }
+        if (building != m_previewedPlace &&
+            (!levelScene() || building != levelScene()->getFocusedBuilding()))
             building->getView().showServeArea(nullptr);
     } else {
         return false;

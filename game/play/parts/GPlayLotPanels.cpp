@@ -391,7 +391,9 @@ void GPlayLotPanels::refreshBuildingTab() {
         m_info.getProcessTexts(place, title, hint);
         setText(scenes::textChildOf(progress, playnames::Text), title);
         setText(scenes::textChildOf(progress, playnames::HintText), hint);
-        setText(scenes::textChildOf(page, playnames::HintText), stringw());
+        // The page's hint line names the work for as long as it runs, as a selection of the lot
+        // writes it (and the materials and workers pages name their deliveries).
+        setText(scenes::textChildOf(page, playnames::HintText), hint);
         shown = progress;
     } else if (panel == playoffers::BuildingPanelFeatures) {
         if (joy) {
@@ -411,8 +413,7 @@ void GPlayLotPanels::refreshBuildingTab() {
                         playNameIds().GameCafeOrderButton);
         shown = custom;
     }
-    // While work runs the page's hint line is left empty (the progress panel has its own), or
-    // holds the work's text from a hover or a selection: once the work has ended it says again
+    // While work runs the page's hint line names the work: once the work has ended it says again
     // what the page offers, as a selection of the lot would.
     const bool workEnded = shown != m_buildingProgressNode && m_buildingProgressNode->isEnabled();
     for (ControlNode* panel : {hotel, joy, custom, m_buildingProgressNode})

@@ -275,11 +275,14 @@ TEST(LotGallery, BuildingWorkShowsWhereItsTemplatesPutIt) {
         if (found == report.parts.end() || found->second.count(name) == 0) return nullptr;
         return &found->second.at(name);
     };
-    // Every lot shows its building or its site.
+    // Every lot shows its building or its site, and takes the pointer where a player points at
+    // it (the middle of its footprint) whatever work runs on it: the site stands in for the
+    // building it hides, so the lot is hovered and selected through every stage.
     for (const auto& [name, rect] : report.cells) {
         SCOPED_TRACE(name);
         EXPECT_GE(frame.share(rect, drawn), 0.25f);
         EXPECT_GE(frame.share(ground(rect), drawn), 0.5f);
+        EXPECT_NE(part(name.c_str(), "Pointer"), nullptr);
     }
     // The site in its stages: each shows the parts the stage leaves standing, in their colours.
     struct SStage {

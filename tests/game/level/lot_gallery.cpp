@@ -21,7 +21,9 @@
 // frame it writes the frame to the file and prints, for every cell, where its building's picture
 // and its visible parts lie on the screen:
 //   "lot_gallery: cell NAME TYPE X0 Y0 X1 Y1" and "lot_gallery: part NAME PART X0 Y0 X1 Y1".
-// The site's parts are listed while they are shown (visible, mostly opaque, mostly unfolded).
+// The site's parts are listed while they are shown (visible, mostly opaque, mostly unfolded), and
+// a lot that takes the pointer at the middle of its footprint (where a player points at it) has
+// the part "Pointer" there.
 // Exit code 0 when the frame was written.
 
 #include <cstdio>
@@ -376,6 +378,11 @@ public:
                         part->getScale().Y >= ShownScale)
                         print("part", cell.name, name, part->getAbsoluteBoundsRect());
                 }
+            // Where a player points at the lot, the middle of its footprint: listed when the lot
+            // takes the pointer there.
+            const vector2df middle = cell.lot->getAbsoluteBoundsRect().getCenter();
+            if (cell.lot->findNodeAt(middle))
+                print("part", cell.name, "Pointer", rectf(middle, middle));
         }
         for (const auto& [name, mover] : m_movers)
             if (visible(mover.get())) print("part", name, mover->getNodeName().c_str(), coverOf(mover.get()));

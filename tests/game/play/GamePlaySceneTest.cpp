@@ -22,6 +22,29 @@ bool keyUp(GGamePlayScene* screen, u32 key, bool shift = false) {
     return screen->onEvent(makeEvent<CEventKeyboardKeyUp>(u16(0), key, shift, false).get());
 }
 
+// The play screen entered over a level of one hotel of the player's ("P1") at the point; the
+// hotel, or none when the level did not load.
+GBuildingNode* enterWithHotel(PlayWorld& world, f32 x, f32 y) {
+    if (!world.prepare(LotWorld::lot("P1", "Hotel1", x, y, true))) return nullptr;
+    world.enter();
+    return world.lotNamed("P1");
+}
+
+// A card of the game menu's page, at (560, 310) - (660, 390).
+ControlNode* addPageCard(PlayWorld& world) {
+    auto* card = addControl<ControlNode>(world.find("GameMenu"), "PageCard", 560.0f, 310.0f,
+                                         nullptr);
+    addHitNode(card, "Face", 0.0f, 0.0f, 100.0f, 80.0f);
+    return card;
+}
+
+// The pointer moved to the point as the device reports it, then a frame.
+void movePointer(PlayWorld& world, s32 x, s32 y) {
+    world.device.cursor.setPosition(x, y);
+    world.manager->dispatchEvent(DispatchSelfThenChildren, makeEvent<CEventMouseMove>(x, y).get());
+    world.advance(20);
+}
+
 size_t countOf(const std::vector<BaseNode*>& nodes, bool present) {
     size_t n = 0;
     for (BaseNode* node : nodes) n += (node != nullptr) == present ? 1 : 0;
@@ -407,14 +430,9 @@ TEST(GamePlayScene, APressOnTheObjectiveHintsBubbleClosesIt) {
 // bubble still hovers neither.
 TEST(GamePlayScene, APressOnTheObjectiveHintReachesTheCardBelowIt) {
     PlayWorld world;
-    ASSERT_TRUE(world.prepare(LotWorld::lot("P1", "Hotel1", 300, 300, true)));
-    world.enter();
-    GBuildingNode* lot = world.lotNamed("P1");
+    GBuildingNode* lot = enterWithHotel(world, 300.0f, 300.0f);
     ASSERT_NE(lot, nullptr);
-    // A card of the menu's page, at (560, 310) - (660, 390).
-    auto* card = addControl<ControlNode>(world.find("GameMenu"), "PageCard", 560.0f, 310.0f,
-                                         nullptr);
-    addHitNode(card, "Face", 0.0f, 0.0f, 100.0f, 80.0f);
+    ControlNode* card = addPageCard(world);
     BaseNode* window = world.screenNode->getHintWindow();
     ASSERT_NE(window, nullptr);
     // The bubble over the lot and the card: (250, 280) - (670, 430).
@@ -433,10 +451,7 @@ TEST(GamePlayScene, APressOnTheObjectiveHintReachesTheCardBelowIt) {
         world.manager->dispatchEvent(DispatchSelfThenChildren, event);
         world.advance(20);
     };
-    auto move = [&](s32 x, s32 y) {
-        world.device.cursor.setPosition(x, y);
-        send(makeEvent<CEventMouseMove>(x, y).get());
-    };
+    auto move = [&](s32 x, s32 y) { movePointer(world, x, y); };
     // A press and its release; whether the hint showed just after the press.
     auto click = [&](s32 x, s32 y) {
         world.manager->dispatchEvent(DispatchSelfThenChildren,
@@ -486,6 +501,81 @@ TEST(GamePlayScene, APressOnTheObjectiveHintReachesTheCardBelowIt) {
     EXPECT_EQ(world.level->getFocusedBuilding(), lot);
 }
 
+// The game menu lies over the town and takes the moves that land on it. The pointer gone from a
+// lot onto a card of the menu leaves the lot (its income box closes with it), so that the move
+// back onto the lot hovers it again and shows its box; a move over the town beside the lots
+// leaves nothing to the menu.
+TEST(GamePlayScene, ThePointerBackOnALotFromTheMenuHoversItAgain) {
+    PlayWorld world;
+    GBuildingNode* lot = enterWithHotel(world, 100.0f, 100.0f);
+    ASSERT_NE(lot, nullptr);
+    ControlNode* card = addPageCard(world);
+    BaseNode* box = world.find("GameMenu/IncomeGuestsInfoNode");
+    ASSERT_NE(box, nullptr);
+    struct Case {
+        const char* where;
+        s32 x, y;
+        bool lotHovered, cardHovered;
+    };
+    const Case cases[] = {{"the lot", 150, 130, true, false},
+                          {"the card", 600, 350, false, true},
+                          {"the lot again", 150, 130, true, false},
+                          {"the card again", 600, 350, false, true},
+                          {"the town beside the lots", 400, 500, false, false},
+                          {"the lot once more", 150, 130, true, false}};
+    for (const Case& c : cases) {
+        movePointer(world, c.x, c.y);
+        EXPECT_EQ(lot->isHovered(), c.lotHovered) << c.where;
+        EXPECT_EQ(card->isHovered(), c.cardHovered) << c.where;
+        EXPECT_EQ(box->isVisible(), c.lotHovered) << c.where;
+    }
+}
+
+// An entry of a list is a button like any other: a press on one while the objective hint shows
+// closes the hint, then orders what the entry offers; without the hint the press orders alike.
+TEST(GamePlayScene, APressOnAListEntryClosesTheObjectiveHintThenActs) {
+    PlayWorld world;
+    // The workers' page with its list of offers.
+    std::string xml = playScreenFixture();
+    const std::string buttons =
+        "<string Name=\"Name\" Value=\"ButtonsNode\" /></Properties></SceneNode>";
+    const size_t at = xml.find(buttons, xml.find("Value=\"Tab5\""));
+    ASSERT_NE(at, std::string::npos);
+    xml.replace(at, buttons.size(),
+                "<string Name=\"Name\" Value=\"ButtonsNode\" /></Properties>"
+                "<SceneNode Type=\"ListNode\"><Properties><string Name=\"Name\" "
+                "Value=\"TrainWorkersList\" /></Properties></SceneNode></SceneNode>");
+    ASSERT_NE(world.loadPlayScreen(xml), nullptr);
+    ASSERT_TRUE(world.prepare());
+    world.enter();
+    ListNode* workers =
+        asListNode(world.find("GameMenu/ActionsTabScene/Tab5/ButtonsNode/TrainWorkersList"));
+    ASSERT_NE(workers, nullptr);
+    ASSERT_GT(workers->getItemsCount(), 0u);
+    BaseNode* window = world.screenNode->getHintWindow();
+    ASSERT_NE(window, nullptr);
+    world.level->Money = 1000000.0f;
+    world.level->CompletionHint = "%GamePlay_CompleteHintWorkers%";
+    world.advance(20);
+    ASSERT_EQ(world.play.started("TutorialWindow"), 1u);
+    window->setVisible(true);  // the test template's "NavTo" shows nothing by itself
+    world.advance(20);
+    ASSERT_TRUE(world.screenNode->isHintShowing());
+    ASSERT_FALSE(world.level->isWorkersDeliveryInProgress());
+    EXPECT_TRUE(world.screenNode->onListItemPressed(
+        makeEvent<CEventNodeListItemPressed>(workers, 0).get()));
+    EXPECT_FALSE(world.screenNode->isHintShowing());
+    EXPECT_TRUE(world.level->isWorkersDeliveryInProgress());
+    EXPECT_LT(world.level->Money, 1000000.0f);
+    // No hint shows: the press orders all the same.
+    window->setVisible(false);
+    world.level->WorkersDeliveryRemaining = -1.0f;
+    ASSERT_FALSE(world.screenNode->isHintShowing());
+    EXPECT_TRUE(world.screenNode->onListItemPressed(
+        makeEvent<CEventNodeListItemPressed>(workers, 0).get()));
+    EXPECT_TRUE(world.level->isWorkersDeliveryInProgress());
+}
+
 // The pointer over the shown hint's bubble or guide is meant for the hint: the lot under it
 // loses its hover and its income box, also when the bubble opens under a pointer that rests on
 // the lot; off the bubble the lot hovers as before, and once the hint has gone the lot under
@@ -499,12 +589,7 @@ TEST(GamePlayScene, ThePointerOverTheObjectiveHintsBubbleHoversNothingBelow) {
     GBuildingNode* beside = world.lotNamed("P2");
     ASSERT_NE(under, nullptr);
     ASSERT_NE(beside, nullptr);
-    auto move = [&](s32 x, s32 y) {
-        world.device.cursor.setPosition(x, y);
-        world.manager->dispatchEvent(DispatchSelfThenChildren,
-                                     makeEvent<CEventMouseMove>(x, y).get());
-        world.advance(20);
-    };
+    auto move = [&](s32 x, s32 y) { movePointer(world, x, y); };
     // The notices of a lot's hover and unhover that reach the play screen (its hover card and
     // highlight follow them).
     auto notices = [](const LogCapture& logs, const char* lot) {

@@ -295,6 +295,77 @@ TEST(ButtonHoverTest, RepairCleanDestroyAndSellShowTheirCosts) {
     EXPECT_EQ(w.tintAt("MoneyInfoNode/MoneyText"), GPlayInfo::TooltipCoveredColor);
 }
 
+// A tooltip follows the control under the pointer, whatever order the notices of the town's layer
+// and of the menu come in: the pointer gone from a lot straight onto a card, the lot's leave that
+// arrives after the card's hover leaves the card's tooltip, and so does another card's late
+// leave; the card's own leave, or its panel's, closes it. A lot's leave likewise closes only the
+// box and the preview of its own hover, not those of a lot hovered since.
+TEST(ButtonHoverTest, ATooltipFollowsTheControlUnderThePointer) {
+    InfoWorld w;
+    w.startInfo(LotWorld::lot("H", "Palace1", 100, 100, true) +
+                LotWorld::lot("R", "Resort3", 400, 100, true));
+    GBuildingNode* palace = w.focus("H");
+    GBuildingNode* resort = w.lotNamed("R");
+    BaseNode* upgrade = hotelButton(w, "UpgradeButton");
+    BaseNode* destroy = hotelButton(w, "DestroyButton");
+    BaseNode* panel = w.page(6)->findChildByName("HotelButtonsNode", 1);
+    static_cast<ControlNode*>(upgrade)->setEnabled(true);
+    // From the lot onto the upgrade card, the lot's leave last.
+    EXPECT_FALSE(w.hover(palace));
+    EXPECT_TRUE(w.visibleAt("IncomeGuestsInfoNode"));
+    EXPECT_TRUE(w.hover(upgrade));
+    EXPECT_FALSE(w.visibleAt("IncomeGuestsInfoNode"));
+    ASSERT_TRUE(w.visibleAt("MaterialsWorkersTooltipNode"));
+    EXPECT_TRUE(w.unhover(palace));
+    EXPECT_TRUE(w.visibleAt("MaterialsWorkersTooltipNode"));
+    // On to the demolish card, the upgrade card's leave last: the one tooltip is the new card's.
+    EXPECT_TRUE(w.hover(destroy));
+    EXPECT_TRUE(w.visibleAt("WorkersInfoNode"));
+    EXPECT_FALSE(w.visibleAt("MaterialsWorkersTooltipNode"));
+    EXPECT_TRUE(w.unhover(upgrade));
+    EXPECT_TRUE(w.visibleAt("WorkersInfoNode"));
+    // The panel left: its card's tooltip goes.
+    w.unhover(panel);
+    EXPECT_FALSE(w.visibleAt("WorkersInfoNode"));
+    // The card's own leave.
+    EXPECT_TRUE(w.hover(upgrade));
+    EXPECT_TRUE(w.visibleAt("MaterialsWorkersTooltipNode"));
+    EXPECT_TRUE(w.unhover(upgrade));
+    EXPECT_FALSE(w.visibleAt("MaterialsWorkersTooltipNode"));
+    // From lot to lot, the first lot's leave last: the second lot's box and preview stay until
+    // its own leave.
+    EXPECT_FALSE(w.hover(palace));
+    EXPECT_FALSE(w.hover(resort));
+    EXPECT_TRUE(w.unhover(palace));
+    EXPECT_TRUE(w.visibleAt("IncomeGuestsInfoNode"));
+    EXPECT_EQ(w.textAt("IncomeGuestsInfoNode/NameText"), "Resort");
+    EXPECT_EQ(w.info->m_previewedPlace, resort);
+    EXPECT_TRUE(w.unhover(resort));
+    EXPECT_FALSE(w.visibleAt("IncomeGuestsInfoNode"));
+    EXPECT_EQ(w.info->m_previewedPlace, nullptr);
+}
+
+// The pointer gone from an empty place straight onto an entry of the build list: the place's
+// leave, arriving after the entry's hover, leaves the entry's cost tooltip and its preview on the
+// place; leaving the list closes both.
+TEST(ButtonHoverTest, ABuildEntrysTooltipAndPreviewOutlastTheLeaveOfTheLotBefore) {
+    InfoWorld w;
+    ListNode* list = w.startOnHotelsList({"Camping1", "Hostel1"});
+    ASSERT_NE(list, nullptr);
+    GBuildingNode* place = w.lotNamed("P1");
+    EXPECT_FALSE(w.hover(place));
+    EXPECT_TRUE(w.info->onListItemHovered(makeEvent<CEventNodeListItemHovered>(list, 0).get()));
+    ASSERT_TRUE(w.visibleAt("MaterialsWorkersTooltipNode"));
+    ASSERT_EQ(w.info->m_previewedType, w.type("Camping1"));
+    EXPECT_TRUE(w.unhover(place));
+    EXPECT_TRUE(w.visibleAt("MaterialsWorkersTooltipNode"));
+    EXPECT_EQ(w.info->m_previewedPlace, place);
+    EXPECT_EQ(w.info->m_previewedType, w.type("Camping1"));
+    EXPECT_TRUE(w.unhover(list));
+    EXPECT_FALSE(w.visibleAt("MaterialsWorkersTooltipNode"));
+    EXPECT_EQ(w.info->m_previewedPlace, nullptr);
+}
+
 // The sell button takes the "Keep" look under the pointer: the sale's tooltip goes with the look
 // it stood for, and the next move over the button shows what the new look does.
 TEST(ButtonHoverTest, ATooltipGoesWithTheLookItWasShownFor) {
@@ -491,9 +562,10 @@ TEST(ButtonHoverTest, ADisabledButtonNamesWhatStandsInItsWay) {
     EXPECT_EQ(hintOf(w, 6), "%Hint_BuildingTabFeatureBusy%");
 }
 
-// The work's hint holds whatever is hovered while the work runs. Once the work has ended the
-// page's hint line says again what the page offers: while the work ran it was left empty (the
-// progress panel shows the work's own hint) or held the work's text, and a finished cafe kept it.
+// The work's hint holds whatever is hovered while the work runs, and through every frame's
+// refresh: the page's hint line names the work for as long as it runs (after a selection as
+// after a press that started it). Once the work has ended the line says again what the page
+// offers.
 TEST(ButtonHoverTest, ConstructionHintSurvivesHoversAndGivesWayWhenTheWorkEnds) {
     InfoWorld w;
     w.startInfo(LotWorld::lot("P1", "BuildingPlace", 100, 100, true));
@@ -510,8 +582,11 @@ TEST(ButtonHoverTest, ConstructionHintSurvivesHoversAndGivesWayWhenTheWorkEnds) 
         EXPECT_EQ(hintOf(w, 6), "Workers are building") << name;
     }
     // The frames' refreshes while the work runs.
-    w.info->lotPanels().refreshBuildingTab();
-    EXPECT_EQ(hintOf(w, 6), "");
+    for (int frame = 0; frame < 3; ++frame) {
+        w.info->lotPanels().refreshBuildingTab();
+        EXPECT_EQ(hintOf(w, 6), "Workers are building") << frame;
+    }
+    EXPECT_EQ(w.textAt("ActionsTabScene/Tab6/ProgressNode/HintText"), "Workers are building");
     // The work ends (the lot of its new type, its process let go), and the level's change
     // refreshes the panels.
     place->setType(w.type("Palace1"), false);
