@@ -955,6 +955,21 @@ bool GGamePlayScene::onWindowActivation(CEvent* event) {
     return false;
 }
 
+void GGamePlayScene::onCoveredByNotice(bool covered) {
+    CTimerScheduler* clock = m_levelScene ? m_levelScene->getTimerScheduler() : nullptr;
+    if (covered) {
+        if (!clock || !clock->isEnabled()) return;
+        m_stoppedForNotice = true;
+        clock->setEnabled(false);
+        if (CSoundGroupManager* sounds = groups()) sounds->setGroupPaused(true, LevelSoundGroup);
+        return;
+    }
+    if (!m_stoppedForNotice) return;
+    m_stoppedForNotice = false;
+    if (CSoundGroupManager* sounds = groups()) sounds->setGroupPaused(false, LevelSoundGroup);
+    if (clock) clock->setEnabled(true);
+}
+
 bool GGamePlayScene::onMessageBoxResult(CEvent* event) {
     GBaseSceneNode::onMessageBoxResult(event);
     if (!m_end->isTellingSaveFailure()) return false;

@@ -146,6 +146,8 @@ protected:
     bool m_musicStarted = false;
     bool m_alarmOn = false;
     bool m_entered = false;
+    // The level's clock and sounds were stopped for a box over the screen.
+    bool m_stoppedForNotice = false;
     oskel::s32 m_musicCue = -1;
     oskel::s32 m_pendingAction = PendingNone;
 
@@ -171,6 +173,9 @@ protected:
     void setUpTutorial(const oskel::stringc& folder);
     // The skip button's press: false for another control's name.
     bool pressSkipTutorial(oskel::s32 name);
+    // A box over the screen stops the running level's clock and sounds; its close starts again
+    // what it stopped, and only that (a level held still before it stays still).
+    void onCoveredByNotice(bool covered) override;
 
 private:
     // What the parts reach the screen through (made first, let go of last).

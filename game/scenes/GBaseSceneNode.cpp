@@ -47,6 +47,7 @@ OSKEL_EVENT_ENTRY(EventNodeMessageBoxResult, [](CEventReceiver* r, CEvent* e) ->
     if (!scene->m_tellingNotOpened) return scene->onMessageBoxResult(e);
     scene->m_tellingNotOpened = false;
     static_cast<void>(scene->GBaseSceneNode::onMessageBoxResult(e));
+    scene->onCoveredByNotice(false);
     return true;
 })
 // Whether the scene has been left is kept before the scene's own handling, whatever it does.
@@ -265,6 +266,7 @@ SceneNode* GBaseSceneNode::switchToSceneFile(const stringc& path, bool keepPrevi
 bool GBaseSceneNode::tellScreenNotOpened(const stringc& path) {
     if (!showNotice(scenes::dictionaryText(ScreenFileText, stringw(path.c_str())))) return false;
     m_tellingNotOpened = true;
+    onCoveredByNotice(true);
     return true;
 }
 

@@ -93,6 +93,11 @@ public:
     static bool entersThis(const oskel::CEvent* event, const oskel::SceneNode* scene);
     static bool leavesThis(const oskel::CEvent* event, const oskel::SceneNode* scene);
 
+protected:
+    // The box of tellScreenNotOpened has opened over the scene (true) or has closed (false): what
+    // runs under the scene's own clock while other screens lie over it stands still meanwhile.
+    virtual void onCoveredByNotice(bool covered) { static_cast<void>(covered); }
+
 private:
     oskel::u32 m_elapsedTime = 0;
     bool m_backByKey = false;

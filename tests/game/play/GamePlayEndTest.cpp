@@ -702,6 +702,64 @@ TEST(GamePlayEnd, WhereNothingCanBeSavedTheLevelsEndTellsNothingMore) {
     EXPECT_EQ(end.top()->getTypeId(), GameNodeTypeLevelCompletedScene);
 }
 
+// A screen that cannot open over a running level (the in-game menu's file lost) is told in a
+// box over the play screen: the level stands still while the box is up, as under any screen over
+// it, and goes on once the box is closed.
+TEST(GamePlayEnd, TheLevelStandsStillUnderTheBoxOfAScreenThatCouldNotOpen) {
+    LevelEnd end;
+    addMessageBox(end.world);
+    ASSERT_TRUE(end.enter());
+    ASSERT_EQ(end.top(), end.screen());
+    CTimerScheduler* clock = end.world.level->getTimerScheduler();
+    ASSERT_TRUE(clock && clock->isEnabled());
+    f32 levelTime = end.world.level->LevelTimeMs;
+    end.world.advance(1000);
+    ASSERT_GT(end.world.level->LevelTimeMs, levelTime);
+
+    test::LogCapture logs;
+    EXPECT_TRUE(keyUp(end.screen(), VirtualKeyEscape, false));
+    EXPECT_TRUE(logs.contains("Unable to load scene file", LogError));
+    auto* box = dynamic_cast<MessageBoxNode*>(end.top());
+    ASSERT_NE(box, nullptr) << end.top()->getClassName().c_str();
+    EXPECT_TRUE(end.screen()->isTellingScreenNotOpened());
+    // Right after the box opened, and for as long as it stays up.
+    EXPECT_FALSE(clock->isEnabled());
+    EXPECT_TRUE(end.services.groups->getGroupSettings(2).paused);
+    levelTime = end.world.level->LevelTimeMs;
+    end.world.advance(10000);
+    EXPECT_EQ(end.world.level->LevelTimeMs, levelTime);
+    EXPECT_FALSE(clock->isEnabled());
+
+    EXPECT_TRUE(box->onEvent(makeEvent<CEventNodePressed>(box->getButton(0)).get()));
+    end.world.advance(1000);
+    ASSERT_EQ(end.top(), end.screen());
+    EXPECT_FALSE(end.screen()->isTellingScreenNotOpened());
+    EXPECT_TRUE(clock->isEnabled());
+    EXPECT_FALSE(end.services.groups->getGroupSettings(2).paused);
+    EXPECT_GT(end.world.level->LevelTimeMs, levelTime);
+}
+
+// A level held still before such a box opened (a tutorial's bubble, or its clock not started
+// yet) stays still once the box is closed.
+TEST(GamePlayEnd, ALevelHeldStillStaysStillOnceTheBoxIsClosed) {
+    for (const bool tutorialPause : {true, false}) {
+        SCOPED_TRACE(tutorialPause ? "held by the tutorial" : "its clock stopped");
+        LevelEnd end;
+        addMessageBox(end.world);
+        ASSERT_TRUE(end.enter());
+        if (tutorialPause) end.world.level->setPaused(true);
+        CTimerScheduler* clock = end.world.level->getTimerScheduler();
+        clock->setEnabled(false);
+        EXPECT_TRUE(keyUp(end.screen(), VirtualKeyEscape, false));
+        auto* box = dynamic_cast<MessageBoxNode*>(end.top());
+        ASSERT_NE(box, nullptr);
+        EXPECT_TRUE(box->onEvent(makeEvent<CEventNodePressed>(box->getButton(0)).get()));
+        end.world.advance(1000);
+        ASSERT_EQ(end.top(), end.screen());
+        EXPECT_FALSE(clock->isEnabled());
+    }
+}
+
 // A save that works tells nothing: the results come at once.
 TEST(GamePlayEnd, ASaveThatWorksTellsNothing) {
     LevelEnd end;
