@@ -6,9 +6,7 @@
 #include <algorithm>
 
 #include "engine/io/CXmlReader.h"
-#include "engine/nodes/ButtonNode.h"
 #include "engine/nodes/MessageBoxNode.h"
-#include "engine/nodes/TextNode.h"
 #include "engine/scene/CNodeFactory.h"
 #include "engine/scene/NodeEvents.h"
 #include "engine/scene/TemplateCollectionNode.h"
@@ -326,14 +324,7 @@ TEST(Preloader, ADamagedSharedTableIsToldOnceBeforeTheMainMenu) {
         world.write("scenes/MainMenuScene.oscn", kMainMenu);
         // The menus keep the world's collection, which holds the message box.
         std::filesystem::remove(world.folder / GIntroScene::MenuTemplatesFile);
-        BaseNode* box = newNode("MessageBox2Buttons", world.templates.get()).get();
-        for (const char* name : {"TitleText", "BodyText"}) {
-            auto text = makeRef<TextNode>(CCreationContext());
-            text->setNameId(id(name));
-            box->addChild(text.get());
-        }
-        addControl<ButtonNode>(box, "Button", 20, 70);
-        addControl<ButtonNode>(box, "Button", 120, 70);
+        addMenuMessageBox(world.templates.get());
         world.templates->onLoaded();
         oskel::test::LogCapture logs;
         CRefPtr<GIntroScene> scene = world.makePreloader();
