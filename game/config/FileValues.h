@@ -54,7 +54,7 @@ constexpr SIntBounds ScoreBounds{0, 1000000};
 constexpr SIntBounds MillisecondBounds{0, std::numeric_limits<oskel::s32>::max(), true};
 // A float member is counted down, or up to it, in steps of the level's 20 ms times its speed
 // factors. A float holds every whole millisecond up to 2^24 (4 h 39 min); past that its steps are
-// rounded, until at 2^29 a step of 20 ms no longer moves it at all and the wait would never end.
+// rounded, until past 2^29 a step of 20 ms no longer moves it at all and the wait never ends.
 constexpr oskel::f32 MaxFloatMilliseconds = 16777216.0f;
 constexpr SFloatBounds MillisecondFloatBounds{0.0f, MaxFloatMilliseconds, true};
 // A level's time in seconds (its time limit and the expert's time): at most an hour; a longer

@@ -362,15 +362,16 @@ TEST(FileValues, APairOfASaturatingRangeTakesEachNumberPastItsMaxAsTheMax) {
     }
 }
 
-// A wait in float milliseconds is counted to the millisecond up to its longest, where a step of
-// the level's clock still moves it; an int written as a real number is bounded by the floats an
-// int holds (the float nearest the largest int lies past it).
+// A wait in float milliseconds is counted to the millisecond up to its longest: the millisecond
+// before it is held and a step of the level's clock moves it by the step, and past it a millisecond
+// is lost. An int written as a real number is bounded by the floats an int holds (the float
+// nearest the largest int lies past it).
 TEST(FileValues, TheLongestWaitsAreWhatTheirMembersHold) {
     const f32 longest = config::MillisecondFloatBounds.max;
     EXPECT_TRUE(config::MillisecondFloatBounds.saturating);
-    EXPECT_EQ(longest - 1.0f, static_cast<f32>(static_cast<s32>(longest) - 1));
-    EXPECT_EQ(longest + 1.0f, longest);  // past it, a millisecond is lost
-    EXPECT_NE(longest - 20.0f, longest);
+    EXPECT_NE(longest - 1.0f, longest);
+    EXPECT_EQ(static_cast<s32>(longest - 20.0f), static_cast<s32>(longest) - 20);
+    EXPECT_EQ(longest + 1.0f, longest);
     EXPECT_EQ(config::MillisecondBounds.max, std::numeric_limits<s32>::max());
     EXPECT_TRUE(config::MillisecondBounds.saturating);
     const struct {
