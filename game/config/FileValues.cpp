@@ -1,6 +1,8 @@
 #include "game/config/FileValues.h"
 
+#include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string>
 
 #include "engine/core/CLogger.h"
@@ -20,6 +22,14 @@ namespace {
 // Whether the number lies in the range (a float that is no number lies in none).
 bool inside(f32 value, SFloatBounds range) { return value >= range.min && value <= range.max; }
 bool inside(s32 value, SIntBounds range) { return value >= range.min && value <= range.max; }
+
+// Whether the number lies past the max of a saturating range (infinity does; no number does not).
+template <typename Number, typename Bounds>
+bool pastSaturatingMax(Number value, Bounds range) {
+    return range.saturating && value > range.max;
+}
+
+const char* const kNearestTaken = "Value out of range, the nearest sound value is taken";
 
 // An attribute's number as the reader reads it.
 s32 attributeNumber(const CXmlReader* reader, const wchar_t* name, s32) {
@@ -117,6 +127,7 @@ void FileValues::warnNotNumber(const char* element, const stringc& what,
 
 s32 FileValues::check(const char* element, s32 value, SIntBounds range, s32 fallback) const {
     if (inside(value, range)) return value;
+    if (pastSaturatingMax(value, range)) return clamp(element, value, range);
     warn(element, decimalText(value), decimalText(fallback));
     return fallback;
 }
@@ -124,13 +135,16 @@ s32 FileValues::check(const char* element, s32 value, SIntBounds range, s32 fall
 s32 FileValues::clamp(const char* element, s32 value, SIntBounds range) const {
     if (inside(value, range)) return value;
     const s32 taken = value < range.min ? range.min : range.max;
-    warn("Value out of range, the nearest sound value is taken", element, decimalText(value),
-         decimalText(taken));
+    warn(kNearestTaken, element, decimalText(value), decimalText(taken));
     return taken;
 }
 
 f32 FileValues::check(const char* element, f32 value, SFloatBounds range, f32 fallback) const {
     if (inside(value, range)) return value;
+    if (pastSaturatingMax(value, range)) {
+        warn(kNearestTaken, element, numberText(value), numberText(range.max));
+        return range.max;
+    }
     warn(element, numberText(value), numberText(fallback));
     return fallback;
 }
@@ -237,6 +251,16 @@ bool FileValues::requireFloat(const CPropertySet& set, const char* key, f32& mem
 
 bool hasKey(const CPropertySet& set, const char* key) { return set.getPropertyIndex(key) >= 0; }
 
+SFloatBounds wholeNumberBounds(SIntBounds range) {
+    f32 min = static_cast<f32>(range.min);
+    if (static_cast<f64>(min) < range.min)
+        min = std::nextafter(min, std::numeric_limits<f32>::max());
+    f32 max = static_cast<f32>(range.max);
+    if (static_cast<f64>(max) > range.max)
+        max = std::nextafter(max, -std::numeric_limits<f32>::max());
+    return SFloatBounds{min, max, range.saturating};
+}
+
 stringc numberText(f32 value) {
     char text[48];
     std::snprintf(text, sizeof(text), "%.9g", static_cast<double>(value));
@@ -271,21 +295,34 @@ void FileValues::readPair(const CPropertySet& set, const char* key, f32& first, 
     const CRefPtr<IPropertyData> property = set.getProperty(key);
     const vector2df value = unboxPropertyVector2d(property.get());
     const bool whole = !readFromOtherText(property.get());
-    if (whole && inside(value.X, range) && inside(value.Y, range)) {
-        first = value.X;
-        second = value.Y;
-        return;
-    }
     stringc text = numberText(value.X);
     text += ";";
     text += numberText(value.Y);
-    stringc fallback = numberText(first);
-    fallback += ";";
-    fallback += numberText(second);
-    if (whole)
-        warn(key, text, fallback);
+    if (!whole) {
+        stringc kept = numberText(first);
+        kept += ";";
+        kept += numberText(second);
+        warnNotNumber(key, notNumberDetail(text), kept);
+        return;
+    }
+    const bool longX = pastSaturatingMax(value.X, range);
+    const bool longY = pastSaturatingMax(value.Y, range);
+    const bool fits = (inside(value.X, range) || longX) && (inside(value.Y, range) || longY);
+    if (fits) {
+        first = value.X;
+        second = value.Y;
+    }
+    // A number past a saturating max is the max, whatever becomes of the other.
+    if (longX) first = range.max;
+    if (longY) second = range.max;
+    if (fits && !longX && !longY) return;
+    stringc taken = numberText(first);
+    taken += ";";
+    taken += numberText(second);
+    if (fits)
+        warn(kNearestTaken, key, text, taken);
     else
-        warnNotNumber(key, notNumberDetail(text), fallback);
+        warn(key, text, taken);
 }
 
 }  // namespace brasquel::config

@@ -45,6 +45,18 @@ bool overlaps(const GBuildingNode::Rect& a, const GBuildingNode::Rect& b) {
 
 s32 roundAmount(f32 value) { return static_cast<s32>(std::floor(value + 0.5f)); }
 
+// The recharge left to a feature stopped with `remaining` of its run to go: the share of its run
+// it had, of its recharge. A feature without a duration had nothing left to run: a full recharge.
+// The float product may round past the recharge (past what an int holds, for a long one): it is
+// never more than the recharge, nor less than none.
+s32 rechargeAfterStop(const GBuildingFeature& feature, s32 remaining) {
+    if (feature.DurationTime <= 0) return feature.RechargeTime;
+    const f32 left = (1.0f - static_cast<f32>(remaining) / static_cast<f32>(feature.DurationTime)) *
+                     static_cast<f32>(feature.RechargeTime);
+    if (!(left < static_cast<f32>(feature.RechargeTime))) return feature.RechargeTime;
+    return left > 0.0f ? static_cast<s32>(left) : 0;
+}
+
 }  // namespace
 
 GBuildingNode::GBuildingNode(const CCreationContext& context, BaseNode* parent,
@@ -197,16 +209,7 @@ void GBuildingNode::setType(GBuildingConfig* type, bool restoreSnapshot) {
             m_view.showFeatureRunning(i, true);
             stopStateSound();
             s32 recharge = 0;
-            if (i < featureCount) {
-                const GBuildingFeature& feature = t.Features[i];
-                // A feature without a duration has nothing left to run: a full recharge.
-                recharge =
-                    feature.DurationTime > 0
-                        ? static_cast<s32>((1.0f - static_cast<f32>(f.remaining) /
-                                                       static_cast<f32>(feature.DurationTime)) *
-                                           static_cast<f32>(feature.RechargeTime))
-                        : feature.RechargeTime;
-            }
+            if (i < featureCount) recharge = rechargeAfterStop(t.Features[i], f.remaining);
             f.state = GBuildingFeatureState::Recharging;
             f.remaining = recharge;
             m_view.showFeatureIconState(i, "Recharging");

@@ -1,6 +1,7 @@
 #include "game/level/GDestroyProcess.h"
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "engine/audio/CSoundGroupManager.h"
@@ -174,7 +175,10 @@ f32 GRestoringProcess::getProgress() const {
 void GRestoringProcess::fitAnimations() {
     // A clock that does not run leaves the animations as long as they are.
     if (m_factor <= 0.0f) return;
-    setRestoringDuration(static_cast<u32>(std::floor(m_remaining / m_factor + 0.5f)));
+    // A long restoring at a slow clock lasts longer than a key's time holds: the longest it holds.
+    const f32 ms = std::floor(m_remaining / m_factor + 0.5f);
+    setRestoringDuration(ms < 4294967296.0f ? static_cast<u32>(ms)
+                                            : std::numeric_limits<u32>::max());
 }
 
 void GRestoringProcess::setRestoringDuration(u32 ms) {

@@ -1,6 +1,8 @@
 #include "game/level/GGameLevelScene.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/audio/CSoundGroupManager.h"
 #include "engine/core/CRandom.h"
@@ -136,7 +138,10 @@ bool GGameLevelScene::onWeatherRequest(CEvent* event) {
     if (!m_weatherNode) return true;
     auto* request = static_cast<GEventWeatherRequest*>(event);
     m_weatherNode->setPropertyByName("Enabled", makeRef<CPropertyDataBool>(true));
-    m_weatherTime += CRandom::instance().nextInt(request->MinimumMs, request->MaximumMs);
+    // Weather on weather adds up, to the longest time the clock holds.
+    const s64 weather = static_cast<s64>(m_weatherTime) +
+                        CRandom::instance().nextInt(request->MinimumMs, request->MaximumMs);
+    m_weatherTime = static_cast<s32>(std::min<s64>(weather, std::numeric_limits<s32>::max()));
     if (m_configuration && m_configuration->SettingIndex != WinterSettingIndex) {
         IGameServices* services = IGameServices::get();
         CSoundGroupManager* groups = services ? services->getSoundGroupManager() : nullptr;

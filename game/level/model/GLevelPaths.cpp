@@ -35,9 +35,10 @@ void readNumbers(const stringw& text, f32* values, u32 count) {
     }
 }
 
-// A time of the path in whole milliseconds; one that is no time is 0.
+// A time of the path in whole milliseconds (its fraction cut); one that is no time is 0.
 s32 pathTime(const config::FileValues& values, f32 value) {
-    return static_cast<s32>(values.check("Path Time", value, config::MillisecondFloatBounds, 0.0f));
+    return static_cast<s32>(values.check(
+        "Path Time", value, config::wholeNumberBounds(config::MillisecondBounds), 0.0f));
 }
 
 }  // namespace

@@ -69,9 +69,8 @@ protected:
 };
 
 // Reads a time range attribute: its first two numbers, fraction cut; missing numbers are 0, and
-// so is a number that is no time in milliseconds (negative, or beyond the files' longest time),
-// with the range rule's warning. A range given backwards is swapped, with a warning naming the
-// attribute.
+// so is a negative number, with the range rule's warning; a number past what an int holds is the
+// longest an int holds. A range given backwards is swapped, with a warning naming the attribute.
 SIntRange readTimeRange(const oskel::CXmlReader* reader, const wchar_t* name);
 
 // A request that fires once, at the first update at which its wait has run out.

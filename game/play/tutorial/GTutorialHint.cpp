@@ -52,10 +52,8 @@ vector3df parseTutorialVector(const stringw& text) {
 s32 readTruncatedInt(const CXmlReader* reader, const wchar_t* name, config::SIntBounds range,
                      s32 defaultValue) {
     const config::FileValues values(reader);
-    const f32 value = values.floatAttribute(
-        reader, name,
-        config::SFloatBounds{static_cast<f32>(range.min), static_cast<f32>(range.max)},
-        static_cast<f32>(defaultValue));
+    const f32 value = values.floatAttribute(reader, name, config::wholeNumberBounds(range),
+                                            static_cast<f32>(defaultValue));
     return static_cast<s32>(std::trunc(static_cast<f64>(value)));
 }
 

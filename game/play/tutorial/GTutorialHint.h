@@ -63,7 +63,7 @@ irr::core::vector3df parseTutorialVector(const oskel::stringw& text);
 
 // A whole number attribute: read as a real number and truncated towards zero; the default when
 // the attribute is missing, or with the range rule's warning when the number lies outside the
-// range.
+// range (past a saturating range's max, that max).
 oskel::s32 readTruncatedInt(const oskel::CXmlReader* reader, const wchar_t* name,
                             config::SIntBounds range, oskel::s32 defaultValue = 0);
 // The same for a place: each of the three numbers outside the coordinates a file may give is

@@ -25,6 +25,7 @@ namespace {
 const char* const kWarning = "Value out of range, the default is kept";
 const char* const kNotNumber = "Value is not a number, the default is kept";
 const char* const kRefused = "Value that decides the game is damaged: the file is refused";
+const char* const kNearest = "Value out of range, the nearest sound value is taken";
 
 // The hints of the lines of the text logged at the level.
 std::vector<std::string> hintsOf(const LogCapture& log, const char* text, s32 level) {
@@ -266,4 +267,127 @@ TEST(FileValues, PropertySetKeysKeepTheMemberWhenOutOfRangeAndPairsGoWhole) {
     EXPECT_EQ(warnings(log),
               (std::vector<std::string>{"f.xml: DayLength 0 (60 taken)", "f.xml: Typed 0 (9 taken)",
                                         "f.xml: Range 10;-1 (1;2 taken)"}));
+}
+
+// A saturating range (a wait's) takes a value past its max as the max, with the warning that the
+// nearest sound value is taken, never the fallback, which would be a shorter wait; below its min
+// or no number, the value keeps the fallback as in any range. A range that does not saturate
+// keeps the fallback past its max as well.
+TEST(FileValues, ASaturatingRangeTakesAValuePastItsMaxAsTheMax) {
+    const config::FileValues values(stringc("levels/x/LevelConfiguration.xml"));
+    const f32 inf = std::numeric_limits<f32>::infinity();
+    const config::SFloatBounds waits{0.0f, 100.0f, true};
+    const config::SFloatBounds capped{0.0f, 100.0f};
+    const std::string file = "levels/x/LevelConfiguration.xml: ";
+    const struct {
+        f32 value;
+        bool saturating;
+        f32 expected;
+        const char* text;  // null: taken without a word
+        const char* hint;
+    } floats[] = {
+        {50.0f, true, 50.0f, nullptr, nullptr},
+        {100.0f, true, 100.0f, nullptr, nullptr},
+        {100.5f, true, 100.0f, kNearest, "Wait 100.5 (100 taken)"},
+        {inf, true, 100.0f, kNearest, "Wait inf (100 taken)"},
+        {-1.0f, true, 7.0f, kWarning, "Wait -1 (7 taken)"},
+        {-inf, true, 7.0f, kWarning, "Wait -inf (7 taken)"},
+        {std::nanf(""), true, 7.0f, kWarning, "Wait nan (7 taken)"},
+        {100.5f, false, 7.0f, kWarning, "Wait 100.5 (7 taken)"},
+    };
+    for (const auto& c : floats) {
+        SCOPED_TRACE(c.value);
+        LogCapture log;
+        EXPECT_EQ(values.check("Wait", c.value, c.saturating ? waits : capped, 7.0f), c.expected);
+        EXPECT_EQ(log.warningsSince(0),
+                  c.text
+                      ? std::vector<std::string>{std::string(c.text) + " [" + file + c.hint + "]"}
+                      : std::vector<std::string>{});
+    }
+    const struct {
+        s32 value;
+        bool saturating;
+        s32 expected;
+        const char* text;
+    } ints[] = {{100, true, 100, nullptr},
+                {101, true, 100, kNearest},
+                {2147483647, true, 100, kNearest},
+                {-1, true, 3, kWarning},
+                {101, false, 3, kWarning}};
+    for (const auto& c : ints) {
+        SCOPED_TRACE(c.value);
+        LogCapture log;
+        EXPECT_EQ(values.check("Wait", c.value, config::SIntBounds{0, 100, c.saturating}, 3),
+                  c.expected);
+        EXPECT_EQ(hintsOf(log, kNearest, LogWarning).size(), c.text == kNearest ? 1u : 0u);
+        EXPECT_EQ(hintsOf(log, kWarning, LogWarning).size(), c.text == kWarning ? 1u : 0u);
+    }
+}
+
+// A pair of a saturating range: a number past the max is the max, whatever becomes of the other;
+// the pair is taken when both are sound or past the max, and otherwise keeps its members, but for
+// the number past the max. A text that is more than its numbers keeps both members.
+TEST(FileValues, APairOfASaturatingRangeTakesEachNumberPastItsMaxAsTheMax) {
+    CRefPtr<CPropertySet> set = propertiesOf(
+        "<Properties><vector2d Name=\"Good\" Value=\"10;20\"/>"
+        "<vector2d Name=\"Long\" Value=\"50;1000\"/><vector2d Name=\"Both\" Value=\"200;1e30\"/>"
+        "<vector2d Name=\"Mixed\" Value=\"-5;1000\"/><vector2d Name=\"Short\" Value=\"-5;50\"/>"
+        "<vector2d Name=\"Grouped\" Value=\"1,5;1000\"/></Properties>");
+    const config::FileValues values(stringc("f.xml"));
+    const config::SFloatBounds waits{0.0f, 100.0f, true};
+    const struct {
+        const char* key;
+        f32 first, second;
+        const char* text;  // null: taken without a word
+        const char* hint;
+    } cases[] = {
+        {"Good", 10.0f, 20.0f, nullptr, nullptr},
+        {"Long", 50.0f, 100.0f, kNearest, "f.xml: Long 50;1000 (50;100 taken)"},
+        {"Both", 100.0f, 100.0f, kNearest, "f.xml: Both 200;1.00000002e+30 (100;100 taken)"},
+        {"Mixed", 1.0f, 100.0f, kWarning, "f.xml: Mixed -5;1000 (1;100 taken)"},
+        {"Short", 1.0f, 2.0f, kWarning, "f.xml: Short -5;50 (1;2 taken)"},
+        {"Grouped", 1.0f, 2.0f, kNotNumber,
+         "f.xml: Grouped is not a number (it reads as 1;5) (1;2 taken)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        LogCapture log;
+        f32 first = 1.0f, second = 2.0f;
+        values.readPair(*set, c.key, first, second, waits);
+        EXPECT_EQ(first, c.first);
+        EXPECT_EQ(second, c.second);
+        EXPECT_EQ(log.warningsSince(0),
+                  c.text ? std::vector<std::string>{std::string(c.text) + " [" + c.hint + "]"}
+                         : std::vector<std::string>{});
+    }
+}
+
+// A wait in float milliseconds is counted to the millisecond up to its longest: the millisecond
+// before it is held and a step of the level's clock moves it by the step, and past it a millisecond
+// is lost. An int written as a real number is bounded by the floats an int holds (the float
+// nearest the largest int lies past it).
+TEST(FileValues, TheLongestWaitsAreWhatTheirMembersHold) {
+    const f32 longest = config::MillisecondFloatBounds.max;
+    EXPECT_TRUE(config::MillisecondFloatBounds.saturating);
+    EXPECT_NE(longest - 1.0f, longest);
+    EXPECT_EQ(static_cast<s32>(longest - 20.0f), static_cast<s32>(longest) - 20);
+    EXPECT_EQ(longest + 1.0f, longest);
+    EXPECT_EQ(config::MillisecondBounds.max, std::numeric_limits<s32>::max());
+    EXPECT_TRUE(config::MillisecondBounds.saturating);
+    const struct {
+        config::SIntBounds range;
+        f32 min, max;
+    } cases[] = {
+        {{0, 2147483647, true}, 0.0f, 2147483520.0f},
+        {{-2147483647 - 1, 5}, -2147483648.0f, 5.0f},
+        {{-2147483647, 16777217}, -2147483520.0f, 16777216.0f},
+    };
+    for (const auto& c : cases) {
+        const config::SFloatBounds bounds = config::wholeNumberBounds(c.range);
+        EXPECT_EQ(bounds.min, c.min);
+        EXPECT_EQ(bounds.max, c.max);
+        EXPECT_EQ(bounds.saturating, c.range.saturating);
+        EXPECT_LE(static_cast<f64>(bounds.max), c.range.max);
+        EXPECT_GE(static_cast<f64>(bounds.min), c.range.min);
+    }
 }

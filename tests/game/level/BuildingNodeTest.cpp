@@ -292,6 +292,36 @@ TEST_F(LotTest, RestoringASnapshotTurnsActiveFeaturesToRecharging) {
     EXPECT_EQ(a->getFeatureState(6), GBuildingFeatureState::Recharging);
 }
 
+// A feature whose run and recharge are the longest an int holds, stopped by a restore: its
+// recharge is its share of the recharge, and one stopped a moment before its run ends (the float
+// product rounds past what an int holds) recharges for the whole recharge, never more.
+TEST_F(LotTest, RestoringASnapshotKeepsALongRechargeWithinTheRecharge) {
+    ASSERT_TRUE(loadRow({{"A", "REAgency"}}));
+    w.start();
+    GBuildingNode* a = w.lotNamed("A");
+    auto type = CRefPtr<GBuildingConfig>::fromRaw(w.type("REAgency")->copy());
+    constexpr s32 longest = 2147483647;
+    type->Features[0].DurationTime = longest;
+    type->Features[0].RechargeTime = longest;
+    const struct {
+        s32 run;  // ms of the run before the restore
+        s32 left;
+        s32 recharge;
+    } cases[] = {{1073741823, 1073741824, 1073741824}, {longest - 1, 1, longest}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.run);
+        a->setType(type.get(), false);
+        a->startFeature(0);
+        a->advanceFeatures(c.run);
+        ASSERT_EQ(a->getFeatureStates()[0].remaining, c.left);
+        a->saveStateSnapshot();
+        a->setType(w.type("Hotel1"), false);
+        a->setType(type.get(), true);
+        EXPECT_EQ(a->getFeatureState(0), GBuildingFeatureState::Recharging);
+        EXPECT_EQ(a->getFeatureStates()[0].remaining, c.recharge);
+    }
+}
+
 TEST_F(LotTest, ProblemStatesFromTypesAndTheirIcons) {
     ASSERT_TRUE(loadRow({{"A", "Hotel1"}}));
     w.start();

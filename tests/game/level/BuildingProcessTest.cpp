@@ -532,6 +532,27 @@ TEST_F(ProcessTest, RestoringFitsTheAnimationsOfTheLotsLook) {
     EXPECT_NE(rise->getKeys()[1].t, 777u);
 }
 
+// A restoring longer than an animation key's time holds (the longest build time at a slow clock)
+// fits its animations to the longest time a key holds.
+TEST_F(ProcessTest, ARestoringLongerThanAKeyHoldsFitsItsAnimationsToTheLongest) {
+    GBuildingNode* hotel = w.lotNamed("B");
+    BaseNode* ruin = w.base(hotel, "Rising");
+    CRefPtr<animation::KeyFrame> rise = positionAnimation({{0, 0.0f, 0}, {777, 1.0f, 0}});
+    ruin->addState(animatorWith("Restoring", {rise.get()}).get());
+    hotel->getCurrentType()->BuildTime = 16777216.0f;
+    const struct {
+        f32 factor;
+        u32 key;
+    } cases[] = {{1.0f, 16777216u}, {0.125f, 134217728u}, {0.001f, 4294967295u}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.factor);
+        w.configuration->Factors.BuildTimeM = c.factor;
+        auto p = makeRef<GRestoringProcess>(w.level.get(), hotel, world, w.templates.get(), nullptr,
+                                            0.0f, 1);
+        EXPECT_EQ(rise->getKeys()[1].t, c.key);
+    }
+}
+
 TEST_F(ProcessTest, RestoringWithAStoppedClockKeepsTheAnimationsAndItsProgressIsFull) {
     GBuildingNode* hotel = w.lotNamed("B");
     BaseNode* ruin = w.base(hotel, "Rising");

@@ -298,7 +298,8 @@ const SDamage kDefaulting[] = {
     {"a feature's time that is a word", "levels/common/BuildingsConfiguration.xml",
      R"((<string Name="Name" Value="CityMall" />[\s\S]*?DurationTime=")[^"]*)", "$01long",
      "ActiveFeature DurationTime \"long\"", building("CityMall")},
-    // Times past what a player can sit through, and a day or a buyer that gives the level away.
+    // A day or a logo past what a player can sit through, a wait of less than no time (a longer
+    // wait than ten minutes is no damage), and a day or a buyer that gives the level away.
     {"a level's day of two hours", "levels/level1/LevelConfiguration.xml",
      R"((Name="DayLength" Value=")[^"]*)", "$017200", "DayLength 7200", kLevel},
     {"a level's day of five seconds", "levels/level1/LevelConfiguration.xml",
@@ -307,12 +308,12 @@ const SDamage kDefaulting[] = {
      R"((<float Name="InitMoney"))",
      "<vector2d Name=\"BuildingsBuyRequestPriceMultiplier\" Value=\"10;20\" />$01",
      "BuildingsBuyRequestPriceMultiplier 10;20", kLevel},
-    {"a construction of more than ten minutes", "levels/common/BuildingsConfiguration.xml",
+    {"a construction of less than no time", "levels/common/BuildingsConfiguration.xml",
      R"((<string Name="Name" Value="Cafe" />[\s\S]*?<float Name="BuildTime" Value=")[^"]*)",
-     "$01600001", "BuildTime 600001", building("Cafe")},
-    {"a feature's recharge of more than ten minutes", "levels/common/BuildingsConfiguration.xml",
-     R"((<string Name="Name" Value="CityMall" />[\s\S]*?RechargeTime=")[^"]*)", "$01600001",
-     "ActiveFeature RechargeTime 600001", building("CityMall")},
+     "$01-1", "BuildTime -1 (5000 taken)", building("Cafe")},
+    {"a feature's recharge of less than no time", "levels/common/BuildingsConfiguration.xml",
+     R"((<string Name="Name" Value="CityMall" />[\s\S]*?RechargeTime=")[^"]*)", "$01-1",
+     "ActiveFeature RechargeTime -1", building("CityMall")},
     {"a logo shown for eleven days", "logos/Logos.xml", R"((Time=")[^"]*)", "$011000000000",
      "Logo Time 1000000000", kLogos},
     {"a logo's time with a unit", "logos/Logos.xml", R"((Time=")[^"]*)", "$013000ms",

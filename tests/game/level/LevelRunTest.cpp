@@ -418,6 +418,27 @@ TEST_F(LevelRunTest, RainPlaysItsCueOnceWhileItFalls) {
     EXPECT_EQ(rain, 1u);
 }
 
+// Weather on weather adds up to the longest time the level's clock holds, and no further.
+TEST_F(LevelRunTest, WeatherOnWeatherStopsAtTheLongestTimeTheClockHolds) {
+    w.objectives("<Objective Type=\"Money\" Value=\"1000000000\"/>");
+    startWith(LotWorld::lot("H", "Hotel1", 100, 100, true));
+    w.enter();
+    auto* weather = dynamic_cast<RecordingWeatherNode*>(w.level->getWeatherNode());
+    ASSERT_TRUE(weather);
+    constexpr s32 longest = 2147483647;
+    w.level->onEvent(makeEvent<GEventWeatherRequest>(longest - 1000, longest - 1000).get());
+    EXPECT_EQ(w.level->getWeatherTime(), longest - 1000);
+    w.level->onEvent(makeEvent<GEventWeatherRequest>(999, 999).get());
+    EXPECT_EQ(w.level->getWeatherTime(), longest - 1);
+    w.level->onEvent(makeEvent<GEventWeatherRequest>(2, 2).get());
+    EXPECT_EQ(w.level->getWeatherTime(), longest);
+    w.level->onEvent(makeEvent<GEventWeatherRequest>(longest, longest).get());
+    EXPECT_EQ(w.level->getWeatherTime(), longest);
+    w.steps(1);
+    EXPECT_LT(w.level->getWeatherTime(), longest);
+    EXPECT_TRUE(weather->Enabled);
+}
+
 TEST(LevelRun, WithoutAWeatherClassTheRequestDoesNothing) {
     LotWorld plain;  // no class of the weather's name
     ASSERT_TRUE(plain.loadLevel(LotWorld::lot("H", "Hotel1", 100, 100, true)));

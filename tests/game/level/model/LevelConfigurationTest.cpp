@@ -9,6 +9,7 @@
 #include "engine/core/CRefPtr.h"
 #include "engine/io/CMemoryFile.h"
 #include "engine/properties/CPropertySet.h"
+#include "game/config/FileValues.h"
 #include "game/config/LevelScores.h"
 #include "game/level/model/GLevelConfiguration.h"
 #include "game/level/model/GLevelObjective.h"
@@ -174,8 +175,9 @@ TEST(LevelConfiguration, NumbersNoLevelCanHaveKeepTheirDefaultsWithAWarningNamin
     EXPECT_EQ(level->SettingIndex, 1);
     EXPECT_EQ(level->InitMaterialsCount, 0.0f);
     EXPECT_EQ(level->Score, 0);
+    // A time below 0 keeps its default; one past what a float counts is the longest it counts.
     EXPECT_EQ(level->BuildingsSellTime.Min, 10000.0f);
-    EXPECT_EQ(level->BuildingsSellTime.Max, 60000.0f);
+    EXPECT_EQ(level->BuildingsSellTime.Max, config::MaxFloatMilliseconds);
     // Sound numbers are taken as they are.
     EXPECT_EQ(level->IncomeBonus1, 25.0f);
     EXPECT_EQ(level->LevelTime, 300);
@@ -189,7 +191,7 @@ TEST(LevelConfiguration, NumbersNoLevelCanHaveKeepTheirDefaultsWithAWarningNamin
             file_ + "SettingIndex 9 (1 taken)", file_ + "Score -2147483648 (0 taken)",
             file_ + "DayLength 0 (60 taken)", file_ + "InitMoney 3.40282347e+38 (0 taken)",
             file_ + "InitMaterialsCount -1 (0 taken)", file_ + "InitWorkersCount -3 (0 taken)",
-            file_ + "BuildingsSellTime -5;3e+09 (10000;60000 taken)"}));
+            file_ + "BuildingsSellTime -5;3e+09 (10000;16777216 taken)"}));
 }
 
 TEST(LevelConfiguration, TheNameGivesTheLevelNumberAndTheScoresKey) {

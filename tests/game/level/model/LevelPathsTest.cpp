@@ -63,9 +63,11 @@ TEST(LevelPaths, PathAttributes) {
         {"<Path ID=\"G\" Time=\"3000;6000\"/>", 3000, 6000, {}, false},
         {"<Path ID=\"G\" Time=\"3000 6000\"/>", 3000, 6000, {}, false},
         {"<Path ID=\"G\" Time=\"2500\"/>", 2500, 0, {}, false},
-        // A negative time is none: 0, with the range rule's warning.
+        // A negative time is none: 0, with the range rule's warning; one past what an int holds
+        // is the longest it holds (the largest float below 2^31).
         {"<Path ID=\"G\" Time=\"ms: 12.9 to -4.5 and 7\"/>", 12, 0, {}, false},
-        {"<Path ID=\"G\" Time=\"1e30;-1e30\"/>", 0, 0, {}, false},
+        {"<Path ID=\"G\" Time=\"1e30;-1e30\"/>", 2147483520, 0, {}, false},
+        {"<Path ID=\"G\" Time=\"900000;7200000\"/>", 900000, 7200000, {}, false},
         {"<Path ID=\"G\" Time=\"soon\"/>", 0, 0, {}, false},
         {"<Path ID=\"G\" Cars=\" Van ;\tTruck\r\n;; Taxi\"/>",
          0,

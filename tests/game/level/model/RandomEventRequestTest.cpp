@@ -301,9 +301,9 @@ TEST_F(RandomEventRequests, ARangeGivenBackwardsIsSwappedWithAWarning) {
     EXPECT_LT(regular->getWait(), 90000);
 }
 
-// Times no request can wait (the smallest int, beyond the files' longest time) and shares of
-// money no letter can bring are read as 0, each with a warning; the requests then run without
-// overflowing their waits.
+// Times no request can wait (the smallest int) and shares of money no letter can bring are read
+// as 0, each with a warning; the longest time an int holds is taken as it is; the requests then
+// run without overflowing their waits.
 TEST_F(RandomEventRequests, TimesAndSharesOutOfRangeAreReadAsZero) {
     test::LogCapture log;
     CRefPtr<GRandomEventList> list = readEvents(
@@ -315,11 +315,11 @@ TEST_F(RandomEventRequests, TimesAndSharesOutOfRangeAreReadAsZero) {
     EXPECT_EQ(once->TimeRange, (SIntRange{0, 0}));
     auto* letter = dynamic_cast<GRegularRequest*>(list->get(1));
     ASSERT_TRUE(letter);
-    EXPECT_EQ(letter->PeriodRange, (SIntRange{0, 500}));
+    EXPECT_EQ(letter->PeriodRange, (SIntRange{500, 2147483647}));
     size_t ranges = 0;
     for (const auto& line : log.lines())
         if (line.text == "Value out of range, the default is kept") ++ranges;
-    EXPECT_EQ(ranges, 6u);
+    EXPECT_EQ(ranges, 5u);
     list->startAll(recorder.get(), scheduler.get());
     for (int i = 0; i < 5; ++i) scheduler->update(RandomEventRequestPeriodMs);
     EXPECT_FALSE(recorder->events.empty());
