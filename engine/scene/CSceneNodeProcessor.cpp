@@ -80,6 +80,7 @@ bool CSceneNodeProcessor::keepsContracts(BaseNode* root, const stringc& file) co
                 hint += " is a ";
                 hint += toUtf8(miss.found->getClassName().c_str()).c_str();
             }
+            // Only a way that no key gives refuses the file.
             const bool way = miss.node->need == EContractNeed::Way;
             kept = kept && !way;
             CLogger::instance().logHint(

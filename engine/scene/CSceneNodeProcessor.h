@@ -29,7 +29,8 @@ public:
     // copied: it lives at least as long as the processor.
     void setContracts(const std::vector<SSceneContract>* contracts) { m_contracts = contracts; }
     // False (with the lines) when the tree read from the file lacks a way on or off of its
-    // screen; every node of the file's contracts that it lacks is logged.
+    // screen that no key of the screen gives; every node of the file's contracts that it lacks
+    // is logged.
     bool keepsContracts(BaseNode* root, const stringc& file) const;
 
 private:

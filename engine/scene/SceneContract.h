@@ -18,10 +18,12 @@ class BaseNode;
 // What a missing node costs the screen: a node it fills or reads is named and the screen opens
 // without it; without its way on or off (the control that leads the player on, or back out of
 // it, often told apart only by its name when pressed) the screen would hold the player, and the
-// file is refused.
+// file is refused. A way the screen's keys give as well (Escape or Enter leads where the control
+// would) is named as a filled node is, and the screen opens: the key still leads on.
 enum class EContractNeed : u8 {
     Filled,
     Way,
+    KeyedWay,
 };
 
 struct SContractNode {

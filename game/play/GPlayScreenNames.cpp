@@ -50,7 +50,7 @@ std::vector<SBoundNode> makeBoundNodes() {
         {tabs, NodeTypeTabScene},
         {path({menu, MaterialsAmountTabText}), NodeTypeText},
         {path({menu, WorkersAmountTabText}), NodeTypeText},
-        {path({menu, MenuButton}), NodeTypeButton, EContractNeed::Way},
+        {path({menu, MenuButton}), NodeTypeButton, EContractNeed::KeyedWay},
         {path({menu, HelpButton}), NodeTypeButton},
         {path({menu, GoalsButton}), NodeTypeButton},
         {path({tabs, tab(TabHotels), HotelsBuildList}), NodeTypeList},

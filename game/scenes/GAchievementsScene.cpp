@@ -85,7 +85,7 @@ const SSceneContract& GAchievementsScene::contract() {
             {{BodyNode, NodeTypeBase},
              {contractPath({BodyNode, TabSceneNode}), NodeTypeTabScene},
              {contractPath({BodyNode, EarnedTextNode}), NodeTypeText},
-             {contractPath({BodyNode, BackButton}), NodeTypeButton, EContractNeed::Way}},
+             {contractPath({BodyNode, BackButton}), NodeTypeButton, EContractNeed::KeyedWay}},
             {{BodyNode, scenes::navigationStates()}}};
         for (u32 n = 0; n < TabCount; ++n) {
             made.nodes.push_back(
@@ -223,7 +223,7 @@ const SSceneContract& GAchievementUnlockedScene::contract() {
              {contractPath({BodyNode, ImageNode}), NodeTypeSprite},
              {contractPath({BodyNode, NameTextNode}), NodeTypeText},
              {contractPath({BodyNode, DescriptionTextNode}), NodeTypeText},
-             {contractPath({BodyNode, OkButton}), NodeTypeButton, EContractNeed::Way}},
+             {contractPath({BodyNode, OkButton}), NodeTypeButton, EContractNeed::KeyedWay}},
             {{BodyNode, {NavToState, NavBackFromState}}}};
     }();
     return contract;

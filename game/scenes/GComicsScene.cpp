@@ -40,7 +40,7 @@ const std::vector<SSceneContract>& GComicsScene::contracts() {
                  scenes::contractClass(staticClassName()),
                  {{BodyNode, NodeTypeBase},
                   {contractPath({BodyNode, DarkBackdropNode}), NodeTypeBase},
-                  {contractPath({BodyNode, BackButton}), NodeTypeBase, EContractNeed::Way},
+                  {contractPath({BodyNode, BackButton}), NodeTypeBase, EContractNeed::KeyedWay},
                   {contractPath({BodyNode, PartsNode}), NodeTypeBase}},
                  {}});
         return made;

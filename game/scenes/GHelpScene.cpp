@@ -30,7 +30,7 @@ const SSceneContract& GHelpScene::contract() {
              {contractPath({BodyNode, PagesNode}), NodeTypeTabScene},
              {contractPath({BodyNode, PreviousButton}), NodeTypeButton},
              {contractPath({BodyNode, NextButton}), NodeTypeButton},
-             {contractPath({BodyNode, CloseButton}), NodeTypeButton, EContractNeed::Way}},
+             {contractPath({BodyNode, CloseButton}), NodeTypeButton, EContractNeed::KeyedWay}},
             {}};
     }();
     return contract;
@@ -88,7 +88,7 @@ const SSceneContract& GCreditsScene::contract() {
                               scenes::contractClass(staticClassName()),
                               {{GHelpScene::BodyNode, NodeTypeBase},
                                {contractPath({GHelpScene::BodyNode, BackButton}), NodeTypeButton,
-                                EContractNeed::Way}},
+                                EContractNeed::KeyedWay}},
                               {}};
     }();
     return contract;

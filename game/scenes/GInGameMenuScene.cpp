@@ -21,7 +21,7 @@ const SSceneContract& GInGameMenuScene::contract() {
         SceneFile,
         contractClass(staticClassName()),
         {{BodyNode, NodeTypeBase},
-         {contractPath({BodyNode, ResumeButton}), NodeTypeButton, EContractNeed::Way},
+         {contractPath({BodyNode, ResumeButton}), NodeTypeButton, EContractNeed::KeyedWay},
          {contractPath({BodyNode, MainMenuButton}), NodeTypeButton, EContractNeed::Way}},
         {}};
     return contract;
@@ -88,7 +88,8 @@ const SSceneContract& GQuitConfirmationScene::contract() {
     static const SSceneContract contract = {
         SceneFile,
         contractClass(staticClassName()),
-        {{contractPath({GInGameMenuScene::BodyNode, NoButton}), NodeTypeButton, EContractNeed::Way},
+        {{contractPath({GInGameMenuScene::BodyNode, NoButton}), NodeTypeButton,
+          EContractNeed::KeyedWay},
          {contractPath({GInGameMenuScene::BodyNode, YesButton}), NodeTypeButton,
           EContractNeed::Way}},
         {}};

@@ -61,7 +61,7 @@ const SSceneContract& GLevelCompletedScene::contract() {
              {contractPath({BodyNode, ScoreRow}), NodeTypeBase},
              {contractPath({BodyNode, ScoreRow, RowText}), NodeTypeText},
              {contractPath({BodyNode, DoneTextNode}), NodeTypeText},
-             {contractPath({BodyNode, OkButton}), NodeTypeButton, EContractNeed::Way}},
+             {contractPath({BodyNode, OkButton}), NodeTypeButton, EContractNeed::KeyedWay}},
             {}};
     }();
     return contract;
@@ -261,7 +261,8 @@ const SSceneContract& GMiniCompletedScene::contract() {
              {contractPath({Rows::BodyNode, Rows::ScoreRow}), NodeTypeBase},
              {contractPath({Rows::BodyNode, Rows::ScoreRow, Rows::RowText}), NodeTypeText},
              {contractPath({Rows::BodyNode, Rows::DoneTextNode}), NodeTypeText},
-             {contractPath({Rows::BodyNode, Rows::OkButton}), NodeTypeButton, EContractNeed::Way}},
+             {contractPath({Rows::BodyNode, Rows::OkButton}), NodeTypeButton,
+              EContractNeed::KeyedWay}},
             {}};
     }();
     return contract;

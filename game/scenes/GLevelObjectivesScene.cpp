@@ -47,7 +47,7 @@ const SSceneContract& GLevelObjectivesScene::contract() {
              {contractPath({BodyNode, ExpertScoreTextNode}), NodeTypeText},
              {contractPath({BodyNode, SilverStarNode}), NodeTypeBase},
              {contractPath({BodyNode, ScoreTextNode}), NodeTypeText},
-             {contractPath({BodyNode, OkButton}), NodeTypeButton, EContractNeed::Way}},
+             {contractPath({BodyNode, OkButton}), NodeTypeButton, EContractNeed::KeyedWay}},
             {}};
     }();
     return contract;

@@ -76,7 +76,7 @@ const SSceneContract& GMainMenuScene::contract() {
             scenes::contractClass(staticClassName()),
             {{BodyNode, NodeTypeBase},
              {contractPath({BodyNode, WelcomeTextNode}), NodeTypeText},
-             {back, NodeTypeButton},
+             {back, NodeTypeControl},
              {clip, NodeTypeBase}},
             {{BackgroundNode,
               scenes::navigationStates({SlideAwayState, SlideBackState, NoTransitionState})},
@@ -86,7 +86,7 @@ const SSceneContract& GMainMenuScene::contract() {
         for (const char* button :
              {NewGameButton, ChangePlayerButton, OptionsButton, AchievementsButton, CreditsButton,
               QuitButton, BalloonButton, SecondBalloonButton})
-            made.nodes.push_back({contractPath({BodyNode, button}), NodeTypeButton,
+            made.nodes.push_back({contractPath({BodyNode, button}), NodeTypeControl,
                                   button == NewGameButton || button == QuitButton
                                       ? EContractNeed::Way
                                       : EContractNeed::Filled});

@@ -95,9 +95,9 @@ const SSceneContract& GMapScene::contract() {
             scenes::contractClass(staticClassName()),
             {{BodyNode, NodeTypeBase},
              {contractPath({BodyNode, LocationButtonsNode}), NodeTypeBase},
-             {contractPath({BodyNode, PlayButton}), NodeTypeButton, EContractNeed::Way},
+             {contractPath({BodyNode, PlayButton}), NodeTypeControl, EContractNeed::Way},
              {contractPath({BodyNode, ShopButton}), NodeTypeButton},
-             {contractPath({BodyNode, BackButton}), NodeTypeButton, EContractNeed::Way}},
+             {contractPath({BodyNode, BackButton}), NodeTypeButton, EContractNeed::KeyedWay}},
             {{BodyNode, scenes::navigationStates()}}};
         for (u32 n = 0; n < HintCount; ++n) {
             const std::string hint = hintNodeName(n);

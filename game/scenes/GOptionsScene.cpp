@@ -56,7 +56,7 @@ const SSceneContract& GOptionsScene::contract() {
              {contractPath({BodyNode, MuteMusicButton}), NodeTypeButton},
              {contractPath({BodyNode, FullscreenButton}), NodeTypeButton},
              {contractPath({BodyNode, CursorButton}), NodeTypeButton},
-             {contractPath({BodyNode, BackButton}), NodeTypeButton, EContractNeed::Way}},
+             {contractPath({BodyNode, BackButton}), NodeTypeButton, EContractNeed::KeyedWay}},
             {}};
     }();
     return contract;

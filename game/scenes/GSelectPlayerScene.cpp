@@ -40,7 +40,7 @@ const SSceneContract& GSelectPlayerScene::contract() {
             scenes::contractClass(staticClassName()),
             {{BodyNode, NodeTypeBase},
              {contractPath({BodyNode, PlayersListNode}), NodeTypeList},
-             {contractPath({BodyNode, OkButton}), NodeTypeControl, EContractNeed::Way},
+             {contractPath({BodyNode, OkButton}), NodeTypeControl, EContractNeed::KeyedWay},
              {contractPath({BodyNode, NewPlayerButton}), NodeTypeControl, EContractNeed::Way},
              {contractPath({BodyNode, DeletePlayerButton}), NodeTypeControl}},
             {}};
@@ -194,9 +194,9 @@ const SSceneContract& GSelectPlayerInputNameScene::contract() {
                               {{Names::BodyNode, NodeTypeBase},
                                {contractPath({Names::BodyNode, Names::NameEditNode}), NodeTypeEdit},
                                {contractPath({Names::BodyNode, Names::OkButton}), NodeTypeControl,
-                                EContractNeed::Way},
+                                EContractNeed::KeyedWay},
                                {contractPath({Names::BodyNode, Names::CancelButton}),
-                                NodeTypeControl, EContractNeed::Way}},
+                                NodeTypeControl, EContractNeed::KeyedWay}},
                               {}};
     }();
     return contract;
@@ -267,7 +267,11 @@ bool GSelectPlayerInputNameScene::onKeyUp(CEvent* event) {
         return true;
     }
     if (key == VirtualKeyEnter) {
-        if (m_okButton && m_okButton->isEnabled()) createPlayer();
+        // As the OK button would: while it takes a press, or without one, while the name would
+        // let it.
+        const bool ok =
+            m_okButton ? m_okButton->isEnabled() : m_nameEdit && isValidName(m_nameEdit->getText());
+        if (ok) createPlayer();
         return true;
     }
     return false;

@@ -89,7 +89,7 @@ const SSceneContract& GShopScene::contract() {
              {contractPath({BodyNode, HintNode, HintTitleNode}), NodeTypeText},
              {contractPath({BodyNode, HintNode, HintInfoNode}), NodeTypeText},
              {contractPath({BodyNode, HighlightNode}), NodeTypeBase},
-             {contractPath({BodyNode, BackButton}), NodeTypeButton, EContractNeed::Way}},
+             {contractPath({BodyNode, BackButton}), NodeTypeButton, EContractNeed::KeyedWay}},
             {{BodyNode, scenes::navigationStates()},
              {contractPath({BodyNode, HighlightNode, HighlightGlowNode}),
               {HighlightOnState, HighlightOffState}}}};

@@ -3,7 +3,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "engine/content/CContentManager.h"
 #include "engine/device/ContentProcessors.h"
@@ -324,63 +326,99 @@ std::vector<std::string> hintsOf(const LogCapture& logs, const char* text) {
 // A file that a scene contract names is checked against it as it is read: each node the contract
 // lists that the tree lacks, or holds of another kind, is an error naming the file and the node's
 // path, and the tree loads; without a node the contract marks as the screen's way on or off the
-// file is refused (each lack still named). A control's contract is checked at each node of its
-// class, named with it. A file no contract names, or any file while there are no contracts, is
-// read as it is.
+// file is refused (each lack still named), unless a key of the screen gives that way too: such a
+// node is named as any other and the tree loads. A control's contract is checked at each node of
+// its class, named with it. A file no contract names, or any file while there are no contracts,
+// is read as it is.
 TEST_F(SceneFiles, AFileIsCheckedAgainstTheContractsThatNameIt) {
     const std::string screen =
         nodeXml("BaseNode", "Screen",
                 nodeXml("BaseNode", "Body",
-                        nodeXml("HitNode", "Ok") + nodeXml("BaseNode", "Label") +
+                        nodeXml("HitNode", "Ok") + nodeXml("HitNode", "Back") +
+                            nodeXml("BaseNode", "Label") +
                             nodeXml("HitNode", "Card", nodeXml("BaseNode", "Price")) +
                             nodeXml("HitNode", "Bare")));
-    write("screen.oscn", screen);
-    write("noway.oscn",
-          screen.substr(0, screen.find("Ok")) + "Okay" + screen.substr(screen.find("Ok") + 2));
+    // The screen's text with the first node of the name renamed, or made a plain node.
+    const auto renamed = [&screen](const std::string& name) {
+        const std::string at = "Value=\"" + name + "\"";
+        return screen.substr(0, screen.find(at)) + "Value=\"" + name + "Renamed\"" +
+               screen.substr(screen.find(at) + at.size());
+    };
+    const auto plain = [&screen](const std::string& name) {
+        const std::string element = nodeXml("HitNode", name.c_str());
+        return screen.substr(0, screen.find(element)) + nodeXml("BaseNode", name.c_str()) +
+               screen.substr(screen.find(element) + element.size());
+    };
+    const char* binds = "Scene file lacks a node its screen binds";
+    const char* refused = "Scene file lacks its screen's way on or off: not loaded";
+    const std::string label = ": Body/Label is a BaseNode";
+    const struct {
+        const char* file;
+        std::string text;
+        bool loads;
+        std::vector<std::string> bound;  // the hints after the file's name
+        std::vector<std::string> ways;
+    } cases[] = {
+        {"screen.oscn", screen, true,
+         {label, ": Body/Gone", ": Ok: Price", ": Back: Price", ": Bare: Price"}, {}},
+        // The way a key gives as well: named, and the file loads.
+        {"noback.oscn", renamed("Back"), true, {": Body/Back", label, ": Body/Gone"}, {}},
+        {"plainback.oscn", plain("Back"), true,
+         {": Body/Back is a BaseNode", label, ": Body/Gone"}, {}},
+        // The way no key gives: refused.
+        {"noway.oscn", renamed("Ok"), false, {label, ": Body/Gone"}, {": Body/Ok"}},
+        {"plainway.oscn", plain("Ok"), false, {label, ": Body/Gone"},
+         {": Body/Ok is a BaseNode"}},
+        // Both lost with the node that holds them: refused for the one no key gives.
+        {"nobody.oscn", renamed("Body"), false,
+         {": Body", ": Body/Back", ": Body/Label", ": Body/Gone"}, {": Body/Ok"}},
+    };
+    std::vector<std::string> files;
+    for (const auto& c : cases) {
+        write(c.file, c.text);
+        files.push_back(path(c.file).c_str());
+    }
     write("other.oscn", screen);
-    const std::string file = path("screen.oscn").c_str();
-    const std::string noway = path("noway.oscn").c_str();
     const auto screenContract = [](const std::string& name) {
         return SSceneContract{name.c_str(),
                               nullptr,
                               {{"Body", NodeTypeBase},
                                {"Body/Ok", HitNode::TypeId, EContractNeed::Way},
+                               {"Body/Back", HitNode::TypeId, EContractNeed::KeyedWay},
                                {"Body/Label", HitNode::TypeId},
                                {"Body/Gone", NodeTypeBase}},
                               {}};
     };
-    const std::vector<SSceneContract> contracts = {
-        screenContract(file),
-        screenContract(noway),
-        {file.c_str(), "HitNode", {{"Price", NodeTypeBase}}, {}}};
+    std::vector<SSceneContract> contracts;
+    for (const std::string& file : files) contracts.push_back(screenContract(file));
+    // A control's contract on the first file.
+    contracts.push_back({files[0].c_str(), "HitNode", {{"Price", NodeTypeBase}}, {}});
     CSceneNodeProcessor* processor = CSceneNodeProcessor::of(processors);
     ASSERT_NE(processor, nullptr);
     processor->setContracts(&contracts);
 
     LogCapture logs;
-    CRefPtr<BaseNode> loaded = load("screen.oscn");
-    ASSERT_TRUE(loaded);
-    EXPECT_EQ(hintsOf(logs, "Scene file lacks a node its screen binds"),
-              (std::vector<std::string>{file + ": Body/Label is a BaseNode", file + ": Body/Gone",
-                                        file + ": Ok: Price", file + ": Bare: Price"}));
-    EXPECT_TRUE(hintsOf(logs, "Scene file lacks its screen's way on or off: not loaded").empty());
-
-    logs.clear();
-    EXPECT_FALSE(load("noway.oscn"));
-    EXPECT_EQ(
-        hintsOf(logs, "Scene file lacks a node its screen binds"),
-        (std::vector<std::string>{noway + ": Body/Label is a BaseNode", noway + ": Body/Gone"}));
-    EXPECT_EQ(hintsOf(logs, "Scene file lacks its screen's way on or off: not loaded"),
-              (std::vector<std::string>{noway + ": Body/Ok"}));
-    EXPECT_EQ(hintsOf(logs, "Content file not loaded"), (std::vector<std::string>{noway}));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].file);
+        logs.clear();
+        EXPECT_EQ(static_cast<bool>(load(cases[i].file)), cases[i].loads);
+        // The whole tree is checked, a way missing or not, in the contracts' order.
+        std::vector<std::string> bound, ways;
+        for (const std::string& hint : cases[i].bound) bound.push_back(files[i] + hint);
+        for (const std::string& hint : cases[i].ways) ways.push_back(files[i] + hint);
+        EXPECT_EQ(hintsOf(logs, binds), bound);
+        EXPECT_EQ(hintsOf(logs, refused), ways);
+        EXPECT_EQ(hintsOf(logs, "Content file not loaded"),
+                  cases[i].loads ? std::vector<std::string>{} : std::vector<std::string>{files[i]});
+    }
 
     logs.clear();
     EXPECT_TRUE(load("other.oscn"));
-    EXPECT_TRUE(hintsOf(logs, "Scene file lacks a node its screen binds").empty());
+    EXPECT_TRUE(hintsOf(logs, binds).empty());
     processor->setContracts(nullptr);
     cm->releaseAll();  // the refusal is forgotten with the cache
     EXPECT_TRUE(load("noway.oscn"));
-    EXPECT_TRUE(hintsOf(logs, "Scene file lacks its screen's way on or off: not loaded").empty());
+    EXPECT_TRUE(hintsOf(logs, refused).empty());
 }
 
 TEST_F(SceneFiles, DeepNestingIsCutWithALogLine) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
 #include "engine/core/event/VirtualKeys.h"
 #include "engine/nodes/EditNode.h"
@@ -54,14 +55,15 @@ struct PlayersWorld : ShellWorld {
         scene->onLoaded();
         return scene;
     }
-    CRefPtr<GSelectPlayerInputNameScene> makeNameEntry() {
+    // With its OK button, or a file without it.
+    CRefPtr<GSelectPlayerInputNameScene> makeNameEntry(bool withOk = true) {
         auto scene = makeRef<GSelectPlayerInputNameScene>(context("InputNameScene"));
         scene->setNameId(id("InputNameScene"));
         scene->setBounds(1024, 768);
         addTransitionStates(scene.get());
         BaseNode* inner = newNode("Scene", scene.get()).get();
         addControl<EditNode>(inner, "NameEdit", 300, 100, nullptr);
-        addControl<ButtonNode>(inner, "OkButton", 300, 500);
+        if (withOk) addControl<ButtonNode>(inner, "OkButton", 300, 500);
         addControl<ButtonNode>(inner, "CancelButton", 400, 500);
         scene->onLoaded();
         return scene;
@@ -311,6 +313,31 @@ TEST(NameEntry, EnterWithOkOffCreatesNothingButIsTaken) {
     EXPECT_EQ(players.profiles().getProfileCount(), 1u);
     EXPECT_EQ(world.transition(), "-");
     EXPECT_FALSE(keyUp(scene.get(), 'A'));
+}
+
+// Without its OK button Enter does what the button would: it makes the player of a free name
+// (and goes back), and of an empty or taken name makes nothing; the key is taken either way.
+TEST(NameEntry, WithoutItsOkButtonEnterMakesThePlayerOfAFreeNameOnly) {
+    const struct {
+        const wchar_t* name;
+        bool made;
+    } cases[] = {{L"", false}, {L"Ada", false}, {L"ada", true}, {L"Zoë", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(utf8(c.name));
+        SavedPlayers players;
+        players.add({L"Ada"});
+        PlayersWorld world;
+        auto list = makeRef<KindScene>("List", GameNodeTypeSelectPlayerScene);
+        CRefPtr<GSelectPlayerInputNameScene> scene = world.makeNameEntry(false);
+        ASSERT_EQ(scene->getOkButton(), nullptr);
+        world.stack(list.get(), scene.get());
+        scene->getNameEdit()->setText(c.name);
+        changed(scene.get(), scene->getNameEdit());
+        EXPECT_TRUE(keyUp(scene.get(), VirtualKeyEnter));
+        EXPECT_EQ(players.profiles().getProfileCount(), c.made ? 2u : 1u);
+        EXPECT_EQ(players.profiles().findProfile(c.name) != nullptr, c.made || std::wstring(c.name) == L"Ada");
+        EXPECT_EQ(world.transition(), c.made ? "NavBackFrom>NavBackTo" : "-");
+    }
 }
 
 TEST(NameEntry, ANewPlayerIsSavedWithHerNameAndSelectedOnReturn) {

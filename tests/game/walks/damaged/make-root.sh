@@ -6,8 +6,8 @@
 # cannot go past its preloader); "level": level 1's configuration whole but for its income goal,
 # below 0, level 2's naming level 35, and level 3's goals all of 0 (met at the start);
 # "tables": the buildings catalogue whole but for the cafe's cost, below 0; "full-disk": nothing
-# damaged (the walk fills the disk itself); "screens": the options' way back and the level
-# results' way on to the map renamed in their scene files.
+# damaged (the walk fills the disk itself); "screens": the options' way back, the level results'
+# way on to the map and the quit question's Yes renamed in their scene files.
 # Usage: make-root.sh SOURCE_DIR ROOT [WALK]
 set -euo pipefail
 src=$1
@@ -29,7 +29,8 @@ if [[ $walk == menu-scene ]]; then
   head -c 3000 "$src/assets/scenes/MainMenuScene.oscn" > "$menu"
 fi
 if [[ $walk == screens ]]; then
-  for renamed in OptionsScene:BackButton LevelCompletedScene:OkButton; do
+  for renamed in OptionsScene:BackButton LevelCompletedScene:OkButton \
+    QuitConfirmationScene:YesButton; do
     scene=$root/assets/scenes/${renamed%%:*}.oscn
     node=${renamed##*:}
     rm "$scene"
