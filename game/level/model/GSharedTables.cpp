@@ -39,7 +39,7 @@ void addOnce(std::vector<CNameId>& names, const CNameId& name) {
     names.push_back(name);
 }
 
-bool holds(const std::vector<CNameId>& names, const CNameId& name) {
+bool listsType(const std::vector<CNameId>& names, const CNameId& name) {
     for (const CNameId& held : names)
         if (held == name) return true;
     return false;
@@ -74,7 +74,7 @@ bool upgradeActsOn(const UpgradeRecord& upgrade, const GLevelConfiguration& leve
     // The first feature is always there; an index below it unlocks nothing.
     for (u32 i = 0; i < upgrade.AllowsBuildingFeature.size(); ++i)
         if (upgrade.AllowsBuildingFeature[i].FeatureIndex > 0 &&
-            holds(types, upgrade.AllowsBuildingFeature[i].Building))
+            listsType(types, upgrade.AllowsBuildingFeature[i].Building))
             return true;
     return false;
 }

@@ -6,6 +6,7 @@
 
 #include "game/config/ComicsConfiguration.h"
 #include "game/config/LevelScores.h"
+#include "game/level/model/GBuildingsConfiguration.h"
 #include "game/level/model/UpgradesConfiguration.h"
 #include "game/level/model/GLevelConfiguration.h"
 #include "game/level/model/GLevelModifier.h"
@@ -121,6 +122,72 @@ TEST(UpgradesTable, AnUpgradeWithoutANameIsLeftOutWithAWarning) {
     for (const auto& line : logs.lines())
         if (line.text == "Upgrade without a name is left out" && line.level == LogWarning) ++warnings;
     EXPECT_EQ(warnings, 3u);
+}
+
+// Of two records of one name in a table every level plays with, the first stays, refused or not:
+// a refused first record keeps its name refused (a later whole one does not take its place), and
+// a refused record after a whole one changes nothing. Each refused record is named once, in file
+// order; one without a name by its place among the file's records (the catalogue keeps types
+// without a name under the name none, the upgrades table leaves them out unless refused).
+TEST(SharedTablesRecords, TheFirstRecordOfANameStaysRefusedOrNot) {
+    const auto upgrade = [](const char* name, const char* price) {
+        return std::string("<Upgrade>") +
+               (name ? std::string("<Name Value=\"") + name + "\"/>" : std::string()) +
+               "<Price Value=\"" + price + "\"/></Upgrade>";
+    };
+    const auto building = [](const char* name, const char* cost) {
+        return std::string("<Building><Properties>") +
+               (name ? std::string("<string Name=\"Name\" Value=\"") + name + "\"/>"
+                     : std::string()) +
+               "<float Name=\"Cost\" Value=\"" + cost + "\"/></Properties></Building>";
+    };
+    // Refused first, then whole; whole first, then refused; a whole one; two refused without a
+    // name (at places 5 and 6).
+    const std::vector<std::pair<const char*, const char*>> records = {
+        {"Mall", "-1"}, {"Mall", "10"}, {"Park", "20"}, {"Park", "-1"},
+        {nullptr, "-1"}, {nullptr, "-1"}, {"Inn", "30"}};
+    for (const bool upgrades : {true, false}) {
+        SCOPED_TRACE(upgrades ? "upgrades" : "buildings");
+        std::string xml = upgrades ? "<UpgradesConfiguration>" : "<BuildingsConfiguration>";
+        for (const auto& [name, number] : records)
+            xml += upgrades ? upgrade(name, number) : building(name, number);
+        xml += upgrades ? "</UpgradesConfiguration>" : "</BuildingsConfiguration>";
+        CRefPtr<CXmlReader> reader = test::readerOf(xml);
+        auto upgradeTable = makeRef<UpgradesConfiguration>();
+        auto buildingTable = makeRef<GBuildingsConfiguration>();
+        test::LogCapture logs;
+        EXPECT_FALSE(upgrades ? upgradeTable->load(reader.get())
+                              : buildingTable->read(reader.get()));
+        const STableReadState& state =
+            upgrades ? upgradeTable->getReadState() : buildingTable->getReadState();
+        EXPECT_FALSE(state.Damaged);
+        EXPECT_EQ(state.File, stringc("test.xml"));
+        // A type without a name goes under the name none, whose first type wins; an upgrade
+        // without a name is one of its own.
+        const std::vector<stringc> named =
+            upgrades ? std::vector<stringc>{"Mall", "#5", "#6"} : std::vector<stringc>{"Mall", "#5"};
+        EXPECT_EQ(state.Refused, named);
+        const auto found = [&](const char* name) {
+            return upgrades ? upgradeTable->find(CNameId(name)) != nullptr
+                            : buildingTable->find(CNameId(name)) != nullptr;
+        };
+        const auto refused = [&](const char* name) {
+            return upgrades ? upgradeTable->isRefused(CNameId(name))
+                            : buildingTable->isRefused(CNameId(name));
+        };
+        EXPECT_FALSE(found("Mall"));
+        EXPECT_TRUE(refused("Mall"));
+        EXPECT_TRUE(found("Park"));
+        EXPECT_FALSE(refused("Park"));
+        EXPECT_TRUE(found("Inn"));
+        EXPECT_FALSE(refused("Inn"));
+        if (upgrades) {
+            EXPECT_EQ(upgradeTable->find(CNameId("Park"))->Price, 20);
+            EXPECT_EQ(upgradeTable->getRefused().size(), 3u);
+        } else {
+            EXPECT_FLOAT_EQ(buildingTable->find(CNameId("Park"))->Cost, 20.0f);
+        }
+    }
 }
 
 // A level given twice takes its last entry, with a warning, and that entry is checked as any

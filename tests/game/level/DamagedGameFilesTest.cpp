@@ -543,14 +543,15 @@ std::string levelsNeedingRefused(const brasquel::test::FakeGameServices& service
 // and an upgrade that a level's location requires, or that is in effect there and allows a type
 // the level can build or a feature of a type it holds. Every other level plays.
 TEST(DamagedGameFiles, ARefusedRecordStopsOnlyTheLevelsThatNeedIt) {
-    const struct {
+    struct SRow {
         const char* what;
         const char* file;
         const char* pattern;
         const char* replacement;
         const char* levels;   // the levels that need the refused record
         const char* records;  // what the first of them is told
-    } rows[] = {
+    };
+    const SRow rows[] = {
         // Listed by 34 and 35, upgraded to from the type before it (32 on) and from the first
         // of its line (31 on).
         {"the last hotel's last level", "levels/common/BuildingsConfiguration.xml",
@@ -591,37 +592,34 @@ TEST(DamagedGameFiles, ARefusedRecordStopsOnlyTheLevelsThatNeedIt) {
          R"((<Name Value="HotelN6" />[\s\S]*?<Price Value=")[^"]*)", "$01-1", "31-35",
          "levels/common/UpgradesConfiguration.xml (HotelN6)"},
     };
+    // The game's two tables read into the services, the row's file damaged (none: both whole).
+    const auto readTables = [](brasquel::test::FakeGameServices& services, const SRow* row) {
+        for (const char* file : {"levels/common/BuildingsConfiguration.xml",
+                                 "levels/common/UpgradesConfiguration.xml"}) {
+            const bool damaged = row && std::string(file) == row->file;
+            const std::string text = damaged ? damagedCopy(assetText(file), row->pattern,
+                                                           row->replacement)
+                                             : assetText(file);
+            ASSERT_FALSE(text.empty()) << "the pattern no longer matches " << file;
+            CRefPtr<CXmlReader> reader = readerNamed(text, file);
+            const bool read = std::string(file) == "levels/common/UpgradesConfiguration.xml"
+                                  ? services.upgrades->load(reader.get())
+                                  : services.buildings->read(reader.get());
+            EXPECT_EQ(read, !damaged) << file;
+        }
+        EXPECT_EQ(damagedSharedTables(&services), stringc());
+    };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
         brasquel::test::FakeGameServices services;
-        for (const char* file : {"levels/common/BuildingsConfiguration.xml",
-                                 "levels/common/UpgradesConfiguration.xml"}) {
-            const std::string text = std::string(file) == row.file
-                                         ? damagedCopy(assetText(file), row.pattern,
-                                                       row.replacement)
-                                         : assetText(file);
-            ASSERT_FALSE(text.empty()) << "the pattern no longer matches " << file;
-            CRefPtr<CXmlReader> reader = readerNamed(text, file);
-            if (std::string(file) == "levels/common/UpgradesConfiguration.xml")
-                static_cast<void>(services.upgrades->load(reader.get()));
-            else
-                static_cast<void>(services.buildings->read(reader.get()));
-        }
-        ASSERT_EQ(damagedSharedTables(&services), stringc());
+        readTables(services, &row);
         std::string first;
         EXPECT_EQ(levelsNeedingRefused(services, &first), row.levels);
         EXPECT_EQ(first, row.records);
     }
     // Whole tables: every level plays.
     brasquel::test::FakeGameServices services;
-    for (const char* file : {"levels/common/BuildingsConfiguration.xml",
-                             "levels/common/UpgradesConfiguration.xml"}) {
-        CRefPtr<CXmlReader> reader = readerNamed(assetText(file), file);
-        if (std::string(file) == "levels/common/UpgradesConfiguration.xml")
-            ASSERT_TRUE(services.upgrades->load(reader.get()));
-        else
-            ASSERT_TRUE(services.buildings->read(reader.get()));
-    }
+    readTables(services, nullptr);
     std::string first;
     EXPECT_EQ(levelsNeedingRefused(services, &first), "");
 }
