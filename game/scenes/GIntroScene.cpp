@@ -152,8 +152,8 @@ bool GIntroScene::tellDamagedTables() {
     const stringc files = damagedSharedTables(services);
     if (!files.empty()) {
         CLogger::instance().logHint(
-            "Shared table is damaged: no level is played and the shop sells nothing",
-            files.c_str(), LogError);
+            "Shared table is damaged: no level is played and the shop sells nothing", files.c_str(),
+            LogError);
         m_tellingTables =
             showNotice(scenes::dictionaryText(DamagedTablesText, widenLatin1(files))) != nullptr;
         return m_tellingTables;
@@ -162,9 +162,10 @@ bool GIntroScene::tellDamagedTables() {
     // every record, the box the files.
     const SRefusedRecords records = refusedSharedRecords(services);
     if (records.empty()) return false;
-    CLogger::instance().logHint("Shared table records are refused: the levels that need them are "
-                                "not played, and a refused upgrade is not sold",
-                                records.text().c_str(), LogError);
+    CLogger::instance().logHint(
+        "Shared table records are refused: the levels that need them are "
+        "not played, and a refused upgrade is not sold",
+        records.text().c_str(), LogError);
     m_tellingTables = showNotice(scenes::dictionaryText(RefusedRecordsText,
                                                         widenLatin1(records.files()))) != nullptr;
     return m_tellingTables;

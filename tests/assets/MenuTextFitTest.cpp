@@ -232,10 +232,10 @@ TEST(MenuTexts, TheStartsNoticesStandOnTheScreenOverTheMenu) {
 TEST(MenuTexts, TheDamagedTablesNoticesFitTheirBox) {
     Problems problems;
     SRefusedRecords records;
-    records.Files = {{"levels/common/BuildingsConfiguration.xml",
-                      {"BusinessHotel3", "GuestHouse3", "HotelN63"}},
-                     {"levels/common/UpgradesConfiguration.xml",
-                      {"TruckStationFeature2", "AquaParkFeature2", "REAgencyFeature2"}}};
+    records.Files = {
+        {"levels/common/BuildingsConfiguration.xml", {"BusinessHotel3", "GuestHouse3", "HotelN63"}},
+        {"levels/common/UpgradesConfiguration.xml",
+         {"TruckStationFeature2", "AquaParkFeature2", "REAgencyFeature2"}}};
     const struct {
         const char* key;
         stringc parameter;

@@ -144,7 +144,7 @@ TEST(SharedTablesRecords, TheFirstRecordOfANameStaysRefusedOrNot) {
     // Refused first, then whole; whole first, then refused; a whole one; two refused without a
     // name (at places 5 and 6).
     const std::vector<std::pair<const char*, const char*>> records = {
-        {"Mall", "-1"}, {"Mall", "10"}, {"Park", "20"}, {"Park", "-1"},
+        {"Mall", "-1"},  {"Mall", "10"},  {"Park", "20"}, {"Park", "-1"},
         {nullptr, "-1"}, {nullptr, "-1"}, {"Inn", "30"}};
     for (const bool upgrades : {true, false}) {
         SCOPED_TRACE(upgrades ? "upgrades" : "buildings");
@@ -164,8 +164,8 @@ TEST(SharedTablesRecords, TheFirstRecordOfANameStaysRefusedOrNot) {
         EXPECT_EQ(state.File, stringc("test.xml"));
         // A type without a name goes under the name none, whose first type wins; an upgrade
         // without a name is one of its own.
-        const std::vector<stringc> named =
-            upgrades ? std::vector<stringc>{"Mall", "#5", "#6"} : std::vector<stringc>{"Mall", "#5"};
+        const std::vector<stringc> named = upgrades ? std::vector<stringc>{"Mall", "#5", "#6"}
+                                                    : std::vector<stringc>{"Mall", "#5"};
         EXPECT_EQ(state.Refused, named);
         const auto found = [&](const char* name) {
             return upgrades ? upgradeTable->find(CNameId(name)) != nullptr
@@ -230,9 +230,9 @@ TEST(LevelScoresTable, ALevelGivenTwiceTakesItsLastEntryAndMissingNamesGetTheDef
             line.level == LogWarning)
             twice.push_back(line.hint);
     }
-    EXPECT_EQ(refused, (std::vector<std::string>{"test.xml: Level Score 0",
-                                                 "test.xml: Level ExpertScore 0",
-                                                 "test.xml: Level Score -1"}));
+    EXPECT_EQ(refused,
+              (std::vector<std::string>{"test.xml: Level Score 0", "test.xml: Level ExpertScore 0",
+                                        "test.xml: Level Score -1"}));
     EXPECT_EQ(twice, (std::vector<std::string>{"test.xml: Level Name \"level1\" is given twice",
                                                "test.xml: Level Name \"level4\" is given twice",
                                                "test.xml: Level Name \"level5\" is given twice"}));

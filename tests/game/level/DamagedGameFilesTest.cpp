@@ -419,14 +419,15 @@ TEST(DamagedGameFiles, ARefusedRecordOfATableEveryLevelPlaysWithIsNamedAndTheRes
         EXPECT_FALSE(read(damagedCopy(assetText(row.file), row.pattern, row.replacement)))
             << row.what;
         EXPECT_EQ(damagedSharedTables(&services), stringc()) << row.what;
-        const STableReadState& state = upgrades ? services.upgrades->getReadState()
-                                                : services.buildings->getReadState();
+        const STableReadState& state =
+            upgrades ? services.upgrades->getReadState() : services.buildings->getReadState();
         ASSERT_EQ(state.Refused.size(), 1u) << row.what;
         const std::string record = state.Refused[0].c_str();
         // The record the row damages, named as its file names it.
         EXPECT_NE(std::string(row.pattern).find("Value=\"" + record + "\""), std::string::npos)
             << row.what << ": " << record;
-        EXPECT_EQ(refusedSharedRecords(&services).text(), stringc((file + " (" + record + ")").c_str()))
+        EXPECT_EQ(refusedSharedRecords(&services).text(),
+                  stringc((file + " (" + record + ")").c_str()))
             << row.what;
         EXPECT_EQ(size(), whole - 1) << row.what;
         EXPECT_TRUE(upgrades ? services.upgrades->isRefused(CNameId(record.c_str()))
@@ -459,9 +460,9 @@ TEST(DamagedGameFiles, ARefusedRecordOfATableEveryLevelPlaysWithIsNamedAndTheRes
                                     "$01-1");
         return catalogue;
     };
-    CRefPtr<CXmlReader> two = readerNamed(
-        twoRefused(assetText("levels/common/BuildingsConfiguration.xml")),
-        "levels/common/BuildingsConfiguration.xml");
+    CRefPtr<CXmlReader> two =
+        readerNamed(twoRefused(assetText("levels/common/BuildingsConfiguration.xml")),
+                    "levels/common/BuildingsConfiguration.xml");
     EXPECT_FALSE(services.buildings->read(two.get()));
     CRefPtr<CXmlReader> one = readerNamed(
         damagedCopy(assetText("levels/common/UpgradesConfiguration.xml"),
@@ -515,10 +516,10 @@ std::string levelsNeedingRefused(const brasquel::test::FakeGameServices& service
         CRefPtr<CXmlReader> reader =
             readerNamed(assetText(folder + "LevelConfiguration.xml"), folder);
         EXPECT_TRUE(level->read(reader.get())) << folder;
-        const stringc records = refusedRecordsOfLevel(&services, *level,
-                                                      sceneLotTypes(folder + "Level.oscn"),
-                                                      locationOfLevel(n))
-                                    .text();
+        const stringc records =
+            refusedRecordsOfLevel(&services, *level, sceneLotTypes(folder + "Level.oscn"),
+                                  locationOfLevel(n))
+                .text();
         if (records.empty()) continue;
         if (levels.empty()) *firstRecords = records.c_str();
         levels.push_back(n);
@@ -597,9 +598,9 @@ TEST(DamagedGameFiles, ARefusedRecordStopsOnlyTheLevelsThatNeedIt) {
         for (const char* file : {"levels/common/BuildingsConfiguration.xml",
                                  "levels/common/UpgradesConfiguration.xml"}) {
             const bool damaged = row && std::string(file) == row->file;
-            const std::string text = damaged ? damagedCopy(assetText(file), row->pattern,
-                                                           row->replacement)
-                                             : assetText(file);
+            const std::string text =
+                damaged ? damagedCopy(assetText(file), row->pattern, row->replacement)
+                        : assetText(file);
             ASSERT_FALSE(text.empty()) << "the pattern no longer matches " << file;
             CRefPtr<CXmlReader> reader = readerNamed(text, file);
             const bool read = std::string(file) == "levels/common/UpgradesConfiguration.xml"
@@ -648,7 +649,8 @@ struct SOwner {
 TEST(DamagedGameFiles, AFeatureNoTypeHasUnlocksNothingWithAWarning) {
     const char* const kUnlocks = "Upgrade names no feature of its building: it unlocks none";
     const char* const kUpgrades = "levels/common/UpgradesConfiguration.xml";
-    const std::string feature = R"((<AllowsBuildingFeature Building="TruckStation" FeatureIndex=")[^"]*)";
+    const std::string feature =
+        R"((<AllowsBuildingFeature Building="TruckStation" FeatureIndex=")[^"]*)";
     const struct {
         const char* what;
         std::string pattern;
@@ -689,15 +691,16 @@ TEST(DamagedGameFiles, AFeatureNoTypeHasUnlocksNothingWithAWarning) {
         oskel::test::LogCapture log;
         CRefPtr<CXmlReader> reader = readerNamed(copy, kUpgrades);
         EXPECT_TRUE(services.upgrades->load(reader.get()));
-        EXPECT_EQ(warnFeaturesNoTypeHas(*services.buildings, *services.upgrades),
-                  row.hint && std::string(row.hint).find("Upgrade \"") != std::string::npos ? 1u
-                                                                                           : 0u);
+        EXPECT_EQ(
+            warnFeaturesNoTypeHas(*services.buildings, *services.upgrades),
+            row.hint && std::string(row.hint).find("Upgrade \"") != std::string::npos ? 1u : 0u);
         EXPECT_NE(services.upgrades->find(CNameId("TruckStationFeature2")), nullptr);
         std::vector<std::string> told;
         for (const auto& line : log.lines())
             if (line.text == kUnlocks && line.level == LogWarning) told.push_back(line.hint);
         EXPECT_EQ(told, row.hint ? std::vector<std::string>{row.hint} : std::vector<std::string>{});
-        EXPECT_EQ(log.warningsSince(0).size(), told.size()) << oskel::test::joined(log.warningsSince(0));
+        EXPECT_EQ(log.warningsSince(0).size(), told.size())
+            << oskel::test::joined(log.warningsSince(0));
         // Owned at the last location, it unlocks the station's second feature, or none of its
         // features (the first is always there).
         SOwner owner("TruckStationFeature2");

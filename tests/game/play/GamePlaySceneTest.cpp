@@ -303,8 +303,8 @@ namespace {
 // type named refused (its cost below 0).
 std::string refusingCatalogue(const std::string& refused) {
     std::string xml = "<BuildingsConfiguration>";
-    for (const char* name : {"Empty", "BuildingPlace", "Inn1", "Inn2", "Tower", "Kiosk", "Mill",
-                             "Pool"}) {
+    for (const char* name :
+         {"Empty", "BuildingPlace", "Inn1", "Inn2", "Tower", "Kiosk", "Mill", "Pool"}) {
         xml += std::string("<Building><Properties><string Name=\"Name\" Value=\"") + name + "\"/>";
         if (std::string(name) == "Inn1") xml += "<string Name=\"NextLevelName\" Value=\"Inn2\"/>";
         xml += std::string("<float Name=\"Cost\" Value=\"") + (refused == name ? "-1" : "100") +
@@ -348,9 +348,9 @@ TEST(GamePlayScene, ALevelThatNeedsARefusedRecordIsNotPlayedAndOnlyThat) {
          "levels/common/BuildingsConfiguration.xml (Kiosk)"},
         {"the place a demolition leaves", "BuildingPlace", nullptr, "Inn1", "Empty", 6,
          "levels/common/BuildingsConfiguration.xml (BuildingPlace)"},
-        {"an upgrade allowing a type it can build, in effect",
-         nullptr, "<Level Value=\"3\"/><AllowsBuilding Value=\"Tower\"/>", "Inn1;Tower", "Empty",
-         3, "levels/common/UpgradesConfiguration.xml (Towers)"},
+        {"an upgrade allowing a type it can build, in effect", nullptr,
+         "<Level Value=\"3\"/><AllowsBuilding Value=\"Tower\"/>", "Inn1;Tower", "Empty", 3,
+         "levels/common/UpgradesConfiguration.xml (Towers)"},
         {"the same upgrade before it takes effect", nullptr,
          "<Level Value=\"3\"/><AllowsBuilding Value=\"Tower\"/>", "Inn1;Tower", "Empty", 2, ""},
         {"an upgrade allowing only a type it cannot build", nullptr,

@@ -298,9 +298,11 @@ TEST(Preloader, ADamagedMainMenuIsReadOnceAndEndsTheGame) {
 // records names them, each with its file, and says that only what needs them stops. The main
 // menu waits until the box is closed. Whole tables show no box.
 TEST(Preloader, ADamagedSharedTableIsToldOnceBeforeTheMainMenu) {
-    const char* const kWhole = "Shared table is damaged: no level is played and the shop sells nothing";
-    const char* const kRecords = "Shared table records are refused: the levels that need them are "
-                                 "not played, and a refused upgrade is not sold";
+    const char* const kWhole =
+        "Shared table is damaged: no level is played and the shop sells nothing";
+    const char* const kRecords =
+        "Shared table records are refused: the levels that need them are "
+        "not played, and a refused upgrade is not sold";
     const struct {
         const char* name;
         const char* buildings;  // none: the file is missing

@@ -5,18 +5,15 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/nodes/TextNode.h"
-
-#include "engine/nodes/ButtonNode.h"
-
-#include "engine/nodes/MessageBoxNode.h"
-
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/io/CTextDictionary.h"
 #include "engine/io/CXmlReader.h"
+#include "engine/nodes/ButtonNode.h"
+#include "engine/nodes/MessageBoxNode.h"
+#include "engine/nodes/TextNode.h"
 #include "engine/scene/CNodeFactory.h"
 #include "engine/scene/NodeEvents.h"
 #include "game/config/GNodeTypeIds.h"

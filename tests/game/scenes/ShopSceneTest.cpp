@@ -395,7 +395,7 @@ TEST(Shop, ADamagedSharedTableSellsNothingAndTakesNothingAway) {
 TEST(Shop, ARefusedUpgradeIsNotSoldAndEverythingElseIs) {
     const struct {
         const char* name;
-        const char* upgrade;  // the upgrade damaged: its price made "-300"; none: not damaged
+        const char* upgrade;     // the upgrade damaged: its price made "-300"; none: not damaged
         bool featureNamingNone;  // TruckStationFeature2 unlocks "feature 0"
         bool buildingRefused;    // the catalogue refused its cafe
         const char* refused;     // the card not sold
@@ -424,7 +424,8 @@ TEST(Shop, ARefusedUpgradeIsNotSoldAndEverythingElseIs) {
         std::vector<SUpgrade> upgrades(std::begin(kUpgrades), std::end(kUpgrades));
         std::string xml = upgradesXml(upgrades);
         if (c.upgrade) {
-            const std::string mark = std::string("<Name Value=\"") + c.upgrade + "\"/><Price Value=\"";
+            const std::string mark =
+                std::string("<Name Value=\"") + c.upgrade + "\"/><Price Value=\"";
             const size_t at = xml.find(mark) + mark.size();
             xml.replace(at, xml.find('"', at) - at, "-300");
         }
@@ -452,9 +453,8 @@ TEST(Shop, ARefusedUpgradeIsNotSoldAndEverythingElseIs) {
         for (const SUpgrade& u : kUpgrades) {
             GShopButton* button = buttonOf(shop.get(), u.name);
             const bool refused = c.refused && std::string(u.name) == c.refused;
-            const bool owned =
-                !refused && (u.price == 0 || std::string(u.name) == "Garden" ||
-                             std::string(u.name) == "Memorial");
+            const bool owned = !refused && (u.price == 0 || std::string(u.name) == "Garden" ||
+                                            std::string(u.name) == "Memorial");
             EXPECT_EQ(button->isLocked(), refused) << u.name;
             EXPECT_EQ(button->isBought(), owned) << u.name;
             EXPECT_EQ(button->isEnabled(), !refused && !owned) << u.name;
