@@ -27,7 +27,7 @@ bool readExpertTime(const config::FileValues& values, const CXmlReader* reader, 
     time = 0;
     const stringw& text = reader->getAttributeValue(L"Time");
     const bool number =
-        !text.empty() && isWholeNumberText(narrowNumberText(text.c_str()).c_str(), 1, true);
+        !text.empty() && isWholeNumberText(narrowNumberText(text.c_str()).c_str(), 1);
     const s32 read = number ? reader->getAttributeValueAsInt(L"Time", 0) : 0;
     if (read > config::SecondBounds.max) {
         values.damaged("Level Time", decimalText(read));

@@ -20,12 +20,12 @@ namespace {
 constexpr config::SIntBounds kObligatoryLevelBounds{-1, config::LevelNumberBounds.max};
 
 // The feature an "AllowsBuildingFeature" element names, from 0: the file counts a type's
-// features from 1. A number below 1, a text that is no whole number, or none names no feature:
+// features from 1. A number below 1, a text that is no number, or none names no feature:
 // -1, which unlocks nothing, with a warning naming the file. (Whether the type has the feature
-// is the catalogue's to say: unknownFeatureEntries.)
+// is the catalogue's to say: warnFeaturesNoTypeHas.)
 s32 allowedFeatureIndex(const CXmlReader* reader, const stringc& file) {
     const stringw& text = reader->getAttributeValue(L"FeatureIndex");
-    if (!text.empty() && isWholeNumberText(narrowNumberText(text.c_str()).c_str(), 1, true)) {
+    if (!text.empty() && isWholeNumberText(narrowNumberText(text.c_str()).c_str(), 1)) {
         const s32 number = reader->getAttributeValueAsInt(L"FeatureIndex", 0);
         if (number >= 1) return number - 1;
     }
