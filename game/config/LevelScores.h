@@ -19,12 +19,13 @@ struct SLevelScore {
 class LevelScores : public virtual oskel::IReferenceCounted, public IConfigurationTable {
 public:
     // Empties the table, then reads every "Level" element (attributes "Name", "Score",
-    // "ExpertScore", "Time") up to the end of "LevelScores" (true) or of the file (false). A
-    // "Score", "ExpertScore" or "Time" that is missing, no number or outside its range (a score
-    // or a time of 0 included) would give a rank for any finish or put the expert bonus out of
-    // reach, and a level given twice leaves unknown which entry is meant: the level's entry is
-    // left out and marked damaged, with the error naming the file, and the file is damaged
-    // (false).
+    // "ExpertScore", "Time") up to the end of "LevelScores" (true) or of the file (false). A level
+    // given twice takes its last entry, with a warning naming the file. A "Score" or "ExpertScore"
+    // that is missing, no number or outside its range (0 included) would give a rank for any
+    // finish or put the expert bonus out of reach, and a "Time" past an hour would give the
+    // expert bonus away: the level's entry is left out and marked damaged, with the error naming
+    // the file, and the file is damaged (false). A "Time" that is missing, no number, 0 or below
+    // gives no finish the expert bonus: it reads as 0, with a warning naming the file.
     bool load(oskel::CXmlReader* reader);
     bool read(oskel::CXmlReader* reader) override { return load(reader); }
 

@@ -120,7 +120,7 @@ s32 GDestroyProcess::settingState(const char* prefix) const {
 void GDestroyProcess::onWorkStarted() {
     if (!m_lot) return;
     CRefPtr<GBuildingNode> lot = m_lot;
-    lot->setTemplateName(nameId("BuildingPlace"));
+    lot->setTemplateName(nameId(EmptyLotTypeName));
     lot->setState(settingState("DestroySetting"));
     lot->setState(nameId("Destroy"));
     lot->getView().showWorkersCount(m_workers);

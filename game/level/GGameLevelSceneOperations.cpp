@@ -83,7 +83,7 @@ bool GGameLevelScene::upgradeBuilding(GBuildingNode* lot) {
 bool GGameLevelScene::destroyBuilding(GBuildingNode* lot) {
     if (!m_cargosNode || !isFreeForOperation(lot)) return false;
     if (lot->getCurrentType()->Level == 0 || !lot->isOwnedByThePlayer()) return false;
-    GBuildingConfig* place = m_buildings ? m_buildings->find(CNameId("BuildingPlace")) : nullptr;
+    GBuildingConfig* place = m_buildings ? m_buildings->find(CNameId(EmptyLotTypeName)) : nullptr;
     if (!place) {
         CLogger::instance().logHint("A building cannot be demolished without the type "
                                     "\"BuildingPlace\": refused",

@@ -331,8 +331,9 @@ bool GGamePlayScene::loadLevel(const stringc& folder, SceneNode* level) {
     CProfile* profile = scenes::activeProfile();
     if (!s || !layer || !profile) return false;
     auto* levelScene = static_cast<GGameLevelScene*>(level);
+    m_refusedRecords = stringc();
 
-    // A shared table that lost records may lack what this level needs to be won (the player was
+    // A shared table damaged as a whole may lack what this level needs to be won (the player was
     // told when the game started).
     const stringc damagedTables = damagedSharedTables(s);
     if (!damagedTables.empty())
@@ -360,10 +361,23 @@ bool GGamePlayScene::loadLevel(const stringc& folder, SceneNode* level) {
                                    "\" names another level than its folder";
         return refuseLevel(std::string(folder.c_str()) + "LevelConfiguration.xml", damage.c_str());
     }
+    // A record of the shared tables that the level needs and they refused: a type it can build,
+    // upgrade to or holds, an upgrade it needs. What needs none of them plays.
+    {
+        array<CNameId> sceneTypes;
+        for (const CRefPtr<GBuildingNode>& lot : levelScene->getBuildings())
+            sceneTypes.push_back(CNameId::fromId(lot->getTemplateName()));
+        const SRefusedRecords refused = refusedRecordsOfLevel(
+            s, *configuration, sceneTypes, profile->getInt(ProfileKeyLevelIndex));
+        if (!refused.empty()) {
+            m_refusedRecords = refused.text(NoticeRecordsPerFile);
+            return refuseLevel(refused.text().c_str(), "the level needs what the file refused");
+        }
+    }
 
     if (LevelScores* scores = s->getLevelScores()) {
-        // A damaged or missing entry would put the expert bonus out of reach (an expert score
-        // and a time of 0).
+        // A damaged or missing entry would give a rank for any finish, or the expert rank away
+        // (a score or an expert score of 0, an expert time past an hour).
         const bool damaged = scores->isDamaged(configuration->getScoresKey());
         const SLevelScore* entry = damaged ? nullptr : scores->find(configuration->getScoresKey());
         if (!entry) {

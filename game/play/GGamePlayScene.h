@@ -58,6 +58,10 @@ public:
 
     // ---- Level start, frame and flow ----
     bool loadLevel(const oskel::stringc& folder, oskel::SceneNode* level) override;
+    // The box that tells the player of a level refused for refused records names this many of
+    // each file's records ("..." for the rest); the log line names them all.
+    static constexpr size_t NoticeRecordsPerFile = 1;
+    oskel::stringc getRefusedRecords() const override { return m_refusedRecords; }
     bool isLevelMusicPlaying() const override;
     void playLevelMusic() override;
     oskel::CNameId getLevelMusicCue() const override;
@@ -149,6 +153,8 @@ protected:
     // The level's clock and sounds were stopped for a box over the screen.
     bool m_stoppedForNotice = false;
     oskel::s32 m_musicCue = -1;
+    // The shared tables' refused records the last loadLevel refused its level for.
+    oskel::stringc m_refusedRecords;
     oskel::s32 m_pendingAction = PendingNone;
 
     // The level's clock and alarms for the running level.

@@ -3,6 +3,7 @@
 #include "engine/audio/SoundPack.h"
 #include "engine/content/IContentManager.h"
 #include "engine/core/CLogger.h"
+#include "engine/core/StringUtils.h"
 #include "engine/io/CFileSystem.h"
 #include "engine/io/CXmlReader.h"
 #include "engine/scene/SceneManager.h"
@@ -147,13 +148,26 @@ void GIntroScene::giveUp() {
 }
 
 bool GIntroScene::tellDamagedTables() {
-    const stringc files = damagedSharedTables(IGameServices::get());
-    if (files.empty()) return false;
+    IGameServices* services = IGameServices::get();
+    const stringc files = damagedSharedTables(services);
+    if (!files.empty()) {
+        CLogger::instance().logHint(
+            "Shared table is damaged: no level is played and the shop sells nothing", files.c_str(),
+            LogError);
+        m_tellingTables =
+            showNotice(scenes::dictionaryText(DamagedTablesText, widenLatin1(files))) != nullptr;
+        return m_tellingTables;
+    }
+    // Whole files that refused records: only what needs those records stops. The log line names
+    // every record, the box the files.
+    const SRefusedRecords records = refusedSharedRecords(services);
+    if (records.empty()) return false;
     CLogger::instance().logHint(
-        "Shared table is damaged: no level is played and the shop sells nothing", files.c_str(),
-        LogError);
-    m_tellingTables =
-        showNotice(scenes::dictionaryText(DamagedTablesText, stringw(files.c_str()))) != nullptr;
+        "Shared table records are refused: the levels that need them are "
+        "not played, and a refused upgrade is not sold",
+        records.text().c_str(), LogError);
+    m_tellingTables = showNotice(scenes::dictionaryText(RefusedRecordsText,
+                                                        widenLatin1(records.files()))) != nullptr;
     return m_tellingTables;
 }
 
@@ -309,6 +323,10 @@ void GIntroScene::loadConfiguration() {
     if (UpgradesConfiguration* upgrades = services->getUpgradesConfiguration();
         !readTable(UpgradesFile, upgrades))
         upgrades->markUnread(UpgradesFile);
+    // A feature an upgrade unlocks that its type lacks unlocks nothing: the level maker is told.
+    if (const GBuildingsConfiguration* buildings = services->getBuildingsConfiguration())
+        if (const UpgradesConfiguration* upgrades = services->getUpgradesConfiguration())
+            static_cast<void>(warnFeaturesNoTypeHas(*buildings, *upgrades));
     readTable(LevelScoresFile, services->getLevelScores());
 }
 

@@ -41,6 +41,10 @@ public:
     // level plays with is damaged (damagedSharedTables), with its files as its parameter; the
     // main menu follows once it is closed.
     static constexpr const char* DamagedTablesText = "Damaged_SharedTable";
+    // The dictionary text of the box that tells, when both tables were read to their ends but
+    // refused records (refusedSharedRecords), the files that hold them as its parameter: the
+    // levels that need them are not played, and a refused upgrade is not sold.
+    static constexpr const char* RefusedRecordsText = "Damaged_SharedRecords";
     // The bar moves by this fraction of the whole per update.
     static constexpr oskel::f32 BarStepsToFill = 50.0f;
 

@@ -3,6 +3,7 @@
 #include "engine/audio/CSoundGroupManager.h"
 #include "engine/content/IContentManager.h"
 #include "engine/core/CLogger.h"
+#include "engine/core/StringUtils.h"
 #include "engine/io/CXmlReader.h"
 #include "game/config/GNodeTypeIds.h"
 #include "game/config/IGameServices.h"
@@ -80,6 +81,7 @@ bool GLoadingLevelScene::onSceneChangeStarted(CEvent* event) {
             groups->stopGroup(LevelSoundGroup);
         m_targetProgress = 0.0f;
         m_loadStep = LoadWait;
+        m_refusedRecords = stringc();
         updateProgressBar();
         return true;
     }
@@ -141,7 +143,11 @@ bool GLoadingLevelScene::onUpdate(u32 periodMs) {
 bool GLoadingLevelScene::failLoading() {
     m_loadStep = LoadIdle;
     // A level that silently does not open reads as a crash: the player is told first.
-    if (showNotice(scenes::dictionaryText(DamagedLevelText, stringw()))) {
+    const stringw notice =
+        m_refusedRecords.empty()
+            ? scenes::dictionaryText(DamagedLevelText, stringw())
+            : scenes::dictionaryText(RefusedRecordsText, widenLatin1(m_refusedRecords));
+    if (showNotice(notice)) {
         m_tellingFailure = true;
         return false;
     }
@@ -225,6 +231,7 @@ bool GLoadingLevelScene::startLevel() {
     IGamePlayScreen* screen = playScreenOf(m_gamePlayScene.get());
     if (!screen || !m_levelScene || !isLevelScene(m_levelScene.get())) return false;
     const bool loaded = screen->loadLevel(getLevelFolder(), m_levelScene.get());
+    m_refusedRecords = loaded ? stringc() : screen->getRefusedRecords();
     if (loaded)
         static_cast<void>(switchTo(m_gamePlayScene.get(), false, transitionStates().NavFrom,
                                    transitionStates().NavTo));

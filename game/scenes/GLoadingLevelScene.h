@@ -34,6 +34,9 @@ public:
     static constexpr oskel::u32 StartDelayMs = 500;
     // The dictionary text of the box that tells the player the level cannot be played.
     static constexpr const char* DamagedLevelText = "Damaged_LevelFiles";
+    // The box's text when the level needs records that the tables every level shares refused,
+    // with the records ("file (name)") as its parameter.
+    static constexpr const char* RefusedRecordsText = "Damaged_LevelRecords";
 
     // The states of the loading machine.
     enum ELoadStep : oskel::s32 {
@@ -54,7 +57,8 @@ public:
 
     bool onSceneChangeStarted(oskel::CEvent* event) override;
     // One step of the loading machine after the base's time keeping; false when a step failed:
-    // the player is told in a message box that the level's files are damaged, and the scene
+    // the player is told in a message box that the level's files are damaged (or, when the play
+    // screen refused the level for records of the shared tables, which records), and the scene
     // goes back when the box is closed (at once when it cannot show).
     bool onUpdate(oskel::u32 periodMs) override;
     bool onMessageBoxResult(oskel::CEvent* event) override;
@@ -96,6 +100,8 @@ private:
     oskel::CRefPtr<oskel::SceneNode> m_levelScene;
     oskel::CRefPtr<oskel::SceneNode> m_gamePlayScene;
     bool m_tellingFailure = false;
+    // The records the play screen refused the level for, told by the box.
+    oskel::stringc m_refusedRecords;
 };
 
 // The node as a loading scene when it is a kind of one, else none.

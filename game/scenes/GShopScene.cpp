@@ -124,6 +124,16 @@ UpgradeRecord* GShopScene::findUpgrade(const GShopButton* button) const {
     return table->find(CNameId::fromId(button->getUpgradeName()));
 }
 
+bool GShopScene::sellsNothing(const std::vector<s32>& owned) {
+    // A table damaged as a whole: a price it lost would come back as points, and the groups
+    // would count its upgrades lost from the player's achievements.
+    if (!damagedSharedTables(IGameServices::get()).empty()) return true;
+    const UpgradesConfiguration* table = upgrades();
+    for (s32 name : owned)
+        if (table && table->isRefused(CNameId::fromId(name))) return true;
+    return false;
+}
+
 bool GShopScene::isOffered(const UpgradeRecord& upgrade, s32 location) {
     return upgrade.Level - 1 <= regularLevelsBefore(location);
 }
@@ -164,12 +174,18 @@ void GShopScene::refresh(bool forceSave) {
     UpgradesConfiguration* table = upgrades();
 
     const s32 maxUnlocked = profile->getInt(ProfileKeyMaxUnlockedLevelIndex);
-    // A damaged shared table sells nothing: a refused upgrade's price would come back as points,
-    // and the groups would count it lost from the player's achievements.
-    const bool closed = !damagedSharedTables(IGameServices::get()).empty();
     const std::vector<s32> owned = getOwnedUpgrades();
+    const bool closed = sellsNothing(owned);
     m_money = pointsOf(parseIntListNarrow(profile->getString(ProfileKeyScores)), owned, table);
     s32 counts[GroupCount] = {};
+    // A group that names a refused upgrade cannot be counted (whether it is owned, free or not,
+    // is not known): the player's achievements would lose it.
+    bool counted[GroupCount] = {};
+    for (u32 g = 0; g < GroupCount; ++g) {
+        counted[g] = true;
+        for (s32 name : groupNames(g))
+            if (table && table->isRefused(CNameId::fromId(name))) counted[g] = false;
+    }
     for (s32 name : owned) {
         if (!table || !table->find(CNameId::fromId(name))) continue;
         for (u32 g = 0; g < GroupCount; ++g)
@@ -219,7 +235,7 @@ void GShopScene::refresh(bool forceSave) {
     for (u32 g = 0; g < GroupCount; ++g) {
         const u32 achievement = groupAchievement(g);
         const s32 counter = progress->getCounter(achievement);
-        if (counts[g] == counter) continue;
+        if (!counted[g] || counts[g] == counter) continue;
         changed = true;
         if (progress->addProgress(achievement, counts[g] - counter))
             showAchievementUnlocked(achievement);
@@ -234,7 +250,7 @@ void GShopScene::updateHighlights() {
     const s32 location = profile->getInt(ProfileKeyLevelIndex);
     const std::vector<s32> owned = getOwnedUpgrades();
     // Nothing is offered while the shop sells nothing.
-    const bool closed = !damagedSharedTables(IGameServices::get()).empty();
+    const bool closed = sellsNothing(owned);
     const s32 on = stateId(HighlightOnState);
     const s32 off = stateId(HighlightOffState);
     for (GShopButton* button : m_buttons) {

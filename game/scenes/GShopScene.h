@@ -80,7 +80,8 @@ public:
 
     // Recomputes the points, the buttons and the achievement groups from the active profile;
     // saves the achievements (and with them the profile) when a group count changed or when
-    // asked to. Nothing without an active profile.
+    // asked to. Nothing without an active profile. An upgrade the table refused is not sold (its
+    // card is locked), and a group that names one is left as it was.
     void refresh(bool forceSave);
     // Marks the upgrades on offer at the player's current location.
     void updateHighlights();
@@ -130,6 +131,10 @@ private:
     };
 
     UpgradeRecord* findUpgrade(const GShopButton* button) const;
+    // Whether the shop sells nothing to a player who owns these: while a table every level plays
+    // with is damaged as a whole, or while one of them is an upgrade the table refused (its price,
+    // which the points take off, is not known).
+    static bool sellsNothing(const std::vector<oskel::s32>& owned);
     void buy(GShopButton* button);
     void startTutorialOnEntry();
     void goBackOneScene();

@@ -24,6 +24,10 @@ public:
     // element's end): the caller then does not switch to the play screen, and the play screen
     // is left as it was.
     virtual bool loadLevel(const oskel::stringc& folder, oskel::SceneNode* level) = 0;
+    // When the last loadLevel refused its level because the level needs records that the tables
+    // every level shares refused: those records as the box that tells the player names them,
+    // "file (name, ...)" joined by ", ". Empty after any other end of loadLevel.
+    virtual oskel::stringc getRefusedRecords() const = 0;
 
     // The level's music cue: whether it is playing, and start it (the objectives panel starts it
     // when it is not playing yet).

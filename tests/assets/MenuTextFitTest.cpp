@@ -19,7 +19,11 @@
 #include "game/config/GAchievementsProgress.h"
 #include "game/config/GProfileKeys.h"
 #include "game/config/LevelScores.h"
+#include "game/level/model/GSharedTables.h"
+#include "game/play/GGamePlayScene.h"
 #include "game/scenes/GAchievementsScene.h"
+#include "game/scenes/GIntroScene.h"
+#include "game/scenes/GLoadingLevelScene.h"
 #include "game/scenes/GMainMenuScene.h"
 #include "game/scenes/GMapLocationButton.h"
 #include "game/scenes/GMapScene.h"
@@ -215,6 +219,41 @@ TEST(MenuTexts, TheStartsNoticesStandOnTheScreenOverTheMenu) {
         }
         EXPECT_GT(parts, 0u) << key;
         checkDrawnTexts(where, {box}, true, problems);
+        layoutWorld().menus->setScene(nullptr);
+        layoutWorld().menus->update(0);
+    }
+    EXPECT_TRUE(problems.empty()) << problems.text();
+}
+
+// What the game tells of damaged tables every town needs, with the most it names: the preloader's
+// box for both files damaged as a whole, or both with refused records; the loading screen's box
+// for a town that needs refused records of both files, the most it lists of each. Shown over the
+// real menu as the screens show them, each text fits its box (above its button).
+TEST(MenuTexts, TheDamagedTablesNoticesFitTheirBox) {
+    Problems problems;
+    SRefusedRecords records;
+    records.Files = {
+        {"levels/common/BuildingsConfiguration.xml", {"BusinessHotel3", "GuestHouse3", "HotelN63"}},
+        {"levels/common/UpgradesConfiguration.xml",
+         {"TruckStationFeature2", "AquaParkFeature2", "REAgencyFeature2"}}};
+    const struct {
+        const char* key;
+        stringc parameter;
+    } notices[] = {
+        {GIntroScene::DamagedTablesText, records.files()},
+        {GIntroScene::RefusedRecordsText, records.files()},
+        {GLoadingLevelScene::RefusedRecordsText,
+         records.text(GGamePlayScene::NoticeRecordsPerFile)},
+    };
+    for (const auto& notice : notices) {
+        CRefPtr<SceneNode> entered = enterScene("scenes/MainMenuScene.oscn");
+        auto* menu = dynamic_cast<GMainMenuScene*>(entered.get());
+        ASSERT_NE(menu, nullptr);
+        SceneNode* box =
+            menu->showNotice(scenes::dictionaryText(notice.key, widenLatin1(notice.parameter)));
+        ASSERT_NE(box, nullptr) << notice.key;
+        settle();
+        checkDrawnTexts(std::string("the notice ") + notice.key, {box}, true, problems);
         layoutWorld().menus->setScene(nullptr);
         layoutWorld().menus->update(0);
     }

@@ -33,6 +33,7 @@ public:
 class StubPlayScreenInfo : public IGamePlayScreen {
 public:
     bool loadLevel(const oskel::stringc&, oskel::SceneNode*) override { return true; }
+    oskel::stringc getRefusedRecords() const override { return oskel::stringc(); }
     bool isLevelMusicPlaying() const override { return musicPlaying; }
     void playLevelMusic() override {
         ++musicStarts;

@@ -215,35 +215,43 @@ f32 GBuildingConfig::getServeAreaIncomeBonus(bool servingLotRunsProcess,
 }
 
 bool GBuildingsConfiguration::read(CXmlReader* reader) {
-    const bool whole = readTypes(reader);
+    m_readState.Refused.clear();
+    const bool ended = readTypes(reader);
     m_readState.File = reader ? reader->getFileName() : stringc();
-    m_readState.Damaged = !whole;
-    return whole;
+    m_readState.Damaged = !ended;
+    return ended && m_readState.Refused.empty();
 }
 
 void GBuildingsConfiguration::markUnread(const stringc& file) {
     m_types.clear();
+    m_refused.clear();
     m_readState.File = file;
     m_readState.Damaged = true;
+    m_readState.Refused.clear();
 }
 
 bool GBuildingsConfiguration::readTypes(CXmlReader* reader) {
     m_types.clear();
+    m_refused.clear();
     if (!reader) return false;
-    bool whole = true;
+    u32 place = 0;
     while (reader->read()) {
-        if (isElementEnd(reader, L"BuildingsConfiguration")) return whole;
-        if (isElement(reader, L"BuildingsConfiguration") && reader->isEmptyElement()) return whole;
+        if (isElementEnd(reader, L"BuildingsConfiguration")) return true;
+        if (isElement(reader, L"BuildingsConfiguration") && reader->isEmptyElement()) return true;
         if (!isElement(reader, L"Building")) continue;
+        ++place;
         CRefPtr<GBuildingConfig> type = makeRef<GBuildingConfig>();
         const bool complete = type->read(reader);
+        // The first type of a name wins (a type without a name goes under none), refused or not.
+        const bool first = m_types.find(type->Name) == m_types.end() && !isRefused(type->Name);
         if (type->isDamaged()) {
-            whole = false;
-            if (!complete) return false;
-            continue;
+            if (first) {
+                m_refused.insert(type->Name);
+                m_readState.refuse(type->Name.getName(), place);
+            }
+        } else if (first) {
+            m_types[type->Name] = type;
         }
-        // The first type of a name wins (a type without a name goes under none).
-        if (m_types.find(type->Name) == m_types.end()) m_types[type->Name] = type;
         if (!complete) return false;
     }
     return false;

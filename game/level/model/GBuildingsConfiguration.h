@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 
 #include "engine/core/CNameTable.h"
 #include "engine/core/CRefPtr.h"
@@ -16,6 +17,9 @@ class CXmlReader;
 namespace brasquel {
 
 class GLevelConfiguration;
+
+// The type of an empty lot: what a demolition leaves.
+constexpr const char* EmptyLotTypeName = "BuildingPlace";
 
 // The problem states a custom service resolves (a type's "ProvidedService"); any other value is
 // stored as none.
@@ -123,18 +127,21 @@ public:
 
     // Releases every record, then reads the document's "Building" elements (the first type of a
     // name wins) up to the end of "BuildingsConfiguration" (true) or of the document (false;
-    // what was read stays). A damaged record is left out and makes the file damaged (false).
-    // Records that others hold are not changed.
+    // what was read stays). A damaged type is refused: left out, its name kept among the refused
+    // (a later type of that name is not taken in its place), and the read is false. Records that
+    // others hold are not changed.
     bool read(oskel::CXmlReader* reader) override;
 
-    // How the last read went: damaged when it did not take the whole file or a type was
-    // refused, or when the file did not open (markUnread).
+    // How the last read went: damaged as a whole when it did not take the whole file, or when the
+    // file did not open (markUnread); and the types it refused.
     const STableReadState& getReadState() const { return m_readState; }
     // The file did not open: the catalogue is left empty and damaged.
     void markUnread(const oskel::stringc& file);
 
     // The type of the name, or none; a caller that keeps it takes its own reference.
     GBuildingConfig* find(oskel::CNameId name) const;
+    // Whether the last read refused the type of the name (find gives none for it).
+    bool isRefused(oskel::CNameId name) const { return m_refused.count(name) != 0; }
     oskel::u32 size() const { return static_cast<oskel::u32>(m_types.size()); }
     // Every type, ordered by name id.
     const std::map<oskel::CNameId, oskel::CRefPtr<GBuildingConfig>>& getTypes() const {
@@ -145,6 +152,7 @@ private:
     bool readTypes(oskel::CXmlReader* reader);
 
     std::map<oskel::CNameId, oskel::CRefPtr<GBuildingConfig>> m_types;
+    std::set<oskel::CNameId> m_refused;
     STableReadState m_readState;
 };
 

@@ -1,6 +1,8 @@
 #include "game/level/model/UpgradesConfiguration.h"
 
 #include "engine/core/CLogger.h"
+#include "engine/core/StringUtils.h"
+#include "engine/properties/PropertyText.h"
 #include "game/config/ConfigurationXml.h"
 #include "game/config/FileValues.h"
 #include "game/level/model/GLevelModifier.h"
@@ -16,9 +18,33 @@ namespace {
 
 // An obligatory level of -1 or 0 is none.
 constexpr config::SIntBounds kObligatoryLevelBounds{-1, config::LevelNumberBounds.max};
-// The file counts the features from 1.
-constexpr config::SIntBounds kFileFeatureBounds{config::FeatureIndexBounds.min + 1,
-                                                config::FeatureIndexBounds.max + 1};
+
+// The feature an "AllowsBuildingFeature" element names, from 0: the file counts a type's
+// features from 1. A number below 1, a text that is no number, or none names no feature:
+// -1, which unlocks nothing, with a warning naming the file. (Whether the type has the feature
+// is the catalogue's to say: warnFeaturesNoTypeHas.)
+s32 allowedFeatureIndex(const CXmlReader* reader, const stringc& file) {
+    const stringw& text = reader->getAttributeValue(L"FeatureIndex");
+    if (!text.empty() && isWholeNumberText(narrowNumberText(text.c_str()).c_str(), 1)) {
+        const s32 number = reader->getAttributeValueAsInt(L"FeatureIndex", 0);
+        if (number >= 1) return number - 1;
+    }
+    stringc hint = file;
+    hint += ": AllowsBuildingFeature FeatureIndex ";
+    if (text.empty()) {
+        hint += "is missing";
+    } else {
+        hint += "\"";
+        hint += toUtf8(text.c_str()).c_str();
+        hint += "\"";
+    }
+    hint += " (Building \"";
+    hint += narrowAttribute(reader, L"Building");
+    hint += "\")";
+    CLogger::instance().logHint("Upgrade names no feature of its building: it unlocks none",
+                                hint.c_str(), LogWarning);
+    return -1;
+}
 
 }  // namespace
 
@@ -32,8 +58,8 @@ bool UpgradeRecord::read(CXmlReader* reader) {
     const config::FileValues values(reader);
     if (reader->isEmptyElement()) return true;
     // A damaged or missing price would read as 0: owned from the start. A damaged obligatory
-    // level would stop the map asking for the upgrade where a level needs what it allows, and a
-    // damaged feature index would unlock no feature: either leaves a level that cannot be won.
+    // level would stop the map asking for the upgrade where a level needs what it allows: a
+    // level that cannot be won.
     bool damaged = false;
     bool priceGiven = false;
     while (reader->read()) {
@@ -64,12 +90,7 @@ bool UpgradeRecord::read(CXmlReader* reader) {
         } else if (element == stringw(L"AllowsBuildingFeature")) {
             SAllowedBuildingFeature feature;
             feature.Building = CNameId(narrowAttribute(reader, L"Building"));
-            // Counted from 1 in the file; a missing index unlocks nothing.
-            s32 index = 0;
-            if (!values.requireIntAttribute(reader, L"FeatureIndex", kFileFeatureBounds, index,
-                                            true))
-                damaged = true;
-            feature.FeatureIndex = index - 1;
+            feature.FeatureIndex = allowedFeatureIndex(reader, values.getFile());
             AllowsBuildingFeature.push_back(feature);
         } else if (element == stringw(L"LevelModifiers")) {
             LevelModifiers->read(reader);
@@ -79,28 +100,40 @@ bool UpgradeRecord::read(CXmlReader* reader) {
 }
 
 bool UpgradesConfiguration::load(CXmlReader* reader) {
-    const bool whole = readRecords(reader);
+    m_readState.Refused.clear();
+    const bool ended = readRecords(reader);
     m_readState.File = reader ? reader->getFileName() : stringc();
-    m_readState.Damaged = !whole;
-    return whole;
+    m_readState.Damaged = !ended;
+    return ended && m_readState.Refused.empty();
 }
 
 void UpgradesConfiguration::markUnread(const stringc& file) {
     m_records.clear();
+    m_refused.clear();
     m_readState.File = file;
     m_readState.Damaged = true;
+    m_readState.Refused.clear();
 }
 
 bool UpgradesConfiguration::readRecords(CXmlReader* reader) {
     m_records.clear();
+    m_refused.clear();
     if (!reader) return false;
-    bool whole = true;
+    u32 place = 0;
     while (reader->read()) {
-        if (isElementEnd(reader, L"UpgradesConfiguration")) return whole;
+        if (isElementEnd(reader, L"UpgradesConfiguration")) return true;
         if (!isElement(reader, L"Upgrade")) continue;
+        ++place;
         CRefPtr<UpgradeRecord> record = makeRef<UpgradeRecord>();
-        if (!record->read(reader)) {
-            whole = false;
+        const bool whole = record->read(reader);
+        // The first record of a name stays, refused or not.
+        const bool first = !find(record->Name) && !isRefused(record->Name);
+        if (!whole) {
+            // Each refused record without a name is one of its own: what it allows still counts.
+            if (first || record->Name.isEmpty()) {
+                m_refused.push_back(record);
+                m_readState.refuse(record->Name.getName(), place);
+            }
             continue;
         }
         if (record->Name.isEmpty()) {
@@ -108,8 +141,14 @@ bool UpgradesConfiguration::readRecords(CXmlReader* reader) {
             CLogger::instance().log("Upgrade without a name is left out", LogWarning);
             continue;
         }
-        m_records.emplace(record->Name, record);  // a name already present keeps its first record
+        if (first) m_records.emplace(record->Name, record);
     }
+    return false;
+}
+
+bool UpgradesConfiguration::isRefused(const CNameId& name) const {
+    for (const CRefPtr<UpgradeRecord>& record : m_refused)
+        if (record->Name == name) return true;
     return false;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <vector>
 
 #include "engine/core/CNameTable.h"
 #include "engine/core/CRefPtr.h"
@@ -11,7 +12,8 @@ namespace brasquel {
 
 class GLevelModifierList;
 
-// A building feature an upgrade unlocks: the building type and the feature's index (from 0).
+// A building feature an upgrade unlocks: the building type and the feature's index (from 0; -1
+// unlocks nothing).
 struct SAllowedBuildingFeature {
     oskel::CNameId Building;
     oskel::s32 FeatureIndex = -1;
@@ -27,9 +29,11 @@ public:
     // repeated single-valued element overwrites; "AllowsBuilding" and "AllowsBuildingFeature"
     // add entries, emptied first). False when the price is damaged or missing (no "Price", no
     // number, or outside its range): read as 0 it would mean owned from the start; or when an
-    // obligatory level or a feature index is given but damaged: the map would stop asking for
-    // the upgrade, or it would unlock no feature. Such a record is left out with an error naming
-    // the file.
+    // obligatory level is given but damaged (it then reads as none): the map would stop asking
+    // for the upgrade. Such a record is refused, with an error naming the file; what else it
+    // gives is kept, for what depends on it to be told. A feature index (counted from 1 in the
+    // file) below 1, not a number or not given names no feature: the entry unlocks nothing
+    // (index -1), with a warning naming the file.
     bool read(oskel::CXmlReader* reader);
 
     oskel::CNameId Name;  // unset: -1
@@ -49,18 +53,24 @@ class UpgradesConfiguration : public virtual oskel::IReferenceCounted, public IC
 public:
     // Empties the table, then reads every "Upgrade" element up to the end of
     // "UpgradesConfiguration" (true) or of the file (false; the records read so far stay). Of two
-    // records of one name the first stays; a record without a name is left out with a warning.
-    // A record whose price is damaged is left out and makes the file damaged (false).
+    // records of one name the first stays, refused or not; a record without a name is left out
+    // with a warning. A refused record (UpgradeRecord::read) is left out of the table and kept
+    // among the refused, and the load is false.
     bool load(oskel::CXmlReader* reader);
     bool read(oskel::CXmlReader* reader) override { return load(reader); }
 
-    // How the last load went: damaged when it did not take the whole file or a record was
-    // refused, or when the file did not open (markUnread).
+    // How the last load went: damaged as a whole when it did not take the whole file, or when the
+    // file did not open (markUnread); and the records it refused.
     const STableReadState& getReadState() const { return m_readState; }
     // The file did not open: the table is left empty and damaged.
     void markUnread(const oskel::stringc& file);
 
     UpgradeRecord* find(const oskel::CNameId& name) const;
+    // The records the last load refused, in file order, with what they gave as read (a damaged
+    // obligatory level reads as none); find gives none for them.
+    const std::vector<oskel::CRefPtr<UpgradeRecord>>& getRefused() const { return m_refused; }
+    // Whether the last load refused the record of the name.
+    bool isRefused(const oskel::CNameId& name) const;
     oskel::u32 size() const { return static_cast<oskel::u32>(m_records.size()); }
     // Every record in ascending order of its name id.
     const std::map<oskel::CNameId, oskel::CRefPtr<UpgradeRecord>>& getRecords() const { return m_records; }
@@ -69,6 +79,7 @@ private:
     bool readRecords(oskel::CXmlReader* reader);
 
     std::map<oskel::CNameId, oskel::CRefPtr<UpgradeRecord>> m_records;
+    std::vector<oskel::CRefPtr<UpgradeRecord>> m_refused;
     STableReadState m_readState;
 };
 

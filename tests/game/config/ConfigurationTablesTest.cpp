@@ -6,6 +6,7 @@
 
 #include "game/config/ComicsConfiguration.h"
 #include "game/config/LevelScores.h"
+#include "game/level/model/GBuildingsConfiguration.h"
 #include "game/level/model/UpgradesConfiguration.h"
 #include "game/level/model/GLevelConfiguration.h"
 #include "game/level/model/GLevelModifier.h"
@@ -93,7 +94,12 @@ TEST(UpgradesTable, RecordsWithEveryFieldInAnyOrder) {
         last = entry.first.getId();
         EXPECT_EQ(entry.second->Name, entry.first);
     }
-    EXPECT_TRUE(logs.lines().empty());
+    // The feature entry without its index unlocks nothing, and says so.
+    std::vector<std::string> lines;
+    for (const auto& line : logs.lines()) lines.push_back(line.text + "|" + line.hint);
+    EXPECT_EQ(lines, std::vector<std::string>{
+                         "Upgrade names no feature of its building: it unlocks none|test.xml: "
+                         "AllowsBuildingFeature FeatureIndex is missing (Building \"Cafe\")"});
 }
 
 // An upgrade without a name would sit under no name at all and still be listed by the shop and
@@ -118,9 +124,76 @@ TEST(UpgradesTable, AnUpgradeWithoutANameIsLeftOutWithAWarning) {
     EXPECT_EQ(warnings, 3u);
 }
 
-// A level given twice leaves unknown which entry the file means: neither is taken, the level's
-// entry is damaged wherever its copies stand, and the others are read as given.
-TEST(LevelScoresTable, ALevelGivenTwiceIsDamagedAndMissingNamesGetTheDefaults) {
+// Of two records of one name in a table every level plays with, the first stays, refused or not:
+// a refused first record keeps its name refused (a later whole one does not take its place), and
+// a refused record after a whole one changes nothing. Each refused record is named once, in file
+// order; one without a name by its place among the file's records (the catalogue keeps types
+// without a name under the name none, the upgrades table leaves them out unless refused).
+TEST(SharedTablesRecords, TheFirstRecordOfANameStaysRefusedOrNot) {
+    const auto upgrade = [](const char* name, const char* price) {
+        return std::string("<Upgrade>") +
+               (name ? std::string("<Name Value=\"") + name + "\"/>" : std::string()) +
+               "<Price Value=\"" + price + "\"/></Upgrade>";
+    };
+    const auto building = [](const char* name, const char* cost) {
+        return std::string("<Building><Properties>") +
+               (name ? std::string("<string Name=\"Name\" Value=\"") + name + "\"/>"
+                     : std::string()) +
+               "<float Name=\"Cost\" Value=\"" + cost + "\"/></Properties></Building>";
+    };
+    // Refused first, then whole; whole first, then refused; a whole one; two refused without a
+    // name (at places 5 and 6).
+    const std::vector<std::pair<const char*, const char*>> records = {
+        {"Mall", "-1"},  {"Mall", "10"},  {"Park", "20"}, {"Park", "-1"},
+        {nullptr, "-1"}, {nullptr, "-1"}, {"Inn", "30"}};
+    for (const bool upgrades : {true, false}) {
+        SCOPED_TRACE(upgrades ? "upgrades" : "buildings");
+        std::string xml = upgrades ? "<UpgradesConfiguration>" : "<BuildingsConfiguration>";
+        for (const auto& [name, number] : records)
+            xml += upgrades ? upgrade(name, number) : building(name, number);
+        xml += upgrades ? "</UpgradesConfiguration>" : "</BuildingsConfiguration>";
+        CRefPtr<CXmlReader> reader = test::readerOf(xml);
+        auto upgradeTable = makeRef<UpgradesConfiguration>();
+        auto buildingTable = makeRef<GBuildingsConfiguration>();
+        test::LogCapture logs;
+        EXPECT_FALSE(upgrades ? upgradeTable->load(reader.get())
+                              : buildingTable->read(reader.get()));
+        const STableReadState& state =
+            upgrades ? upgradeTable->getReadState() : buildingTable->getReadState();
+        EXPECT_FALSE(state.Damaged);
+        EXPECT_EQ(state.File, stringc("test.xml"));
+        // A type without a name goes under the name none, whose first type wins; an upgrade
+        // without a name is one of its own.
+        const std::vector<stringc> named = upgrades ? std::vector<stringc>{"Mall", "#5", "#6"}
+                                                    : std::vector<stringc>{"Mall", "#5"};
+        EXPECT_EQ(state.Refused, named);
+        const auto found = [&](const char* name) {
+            return upgrades ? upgradeTable->find(CNameId(name)) != nullptr
+                            : buildingTable->find(CNameId(name)) != nullptr;
+        };
+        const auto refused = [&](const char* name) {
+            return upgrades ? upgradeTable->isRefused(CNameId(name))
+                            : buildingTable->isRefused(CNameId(name));
+        };
+        EXPECT_FALSE(found("Mall"));
+        EXPECT_TRUE(refused("Mall"));
+        EXPECT_TRUE(found("Park"));
+        EXPECT_FALSE(refused("Park"));
+        EXPECT_TRUE(found("Inn"));
+        EXPECT_FALSE(refused("Inn"));
+        if (upgrades) {
+            EXPECT_EQ(upgradeTable->find(CNameId("Park"))->Price, 20);
+            EXPECT_EQ(upgradeTable->getRefused().size(), 3u);
+        } else {
+            EXPECT_FLOAT_EQ(buildingTable->find(CNameId("Park"))->Cost, 20.0f);
+        }
+    }
+}
+
+// A level given twice takes its last entry, with a warning, and that entry is checked as any
+// other: a damaged last entry damages the level whatever came before it, a whole one mends an
+// earlier damaged one. The others are read as given.
+TEST(LevelScoresTable, ALevelGivenTwiceTakesItsLastEntryAndMissingNamesGetTheDefaults) {
     test::LogCapture logs;
     auto scores = makeRef<LevelScores>();
     CRefPtr<CXmlReader> reader = test::readerOf(
@@ -129,29 +202,40 @@ TEST(LevelScoresTable, ALevelGivenTwiceIsDamagedAndMissingNamesGetTheDefaults) {
         "<Level Name=\"level2\" Score=\"2000\" ExpertScore=\"2500\" Time=\"400\"/>"
         "<Level Name=\"level1\" Score=\"1100\" ExpertScore=\"1600\" Time=\"320\"/>"
         "<Level Name=\"level4\" Score=\"1\" ExpertScore=\"1\" Time=\"1\"/>"
-        "<Level Name=\"level4\" Score=\"-1\" ExpertScore=\"1\" Time=\"1\"/>"
+        "<Level Name=\"level4\" Score=\"0\" ExpertScore=\"0\" Time=\"0\"/>"
         "<Level Name=\"level5\" Score=\"-1\" ExpertScore=\"1\" Time=\"1\"/>"
         "<Level Name=\"level5\" Score=\"4\" ExpertScore=\"5\" Time=\"6\"/>"
         "<Other Name=\"level3\" Score=\"5\"/>"
         "</LevelScores>");
-    EXPECT_FALSE(scores->load(reader.get()));
-    EXPECT_EQ(scores->size(), 1u);
-    for (const char* twice : {"level1", "level4", "level5"}) {
-        EXPECT_EQ(scores->find(twice), nullptr) << twice;
-        EXPECT_TRUE(scores->isDamaged(twice)) << twice;
+    EXPECT_FALSE(scores->load(reader.get()));  // level4's last entry is damaged
+    EXPECT_EQ(scores->size(), 3u);
+    const struct {
+        const char* name;
+        s32 score, expertScore, time;
+    } taken[] = {{"level1", 1100, 1600, 320}, {"level2", 2000, 2500, 400}, {"level5", 4, 5, 6}};
+    for (const auto& t : taken) {
+        ASSERT_NE(scores->find(t.name), nullptr) << t.name;
+        EXPECT_FALSE(scores->isDamaged(t.name)) << t.name;
+        EXPECT_EQ(scores->find(t.name)->Score, t.score) << t.name;
+        EXPECT_EQ(scores->find(t.name)->ExpertScore, t.expertScore) << t.name;
+        EXPECT_EQ(scores->find(t.name)->Time, t.time) << t.name;
     }
-    EXPECT_EQ(scores->get("level2").Score, 2000);
-    EXPECT_EQ(scores->get("level2").ExpertScore, 2500);
-    EXPECT_EQ(scores->get("level2").Time, 400);
-    EXPECT_FALSE(scores->isDamaged("level2"));
-    std::vector<std::string> refused;
-    for (const auto& line : logs.lines())
+    // A second entry of zeros is still refused, for its score of 0.
+    EXPECT_EQ(scores->find("level4"), nullptr);
+    EXPECT_TRUE(scores->isDamaged("level4"));
+    std::vector<std::string> refused, twice;
+    for (const auto& line : logs.lines()) {
         if (line.level == LogError) refused.push_back(line.hint);
+        if (line.text == "Level is given twice: its last entry is taken" &&
+            line.level == LogWarning)
+            twice.push_back(line.hint);
+    }
     EXPECT_EQ(refused,
-              (std::vector<std::string>{
-                  "test.xml: Level Name \"level1\" is given twice", "test.xml: Level Score -1",
-                  "test.xml: Level Name \"level4\" is given twice", "test.xml: Level Score -1",
-                  "test.xml: Level Name \"level5\" is given twice"}));
+              (std::vector<std::string>{"test.xml: Level Score 0", "test.xml: Level ExpertScore 0",
+                                        "test.xml: Level Score -1"}));
+    EXPECT_EQ(twice, (std::vector<std::string>{"test.xml: Level Name \"level1\" is given twice",
+                                               "test.xml: Level Name \"level4\" is given twice",
+                                               "test.xml: Level Name \"level5\" is given twice"}));
     // A name the file lacks: added with the defaults.
     EXPECT_EQ(scores->find("level3"), nullptr);
     const SLevelScore& added = scores->get("level3");
@@ -159,7 +243,7 @@ TEST(LevelScoresTable, ALevelGivenTwiceIsDamagedAndMissingNamesGetTheDefaults) {
     EXPECT_EQ(added.ExpertScore, 0);
     EXPECT_EQ(added.Time, 360);
     EXPECT_NE(scores->find("level3"), nullptr);
-    EXPECT_EQ(scores->size(), 2u);
+    EXPECT_EQ(scores->size(), 4u);
 
     reader = test::readerOf("<LevelScores><Level Name=\"x\" Score=\"1\" ExpertScore=\"2\" Time=\"3\"/>");
     EXPECT_FALSE(scores->load(reader.get()));  // cut short: what was read stays
@@ -168,10 +252,11 @@ TEST(LevelScoresTable, ALevelGivenTwiceIsDamagedAndMissingNamesGetTheDefaults) {
 }
 
 // Numbers no table can hold (levels beyond the campaign) keep their defaults, each with a
-// warning; a feature index not given unlocks nothing. A price, an obligatory level, a feature
-// index, a score, an expert score or an expert time out of range would give the upgrade as owned,
-// stop the map asking for it, unlock no feature, give a rank for any finish or put the bonus out
-// of reach: the record is left out with an error and the file is damaged.
+// warning; a feature index not given or below 1 unlocks nothing, and an expert time below 1
+// holds for no finish, each with a warning. A price, an obligatory level, a score or an expert
+// score out of range would give the upgrade as owned, stop the map asking for it, give a rank
+// for any finish or the expert rank away: the record is left out with an error and the file is
+// damaged.
 TEST(ConfigurationTables, NumbersOutOfTheirRangeKeepTheirDefaultsWithAWarning) {
     test::LogCapture logs;
     auto upgrades = makeRef<UpgradesConfiguration>();
@@ -188,10 +273,13 @@ TEST(ConfigurationTables, NumbersOutOfTheirRangeKeepTheirDefaultsWithAWarning) {
         "</Upgrade></UpgradesConfiguration>");
     EXPECT_FALSE(upgrades->load(reader.get()));
     EXPECT_EQ(upgrades->find(CNameId("Parks")), nullptr);
-    // An obligatory level or a feature index out of range leaves out the upgrade: the map would
-    // stop asking for it, or it would unlock no feature.
+    // An obligatory level out of range leaves out the upgrade: the map would stop asking for it.
     EXPECT_EQ(upgrades->find(CNameId("Malls")), nullptr);
-    EXPECT_EQ(upgrades->find(CNameId("Statues")), nullptr);
+    // A feature index out of range unlocks nothing; the upgrade stays.
+    const UpgradeRecord* statues = upgrades->find(CNameId("Statues"));
+    ASSERT_NE(statues, nullptr);
+    ASSERT_EQ(statues->AllowsBuildingFeature.size(), 1u);
+    EXPECT_EQ(statues->AllowsBuildingFeature[0].FeatureIndex, -1);
     const UpgradeRecord* gardens = upgrades->find(CNameId("Gardens"));
     ASSERT_NE(gardens, nullptr);
     EXPECT_EQ(gardens->Price, 10);
@@ -220,16 +308,23 @@ TEST(ConfigurationTables, NumbersOutOfTheirRangeKeepTheirDefaultsWithAWarning) {
     ASSERT_NE(comics->find(0), nullptr);
     EXPECT_EQ(comics->find(0)->ScenePath, stringw(L"c.oscn"));
 
-    size_t warnings = 0, errors = 0;
+    size_t warnings = 0, errors = 0, features = 0, times = 0;
     for (const auto& line : logs.lines()) {
         if (line.text == "Value out of range, the default is kept" && line.level == LogWarning)
             ++warnings;
+        if (line.text == "Upgrade names no feature of its building: it unlocks none" &&
+            line.level == LogWarning)
+            ++features;
+        if (line.text == "Level has no expert time: no finish earns the expert score" &&
+            line.level == LogWarning)
+            ++times;
         if (line.text == "Value that decides the game is damaged: the file is refused" &&
             line.level == LogError)
             ++errors;
     }
     EXPECT_EQ(warnings, 2u);  // Level, the comic
-    // The price, the obligatory level, the feature index, the two scores, the expert score, the
-    // expert time.
-    EXPECT_EQ(errors, 7u);
+    EXPECT_EQ(features, 2u);  // the index not given, the one below 1
+    EXPECT_EQ(times, 1u);     // level1's time below 0
+    // The price, the obligatory level, the two scores, the expert score.
+    EXPECT_EQ(errors, 5u);
 }

@@ -1,10 +1,13 @@
 // The game's own level, upgrades, buildings, level scores and logos files, each damaged in one
 // number (or its list of goals) at a time, left out, out of range or written as more than a number
 // ("14,000.00", read as 14, or a word, read as 0), and read with the game's readers. A number whose
-// default would decide the game (a goal met at once, something given as owned or free, a bonus out
-// of reach, a level scored twice) refuses the file with an error that names it; every other number
-// keeps its default with the range rule's warning. A table every level plays with that refused a
-// record is damaged as a whole, by its file.
+// default would decide the game (a goal met at once, something given as owned or free, a bonus
+// out of reach or given away) refuses the file, or in a table every level plays with the record,
+// with an error that names it; every other number keeps its default with a warning (a feature
+// index that names no feature unlocks nothing, an expert time that holds for no finish takes the
+// expert bonus away, a level scored twice takes its last entry). A refused record of a table
+// every level plays with stops only the levels that need it; a table cut short or not opened is
+// damaged as a whole.
 
 #include <gtest/gtest.h>
 
@@ -16,11 +19,15 @@
 #include <string>
 
 #include "engine/core/CRefPtr.h"
+#include "engine/core/StringUtils.h"
+#include "engine/profiles/CProfileManager.h"
 #include "game/config/GLogosConfiguration.h"
+#include "game/config/GProfileKeys.h"
 #include "game/config/LevelScores.h"
 #include "game/level/model/GBuildingsConfiguration.h"
 #include "game/level/model/GLevelConfiguration.h"
 #include "game/level/model/GLevelObjective.h"
+#include "game/level/model/GLevelUpgrades.h"
 #include "game/level/model/GSharedTables.h"
 #include "game/level/model/UpgradesConfiguration.h"
 #include "tests/game/config/FakeGameServices.h"
@@ -194,12 +201,6 @@ const SDamage kFatal[] = {
      R"((Name="level1"[^>]*ExpertScore=")[^"]*)", "$01-1", "Level ExpertScore", scores("level1")},
     {"an expert score left out", "levels/common/LevelScores.xml",
      R"((Name="level1"[^>]*) ExpertScore="[^"]*")", "$01", "Level ExpertScore", scores("level1")},
-    {"an expert time left out", "levels/common/LevelScores.xml",
-     R"((Name="level1"[^>]*) Time="[^"]*")", "$01", "Level Time", scores("level1")},
-    {"an expert time that is no number", "levels/common/LevelScores.xml",
-     R"((Name="level1"[^>]*Time=")[^"]*)", "$01soon", "Level Time", scores("level1")},
-    {"an expert time below 0", "levels/common/LevelScores.xml",
-     R"((Name="level1"[^>]*Time=")[^"]*)", "$01-1", "Level Time", scores("level1")},
     // A goal met at the level's start: the level would be won before the player does anything.
     {"an income goal of 0", "levels/level1/LevelConfiguration.xml",
      R"((Type="Income" Value=")[^"]*)", "$010", "Objective Value", kLevel},
@@ -226,9 +227,6 @@ const SDamage kFatal[] = {
     {"an upgrade's obligatory level out of range", "levels/common/UpgradesConfiguration.xml",
      R"((<Name Value="CityMall" />[\s\S]*?<ObligatoryLevel Value=")[^"]*)", "$015000",
      "ObligatoryLevel Value 5000", upgrade("CityMall")},
-    {"an upgrade's feature beyond a type's", "levels/common/UpgradesConfiguration.xml",
-     R"((<AllowsBuildingFeature Building="TruckStation" FeatureIndex=")[^"]*)", "$01200",
-     "AllowsBuildingFeature FeatureIndex 200", upgrade("TruckStationFeature2")},
     {"an upgrade's price written with its digits grouped",
      "levels/common/UpgradesConfiguration.xml",
      R"((<Name Value="Hostel" />[\s\S]*?<Price Value=")[^"]*)", "$011,500", "Price Value \"1,500\"",
@@ -260,14 +258,8 @@ const SDamage kFatal[] = {
      R"((Name="level1" Score=")[^"]*)", "$01many", "Level Score \"many\"", scores("level1")},
     {"an expert score of 0", "levels/common/LevelScores.xml",
      R"((Name="level1"[^>]*ExpertScore=")[^"]*)", "$010", "Level ExpertScore 0", scores("level1")},
-    {"an expert time of 0", "levels/common/LevelScores.xml", R"((Name="level1"[^>]*Time=")[^"]*)",
-     "$010", "Level Time 0", scores("level1")},
     {"an expert time past an hour", "levels/common/LevelScores.xml",
      R"((Name="level1"[^>]*Time=")[^"]*)", "$013601", "Level Time 3601", scores("level1")},
-    {"a level given twice", "levels/common/LevelScores.xml", R"((<Level Name="level1"[^>]*>))",
-     "$01<Level Name=\"level1\" Score=\"1\" ExpertScore=\"2\" "
-     "Time=\"900\" />",
-     "Level Name \"level1\" is given twice", scores("level1")},
 };
 
 // Numbers whose default harms no goal, price or bonus: taken as their default with a warning.
@@ -292,6 +284,35 @@ const SDamage kDefaulting[] = {
     {"an upgrade's level that is a word", "levels/common/UpgradesConfiguration.xml",
      R"((<Name Value="Hostel" />[\s\S]*?<Level Value=")[^"]*)", "$01two", "Level Value \"two\"",
      upgrade("Hostel")},
+    // A feature index that names no feature unlocks nothing; the upgrade is still sold.
+    {"an upgrade's feature index of 0", "levels/common/UpgradesConfiguration.xml",
+     R"((<AllowsBuildingFeature Building="TruckStation" FeatureIndex=")[^"]*)", "$010",
+     "AllowsBuildingFeature FeatureIndex \"0\"", upgrade("TruckStationFeature2")},
+    {"an upgrade's feature index below 0", "levels/common/UpgradesConfiguration.xml",
+     R"((<AllowsBuildingFeature Building="TruckStation" FeatureIndex=")[^"]*)", "$01-2",
+     "AllowsBuildingFeature FeatureIndex \"-2\"", upgrade("TruckStationFeature2")},
+    {"an upgrade's feature index that is a word", "levels/common/UpgradesConfiguration.xml",
+     R"((<AllowsBuildingFeature Building="TruckStation" FeatureIndex=")[^"]*)", "$01second",
+     "AllowsBuildingFeature FeatureIndex \"second\"", upgrade("TruckStationFeature2")},
+    {"an upgrade's feature index left out", "levels/common/UpgradesConfiguration.xml",
+     R"((<AllowsBuildingFeature Building="TruckStation") FeatureIndex="[^"]*")", "$01",
+     "AllowsBuildingFeature FeatureIndex is missing", upgrade("TruckStationFeature2")},
+    // A level's expert time that holds for no finish only takes the expert bonus away.
+    {"an expert time left out", "levels/common/LevelScores.xml",
+     R"((Name="level1"[^>]*) Time="[^"]*")", "$01", "Level Name \"level1\" Time is missing",
+     scores("level1")},
+    {"an expert time that is no number", "levels/common/LevelScores.xml",
+     R"((Name="level1"[^>]*Time=")[^"]*)", "$01soon", "Level Name \"level1\" Time \"soon\"",
+     scores("level1")},
+    {"an expert time below 0", "levels/common/LevelScores.xml",
+     R"((Name="level1"[^>]*Time=")[^"]*)", "$01-1", "Level Name \"level1\" Time -1",
+     scores("level1")},
+    {"an expert time of 0", "levels/common/LevelScores.xml", R"((Name="level1"[^>]*Time=")[^"]*)",
+     "$010", "Level Name \"level1\" Time 0", scores("level1")},
+    // A level given twice takes its last entry (checked as any other).
+    {"a level given twice", "levels/common/LevelScores.xml", R"((<Level Name="level1"[^>]*>))",
+     "$01<Level Name=\"level1\" Score=\"1\" ExpertScore=\"2\" Time=\"900\" />",
+     "Level Name \"level1\" is given twice", scores("level1")},
     {"a building's workers with a unit", "levels/common/BuildingsConfiguration.xml",
      R"((<string Name="Name" Value="Cafe" />[\s\S]*?<int Name="BuildWorkersCost" Value=")[^"]*)",
      "$012 men", "BuildWorkersCost is not a number (it reads as 2)", building("Cafe")},
@@ -374,43 +395,322 @@ TEST(DamagedGameFiles, AnyOtherNumberKeepsItsDefaultWithAWarning) {
     }
 }
 
-// A refused record of the buildings catalogue or of the upgrades table marks the table damaged
-// by its file: no level is played on it and the shop sells nothing. A whole read mends it, and a
-// table whose file did not open is damaged too.
-TEST(DamagedGameFiles, ATableEveryLevelPlaysWithIsDamagedByARefusedRecord) {
+// A refused record of the buildings catalogue or of the upgrades table is named with its file,
+// and the rest of the table is taken: the table is not damaged as a whole. A table whose file
+// did not open, or ended early, is damaged as a whole (no level is played on it and the shop
+// sells nothing); a whole read mends either.
+TEST(DamagedGameFiles, ARefusedRecordOfATableEveryLevelPlaysWithIsNamedAndTheRestTaken) {
     for (const SDamage& row : kFatal) {
         const std::string file = row.file;
-        if (file != "levels/common/BuildingsConfiguration.xml" &&
-            file != "levels/common/UpgradesConfiguration.xml")
-            continue;
+        const bool upgrades = file == "levels/common/UpgradesConfiguration.xml";
+        if (!upgrades && file != "levels/common/BuildingsConfiguration.xml") continue;
         brasquel::test::FakeGameServices services;
-        CRefPtr<CXmlReader> whole = readerNamed(assetText(row.file), row.file);
-        ASSERT_TRUE(file == "levels/common/UpgradesConfiguration.xml"
-                        ? services.upgrades->load(whole.get())
-                        : services.buildings->read(whole.get()))
+        const auto read = [&](const std::string& text) {
+            CRefPtr<CXmlReader> reader = readerNamed(text, row.file);
+            return upgrades ? services.upgrades->load(reader.get())
+                            : services.buildings->read(reader.get());
+        };
+        const auto size = [&] {
+            return upgrades ? services.upgrades->size() : services.buildings->size();
+        };
+        ASSERT_TRUE(read(assetText(row.file))) << row.what;
+        const u32 whole = size();
+        EXPECT_EQ(refusedSharedRecords(&services).text(), stringc()) << row.what;
+        oskel::test::LogCapture log;
+        EXPECT_FALSE(read(damagedCopy(assetText(row.file), row.pattern, row.replacement)))
             << row.what;
         EXPECT_EQ(damagedSharedTables(&services), stringc()) << row.what;
-        const std::string copy = damagedCopy(assetText(row.file), row.pattern, row.replacement);
-        CRefPtr<CXmlReader> reader = readerNamed(copy, row.file);
-        oskel::test::LogCapture log;
-        if (file == "levels/common/UpgradesConfiguration.xml")
-            services.upgrades->load(reader.get());
-        else
-            services.buildings->read(reader.get());
-        EXPECT_EQ(damagedSharedTables(&services), stringc(row.file)) << row.what;
+        const STableReadState& state =
+            upgrades ? services.upgrades->getReadState() : services.buildings->getReadState();
+        ASSERT_EQ(state.Refused.size(), 1u) << row.what;
+        const std::string record = state.Refused[0].c_str();
+        // The record the row damages, named as its file names it.
+        EXPECT_NE(std::string(row.pattern).find("Value=\"" + record + "\""), std::string::npos)
+            << row.what << ": " << record;
+        EXPECT_EQ(refusedSharedRecords(&services).text(),
+                  stringc((file + " (" + record + ")").c_str()))
+            << row.what;
+        EXPECT_EQ(size(), whole - 1) << row.what;
+        EXPECT_TRUE(upgrades ? services.upgrades->isRefused(CNameId(record.c_str()))
+                             : services.buildings->isRefused(CNameId(record.c_str())))
+            << row.what;
+        ASSERT_TRUE(read(assetText(row.file))) << row.what;
+        EXPECT_EQ(refusedSharedRecords(&services).text(), stringc()) << row.what;
     }
     brasquel::test::FakeGameServices services;
     EXPECT_EQ(damagedSharedTables(nullptr), stringc());
+    EXPECT_TRUE(refusedSharedRecords(nullptr).empty());
     services.buildings->markUnread("levels/common/BuildingsConfiguration.xml");
     services.upgrades->markUnread("levels/common/UpgradesConfiguration.xml");
     EXPECT_EQ(damagedSharedTables(&services), stringc("levels/common/BuildingsConfiguration.xml, "
                                                       "levels/common/UpgradesConfiguration.xml"));
     EXPECT_EQ(services.buildings->size(), 0u);
-    // A file cut short is damaged as well.
+    // A file cut short is damaged as a whole as well.
     const std::string text = assetText("levels/common/UpgradesConfiguration.xml");
     CRefPtr<CXmlReader> cut =
         readerNamed(text.substr(0, text.size() / 2), "levels/common/UpgradesConfiguration.xml");
     services.buildings = makeRef<GBuildingsConfiguration>();
     EXPECT_FALSE(services.upgrades->load(cut.get()));
     EXPECT_EQ(damagedSharedTables(&services), stringc("levels/common/UpgradesConfiguration.xml"));
+    // Two refused records of one table, and one of each: each named once, in file order.
+    const auto twoRefused = [](std::string catalogue) {
+        for (const char* name : {"Cafe", "Statue"})
+            catalogue = damagedCopy(catalogue,
+                                    std::string("(<string Name=\"Name\" Value=\"") + name +
+                                        "\" />[\\s\\S]*?<float Name=\"Cost\" Value=\")[^\"]*",
+                                    "$01-1");
+        return catalogue;
+    };
+    CRefPtr<CXmlReader> two =
+        readerNamed(twoRefused(assetText("levels/common/BuildingsConfiguration.xml")),
+                    "levels/common/BuildingsConfiguration.xml");
+    EXPECT_FALSE(services.buildings->read(two.get()));
+    CRefPtr<CXmlReader> one = readerNamed(
+        damagedCopy(assetText("levels/common/UpgradesConfiguration.xml"),
+                    R"((<Name Value="Memorial" />[\s\S]*?<Price Value=")[^"]*)", "$01-1"),
+        "levels/common/UpgradesConfiguration.xml");
+    EXPECT_FALSE(services.upgrades->load(one.get()));
+    EXPECT_EQ(damagedSharedTables(&services), stringc());
+    const SRefusedRecords refused = refusedSharedRecords(&services);
+    EXPECT_EQ(refused.text(), stringc("levels/common/BuildingsConfiguration.xml (Cafe, Statue), "
+                                      "levels/common/UpgradesConfiguration.xml (Memorial)"));
+    // As a box names them: the files alone, or the first records of each file.
+    EXPECT_EQ(refused.files(), stringc("levels/common/BuildingsConfiguration.xml, "
+                                       "levels/common/UpgradesConfiguration.xml"));
+    EXPECT_EQ(refused.text(1), stringc("levels/common/BuildingsConfiguration.xml (Cafe, ...), "
+                                       "levels/common/UpgradesConfiguration.xml (Memorial)"));
+    EXPECT_EQ(refused.text(2), refused.text());
+}
+
+namespace {
+
+// The campaign's levels.
+constexpr int kCampaignLevels = 35;
+
+// The map location of a regular level: every eighth location holds a mini-game.
+s32 locationOfLevel(int level) { return level - 1 + (level - 1) / 7; }
+
+// The template names of the building lots of a level's scene file, as the lots carry them.
+array<CNameId> sceneLotTypes(const std::string& sceneFile) {
+    array<CNameId> types;
+    CRefPtr<CXmlReader> reader = readerNamed(assetText(sceneFile), sceneFile);
+    bool inLot = false;
+    while (reader->read()) {
+        if (reader->getNodeType() != XmlNodeElement) continue;
+        const stringw& element = reader->getNodeName();
+        if (element == stringw(L"SceneNode")) {
+            inLot = reader->getAttributeValue(L"Type") == stringw(L"GBuildingNode");
+        } else if (inLot && reader->getAttributeValue(L"Name") == stringw(L"TemplateName")) {
+            types.push_back(CNameId(toUtf8(reader->getAttributeValue(L"Value").c_str()).c_str()));
+        }
+    }
+    return types;
+}
+
+// The campaign's levels that need a refused record, as "1-4, 9" (each run of levels joined).
+std::string levelsNeedingRefused(const brasquel::test::FakeGameServices& services,
+                                 std::string* firstRecords) {
+    std::vector<int> levels;
+    for (int n = 1; n <= kCampaignLevels; ++n) {
+        const std::string folder = "levels/level" + std::to_string(n) + "/";
+        auto level = makeRef<GLevelConfiguration>();
+        CRefPtr<CXmlReader> reader =
+            readerNamed(assetText(folder + "LevelConfiguration.xml"), folder);
+        EXPECT_TRUE(level->read(reader.get())) << folder;
+        const stringc records =
+            refusedRecordsOfLevel(&services, *level, sceneLotTypes(folder + "Level.oscn"),
+                                  locationOfLevel(n))
+                .text();
+        if (records.empty()) continue;
+        if (levels.empty()) *firstRecords = records.c_str();
+        levels.push_back(n);
+    }
+    std::string text;
+    for (size_t i = 0; i < levels.size();) {
+        size_t j = i;
+        while (j + 1 < levels.size() && levels[j + 1] == levels[j] + 1) ++j;
+        if (!text.empty()) text += ", ";
+        text += std::to_string(levels[i]);
+        if (j > i) text += "-" + std::to_string(levels[j]);
+        i = j + 1;
+    }
+    return text;
+}
+
+}  // namespace
+
+// One record of the game's own tables refused at a time, and the campaign's levels that need it,
+// each read as the game reads it (its configuration, its scene's lots, its location on the map):
+// a building type a level can build, upgrade to (a type's next level, followed on) or holds,
+// and an upgrade that a level's location requires, or that is in effect there and allows a type
+// the level can build or a feature of a type it holds. Every other level plays.
+TEST(DamagedGameFiles, ARefusedRecordStopsOnlyTheLevelsThatNeedIt) {
+    struct SRow {
+        const char* what;
+        const char* file;
+        const char* pattern;
+        const char* replacement;
+        const char* levels;   // the levels that need the refused record
+        const char* records;  // what the first of them is told
+    };
+    const SRow rows[] = {
+        // Listed by 34 and 35, upgraded to from the type before it (32 on) and from the first
+        // of its line (31 on).
+        {"the last hotel's last level", "levels/common/BuildingsConfiguration.xml",
+         R"((<string Name="Name" Value="HotelN63" />[\s\S]*?<float Name="Cost" Value=")[^"]*)",
+         "$01-1", "31-35", "levels/common/BuildingsConfiguration.xml (HotelN63)"},
+        {"the city mall", "levels/common/BuildingsConfiguration.xml",
+         R"((<string Name="Name" Value="CityMall" />[\s\S]*?<float Name="Cost" Value=")[^"]*)",
+         "$01-100", "5-35", "levels/common/BuildingsConfiguration.xml (CityMall)"},
+        // Every scene holds an empty place, and every demolition leaves one.
+        {"the empty place", "levels/common/BuildingsConfiguration.xml",
+         R"((<string Name="Name" Value="BuildingPlace" />))",
+         "$01<float Name=\"Cost\" Value=\"-1\" />", "1-35",
+         "levels/common/BuildingsConfiguration.xml (BuildingPlace)"},
+        // Of Level 6 and required at level 11: from level 7 on, wherever a guest house can be
+        // built (10 on).
+        {"the guest houses' upgrade", "levels/common/UpgradesConfiguration.xml",
+         R"((<Name Value="GuestHouse" />[\s\S]*?<Price Value=")[^"]*)", "$01lots", "10-35",
+         "levels/common/UpgradesConfiguration.xml (GuestHouse)"},
+        // Of Level 1: in effect from level 2 on, which all offer the statue; level 1 offers it
+        // too but plays before the upgrade takes effect.
+        {"the statue's upgrade", "levels/common/UpgradesConfiguration.xml",
+         R"((<Name Value="Statue" />[\s\S]*?<Price Value=")[^"]*)", "$01-1", "2-35",
+         "levels/common/UpgradesConfiguration.xml (Statue)"},
+        // A free upgrade: in effect everywhere.
+        {"the campings' upgrade", "levels/common/UpgradesConfiguration.xml",
+         R"((<Name Value="Camping" />[\s\S]*?<Price Value=")[^"]*)", "$01none", "1-35",
+         "levels/common/UpgradesConfiguration.xml (Camping)"},
+        // The truck station's second feature, of Level 9: from level 10 on, where the station
+        // (offered from level 3) stands.
+        {"the truck station's second feature", "levels/common/UpgradesConfiguration.xml",
+         R"((<Name Value="TruckStationFeature2" />[\s\S]*?<Price Value=")[^"]*)", "$01-1", "10-35",
+         "levels/common/UpgradesConfiguration.xml (TruckStationFeature2)"},
+        // Its required level lost: still stops where the mall can be built once it takes effect.
+        {"the mall's upgrade without its required level", "levels/common/UpgradesConfiguration.xml",
+         R"((<Name Value="CityMall" />[\s\S]*?<ObligatoryLevel Value=")[^"]*)", "$01thirteen",
+         "5-35", "levels/common/UpgradesConfiguration.xml (CityMall)"},
+        {"the last hotels' upgrade", "levels/common/UpgradesConfiguration.xml",
+         R"((<Name Value="HotelN6" />[\s\S]*?<Price Value=")[^"]*)", "$01-1", "31-35",
+         "levels/common/UpgradesConfiguration.xml (HotelN6)"},
+    };
+    // The game's two tables read into the services, the row's file damaged (none: both whole).
+    const auto readTables = [](brasquel::test::FakeGameServices& services, const SRow* row) {
+        for (const char* file : {"levels/common/BuildingsConfiguration.xml",
+                                 "levels/common/UpgradesConfiguration.xml"}) {
+            const bool damaged = row && std::string(file) == row->file;
+            const std::string text =
+                damaged ? damagedCopy(assetText(file), row->pattern, row->replacement)
+                        : assetText(file);
+            ASSERT_FALSE(text.empty()) << "the pattern no longer matches " << file;
+            CRefPtr<CXmlReader> reader = readerNamed(text, file);
+            const bool read = std::string(file) == "levels/common/UpgradesConfiguration.xml"
+                                  ? services.upgrades->load(reader.get())
+                                  : services.buildings->read(reader.get());
+            EXPECT_EQ(read, !damaged) << file;
+        }
+        EXPECT_EQ(damagedSharedTables(&services), stringc());
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        brasquel::test::FakeGameServices services;
+        readTables(services, &row);
+        std::string first;
+        EXPECT_EQ(levelsNeedingRefused(services, &first), row.levels);
+        EXPECT_EQ(first, row.records);
+    }
+    // Whole tables: every level plays.
+    brasquel::test::FakeGameServices services;
+    readTables(services, nullptr);
+    std::string first;
+    EXPECT_EQ(levelsNeedingRefused(services, &first), "");
+}
+
+namespace {
+
+// The player made active with the bought upgrades while it lives.
+struct SOwner {
+    explicit SOwner(const char* bought) {
+        CProfileManager& profiles = CProfileManager::instance();
+        EXPECT_TRUE(profiles.addProfile(L"Owner"));
+        index = profiles.getProfileIndex(profiles.findProfile(L"Owner"));
+        profiles.setActiveProfile(index);
+        profiles.getActiveProfile()->setString(ProfileKeyBoughtUpgrades, bought);
+    }
+    ~SOwner() { CProfileManager::instance().removeProfile(index); }
+    s32 index = -1;
+};
+
+}  // namespace
+
+// A feature an upgrade unlocks that names none of its type's features (an index of 0, below it
+// or no number, read as the file's reader reads it; one beyond the type's features, or of a type
+// the catalogue lacks, told once both tables are read) unlocks nothing: the upgrade is kept (the
+// shop sells it), the file is whole, and a warning names the file and the entry.
+TEST(DamagedGameFiles, AFeatureNoTypeHasUnlocksNothingWithAWarning) {
+    const char* const kUnlocks = "Upgrade names no feature of its building: it unlocks none";
+    const char* const kUpgrades = "levels/common/UpgradesConfiguration.xml";
+    const std::string feature =
+        R"((<AllowsBuildingFeature Building="TruckStation" FeatureIndex=")[^"]*)";
+    const struct {
+        const char* what;
+        std::string pattern;
+        const char* replacement;
+        const char* hint;  // the warning's; none: no warning, the second feature unlocked
+    } rows[] = {
+        {"the shipped second feature", feature, "$012", nullptr},
+        {"an index of 0", feature, "$010",
+         "levels/common/UpgradesConfiguration.xml: AllowsBuildingFeature FeatureIndex \"0\" "
+         "(Building \"TruckStation\")"},
+        {"a word", feature, "$01second",
+         "levels/common/UpgradesConfiguration.xml: AllowsBuildingFeature FeatureIndex \"second\" "
+         "(Building \"TruckStation\")"},
+        {"one past the station's two", feature, "$013",
+         "levels/common/UpgradesConfiguration.xml: Upgrade \"TruckStationFeature2\" "
+         "AllowsBuildingFeature FeatureIndex 3 (Building \"TruckStation\", which has 2 "
+         "features)"},
+        {"far past them", feature, "$01200",
+         "levels/common/UpgradesConfiguration.xml: Upgrade \"TruckStationFeature2\" "
+         "AllowsBuildingFeature FeatureIndex 200 (Building \"TruckStation\", which has 2 "
+         "features)"},
+        {"of a type the catalogue lacks",
+         R"((<AllowsBuildingFeature Building=")TruckStation(" FeatureIndex="2"))",
+         "$01Lighthouse$02",
+         "levels/common/UpgradesConfiguration.xml: Upgrade \"TruckStationFeature2\" "
+         "AllowsBuildingFeature FeatureIndex 2 (Building \"Lighthouse\", which the catalogue does "
+         "not hold)"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        brasquel::test::FakeGameServices services;
+        CRefPtr<CXmlReader> catalogue =
+            readerNamed(assetText("levels/common/BuildingsConfiguration.xml"),
+                        "levels/common/BuildingsConfiguration.xml");
+        ASSERT_TRUE(services.buildings->read(catalogue.get()));
+        const std::string copy = damagedCopy(assetText(kUpgrades), row.pattern, row.replacement);
+        ASSERT_FALSE(copy.empty());
+        oskel::test::LogCapture log;
+        CRefPtr<CXmlReader> reader = readerNamed(copy, kUpgrades);
+        EXPECT_TRUE(services.upgrades->load(reader.get()));
+        EXPECT_EQ(
+            warnFeaturesNoTypeHas(*services.buildings, *services.upgrades),
+            row.hint && std::string(row.hint).find("Upgrade \"") != std::string::npos ? 1u : 0u);
+        EXPECT_NE(services.upgrades->find(CNameId("TruckStationFeature2")), nullptr);
+        std::vector<std::string> told;
+        for (const auto& line : log.lines())
+            if (line.text == kUnlocks && line.level == LogWarning) told.push_back(line.hint);
+        EXPECT_EQ(told, row.hint ? std::vector<std::string>{row.hint} : std::vector<std::string>{});
+        EXPECT_EQ(log.warningsSince(0).size(), told.size())
+            << oskel::test::joined(log.warningsSince(0));
+        // Owned at the last location, it unlocks the station's second feature, or none of its
+        // features (the first is always there).
+        SOwner owner("TruckStationFeature2");
+        auto upgrades = makeRef<GLevelUpgrades>();
+        upgrades->collect(services.upgrades.get(), nullptr, locationOfLevel(kCampaignLevels));
+        const GBuildingConfig* station = services.buildings->find(CNameId("TruckStation"));
+        ASSERT_NE(station, nullptr);
+        ASSERT_EQ(station->Features.size(), 2u);
+        EXPECT_TRUE(upgrades->isFeatureAllowed(CNameId("TruckStation"), 0));
+        EXPECT_EQ(upgrades->isFeatureAllowed(CNameId("TruckStation"), 1), row.hint == nullptr);
+    }
 }

@@ -240,7 +240,7 @@ TEST(GamePlayScene, DamagedLevelFilesAreNotPlayed) {
 
 // A level that cannot be won as its files stand is not played either: one whose name names
 // another level (it would be played, scored and ended as that one, and take its place in the
-// campaign's end), one played on a table every level needs that refused records or did not open
+// campaign's end), one played on a table every level needs that did not open or ended early
 // (its buildings, its upgrades), and one whose scene holds no lots. Each is refused with a line
 // naming the file, and nothing of the level is taken.
 TEST(GamePlayScene, LevelsThatCannotBeWonAsTheirFilesStandAreNotPlayed) {
@@ -266,11 +266,11 @@ TEST(GamePlayScene, LevelsThatCannotBeWonAsTheirFilesStandAreNotPlayed) {
          nullptr,
          "levels/common/BuildingsConfiguration.xml: a table every level plays with is "
          "damaged"},
-        {"an upgrades table that refused a record",
+        {"an upgrades table cut short",
          [](PlayWorld& w) {
              CRefPtr<CXmlReader> reader = oskel::test::readerOf(
-                 "<UpgradesConfiguration><Upgrade><Name Value=\"Hostel\"/><Price Value=\"-1\"/>"
-                 "</Upgrade></UpgradesConfiguration>");
+                 "<UpgradesConfiguration><Upgrade><Name Value=\"Hostel\"/><Price Value=\"1\"/>"
+                 "</Upgrade><Upgrade><Name Val");
              EXPECT_FALSE(w.play.upgrades->load(reader.get()));
          },
          nullptr, "test.xml: a table every level plays with is damaged"},
@@ -294,6 +294,188 @@ TEST(GamePlayScene, LevelsThatCannotBeWonAsTheirFilesStandAreNotPlayed) {
     PlayWorld world;
     ASSERT_TRUE(world.prepare());
     EXPECT_EQ(world.level->getLevelConfiguration()->LevelNumber, 7);
+}
+
+namespace {
+
+// The catalogue of the refused-record cases: an empty lot, the place a demolition leaves, an inn
+// whose next level is a second inn, a tower, a kiosk, a mill, and a pool with two features; the
+// type named refused (its cost below 0).
+std::string refusingCatalogue(const std::string& refused) {
+    std::string xml = "<BuildingsConfiguration>";
+    for (const char* name :
+         {"Empty", "BuildingPlace", "Inn1", "Inn2", "Tower", "Kiosk", "Mill", "Pool"}) {
+        xml += std::string("<Building><Properties><string Name=\"Name\" Value=\"") + name + "\"/>";
+        if (std::string(name) == "Inn1") xml += "<string Name=\"NextLevelName\" Value=\"Inn2\"/>";
+        xml += std::string("<float Name=\"Cost\" Value=\"") + (refused == name ? "-1" : "100") +
+               "\"/></Properties>";
+        if (std::string(name) == "Pool")
+            xml += "<ActiveFeature MoneyCost=\"10\"/><ActiveFeature MoneyCost=\"10\"/>";
+        xml += "</Building>";
+    }
+    return xml + "</BuildingsConfiguration>";
+}
+
+}  // namespace
+
+// A refused record of a table every level plays with stops only the levels that need it, each
+// with a line that names the file and the record, which the play screen keeps for the box that
+// tells the player: a building type the level can build, upgrade to (a type's next level, also
+// of a type its scene holds) or holds in its scene, the place a demolition leaves; an upgrade its
+// location requires, or one in effect at its location (Level 3 from location 3 on) that allows a
+// type it can build or a further feature of a type it holds. A level that needs none of them
+// plays, and keeps no refused records.
+TEST(GamePlayScene, ALevelThatNeedsARefusedRecordIsNotPlayedAndOnlyThat) {
+    const std::string buildings = "levels/common/BuildingsConfiguration.xml";
+    const std::string upgrades = "levels/common/UpgradesConfiguration.xml";
+    const struct {
+        const char* name;
+        const char* refusedType;  // the catalogue's refused type, if any
+        const char* upgrade;      // the upgrades table's one record, refused by its price
+        const char* available;    // the level's AvailableBuildingsForBuild
+        const char* lotType;      // the type of the level's one lot
+        s32 location;
+        const char* refused;  // what the play screen names; empty: the level plays
+    } cases[] = {
+        {"a type no part of the level uses", "Mill", nullptr, "Inn1;Tower", "Empty", 6, ""},
+        {"a type it can build", "Tower", nullptr, "Inn1;Tower", "Empty", 6,
+         "levels/common/BuildingsConfiguration.xml (Tower)"},
+        {"a type a type it can build is upgraded to", "Inn2", nullptr, "Inn1", "Empty", 6,
+         "levels/common/BuildingsConfiguration.xml (Inn2)"},
+        {"a type a lot it holds is upgraded to", "Inn2", nullptr, "Tower", "Inn1", 6,
+         "levels/common/BuildingsConfiguration.xml (Inn2)"},
+        {"a type only a lot it holds stands as", "Kiosk", nullptr, "Inn1", "Kiosk", 6,
+         "levels/common/BuildingsConfiguration.xml (Kiosk)"},
+        {"the place a demolition leaves", "BuildingPlace", nullptr, "Inn1", "Empty", 6,
+         "levels/common/BuildingsConfiguration.xml (BuildingPlace)"},
+        {"an upgrade allowing a type it can build, in effect", nullptr,
+         "<Level Value=\"3\"/><AllowsBuilding Value=\"Tower\"/>", "Inn1;Tower", "Empty", 3,
+         "levels/common/UpgradesConfiguration.xml (Towers)"},
+        {"the same upgrade before it takes effect", nullptr,
+         "<Level Value=\"3\"/><AllowsBuilding Value=\"Tower\"/>", "Inn1;Tower", "Empty", 2, ""},
+        {"an upgrade allowing only a type it cannot build", nullptr,
+         "<Level Value=\"3\"/><AllowsBuilding Value=\"Mill\"/>", "Inn1;Tower", "Empty", 6, ""},
+        {"an upgrade its location requires", nullptr,
+         "<Level Value=\"30\"/><ObligatoryLevel Value=\"7\"/>", "Inn1", "Empty", 6,
+         "levels/common/UpgradesConfiguration.xml (Towers)"},
+        {"an upgrade another location requires", nullptr,
+         "<Level Value=\"30\"/><ObligatoryLevel Value=\"8\"/>", "Inn1", "Empty", 6, ""},
+        {"an upgrade unlocking the second feature of a type it holds", nullptr,
+         "<Level Value=\"3\"/><AllowsBuildingFeature Building=\"Pool\" FeatureIndex=\"2\"/>",
+         "Inn1", "Pool", 6, "levels/common/UpgradesConfiguration.xml (Towers)"},
+        {"an upgrade unlocking the first feature, always there", nullptr,
+         "<Level Value=\"3\"/><AllowsBuildingFeature Building=\"Pool\" FeatureIndex=\"1\"/>",
+         "Inn1", "Pool", 6, ""},
+        {"an upgrade that only changes the economy", nullptr,
+         "<Level Value=\"3\"/><LevelModifiers><Modifier Type=\"MaterialPriceM\" Value=\"0.5\"/>"
+         "</LevelModifiers>",
+         "Inn1;Tower", "Empty", 6, ""},
+        {"a type and an upgrade", "Inn2", "<Level Value=\"3\"/><AllowsBuilding Value=\"Tower\"/>",
+         "Inn1;Tower", "Empty", 6,
+         "levels/common/BuildingsConfiguration.xml (Inn2), "
+         "levels/common/UpgradesConfiguration.xml (Towers)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlayWorld world;
+        world.addOperationTypes();
+        for (const char* type : {"Tower", "Kiosk", "Mill"})
+            addHitNode(world.topTemplate(type), "Image", 0, 0, 135, 60);
+        world.write(buildings, refusingCatalogue(c.refusedType ? c.refusedType : ""));
+        world.write(upgrades, std::string("<UpgradesConfiguration>") +
+                                  (c.upgrade ? std::string("<Upgrade><Name Value=\"Towers\"/>"
+                                                           "<Price Value=\"-1\"/>") +
+                                                   c.upgrade + "</Upgrade>"
+                                             : std::string()) +
+                                  "</UpgradesConfiguration>");
+        world.play.buildings = makeRef<GBuildingsConfiguration>();
+        CFileSystem* files = world.device.getFileSystem();
+        CXmlReader* reader = files->createXmlReader(buildings.c_str());
+        ASSERT_NE(reader, nullptr);
+        EXPECT_EQ(world.play.buildings->read(reader), c.refusedType == nullptr);
+        reader->drop();
+        reader = files->createXmlReader(upgrades.c_str());
+        ASSERT_NE(reader, nullptr);
+        EXPECT_EQ(world.play.upgrades->load(reader), c.upgrade == nullptr);
+        reader->drop();
+        std::string level = levelConfigurationXml("7");
+        level.insert(level.find("<Properties>") + 12,
+                     std::string("<string Name=\"AvailableBuildingsForBuild\" Value=\"") +
+                         c.available + "\"/>");
+        world.writeLevel(level);
+        world.player.profile()->setInt(ProfileKeyLevelIndex, c.location);
+        ASSERT_NE(world.loadPlayScreen(), nullptr);
+        ASSERT_NE(world.makeLevel(PlayWorld::lot("P1", c.lotType, 100, 100, true)), nullptr);
+        LogCapture logs;
+        const bool played = world.screenNode->loadLevel(PlayWorld::Folder, world.level.get());
+        const std::string refused = c.refused;
+        EXPECT_EQ(played, refused.empty());
+        EXPECT_EQ(world.screenNode->getRefusedRecords(), stringc(c.refused));
+        EXPECT_EQ(linesOf(logs, "Level file is damaged: the level is not played"),
+                  refused.empty() ? std::vector<std::string>{}
+                                  : std::vector<std::string>{
+                                        "Level file is damaged: the level is not played|" +
+                                        refused + ": the level needs what the file refused"});
+        EXPECT_EQ(world.level->getLevelConfiguration() != nullptr, refused.empty());
+    }
+}
+
+// The level scores as the file gives them: a level given twice plays with its last entry, and an
+// expert time of 0 or none plays with a warning, without an expert time, and without the clock's
+// alarm at its start (the clock counts no time down). The entry's numbers reach the level.
+TEST(GamePlayScene, ALevelPlaysWithTheScoresTheFileGivesIt) {
+    const struct {
+        const char* name;
+        const char* entries;  // the "Level" elements of the scores file
+        s32 score, expertScore, time;
+        const char* warning;  // the warning's text; none: no warning
+    } cases[] = {
+        {"given twice",
+         "<Level Name=\"level7\" Score=\"10\" ExpertScore=\"20\" Time=\"300\"/>"
+         "<Level Name=\"level7\" Score=\"11\" ExpertScore=\"21\" Time=\"301\"/>",
+         11, 21, 301, "Level is given twice: its last entry is taken"},
+        {"given twice, first damaged",
+         "<Level Name=\"level7\" Score=\"0\" ExpertScore=\"0\" Time=\"0\"/>"
+         "<Level Name=\"level7\" Score=\"12\" ExpertScore=\"22\" Time=\"302\"/>",
+         12, 22, 302, "Level is given twice: its last entry is taken"},
+        {"a time of 0", "<Level Name=\"level7\" Score=\"10\" ExpertScore=\"20\" Time=\"0\"/>", 10,
+         20, 0, "Level has no expert time: no finish earns the expert score"},
+        {"no time", "<Level Name=\"level7\" Score=\"10\" ExpertScore=\"20\"/>", 10, 20, 0,
+         "Level has no expert time: no finish earns the expert score"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlayWorld world;
+        world.write("levels/common/LevelScores.xml",
+                    std::string("<LevelScores>") + c.entries + "</LevelScores>");
+        LogCapture logs;
+        CXmlReader* reader =
+            world.device.getFileSystem()->createXmlReader("levels/common/LevelScores.xml");
+        ASSERT_NE(reader, nullptr);
+        static_cast<void>(world.play.scores->load(reader));
+        reader->drop();
+        EXPECT_EQ(linesOf(logs, c.warning).size(), 1u);
+        ASSERT_TRUE(world.prepare());
+        const GLevelConfiguration* configuration = world.level->getLevelConfiguration();
+        ASSERT_NE(configuration, nullptr);
+        EXPECT_EQ(configuration->Score, c.score);
+        EXPECT_EQ(configuration->ExpertScore, c.expertScore);
+        EXPECT_EQ(configuration->LevelTime, c.time);
+        // The level starts: no alarm at its first frames, nor later.
+        world.enter();
+        world.tick(20);
+        world.tick(20);
+        EXPECT_EQ(world.play.started("AlmostEnd"), 0u);
+        EXPECT_EQ(world.play.started("TimeOver"), 0u);
+        if (c.time == 0) {
+            world.level->LevelTimeMs = 400000.0f;
+            world.tick(20);
+            EXPECT_EQ(world.play.started("AlmostEnd"), 0u);
+            EXPECT_EQ(world.play.started("TimeOver"), 0u);
+            // No finish earns the expert score.
+            EXPECT_FALSE(configuration->isWithinExpertTime(20.0f));
+        }
+    }
 }
 
 TEST(GamePlayScene, LoadLevelSetsTheLevelUpInTheLevelLayer) {

@@ -293,26 +293,43 @@ TEST(Preloader, ADamagedMainMenuIsReadOnceAndEndsTheGame) {
               1);
 }
 
-// A table every level plays with that refused a record or did not open is told once, when the
-// steps are done: a message box names its file, and the main menu waits until it is closed.
-// Whole tables show no box.
+// A table every level plays with that did not open or ended early is told once, when the steps
+// are done: a message box names its file and says that no town is played; one that refused
+// records names them, each with its file, and says that only what needs them stops. The main
+// menu waits until the box is closed. Whole tables show no box.
 TEST(Preloader, ADamagedSharedTableIsToldOnceBeforeTheMainMenu) {
+    const char* const kWhole =
+        "Shared table is damaged: no level is played and the shop sells nothing";
+    const char* const kRecords =
+        "Shared table records are refused: the levels that need them are "
+        "not played, and a refused upgrade is not sold";
     const struct {
         const char* name;
         const char* buildings;  // none: the file is missing
         bool upgrades;          // the upgrades file is there
-        const char* files;      // the box's and the log line's files; none: no box
+        const char* line;       // the log line; none: no box
+        const char* hint;       // the box's parameter and the log line's hint
+        const char* text;       // the box's text key
     } cases[] = {
         {"a cost refused",
          "<BuildingsConfiguration><Building><Properties><string Name=\"Name\" Value=\"Cafe\"/>"
-         "<float Name=\"Cost\" Value=\"-5\"/></Properties></Building></BuildingsConfiguration>",
-         true, "levels/common/BuildingsConfiguration.xml"},
-        {"both files missing", nullptr, false,
-         "levels/common/BuildingsConfiguration.xml, levels/common/UpgradesConfiguration.xml"},
+         "<float Name=\"Cost\" Value=\"-5\"/></Properties></Building><Building><Properties>"
+         "<string Name=\"Name\" Value=\"Mall\"/><float Name=\"Cost\" Value=\"5\"/></Properties>"
+         "</Building><Building><Properties><float Name=\"Cost\" Value=\"-5\"/></Properties>"
+         "</Building></BuildingsConfiguration>",
+         true, kRecords, "levels/common/BuildingsConfiguration.xml (Cafe, #3)",
+         GIntroScene::RefusedRecordsText},
+        {"a catalogue cut short",
+         "<BuildingsConfiguration><Building><Properties><string Name=\"Name\" Value=\"Cafe\"/>"
+         "<float Name=\"Cost\" Value=\"5\"/></Properties></Building><Building><Prop",
+         true, kWhole, "levels/common/BuildingsConfiguration.xml", GIntroScene::DamagedTablesText},
+        {"both files missing", nullptr, false, kWhole,
+         "levels/common/BuildingsConfiguration.xml, levels/common/UpgradesConfiguration.xml",
+         GIntroScene::DamagedTablesText},
         {"whole tables",
          "<BuildingsConfiguration><Building><Properties><string Name=\"Name\" Value=\"Cafe\"/>"
          "<float Name=\"Cost\" Value=\"5\"/></Properties></Building></BuildingsConfiguration>",
-         true, nullptr},
+         true, nullptr, nullptr, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -330,21 +347,19 @@ TEST(Preloader, ADamagedSharedTableIsToldOnceBeforeTheMainMenu) {
         CRefPtr<GIntroScene> scene = world.makePreloader();
         world.show(scene.get());
         world.updates(120);
-        const std::vector<std::string> told =
-            linesOf(logs, "Shared table is damaged: no level is played and the shop sells nothing");
-        if (!c.files) {
+        std::vector<std::string> told = linesOf(logs, kWhole);
+        for (const std::string& line : linesOf(logs, kRecords)) told.push_back(line);
+        if (!c.line) {
             EXPECT_EQ(world.current(), "MainMenu");
             EXPECT_TRUE(told.empty());
             continue;
         }
-        EXPECT_EQ(told, (std::vector<std::string>{
-                            std::string("Shared table is damaged: no level is played and the shop "
-                                        "sells nothing|") +
-                            c.files}));
+        EXPECT_EQ(told, (std::vector<std::string>{std::string(c.line) + "|" + c.hint}));
         auto* shown = dynamic_cast<MessageBoxNode*>(world.manager->getCurrentScene());
         ASSERT_NE(shown, nullptr) << world.current();
         EXPECT_TRUE(scene->isTellingDamagedTables());
-        EXPECT_EQ(shown->getBodyText(), stringw(GIntroScene::DamagedTablesText));
+        // The world's dictionary is empty: the box shows the key.
+        EXPECT_EQ(shown->getBodyText(), stringw(c.text));
         world.updates(100);
         EXPECT_EQ(world.manager->getCurrentScene(), shown);  // it waits for the player
         EXPECT_FALSE(scene->hasSwitched());
@@ -353,11 +368,7 @@ TEST(Preloader, ADamagedSharedTableIsToldOnceBeforeTheMainMenu) {
         world.updates(20);
         EXPECT_EQ(world.current(), "MainMenu");
         EXPECT_FALSE(scene->isTellingDamagedTables());
-        EXPECT_EQ(linesOf(logs,
-                          "Shared table is damaged: no level is played and the shop "
-                          "sells nothing")
-                      .size(),
-                  1u);
+        EXPECT_EQ(linesOf(logs, c.line).size(), 1u);
         EXPECT_EQ(
             std::count(world.services.calls.begin(), world.services.calls.end(), "closeDevice"), 0);
     }

@@ -5,17 +5,15 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/nodes/TextNode.h"
-
-#include "engine/nodes/ButtonNode.h"
-
-#include "engine/nodes/MessageBoxNode.h"
-
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/io/CTextDictionary.h"
 #include "engine/io/CXmlReader.h"
+#include "engine/nodes/ButtonNode.h"
+#include "engine/nodes/MessageBoxNode.h"
+#include "engine/nodes/TextNode.h"
 #include "engine/scene/CNodeFactory.h"
 #include "engine/scene/NodeEvents.h"
 #include "game/config/GNodeTypeIds.h"
@@ -24,6 +22,7 @@
 #include "game/scenes/IGamePlayScreen.h"
 #include "game/scenes/IMiniGame.h"
 #include "tests/game/scenes/GameSceneWorld.h"
+#include "tests/io/XmlTestUtils.h"
 #include "tests/support/ScreenStubs.h"
 
 using namespace oskel;
@@ -83,8 +82,10 @@ public:
     std::vector<std::string> folders;
 };
 
-// The play screen: records what it is handed and answers as told.
+// The play screen: records what it is handed and answers as told, naming the refused records
+// it is told to when it refuses the level.
 bool g_playScreenAnswer = true;
+std::string g_playScreenRefused;
 
 class TestPlayScreen : public GBaseSceneNode, public IGamePlayScreen {
 public:
@@ -104,6 +105,9 @@ public:
         folders.push_back(folder.c_str());
         levels.push_back(CRefPtr<SceneNode>(level));  // the play screen keeps its level
         return g_playScreenAnswer;
+    }
+    stringc getRefusedRecords() const override {
+        return g_playScreenAnswer ? stringc() : stringc(g_playScreenRefused.c_str());
     }
     bool isLevelMusicPlaying() const override { return false; }
     void playLevelMusic() override {}
@@ -425,6 +429,50 @@ TEST(LoadingLevel, AFailedLevelIsToldInAMessageBoxBeforeGoingBack) {
     world.step(1000);
     EXPECT_EQ(dynamic_cast<MessageBoxNode*>(world.manager->getCurrentScene()), nullptr);
     EXPECT_FALSE(again->isTellingFailure());
+}
+
+// A level the play screen refuses because it needs records that the tables every level shares
+// refused: the box names those records; a level refused for anything else, on the same screen
+// after it, gets the box of damaged level files again.
+TEST(LoadingLevel, ALevelThatNeedsRefusedRecordsNamesThemInItsBox) {
+    LoadingWorld world;
+    addMenuMessageBox(world.templates.get());
+    world.templates->onLoaded();
+    world.services.dictionary = makeRef<CTextDictionary>();
+    CRefPtr<CXmlReader> texts = oskel::test::readerOf(
+        "<Dictionary><s n=\"Damaged_LevelRecords\">Needs #p.</s>"
+        "<s n=\"Damaged_LevelFiles\">Damaged.</s></Dictionary>");
+    ASSERT_TRUE(world.services.dictionary->load(texts.get()));
+    world.write(GLoadingLevelScene::GamePlayFile, sceneFile("TestPlayScreen", "PlayScreen"));
+    world.write("levels/level5/Level.oscn", sceneFile("TestLevelScene", "Level"));
+    const struct {
+        const char* name;
+        const char* level;
+        const char* refused;  // what the play screen names as refused
+        const wchar_t* told;
+    } cases[] = {
+        {"records refused", "level5", "levels/common/BuildingsConfiguration.xml (CityMall)",
+         L"Needs levels/common/BuildingsConfiguration.xml (CityMall)."},
+        {"no level scene after them", "level9", "", L"Damaged."},
+    };
+    CRefPtr<GLoadingLevelScene> loading = world.makeLoading();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_playScreenAnswer = false;
+        g_playScreenRefused = c.refused;
+        world.open(loading.get(), c.level);
+        world.pastTheWait(loading.get());
+        world.updates(10);
+        world.step(1000);
+        auto* shown = dynamic_cast<MessageBoxNode*>(world.manager->getCurrentScene());
+        ASSERT_NE(shown, nullptr) << world.current();
+        EXPECT_EQ(shown->getBodyText(), stringw(c.told));
+        EXPECT_TRUE(shown->onEvent(makeEvent<CEventNodePressed>(shown->getButton(0)).get()));
+        world.step(2000);
+        EXPECT_EQ(world.current(), "Map");
+    }
+    g_playScreenAnswer = true;
+    g_playScreenRefused.clear();
 }
 
 // A mini-game's folder: its configuration is read from the folder and it is entered over the

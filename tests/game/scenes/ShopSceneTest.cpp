@@ -387,6 +387,98 @@ TEST(Shop, ADamagedSharedTableSellsNothingAndTakesNothingAway) {
     }
 }
 
+// One refused record of a table every level plays with, on whole files: the shop still sells
+// every upgrade but a refused one, whose card is locked and takes no press; a purchase is taken
+// and counted. A group that names a refused upgrade is left as it was (whether the player owns
+// it, free or bought, is not known); the others are counted. A building record refused, or an
+// upgrade whose feature index names no feature, stops nothing here.
+TEST(Shop, ARefusedUpgradeIsNotSoldAndEverythingElseIs) {
+    const struct {
+        const char* name;
+        const char* upgrade;     // the upgrade damaged: its price made "-300"; none: not damaged
+        bool featureNamingNone;  // TruckStationFeature2 unlocks "feature 0"
+        bool buildingRefused;    // the catalogue refused its cafe
+        const char* refused;     // the card not sold
+        s32 frozenGroup;         // the group left as it was; -1: none
+    } cases[] = {
+        {"a priced upgrade refused", "Statue", false, false, "Statue", 2},
+        {"a free upgrade refused", "Camping", false, false, "Camping", 0},
+        {"a building refused", nullptr, false, true, nullptr, -1},
+        {"a feature index naming no feature", nullptr, true, false, nullptr, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShopWorld world;
+        ShopPlayer player;
+        player.profile()->setString(ProfileKeyScores, "100000");
+        player.profile()->setInt(ProfileKeyMaxUnlockedLevelIndex, 10);
+        player.profile()->setString(ProfileKeyBoughtUpgrades, "Garden;Memorial");
+        // Counters from an earlier visit, each above what the player's upgrades give now.
+        const s32 before[GShopScene::GroupCount] = {3, 2, 3, 2};
+        for (u32 g = 0; g < GShopScene::GroupCount; ++g) {
+            const u32 achievement = GShopScene::groupAchievement(g);
+            world.services.progress->addProgress(
+                achievement, before[g] - world.services.progress->getCounter(achievement));
+        }
+
+        std::vector<SUpgrade> upgrades(std::begin(kUpgrades), std::end(kUpgrades));
+        std::string xml = upgradesXml(upgrades);
+        if (c.upgrade) {
+            const std::string mark =
+                std::string("<Name Value=\"") + c.upgrade + "\"/><Price Value=\"";
+            const size_t at = xml.find(mark) + mark.size();
+            xml.replace(at, xml.find('"', at) - at, "-300");
+        }
+        if (c.featureNamingNone) {
+            const std::string mark = "<Name Value=\"TruckStationFeature2\"/>";
+            xml.insert(xml.find(mark) + mark.size(),
+                       "<AllowsBuildingFeature Building=\"TruckStation\" FeatureIndex=\"0\"/>");
+        }
+        world.write("levels/common/UpgradesConfiguration.xml", xml);
+        CXmlReader* reader = world.device.getFileSystem()->createXmlReader(
+            stringc("levels/common/UpgradesConfiguration.xml"));
+        ASSERT_NE(reader, nullptr);
+        EXPECT_EQ(world.services.upgrades->load(reader), c.upgrade == nullptr);
+        reader->drop();
+        if (c.buildingRefused) {
+            CRefPtr<CXmlReader> catalogue = oskel::test::readerOf(
+                "<BuildingsConfiguration><Building><Properties><string Name=\"Name\" "
+                "Value=\"Cafe\"/><float Name=\"Cost\" Value=\"-1\"/></Properties></Building>"
+                "</BuildingsConfiguration>");
+            EXPECT_FALSE(world.services.buildings->read(catalogue.get()));
+        }
+
+        CRefPtr<GShopScene> shop = world.makeShop();
+        world.show(shop.get());
+        for (const SUpgrade& u : kUpgrades) {
+            GShopButton* button = buttonOf(shop.get(), u.name);
+            const bool refused = c.refused && std::string(u.name) == c.refused;
+            const bool owned = !refused && (u.price == 0 || std::string(u.name) == "Garden" ||
+                                            std::string(u.name) == "Memorial");
+            EXPECT_EQ(button->isLocked(), refused) << u.name;
+            EXPECT_EQ(button->isBought(), owned) << u.name;
+            EXPECT_EQ(button->isEnabled(), !refused && !owned) << u.name;
+        }
+        // What the owned upgrades give: the free camping; the free cafe; the garden and the
+        // memorial; the free truck station.
+        const s32 owned[GShopScene::GroupCount] = {1, 1, 2, 1};
+        for (u32 g = 0; g < GShopScene::GroupCount; ++g)
+            EXPECT_EQ(world.services.progress->getCounter(GShopScene::groupAchievement(g)),
+                      static_cast<s32>(g) == c.frozenGroup ? before[g] : owned[g])
+                << g;
+        if (c.refused) {
+            EXPECT_FALSE(press(shop.get(), buttonOf(shop.get(), c.refused)));
+            EXPECT_EQ(player.bought(), "Garden;Memorial");
+        }
+        // A purchase is taken, and counted in its group (the lodgings, unless left as they were).
+        EXPECT_FALSE(press(shop.get(), buttonOf(shop.get(), "Hostel")));
+        EXPECT_EQ(player.bought(), "Garden;Memorial;Hostel");
+        EXPECT_TRUE(buttonOf(shop.get(), "Hostel")->isBought());
+        EXPECT_EQ(world.services.progress->getCounter(GShopScene::groupAchievement(0)),
+                  c.frozenGroup == 0 ? before[0] : 2);
+    }
+}
+
 TEST(Shop, CompletingAGroupShowsItsPopUpOnce) {
     ShopWorld world;
     ShopPlayer player;

@@ -5,9 +5,11 @@
 # random bytes; "menu-scene": the same, and the main menu's scene file cut as well (the game
 # cannot go past its preloader); "level": level 1's configuration whole but for its income goal,
 # below 0, level 2's naming level 35, and level 3's goals all of 0 (met at the start);
-# "tables": the buildings catalogue whole but for the cafe's cost, below 0; "full-disk": nothing
-# damaged (the walk fills the disk itself); "screens": the options' way back, the level results'
-# way on to the map and the quit question's Yes renamed in their scene files.
+# "tables": the buildings catalogue whole but for the aqua park's cost, below 0, and the upgrades
+# table whole but for the PR agency's price, a word, and the truck station's second feature's
+# index, 0; "tables-cut": the buildings catalogue cut inside a type; "full-disk": nothing damaged
+# (the walk fills the disk itself); "screens": the options' way back, the level results' way on to
+# the map and the quit question's Yes renamed in their scene files.
 # Usage: make-root.sh SOURCE_DIR ROOT [WALK]
 set -euo pipefail
 src=$1
@@ -78,9 +80,22 @@ case $walk in
   tables)
     catalogue=$root/assets/levels/common/BuildingsConfiguration.xml
     rm "$catalogue"
-    perl -0pe 's/(<string Name="Name" Value="Cafe" \/>.*?<float Name="Cost" Value=")[^"]*/${1}-100/s' \
+    perl -0pe 's/(<string Name="Name" Value="AquaPark" \/>.*?<float Name="Cost" Value=")[^"]*/${1}-100/s' \
       "$src/assets/levels/common/BuildingsConfiguration.xml" > "$catalogue"
     grep -q '<float Name="Cost" Value="-100"' "$catalogue"
+    upgrades=$root/assets/levels/common/UpgradesConfiguration.xml
+    rm "$upgrades"
+    perl -0pe 's/(<Name Value="PRAgency" \/>.*?<Price Value=")[^"]*/${1}lots/s;
+               s/(<AllowsBuildingFeature Building="TruckStation" FeatureIndex=")[^"]*/${1}0/s' \
+      "$src/assets/levels/common/UpgradesConfiguration.xml" > "$upgrades"
+    grep -q '<Price Value="lots"' "$upgrades"
+    grep -q 'Building="TruckStation" FeatureIndex="0"' "$upgrades"
+    ;;
+  tables-cut)
+    catalogue=$root/assets/levels/common/BuildingsConfiguration.xml
+    rm "$catalogue"
+    cut=$(grep -b -o '<string Name="Name" Value="Cafe"' "$src/assets/levels/common/BuildingsConfiguration.xml" | head -n 1 | cut -d: -f1)
+    head -c "$cut" "$src/assets/levels/common/BuildingsConfiguration.xml" > "$catalogue"
     ;;
   full-disk | screens) ;;
   *)
