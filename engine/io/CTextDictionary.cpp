@@ -189,7 +189,7 @@ bool CTextDictionary::load(CXmlReader* reader) {
                                  std::to_string(m_leftOut - LeftOutTextsNamed) + " more";
         CLogger::instance().logHint("Dictionary texts too long: left out", hint.c_str(), LogWarning);
     }
-    return complete && m_leftOut == 0;
+    return complete;
 }
 
 bool CTextDictionary::loadDictionaryForm(CXmlReader& reader) {

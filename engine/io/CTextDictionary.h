@@ -40,10 +40,10 @@ public:
     // getText(key) with its first four "#p" markers replaced by the parameters in order.
     virtual stringw getTextWithParams(const stringc& key, const stringw& p1, const stringw& p2,
                                       const stringw& p3, const stringw& p4) const;
-    // Reads a dictionary file and adds its entries. False when there is no file, when a root's
-    // end tag is missing (the entries read before the damage are kept), or when a text longer
-    // than MaxTextLength was left out (the other entries are kept); each logged, a text left out
-    // as a warning naming the file and the key.
+    // Reads a dictionary file and adds its entries. False when there is no file, or when a
+    // root's end tag is missing (the entries read before the damage are kept); both logged. A
+    // text longer than MaxTextLength is left out, with a warning naming the file and the key,
+    // and the file's other entries load.
     [[nodiscard]] virtual bool load(IReadableFile* file);
     // The same from a reader positioned before the roots.
     [[nodiscard]] virtual bool load(CXmlReader* reader);

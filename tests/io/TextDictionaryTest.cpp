@@ -144,7 +144,7 @@ TEST_F(TextDictionaryTest, WideKeysAndTextsFromAUtf16File) {
 // A text longer than the longest a file may give (a damaged file: a caption of 200,000 words, a
 // greeting of a million letters) is left out with a warning naming the file and the key, in
 // either form: the key keeps what an earlier file gave it, or shows as its key, and the file's
-// other entries load; the load reports the damage. A text of the longest length loads.
+// other entries load. A text of the longest length loads.
 TEST_F(TextDictionaryTest, ATextLongerThanTheLongestIsLeftOutAndNamed) {
     const u32 longest = CTextDictionary::MaxTextLength;
     std::string words;
@@ -154,7 +154,7 @@ TEST_F(TextDictionaryTest, ATextLongerThanTheLongestIsLeftOutAndNamed) {
         bool textsForm;
         const char* key;
         std::string text;
-        bool loads;
+        bool kept;
     } cases[] = {
         {"a caption of 200,000 words", false, "MainMenu_NewGame", words, false},
         {"a million letters", false, "MainMenu_WelcomeTxt", std::string(1000000, 'W'), false},
@@ -176,12 +176,12 @@ TEST_F(TextDictionaryTest, ATextLongerThanTheLongestIsLeftOutAndNamed) {
                             : std::string("<Dictionary><s n=\"") + c.key + "\">" + c.text +
                                   "</s><s n=\"Other\">Kept</s></Dictionary>";
             LogCapture log;
-            EXPECT_EQ(loadText(file), c.loads);
+            EXPECT_TRUE(loadText(file));
             EXPECT_EQ(text("Other"), L"Kept");
             const std::wstring before = loadedBefore ? L"Before" : L"%" + wide(stringw(c.key)) + L"%";
             // Compared whole, told by length (a text of a million characters fills no log).
             const std::wstring got = text(c.key);
-            if (c.loads) {
+            if (c.kept) {
                 EXPECT_TRUE(got == std::wstring(c.text.begin(), c.text.end())) << got.size();
                 EXPECT_TRUE(log.lines().empty());
                 continue;
@@ -207,7 +207,7 @@ TEST_F(TextDictionaryTest, TextsLeftOutAreNamedInBoundedLines) {
         file += "<s n=\"K" + std::to_string(i) + "\">" + longText + "</s>";
     file += "</Dictionary>";
     LogCapture log;
-    EXPECT_FALSE(loadText(file));
+    EXPECT_TRUE(loadText(file));
     std::vector<std::string> lines;
     for (const auto& line : log.lines()) lines.push_back(line.text + "|" + line.hint);
     const std::string size = " (16385 characters, at most 16384)";

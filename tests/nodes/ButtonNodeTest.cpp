@@ -168,7 +168,7 @@ TEST(ButtonNodeTest, ACaptionOfAMillionCharactersIsLaidOutAtOnce) {
             w.content.writeText("strings/Dictionary.xml", std::string("<Dictionary><s n=\"") +
                                                               c.key + "\">" + c.text +
                                                               "</s></Dictionary>");
-            EXPECT_FALSE(w.content.dictionary->load(stringc("strings/Dictionary.xml")));
+            EXPECT_TRUE(w.content.dictionary->load(stringc("strings/Dictionary.xml")));
             caption = stringw("%") + stringw(c.key) + stringw("%");
         }
         CRefPtr<SceneNode> scene = makeScene("Menu");
