@@ -7,7 +7,9 @@
 # below 0, level 2's naming level 35, and level 3's goals all of 0 (met at the start);
 # "tables": the buildings catalogue whole but for the cafe's cost, below 0; "full-disk": nothing
 # damaged (the walk fills the disk itself); "screens": the options' way back and the level
-# results' way on to the map renamed in their scene files.
+# results' way on to the map renamed in their scene files; "texts": the texts file whole but for
+# New game's text, 200,000 words, and the greeting's, a million letters; "profile": nothing
+# damaged (the walk's profile is).
 # Usage: make-root.sh SOURCE_DIR ROOT [WALK]
 set -euo pipefail
 src=$1
@@ -19,9 +21,19 @@ ln -s "$src/icon.png" "$root/icon.png"
 for entry in "$src"/assets/*; do
   case ${entry##*/} in
     levels | scenes) ;;
+    strings) [[ $walk == texts ]] || ln -s "$entry" "$root/assets/" ;;
     *) ln -s "$entry" "$root/assets/" ;;
   esac
 done
+if [[ $walk == texts ]]; then
+  mkdir "$root/assets/strings"
+  texts=$root/assets/strings/Dictionary.xml
+  perl -pe 's/(<s n="MainMenu_NewGame">)[^<]*/$1 . ("word " x 200000)/e;
+            s/(<s n="MainMenu_WelcomeTxt">)[^<]*/$1 . ("W" x 1000000)/e' \
+    "$src/assets/strings/Dictionary.xml" > "$texts"
+  grep -q '<s n="MainMenu_NewGame">word word' "$texts"
+  grep -q '<s n="MainMenu_WelcomeTxt">WWWW' "$texts"
+fi
 for entry in "$src"/assets/scenes/*; do ln -s "$entry" "$root/assets/scenes/"; done
 if [[ $walk == menu-scene ]]; then
   menu=$root/assets/scenes/MainMenuScene.oscn
@@ -81,7 +93,7 @@ case $walk in
       "$src/assets/levels/common/BuildingsConfiguration.xml" > "$catalogue"
     grep -q '<float Name="Cost" Value="-100"' "$catalogue"
     ;;
-  full-disk | screens) ;;
+  full-disk | screens | texts | profile) ;;
   *)
     echo "make-root.sh: no install for the walk \"$walk\"" >&2
     exit 1
