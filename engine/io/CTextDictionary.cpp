@@ -53,6 +53,14 @@ std::string narrowKey(const wchar_t* begin, const wchar_t* end) {
 
 std::string narrowKey(const stringw& text) { return narrowKey(text.c_str(), text.c_str() + text.size()); }
 
+// A key a log line names is cut to this many bytes (a damaged file's key can be of any length).
+constexpr size_t kQuotedKeyBytes = 64;
+
+std::string quotedKey(const std::string& key) {
+    if (key.size() <= kQuotedKeyBytes) return quotedForLog(key);
+    return quotedForLog(key.substr(0, kQuotedKeyBytes)) + "...";
+}
+
 }  // namespace
 
 stringw CTextDictionary::translate(const stringw& text) const {
@@ -123,7 +131,18 @@ stringw CTextDictionary::getTextWithParams(const stringc& key, const stringw& p1
     return toEngineString(result);
 }
 
-void CTextDictionary::store(const std::string& key, const stringw& text) { m_texts[key] = text; }
+void CTextDictionary::store(const std::string& key, const stringw& text, const CXmlReader& reader) {
+    if (text.size() <= MaxTextLength) {
+        m_texts[key] = text;
+        return;
+    }
+    if (m_leftOut++ < LeftOutTextsNamed) {
+        const std::string hint = std::string(reader.getFileName().c_str()) + ": " + quotedKey(key) +
+                                 " (" + std::to_string(text.size()) + " characters, at most " +
+                                 std::to_string(MaxTextLength) + ")";
+        CLogger::instance().logHint("Dictionary text too long: left out", hint.c_str(), LogWarning);
+    }
+}
 
 bool CTextDictionary::load(IReadableFile* file) {
     if (!file) {
@@ -143,6 +162,7 @@ bool CTextDictionary::load(CXmlReader* reader) {
     }
     bool complete = true;
     bool rooted = false;
+    m_leftOut = 0;
     while (reader->read()) {
         if (reader->getNodeType() != XmlNodeElement) continue;
         const stringw& name = reader->getNodeName();
@@ -164,6 +184,11 @@ bool CTextDictionary::load(CXmlReader* reader) {
     if (!complete)
         CLogger::instance().logHint("Dictionary file ends before the end of its root",
                                     reader->getFileName().c_str(), LogError);
+    if (m_leftOut > LeftOutTextsNamed) {
+        const std::string hint = std::string(reader->getFileName().c_str()) + ": " +
+                                 std::to_string(m_leftOut - LeftOutTextsNamed) + " more";
+        CLogger::instance().logHint("Dictionary texts too long: left out", hint.c_str(), LogWarning);
+    }
     return complete;
 }
 
@@ -178,7 +203,7 @@ bool CTextDictionary::loadDictionaryForm(CXmlReader& reader) {
                     if (!key.empty()) {
                         if (reader.isEmptyElement()) {
                             // No content and no end tag: the entry is empty.
-                            store(key, stringw());
+                            store(key, stringw(), reader);
                         } else {
                             pending = true;
                         }
@@ -188,13 +213,13 @@ bool CTextDictionary::loadDictionaryForm(CXmlReader& reader) {
             case XmlNodeText:
             case XmlNodeCData:
                 if (pending) {
-                    store(key, reader.getNodeData());
+                    store(key, reader.getNodeData(), reader);
                     pending = false;
                 }
                 break;
             case XmlNodeElementEnd:
                 if (reader.getNodeName() == L"s") {
-                    if (pending) store(key, stringw());
+                    if (pending) store(key, stringw(), reader);
                     pending = false;
                 } else if (reader.getNodeName() == L"Dictionary") {
                     return true;
@@ -210,7 +235,8 @@ bool CTextDictionary::loadDictionaryForm(CXmlReader& reader) {
 bool CTextDictionary::loadTextsForm(CXmlReader& reader) {
     while (reader.read()) {
         if (reader.getNodeType() == XmlNodeElement && reader.getNodeName() == L"phrase") {
-            store(narrowKey(reader.getAttributeValue(L"tag")), reader.getAttributeValue(L"text"));
+            store(narrowKey(reader.getAttributeValue(L"tag")), reader.getAttributeValue(L"text"),
+                  reader);
         } else if (reader.getNodeType() == XmlNodeElementEnd && reader.getNodeName() == L"texts") {
             return true;
         }

@@ -20,6 +20,14 @@ class CFileSystem;
 // Loading a key again replaces its text.
 class CTextDictionary : public virtual IReferenceCounted {
 public:
+    // The longest text a file may give a key. The game's own texts are a few hundred characters
+    // at most; a longer one is damage (laid out on a button it held the screen up), and is left
+    // out: the key keeps what it had before the file (none: it shows as "%key%").
+    static constexpr u32 MaxTextLength = 16384;
+    // Of the texts one load leaves out for their length, this many are named one a line; the
+    // rest are counted in one more line.
+    static constexpr u32 LeftOutTextsNamed = 8;
+
     // Files are opened by name through the file system (none: only opened files load).
     explicit CTextDictionary(CFileSystem* fileSystem = nullptr);
     ~CTextDictionary() override;
@@ -33,7 +41,9 @@ public:
     virtual stringw getTextWithParams(const stringc& key, const stringw& p1, const stringw& p2,
                                       const stringw& p3, const stringw& p4) const;
     // Reads a dictionary file and adds its entries. False when there is no file, or when a
-    // root's end tag is missing (the entries read before the damage are kept); both logged.
+    // root's end tag is missing (the entries read before the damage are kept); both logged. A
+    // text longer than MaxTextLength is left out, with a warning naming the file and the key,
+    // and the file's other entries load.
     [[nodiscard]] virtual bool load(IReadableFile* file);
     // The same from a reader positioned before the roots.
     [[nodiscard]] virtual bool load(CXmlReader* reader);
@@ -50,11 +60,15 @@ public:
 private:
     [[nodiscard]] bool loadDictionaryForm(CXmlReader& reader);
     [[nodiscard]] bool loadTextsForm(CXmlReader& reader);
-    void store(const std::string& key, const stringw& text);
+    // Stores the text under the key, unless it is longer than MaxTextLength (counted, and named
+    // in the log up to LeftOutTextsNamed).
+    void store(const std::string& key, const stringw& text, const CXmlReader& reader);
 
     // Keys compare byte by byte.
     std::map<std::string, stringw> m_texts;
     CFileSystem* m_fileSystem = nullptr;
+    // The texts the load under way has left out for their length.
+    u32 m_leftOut = 0;
 };
 
 }  // namespace oskel

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
+#include "engine/core/CLogger.h"
 #include "engine/core/CharClasses.h"
 #include "engine/io/CTextDictionary.h"
 #include "engine/nodes/NodeResources.h"
@@ -69,6 +71,7 @@ OSKEL_DEFINE_NODE_CLASS(TextNode, NodeTypeText, BaseNode)
 void TextNode::setText(const stringw& text) {
     if (text == m_text) return;
     m_text = text;
+    m_cutNamed = false;
     layoutText();
 }
 
@@ -184,7 +187,19 @@ void TextNode::layoutText() {
     const bool wrap = m_wordWrap && m_font;
     const f32 scale = getScale();
     const f32 width = getBounds().X;
-    const s32 length = static_cast<s32>(m_displayText.size());
+    const u32 shown = m_displayText.size() < MaxLaidOutLength ? m_displayText.size() : MaxLaidOutLength;
+    if (shown < m_displayText.size() && !m_cutNamed) {
+        m_cutNamed = true;
+        const std::string hint = quotedForLog(getNodeName().c_str()) + " (" +
+                                 std::to_string(m_displayText.size()) + " characters, the first " +
+                                 std::to_string(MaxLaidOutLength) + " laid out)";
+        CLogger::instance().logHint("Text too long to lay out whole: its start shown", hint.c_str(),
+                                    LogWarning);
+    }
+    const s32 length = static_cast<s32>(shown);
+    // A line is first a run of the display text (rawStart, rawLength); its characters are copied
+    // once the runs are known, so that the layout takes time in proportion to the text however
+    // long its lines are.
     f32 x = 0.0f;
     // The line index of the last character before the latest space (0: no break point) and the
     // display position of that space.
@@ -219,9 +234,7 @@ void TextNode::layoutText() {
             if (x > width && breakIndex != 0) {
                 // Back to the latest space: it and what follows it leave the line; the text after
                 // the space is measured again on a new line.
-                SLine& line = m_lines.back();
-                line.text = sliceOf(line.text, 0, breakIndex + 1);
-                line.rawLength = breakIndex + 1;
+                m_lines.back().rawLength = breakIndex + 1;
                 p = breakSource;
                 startLine(p + 1);
                 continue;
@@ -229,12 +242,12 @@ void TextNode::layoutText() {
         }
         SLine& line = m_lines.back();
         if (wrap && c == CharSpace) {
-            breakIndex = static_cast<s32>(line.text.size()) - 1;
+            breakIndex = line.rawLength - 1;
             breakSource = p;
         }
-        line.text.append(c);
         ++line.rawLength;
     }
+    for (SLine& line : m_lines) line.text = sliceOf(m_displayText, line.rawStart, line.rawLength);
 
     if (m_hAlign == HAlignCenter || m_hAlign == HAlignJustify) {
         for (SLine& line : m_lines) {
@@ -263,6 +276,11 @@ void TextNode::buildGlyphQuads() {
         line.places.assign(line.text.size(), SCharPlace{-1, 0.0f});
     }
     if (!m_font) return;
+    // At most one quad a character: the lists grow once.
+    size_t characters = 0;
+    for (const SLine& line : m_lines) characters += line.text.size();
+    m_quads.reserve(characters);
+    m_quadMaterials.reserve(characters);
 
     const f32 scale = getScale();
     const f32 step = getLineStep();
@@ -281,6 +299,7 @@ void TextNode::buildGlyphQuads() {
             for (u32 k = 0; k < line.text.size(); ++k)
                 if (line.text[k] == CharSpace) ++spaces;
             if (spaces > 0) {
+                extras.reserve(spaces);
                 const f32 free = getBounds().X - lineWidth(line.text);
                 const f32 per = std::floor(free / static_cast<f32>(spaces) + 0.5f);
                 f32 remaining = free;

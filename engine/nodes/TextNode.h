@@ -4,13 +4,13 @@
 #include <vector>
 
 #include "engine/core/CRefPtr.h"
+#include "engine/io/CTextDictionary.h"
 #include "engine/scene/BaseNode.h"
 #include "engine/video/CQuadBatcher.h"
 
 namespace oskel {
 
 class CFont;
-class CTextDictionary;
 
 // Text drawn with a bitmap font: the source text (which may hold %key% references to the
 // dictionary) is translated, split into lines at line breaks and, with WordWrap, at spaces inside
@@ -21,6 +21,11 @@ class CTextDictionary;
 class TextNode : public BaseNode {
 public:
     static constexpr f32 DefaultFontSize = 14.0f;
+    // The most characters of a text that are laid out: as many as the longest text a dictionary
+    // file may give a key. A longer text (from a damaged file) shows its first ones, with a
+    // warning naming the node once for the text: laid out whole, a text of a million characters
+    // held its screen up for seconds and drew a quad a character every frame.
+    static constexpr u32 MaxLaidOutLength = CTextDictionary::MaxTextLength;
 
     // Horizontal alignments (any other value acts as left).
     enum EHAlign : s32 { HAlignLeft = 1, HAlignCenter = 2, HAlignRight = 3, HAlignJustify = 4 };
@@ -165,6 +170,9 @@ private:
     s32 m_vAlign = VAlignTop;
     bool m_wordWrap = false;
     bool m_translated = true;
+    // A warning told that this text is longer than MaxLaidOutLength (cleared when the text is
+    // set).
+    bool m_cutNamed = false;
     stringw m_displayText;
     std::vector<SLine> m_lines;
     SMaterial m_material;

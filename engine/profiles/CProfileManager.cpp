@@ -251,11 +251,11 @@ bool CProfileManager::readProfileFile(bool global) {
         if (global) {
             if (element == stringw(L"GlobalProfile")) {
                 m_globalProfile->read(reader);
-                keepOneCopyPerKey(*m_globalProfile, path, "global profile");
+                settleBlock(*m_globalProfile, ProfileBlockGlobal, path, "global profile");
             }
         } else if (element == stringw(L"CommonProfile")) {
             m_commonProfile->read(reader);
-            keepOneCopyPerKey(*m_commonProfile, path, "common profile");
+            settleBlock(*m_commonProfile, ProfileBlockCommon, path, "common profile");
         } else if (element == stringw(L"Profile")) {
             // A character XML does not allow is dropped from the name, as a save would drop it.
             const stringw written = reader->getAttributeValue(L"Name");
@@ -276,7 +276,7 @@ bool CProfileManager::readProfileFile(bool global) {
             if (!addProfile(name)) continue;  // the name is free and holds no control character
             CProfile* profile = m_profiles[m_profiles.size() - 1];
             profile->read(reader);
-            keepOneCopyPerKey(*profile, path, "player " + quotedForLog(utf8Of(name)));
+            settleBlock(*profile, ProfileBlockPlayer, path, "player " + quotedForLog(utf8Of(name)));
             profile->mergeDefaults(*m_newProfileDefaults);  // reading replaced its values
             if (active == stringw(L"true")) m_active = profile;
         }
@@ -301,41 +301,53 @@ stringw CProfileManager::nameOfItsOwn(const stringw& name) const {
     }
 }
 
-void CProfileManager::keepOneCopyPerKey(CProfile& profile, const stringc& path,
-                                        const std::string& whose) const {
-    std::vector<std::pair<stringc, CRefPtr<IPropertyData>>> kept;
+void CProfileManager::settleBlock(CProfile& profile, EProfileBlock block, const stringc& path,
+                                  const std::string& whose) const {
+    // The positions of each key's copies, keys in the order of their first copy.
+    std::vector<std::pair<stringc, std::vector<u32>>> keys;
     std::map<std::string, size_t> where;
-    std::string named;
-    u32 repeated = 0;
     for (u32 i = 0; i < profile.getPropertyCount(); ++i) {
         const stringc& key = profile.getPropertyName(i);
-        CRefPtr<IPropertyData> value = profile.getPropertyAt(i);
-        const auto found = where.find(key.c_str());
-        if (found == where.end()) {
-            where.emplace(key.c_str(), kept.size());
-            kept.emplace_back(key, value);
-            continue;
+        const auto found = where.emplace(key.c_str(), keys.size());
+        if (found.second) keys.emplace_back(key, std::vector<u32>());
+        keys[found.first->second].second.push_back(i);
+    }
+    std::string named;
+    u32 repeated = 0;
+    for (const auto& [key, positions] : keys) {
+        if (positions.size() < 2) continue;
+        std::vector<CRefPtr<IPropertyData>> copies;
+        for (u32 position : positions) copies.push_back(profile.getPropertyAt(position));
+        size_t read = 0;
+        for (size_t i = 1; i < copies.size(); ++i) {
+            const IPropertyData* chosen = copies[read].get();
+            const IPropertyData* later = copies[i].get();
+            // A copy of a type no one reads holds nothing: any value is read before it.
+            if (later && (!chosen || !m_repeatedValueRule || m_repeatedValueRule(key, *chosen, *later)))
+                read = i;
         }
-        CRefPtr<IPropertyData>& first = kept[found->second].second;
-        // A copy of a type no one reads holds nothing: any value is kept before it.
-        const bool later =
-            value && (!first || (m_repeatedValueRule && m_repeatedValueRule(key, *first, *value)));
-        const CRefPtr<IPropertyData> left = later ? first : value;
-        if (later) first = value;
+        // The copy read goes last, where the lookups by name look; the others keep their order.
+        std::vector<CRefPtr<IPropertyData>> ordered;
+        for (size_t i = 0; i < copies.size(); ++i)
+            if (i != read) ordered.push_back(copies[i]);
+        ordered.push_back(copies[read]);
+        for (size_t i = 0; i < positions.size(); ++i) profile.setPropertyAt(positions[i], ordered[i]);
         if (repeated++ < kRepeatedKeysNamed) {
             named += named.empty() ? " " : ", ";
-            named += quotedForLog(key.c_str()) + " (kept " + valueText(first.get()) + ", left " +
-                     valueText(left.get()) + ")";
+            named += quotedForLog(key.c_str()) + " (read " + valueText(copies[read].get()) +
+                     ", also kept " + valueText(ordered.front().get());
+            if (ordered.size() > 2) named += " and " + std::to_string(ordered.size() - 2) + " more";
+            named += ")";
         }
     }
-    if (repeated == 0) return;
-    if (repeated > kRepeatedKeysNamed)
-        named += " and " + std::to_string(repeated - kRepeatedKeysNamed) + " more";
-    const std::string hint = std::string(path.c_str()) + ": " + whose + ":" + named;
-    CLogger::instance().logHint("Profile keys given twice: one copy of each kept", hint.c_str(),
-                                LogWarning);
-    profile.clear();
-    for (const auto& entry : kept) profile.addProperty(entry.first, entry.second);
+    if (repeated > 0) {
+        if (repeated > kRepeatedKeysNamed)
+            named += " and " + std::to_string(repeated - kRepeatedKeysNamed) + " more";
+        const std::string hint = std::string(path.c_str()) + ": " + whose + ":" + named;
+        CLogger::instance().logHint("Profile keys given twice: every copy kept, one read",
+                                    hint.c_str(), LogWarning);
+    }
+    if (m_readRule) m_readRule(profile, block, std::string(path.c_str()) + ": " + whose);
 }
 
 void CProfileManager::moveDamagedFileAside(const stringc& path) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "engine/core/CRefPtr.h"
 #include "engine/core/Singleton.h"
@@ -50,11 +51,25 @@ enum EProfileStorage : s32 {
 };
 
 // Chooses between two copies of one key in a profile's block (a file edited by hand or
-// damaged): true when the later copy is to be kept in place of the one kept so far. The engine
-// knows no key's meaning; the game hands in the rule that knows which copy keeps the player's
-// progress.
+// damaged): true when the later copy is the one read rather than the one chosen so far. Every
+// copy stays in the profile and in its file; the one read stands last, where the lookups by name
+// look. The engine knows no key's meaning; the game hands in the rule that knows which copy
+// keeps the player's progress.
 using RepeatedValueRule =
     std::function<bool(const stringc& key, const IPropertyData& kept, const IPropertyData& later)>;
+
+// The blocks of the profile files.
+enum EProfileBlock : s32 {
+    ProfileBlockCommon,  // the common profile, in the user file
+    ProfileBlockPlayer,  // a player's profile, in the user file
+    ProfileBlockGlobal,  // the global profile, in the global file
+};
+
+// Looks at a profile's block as read, its copies of a key ordered and before any default
+// completes it: the game checks the types of its keys here. `where` names the file and the
+// block for the log ("<path>: player \"Ann\"").
+using ProfileReadRule =
+    std::function<void(CProfile& profile, EProfileBlock block, const std::string& where)>;
 
 // The profiles of the machine: the common profile and the players' profiles in the user data
 // folder's "profile.dat", the global profile in the common data folder's one. Both files pass
@@ -71,8 +86,10 @@ public:
     // file system (a test's manager) in memory, and a save has nothing to report (before any
     // load with a file system: ProfileStorageFolder).
     EProfileStorage getStorage() const;
-    // The rule for a key a profile's block holds twice; without one the first copy is kept.
+    // The rule for a key a profile's block holds twice; without one the last copy is read.
     void setRepeatedValueRule(RepeatedValueRule rule) { m_repeatedValueRule = std::move(rule); }
+    // The rule each block read passes through (none: the values stay as read).
+    void setReadRule(ProfileReadRule rule) { m_readRule = std::move(rule); }
 
     CProfile* getCommonDefaults() const { return m_commonDefaults.get(); }
     CProfile* getNewProfileDefaults() const { return m_newProfileDefaults.get(); }
@@ -98,7 +115,9 @@ public:
     // read before (two names the file held apart can read as one once the characters it cannot
     // hold are dropped), is kept under a name of its own, the name followed by " (2)" (" (3)",
     // ... when taken), with a warning naming the file and both names. A key a block holds twice
-    // keeps one copy (the repeated-value rule's choice, else the first), named in a warning.
+    // keeps every copy: the one read (the repeated-value rule's choice, else the last) is moved
+    // after the others, where the lookups look, and the next save writes them all; the keys are
+    // named in a warning. Then each block passes through the read rule.
     [[nodiscard]] bool loadUserProfiles();
     [[nodiscard]] bool loadGlobalProfile();
     // Writes the file the profile lives in; false for a profile of neither file.
@@ -125,9 +144,11 @@ private:
     // The first name of the form "<name> (n)", n from 2, that no listed player has ("(n)" for
     // an empty name).
     stringw nameOfItsOwn(const stringw& name) const;
-    // Leaves one copy of each key the profile holds more than once, as the repeated-value rule
-    // chooses; the keys are named in one warning with the file and whose profile it is.
-    void keepOneCopyPerKey(CProfile& profile, const stringc& path, const std::string& whose) const;
+    // Of each key the profile holds more than once, moves the copy the repeated-value rule
+    // chooses after the others (the others keep their order); the keys are named in one warning
+    // with the file and whose profile it is. Then the read rule sees the block.
+    void settleBlock(CProfile& profile, EProfileBlock block, const stringc& path,
+                     const std::string& whose) const;
     // Renames the file to "<name>.damaged" (".damaged.1", ".damaged.2", ... when taken).
     void moveDamagedFileAside(const stringc& path) const;
     bool writeFile(const stringc& folder, bool global);
@@ -142,6 +163,7 @@ private:
     CPropertySet* m_engineSettings = nullptr;
     EProfileStorage m_storage = ProfileStorageFolder;
     RepeatedValueRule m_repeatedValueRule;
+    ProfileReadRule m_readRule;
 };
 
 }  // namespace oskel

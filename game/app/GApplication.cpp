@@ -154,8 +154,9 @@ bool GApplication::init() {
     fillGameProfileDefaults(CProfileManager::instance().getCommonDefaults(),
                             CProfileManager::instance().getNewProfileDefaults());
     CProfileManager::instance().setServices(m_device->getFileSystem(), settings);
-    // A key a damaged block holds twice keeps the copy with the player's progress.
-    CProfileManager::instance().setRepeatedValueRule(&laterCopyKeepsMoreProgress);
+    // Of a key a damaged block holds twice, the copy with the player's progress is read; a key
+    // stored in another type is read by its value or named.
+    installGameProfileRules(CProfileManager::instance());
     // Missing or damaged profile files leave the defaults: the game starts either way.
     static_cast<void>(CProfileManager::instance().load());
     // Values out of their range (a profile edited by hand or damaged) are held to it here, once,

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <string>
+
 #include "engine/core/OskelTypes.h"
+#include "engine/profiles/CProfileManager.h"
 
 namespace oskel {
-class CProfileManager;
 class CPropertySet;
 class IPropertyData;
 }
@@ -60,16 +62,34 @@ constexpr oskel::s32 MaxStoredLevelScore = 1000000;
 // The most anti-aliasing samples a driver is asked for.
 constexpr oskel::s32 MaxAntiAlias = 16;
 
-// Of two copies of a key that a damaged profile's block holds, whether the later one keeps more
-// of the player's progress (the profile manager's repeated-value rule; the earlier copy is kept
-// on a tie and for every key not named here): the higher "MaxUnlockedLevelIndex" and
+// Of two copies of a key that a damaged profile's block holds, whether the later one is the one
+// the game reads (the profile manager's repeated-value rule; every copy stays in the file). A key
+// of the player's progress reads the copy that keeps more of it, the earlier on a tie unless only
+// the later is of the key's own type: the higher "MaxUnlockedLevelIndex" and
 // "ShowTutorialLevel"; the "Scores" and "AchievementsProgress" with the larger sum; the "Times"
 // with more levels timed; the "BoughtUpgrades" with more names; a tutorial ("ShowTutorialMap1",
 // "ShowTutorialMap2", "ShowTutorialShop1", "ShowTutorialShop2") or the final credits
-// ("ShowFinalCredits") already seen (false). A copy of the key's own type comes before one of
-// another type.
-bool laterCopyKeepsMoreProgress(const oskel::stringc& key, const oskel::IPropertyData& kept,
-                                const oskel::IPropertyData& later);
+// ("ShowFinalCredits") already seen (false). A copy is measured by the value the game reads of
+// it (readProfileBlock: a number or text of another type by its value); one it reads nothing
+// from comes after every other. Every other key reads the later copy, as the lookups by name do.
+bool laterCopyIsRead(const oskel::stringc& key, const oskel::IPropertyData& kept,
+                     const oskel::IPropertyData& later);
+
+// The profile manager's read rule: the game's keys of a block as read. A key of the player's
+// progress ("MaxUnlockedLevelIndex", "LevelIndex", "ShowTutorialLevel", "Scores", "Times",
+// "AchievementsProgress", "BoughtUpgrades") stored as another number or text type is read by
+// its value and stored again in its own type: an int from a float (towards zero) or from a text
+// that is wholly a number, a list from the text of a wide text or a number; one warning a block
+// names the file, the block and each such key with its type and value. Every other key of the
+// game's whose type is not its own (a setting, or a progress key whose value holds no number) is
+// left as it is (it reads as its type's zero) and named in one warning a block. The global
+// profile holds no key of the game's. Returns the number of keys named.
+oskel::u32 readProfileBlock(oskel::CPropertySet& profile, oskel::EProfileBlock block,
+                            const std::string& where);
+
+// Hands the profile manager the game's rules for the blocks it reads: laterCopyIsRead and
+// readProfileBlock.
+void installGameProfileRules(oskel::CProfileManager& profiles);
 
 // A profile file may be edited by hand or damaged: every number the game reads from it is held
 // to the range it can have, once, as the files are read, so that no later sum or index can leave

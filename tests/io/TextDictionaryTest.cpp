@@ -141,6 +141,86 @@ TEST_F(TextDictionaryTest, WideKeysAndTextsFromAUtf16File) {
     EXPECT_EQ(wide(dictionary->translate(L"[%Caf\u00e9%]")), L"[\u041a\u043e\u0444\u0435 \U0001F375\r\nline]");
 }
 
+// A text longer than the longest a file may give (a damaged file: a caption of 200,000 words, a
+// greeting of a million letters) is left out with a warning naming the file and the key, in
+// either form: the key keeps what an earlier file gave it, or shows as its key, and the file's
+// other entries load. A text of the longest length loads.
+TEST_F(TextDictionaryTest, ATextLongerThanTheLongestIsLeftOutAndNamed) {
+    const u32 longest = CTextDictionary::MaxTextLength;
+    std::string words;
+    for (u32 i = 0; i < 200000; ++i) words += "word ";
+    const struct {
+        const char* label;
+        bool textsForm;
+        const char* key;
+        std::string text;
+        bool kept;
+    } cases[] = {
+        {"a caption of 200,000 words", false, "MainMenu_NewGame", words, false},
+        {"a million letters", false, "MainMenu_WelcomeTxt", std::string(1000000, 'W'), false},
+        {"one past the longest", false, "Long", std::string(longest + 1, 'a'), false},
+        {"the longest", false, "Long", std::string(longest, 'a'), true},
+        {"one past the longest, second form", true, "Long", std::string(longest + 1, 'b'), false},
+        {"the longest, second form", true, "Long", std::string(longest, 'b'), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        for (const bool loadedBefore : {false, true}) {
+            dictionary->clear();
+            if (loadedBefore)
+                ASSERT_TRUE(loadText(std::string("<Dictionary><s n=\"") + c.key +
+                                     "\">Before</s></Dictionary>"));
+            const std::string file =
+                c.textsForm ? std::string("<texts><phrase tag=\"") + c.key + "\" text=\"" + c.text +
+                                  "\"/><phrase tag=\"Other\" text=\"Kept\"/></texts>"
+                            : std::string("<Dictionary><s n=\"") + c.key + "\">" + c.text +
+                                  "</s><s n=\"Other\">Kept</s></Dictionary>";
+            LogCapture log;
+            EXPECT_TRUE(loadText(file));
+            EXPECT_EQ(text("Other"), L"Kept");
+            const std::wstring before = loadedBefore ? L"Before" : L"%" + wide(stringw(c.key)) + L"%";
+            // Compared whole, told by length (a text of a million characters fills no log).
+            const std::wstring got = text(c.key);
+            if (c.kept) {
+                EXPECT_TRUE(got == std::wstring(c.text.begin(), c.text.end())) << got.size();
+                EXPECT_TRUE(log.lines().empty());
+                continue;
+            }
+            EXPECT_TRUE(got == before) << got.size();
+            ASSERT_EQ(log.lines().size(), 1u);
+            EXPECT_EQ(log.lines()[0].level, LogWarning);
+            EXPECT_EQ(log.lines()[0].text, "Dictionary text too long: left out");
+            EXPECT_EQ(log.lines()[0].hint, "strings/Dictionary.xml: \"" + std::string(c.key) +
+                                               "\" (" + std::to_string(c.text.size()) +
+                                               " characters, at most 16384)");
+        }
+    }
+}
+
+// Texts left out for their length are named up to a count, the rest counted in one line; a key
+// is quoted up to its first 64 bytes.
+TEST_F(TextDictionaryTest, TextsLeftOutAreNamedInBoundedLines) {
+    const std::string longText(CTextDictionary::MaxTextLength + 1, 'x');
+    const std::string longKey(100, 'K');
+    std::string file = "<Dictionary><s n=\"" + longKey + "\">" + longText + "</s>";
+    for (u32 i = 1; i < CTextDictionary::LeftOutTextsNamed + 2; ++i)
+        file += "<s n=\"K" + std::to_string(i) + "\">" + longText + "</s>";
+    file += "</Dictionary>";
+    LogCapture log;
+    EXPECT_TRUE(loadText(file));
+    std::vector<std::string> lines;
+    for (const auto& line : log.lines()) lines.push_back(line.text + "|" + line.hint);
+    const std::string size = " (16385 characters, at most 16384)";
+    std::vector<std::string> expected = {"Dictionary text too long: left out|strings/Dictionary.xml: \"" +
+                                         longKey.substr(0, 64) + "\"..." + size};
+    for (u32 i = 1; i < CTextDictionary::LeftOutTextsNamed; ++i)
+        expected.push_back("Dictionary text too long: left out|strings/Dictionary.xml: \"K" +
+                           std::to_string(i) + "\"" + size);
+    expected.push_back("Dictionary texts too long: left out|strings/Dictionary.xml: 2 more");
+    EXPECT_EQ(lines, expected);
+    EXPECT_EQ(dictionary->getEntryCount(), 0u);
+}
+
 TEST_F(TextDictionaryTest, FailuresLeaveWhatWasLoaded) {
     ASSERT_TRUE(loadText("<Dictionary><s n=\"keep\">K</s></Dictionary>"));
     {

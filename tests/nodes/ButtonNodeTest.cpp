@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -127,6 +128,73 @@ TEST(ButtonNodeTest, TheBackButtonsOwnClickGoesBackOnce) {
     w.step(1000);
     EXPECT_EQ(w.content.sceneManager->getCurrentScene(), w.scene);
     EXPECT_EQ(w.take(), (std::vector<std::string>{"main 39 Second>Main back", "second 59 Back"}));
+}
+
+// A caption of a million characters, from a damaged texts file (200,000 words for New game, a
+// million letters for the greeting) or handed to the button itself, on a line of its own or
+// wrapped into lines: the scene that shows the button is activated at once (the layout took time
+// in the square of a line's length, and the menu never came). From the file the text is left
+// out, named, and the key shows in its place; handed to the button, its first characters are
+// laid out, named once. The second is a bound against a hang, never a measure of speed.
+TEST(ButtonNodeTest, ACaptionOfAMillionCharactersIsLaidOutAtOnce) {
+    std::string words;
+    for (u32 i = 0; i < 200000; ++i) words += "word ";
+    const std::string letters(1000000, 'W');
+    const u32 most = TextNode::MaxLaidOutLength;
+    const struct {
+        const char* label;
+        const char* key;  // in the texts file, the caption its key; none: the text is the caption
+        const std::string& text;
+        bool wrap;
+        u32 lines;      // laid out
+        u32 firstLine;  // characters on the first line
+    } cases[] = {
+        {"New game from the file", "MainMenu_NewGame", words, false, 1, 18},
+        {"the greeting from the file", "MainMenu_WelcomeTxt", letters, true, 1, 21},
+        {"words on one line", nullptr, words, false, 1, most},
+        // "word" alone on each line of a box 50 wide, the space after it the break: a line for
+        // each word the bound begins.
+        {"words wrapped", nullptr, words, true, (most + 4) / 5, 4},
+        {"letters on one line", nullptr, letters, false, 1, most},
+        {"letters wrapped, with no break point", nullptr, letters, true, 1, most},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        ButtonWorld w;
+        w.addText(w.addTemplate("Wrapped", 50, 20), "Text", 0, 0, 50, 20)->setWordWrap(true);
+        stringw caption(c.text.c_str());
+        LogCapture log;
+        if (c.key) {
+            w.content.writeText("strings/Dictionary.xml", std::string("<Dictionary><s n=\"") +
+                                                              c.key + "\">" + c.text +
+                                                              "</s></Dictionary>");
+            EXPECT_TRUE(w.content.dictionary->load(stringc("strings/Dictionary.xml")));
+            caption = stringw("%") + stringw(c.key) + stringw("%");
+        }
+        CRefPtr<SceneNode> scene = makeScene("Menu");
+        auto* button = addNode<ButtonNode>(scene.get(), "NewGameButton", 100, 100,
+                                           c.wrap ? "Wrapped" : "Button");
+        button->setText(caption);
+        const auto start = std::chrono::steady_clock::now();
+        ASSERT_TRUE(w.content.sceneManager->setScene(scene.get()));
+        w.deliver();
+        w.frame();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+        TextNode* text = button->getTextChild();
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->getDisplayText().size(), c.key ? caption.size() : c.text.size());
+        EXPECT_EQ(text->getLineCount(), c.lines);
+        EXPECT_EQ(text->getLine(0).size(), c.firstLine);
+        std::vector<std::string> warned;
+        for (const auto& line : log.lines())
+            warned.push_back(line.text + "|" + line.hint + "|" + std::to_string(line.level));
+        const std::string warning =
+            c.key ? "Dictionary text too long: left out|strings/Dictionary.xml: \"" +
+                        std::string(c.key) + "\" (1000000 characters, at most 16384)|"
+                  : "Text too long to lay out whole: its start shown|\"Text\" (1000000 "
+                    "characters, the first 16384 laid out)|";
+        EXPECT_EQ(warned, std::vector<std::string>{warning + std::to_string(LogWarning)});
+    }
 }
 
 // ---- Check boxes ----

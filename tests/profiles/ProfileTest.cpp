@@ -237,34 +237,54 @@ TEST_F(ProfileFixture, NamesTheFileCannotHoldAreReadAsASaveWritesThem) {
     again->drop();
 }
 
-// A key a block holds twice (a stale copy after the real one) keeps one copy: without a rule
-// the first, else the one the rule chooses; the keys are named in one warning per block, and
-// the next save writes each key once.
-TEST_F(ProfileFixture, AKeyGivenTwiceKeepsOneCopyNamedInTheLog) {
+namespace {
+
+// A profile's entries in order, "name=value" each.
+std::vector<std::string> entriesOf(const CProfile* profile) {
+    std::vector<std::string> entries;
+    for (u32 i = 0; i < profile->getPropertyCount(); ++i)
+        entries.push_back(std::string(profile->getPropertyName(i).c_str()) + "=" +
+                          getPropertyString(profile->getPropertyAt(i).get()).c_str());
+    return entries;
+}
+
+}  // namespace
+
+// A key a block holds twice (a copy the player's progress went into, and a stale one) keeps
+// every copy: the one read is the last, or the one the rule chooses, moved after the others,
+// where the lookups look; the keys are named in one warning per block, and a save writes every
+// copy, the one read last, so that the file read again reads the same.
+TEST_F(ProfileFixture, AKeyGivenTwiceKeepsEveryCopyAndReadsOne) {
     fs::create_directories(userFile().parent_path());
     const std::string text =
         "<Profiles><CommonProfile><Parameters><int Name=\"VideoDriver\" Value=\"3\"/>"
         "<int Name=\"VideoDriver\" Value=\"2\"/></Parameters></CommonProfile>"
-        "<Profile Name=\"Bob\"><Parameters><int Name=\"MaxUnlockedLevelIndex\" Value=\"0\"/>"
+        "<Profile Name=\"Bob\"><Parameters><int Name=\"MaxUnlockedLevelIndex\" Value=\"6\"/>"
         "<string Name=\"Scores\" Value=\"1;2\"/><int Name=\"MaxUnlockedLevelIndex\" "
-        "Value=\"6\"/><string Name=\"Scores\" Value=\"5\x01\"/><bool Name=\"SoundOn\" "
-        "Value=\"false\"/></Parameters></Profile>"
-        "<Profile Name=\"Cy\"><Parameters><int Name=\"Level\" Value=\"4\"/></Parameters>"
-        "</Profile></Profiles>";
+        "Value=\"0\"/><string Name=\"Scores\" Value=\"5\x01\"/><bool Name=\"SoundOn\" "
+        "Value=\"false\"/><int Name=\"MaxUnlockedLevelIndex\" Value=\"4\"/></Parameters>"
+        "</Profile><Profile Name=\"Cy\"><Parameters><int Name=\"Level\" Value=\"4\"/>"
+        "</Parameters></Profile></Profiles>";
     const std::string file = userFile().string();
     struct Case {
         bool rule;  // the rule: the later copy when it is a greater int
-        s32 level;  // the MaxUnlockedLevelIndex kept
-        const char* scores;
-        const char* named;  // the hint's part after the file
+        std::vector<std::string> bob;  // Bob's entries as read, the copies read last
+        const char* common;            // the hint's part on the common profile
+        const char* named;             // the hint's part on Bob
     };
     const Case cases[] = {
-        {false, 0, "1;2",
-         ": player \"Bob\": \"MaxUnlockedLevelIndex\" (kept \"0\", left \"6\"), \"Scores\" (kept "
-         "\"1;2\", left \"5\\x01\")"},
-        {true, 6, "1;2",
-         ": player \"Bob\": \"MaxUnlockedLevelIndex\" (kept \"6\", left \"0\"), \"Scores\" (kept "
-         "\"1;2\", left \"5\\x01\")"},
+        {false,
+         {"MaxUnlockedLevelIndex=6", "Scores=1;2", "MaxUnlockedLevelIndex=0", "Scores=5\x01",
+          "SoundOn=false", "MaxUnlockedLevelIndex=4"},
+         ": common profile: \"VideoDriver\" (read \"2\", also kept \"3\")",
+         ": player \"Bob\": \"MaxUnlockedLevelIndex\" (read \"4\", also kept \"6\" and 1 more), "
+         "\"Scores\" (read \"5\\x01\", also kept \"1;2\")"},
+        {true,
+         {"MaxUnlockedLevelIndex=0", "Scores=5\x01", "MaxUnlockedLevelIndex=4", "Scores=1;2",
+          "SoundOn=false", "MaxUnlockedLevelIndex=6"},
+         ": common profile: \"VideoDriver\" (read \"3\", also kept \"2\")",
+         ": player \"Bob\": \"MaxUnlockedLevelIndex\" (read \"6\", also kept \"0\" and 1 more), "
+         "\"Scores\" (read \"1;2\", also kept \"5\\x01\")"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rule);
@@ -281,29 +301,32 @@ TEST_F(ProfileFixture, AKeyGivenTwiceKeepsOneCopyNamedInTheLog) {
         EXPECT_TRUE(m->loadUserProfiles());
         ASSERT_EQ(m->getProfileCount(), 2u);
         CProfile* bob = m->getProfile(0);
-        EXPECT_EQ(bob->getPropertyCount(), 3u);
-        EXPECT_EQ(bob->getInt("MaxUnlockedLevelIndex"), c.level);
-        EXPECT_EQ(std::string(bob->getString("Scores").c_str()), c.scores);
+        EXPECT_EQ(entriesOf(bob), c.bob);
+        const std::string read = c.bob.back().substr(c.bob.back().find('=') + 1);
+        EXPECT_EQ(bob->getInt("MaxUnlockedLevelIndex"), std::stoi(read));
+        EXPECT_EQ(std::string(bob->getString("Scores").c_str()), c.bob[3].substr(7));
         EXPECT_FALSE(bob->getBool("SoundOn"));
         EXPECT_EQ(m->getProfile(1)->getInt("Level"), 4);
-        EXPECT_EQ(m->getCommonProfile()->getInt("VideoDriver"), 3);
+        EXPECT_EQ(m->getCommonProfile()->getInt("VideoDriver"), c.rule ? 3 : 2);
+        EXPECT_EQ(m->getCommonProfile()->getPropertyCount(), 2u);
         std::vector<std::string> named;
         for (const auto& line : logs.lines())
-            if (line.text == "Profile keys given twice: one copy of each kept") {
+            if (line.text == "Profile keys given twice: every copy kept, one read") {
                 EXPECT_EQ(line.level, LogWarning);
                 named.push_back(line.hint);
             }
-        EXPECT_EQ(named, (std::vector<std::string>{
-                             file + ": common profile: \"VideoDriver\" (kept \"3\", left \"2\")",
-                             file + c.named}));
-        // Saved and read again: each key once, nothing more to name.
+        EXPECT_EQ(named, (std::vector<std::string>{file + c.common, file + c.named}));
+        // Saved and read again without a rule: every copy, the ones read before read again (the
+        // control character, which XML cannot hold, left out).
         ASSERT_TRUE(m->saveUserProfiles());
         m->drop();
-        logs.clear();
         CProfileManager* again = make();
         EXPECT_TRUE(again->loadUserProfiles());
-        EXPECT_EQ(again->getProfile(0)->getInt("MaxUnlockedLevelIndex"), c.level);
-        EXPECT_FALSE(logs.contains("Profile keys given twice: one copy of each kept"));
+        std::vector<std::string> saved = c.bob;
+        for (std::string& entry : saved)
+            if (entry == "Scores=5\x01") entry = "Scores=5";
+        EXPECT_EQ(entriesOf(again->getProfile(0)), saved);
+        EXPECT_EQ(again->getCommonProfile()->getInt("VideoDriver"), c.rule ? 3 : 2);
         again->drop();
     }
 }
@@ -320,19 +343,64 @@ TEST_F(ProfileFixture, ManyKeysGivenTwiceGiveOneBoundedLine) {
     std::ofstream(userFile(), std::ios::binary) << text;
     CProfileManager* m = make();
     EXPECT_TRUE(m->loadUserProfiles());
-    EXPECT_EQ(m->getProfile(0)->getPropertyCount(), 20u);
-    EXPECT_EQ(m->getProfile(0)->getInt("K19"), 0);
+    EXPECT_EQ(m->getProfile(0)->getPropertyCount(), 40u);
+    EXPECT_EQ(m->getProfile(0)->getInt("K19"), 1);
     size_t lines = 0;
     for (const auto& line : logs.lines())
-        if (line.text == "Profile keys given twice: one copy of each kept") {
+        if (line.text == "Profile keys given twice: every copy kept, one read") {
             ++lines;
-            EXPECT_NE(line.hint.find("\"K7\" (kept \"0\", left \"1\") and 12 more"),
+            EXPECT_NE(line.hint.find("\"K7\" (read \"1\", also kept \"0\") and 12 more"),
                       std::string::npos)
                 << line.hint;
             EXPECT_EQ(line.hint.find("K8"), std::string::npos) << line.hint;
         }
     EXPECT_EQ(lines, 1u);
     m->drop();
+}
+
+// Each block read passes through the read rule once, with its file and whose it is, after its
+// copies are ordered and before any default completes it; what the rule changes is what is read
+// and saved.
+TEST_F(ProfileFixture, TheReadRuleSeesEachBlockAsRead) {
+    fs::create_directories(userFile().parent_path());
+    fs::create_directories(globalFile().parent_path());
+    std::ofstream(userFile(), std::ios::binary)
+        << "<Profiles><CommonProfile><Parameters><int Name=\"A\" Value=\"1\"/></Parameters>"
+           "</CommonProfile><Profile Name=\"Ann\"><Parameters><int Name=\"B\" Value=\"1\"/>"
+           "<int Name=\"B\" Value=\"2\"/></Parameters></Profile><Profile Name=\"Bo\"/>"
+           "</Profiles>";
+    std::ofstream(globalFile(), std::ios::binary)
+        << "<Profiles><GlobalProfile><Parameters><int Name=\"G\" Value=\"1\"/></Parameters>"
+           "</GlobalProfile></Profiles>";
+    CProfileManager* m = make();
+    m->getCommonDefaults()->addInt("Default", 1);
+    m->getNewProfileDefaults()->addInt("Default", 1);
+    std::vector<std::string> seen;
+    m->setReadRule([&](CProfile& profile, EProfileBlock block, const std::string& where) {
+        std::string entries;
+        for (const std::string& entry : entriesOf(&profile)) entries += " " + entry;
+        seen.push_back(std::to_string(block) + " " + where + ":" + entries);
+        profile.setInt("Seen", 1);
+    });
+    EXPECT_TRUE(m->load());
+    const std::string user = userFile().string();
+    EXPECT_EQ(seen, (std::vector<std::string>{
+                        std::to_string(ProfileBlockCommon) + " " + user + ": common profile: A=1",
+                        std::to_string(ProfileBlockPlayer) + " " + user +
+                            ": player \"Ann\": B=1 B=2",
+                        std::to_string(ProfileBlockPlayer) + " " + user + ": player \"Bo\":",
+                        std::to_string(ProfileBlockGlobal) + " " + globalFile().string() +
+                            ": global profile: G=1"}));
+    EXPECT_EQ(m->getProfile(0)->getInt("Seen"), 1);
+    EXPECT_EQ(m->getProfile(0)->getInt("Default"), 1);
+    EXPECT_EQ(m->getGlobalProfile()->getInt("Seen"), 1);
+    ASSERT_TRUE(m->saveUserProfiles());
+    m->drop();
+    CProfileManager* again = make();
+    EXPECT_TRUE(again->loadUserProfiles());
+    EXPECT_EQ(again->getProfile(1)->getInt("Seen"), 1);
+    EXPECT_EQ(again->getCommonProfile()->getInt("Seen"), 1);
+    again->drop();
 }
 
 namespace {

@@ -599,6 +599,79 @@ TEST_F(ApplicationFixture, StartUpHoldsADamagedProfilesNumbersToTheirRanges) {
     while (profiles.getProfileCount() > 0) profiles.removeProfile(0);
 }
 
+// A profile edited by hand, of a player who has won levels 1 to 7: the highest level unlocked
+// as a float, the level chosen as a text, the times as a wide text, the scores given twice (each
+// copy best on another level) and a volume given twice. Start-up reads the progress by its value,
+// names it with the file, the player and the key, and reads the scores' copy with more of the
+// player's progress and the volume's last copy. The player then wins level 2 and the game saves:
+// the file holds both copies of each key, and its highest level unlocked is still 6.
+TEST_F(ApplicationFixture, AHandEditedProfileKeepsItsProgressAndEveryCopy) {
+    writeAssets();
+    const fs::path file = root / "data/Quorvane/Brasquel/profile.dat";
+    write(file,
+          "<?xml version=\"1.0\"?><Profiles><CommonProfile><Parameters></Parameters>"
+          "</CommonProfile><Profile Name=\"Ann\" Active=\"true\"><Parameters>"
+          "<float Name=\"MaxUnlockedLevelIndex\" Value=\"6.000000\"/>"
+          "<string Name=\"LevelIndex\" Value=\"1\"/>"
+          "<stringw Name=\"Times\" Value=\"200000;200000;200000;200000;200000;200000;200000\"/>"
+          "<string Name=\"Scores\" Value=\"1000;0;1300;1450;1600;1750;1900\"/>"
+          "<float Name=\"SoundVolume\" Value=\"20\"/>"
+          "<string Name=\"Scores\" Value=\"0;1150\"/>"
+          "<float Name=\"SoundVolume\" Value=\"80\"/>"
+          "</Parameters></Profile></Profiles>");
+    test::LogCapture logs;
+    auto application = makeRef<GApplication>();
+    ASSERT_TRUE(application->init());
+    CProfileManager& profiles = CProfileManager::instance();
+    CProfile* ann = profiles.getActiveProfile();
+    ASSERT_NE(ann, nullptr);
+    EXPECT_EQ(ann->getInt(ProfileKeyMaxUnlockedLevelIndex), 6);
+    EXPECT_EQ(ann->getInt(ProfileKeyLevelIndex), 1);
+    EXPECT_EQ(ann->getProperty(ProfileKeyTimes)->getTypeId(), PropertyTypeString);
+    EXPECT_EQ(ann->getString(ProfileKeyTimes),
+              stringc("200000;200000;200000;200000;200000;200000;200000"));
+    EXPECT_EQ(ann->getString(ProfileKeyScores), stringc("1000;0;1300;1450;1600;1750;1900"));
+    EXPECT_FLOAT_EQ(ann->getFloat(ProfileKeySoundVolume), 80.0f);
+    const std::string where = file.string() + ": player \"Ann\": ";
+    std::vector<std::string> lines;
+    for (const auto& line : logs.lines())
+        if (line.text.rfind("Profile", 0) == 0) lines.push_back(line.text + "|" + line.hint);
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{
+                  "Profile keys given twice: every copy kept, one read|" + where +
+                      "\"Scores\" (read \"1000;0;1300;1450;1600;1750;1900\", also kept \"0;1150\"), "
+                      "\"SoundVolume\" (read \"80.000000\", also kept \"20.000000\")",
+                  "Profile values of another type read by their value|" + where +
+                      "\"MaxUnlockedLevelIndex\" float \"6.000000\" read as 6, \"LevelIndex\" "
+                      "string \"1\" read as 1, \"Times\" stringw "
+                      "\"200000;200000;200000;200000;200000;20000...\""}));
+
+    // Level 2 won, as the play screen writes it, and saved.
+    ASSERT_TRUE(applyLevelCompletion(ann, 1200, 150000, CompletionByPlayScreen).applied);
+    ASSERT_TRUE(profiles.saveUserProfiles());
+    application->shutdown();
+    while (profiles.getProfileCount() > 0) profiles.removeProfile(0);
+
+    auto* again = new CProfileManager();
+    again->setServices(device->getFileSystem(), device->getEngineSettings());
+    EXPECT_TRUE(again->loadUserProfiles());
+    ASSERT_EQ(again->getProfileCount(), 1u);
+    const CProfile* saved = again->getProfile(0);
+    std::vector<std::string> entries;
+    for (u32 i = 0; i < saved->getPropertyCount(); ++i) {
+        const std::string name = saved->getPropertyName(i).c_str();
+        if (name == ProfileKeyScores || name == ProfileKeySoundVolume ||
+            name == ProfileKeyMaxUnlockedLevelIndex)
+            entries.push_back(name + "=" + getPropertyString(saved->getPropertyAt(i).get()).c_str());
+    }
+    EXPECT_EQ(entries, (std::vector<std::string>{"MaxUnlockedLevelIndex=6", "Scores=0;1150",
+                                                 "SoundVolume=20.000000",
+                                                 "Scores=1000;1200;1300;1450;1600;1750;1900",
+                                                 "SoundVolume=80.000000"}));
+    EXPECT_EQ(saved->getInt(ProfileKeyMaxUnlockedLevelIndex), 6);
+    again->drop();
+}
+
 TEST_F(ApplicationFixture, ADeviceThatGoesFirstReleasesTheApplicationSafely) {
     writeAssets();
     auto* application = new GApplication();

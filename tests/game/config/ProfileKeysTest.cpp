@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "engine/core/event/SDeviceParameters.h"
+#include "engine/properties/CPropertyData.h"
 #include "engine/properties/CPropertySet.h"
 #include "engine/properties/IPropertyData.h"
 #include "game/config/GAchievementsProgress.h"
@@ -263,29 +265,48 @@ TEST(ProfileKeys, ADamagedPlayersNumbersAreHeldToTheirRanges) {
     EXPECT_EQ(clampCommonProfile(common.get()), 0u);
 }
 
-// A damaged profile's block that holds a key twice keeps the copy with more of the player's
-// progress, by the key's own order; a key without one, and a tie, keep the first copy.
-TEST(ProfileKeys, OfTwoCopiesOfAKeyTheOneThatKeepsTheProgressIsChosen) {
-    // A value from its type letter ('i' int, 'b' bool, 'f' float, 's' text) and text.
-    const auto value = [](char type, const char* text) {
-        switch (type) {
-            case 'i':
-                return makePropertyDataInt(std::stoi(text));
-            case 'b':
-                return makePropertyDataBool(std::string(text) == "true");
-            case 'f':
-                return makePropertyDataFloat(std::stof(text));
-            default:
-                return makeStringProperty(stringc(text));
+namespace {
+
+// A value from its type letter ('i' int, 'b' bool, 'f' float, 's' text, 'w' wide text, 'v' a
+// vector) and text.
+CRefPtr<IPropertyData> valueOf(char type, const char* text) {
+    switch (type) {
+        case 'i':
+            return makePropertyDataInt(std::stoi(text));
+        case 'b':
+            return makePropertyDataBool(std::string(text) == "true");
+        case 'f': {
+            if (std::string(text) == "nan") return makePropertyDataFloat(std::nanf(""));
+            CRefPtr<IPropertyData> value = makePropertyDataFloat(0.0f);
+            value->setValueString(text);
+            return value;
         }
-    };
+        case 'w':
+            return makePropertyDataStringW(stringw(text));
+        case 'v': {
+            CRefPtr<IPropertyData> value = makePropertyDataVector2d(irr::core::vector2df());
+            value->setValueString(text);
+            return value;
+        }
+        default:
+            return makeStringProperty(stringc(text));
+    }
+}
+
+}  // namespace
+
+// Of two copies of a key a damaged profile's block holds, a key of the player's progress reads
+// the copy with more of it, by the key's own order and by the value the game reads of each; a
+// tie reads the earlier unless only the later is of the key's own type. Every other key reads the
+// later copy, as the lookups by name do.
+TEST(ProfileKeys, OfTwoCopiesOfAKeyTheOneThatKeepsTheProgressIsRead) {
     struct Case {
         const char* key;
         char keptType;
         const char* kept;
         char laterType;
         const char* later;
-        bool takesLater;
+        bool readsLater;
     };
     const Case cases[] = {
         // A stale level index after the real one, and before it.
@@ -293,12 +314,21 @@ TEST(ProfileKeys, OfTwoCopiesOfAKeyTheOneThatKeepsTheProgressIsChosen) {
         {ProfileKeyMaxUnlockedLevelIndex, 'i', "0", 'i', "6", true},
         {ProfileKeyMaxUnlockedLevelIndex, 'i', "6", 'i', "6", false},
         {ProfileKeyShowTutorialLevel, 'i', "2", 'i', "5", true},
-        // A copy of the key's own type comes before one of another.
-        {ProfileKeyMaxUnlockedLevelIndex, 's', "9", 'i', "3", true},
-        {ProfileKeyMaxUnlockedLevelIndex, 'i', "3", 's', "9", false},
+        // Copies of another type by the value the game reads of them; a tie goes to the key's own
+        // type; a copy the game reads nothing from comes after any other.
+        {ProfileKeyMaxUnlockedLevelIndex, 's', "9", 'i', "3", false},
+        {ProfileKeyMaxUnlockedLevelIndex, 'i', "3", 's', "9", true},
+        {ProfileKeyMaxUnlockedLevelIndex, 'f', "6.000000", 'i', "0", false},
+        {ProfileKeyMaxUnlockedLevelIndex, 'f', "6.000000", 'i', "6", true},
+        {ProfileKeyMaxUnlockedLevelIndex, 'i', "6", 'f', "6.000000", false},
+        {ProfileKeyMaxUnlockedLevelIndex, 's', "6", 'w', "6", false},
+        {ProfileKeyMaxUnlockedLevelIndex, 'b', "true", 'i', "-1", true},
+        {ProfileKeyMaxUnlockedLevelIndex, 'i', "-1", 's', "six", false},
         // Lists: the larger sum, more levels timed, more upgrades.
         {ProfileKeyScores, 's', "100;200", 's', "100;200;300", true},
         {ProfileKeyScores, 's', "900", 's', "100;200", false},
+        {ProfileKeyScores, 's', "900", 'w', "1000", true},
+        {ProfileKeyScores, 'w', "900", 's', "900", true},
         {ProfileKeyAchievementsProgress, 's', "1;1", 's', "3", true},
         {ProfileKeyTimes, 's', "0;0;50000", 's', "60000;70000", true},
         {ProfileKeyTimes, 's', "60000;70000", 's', "1;0", false},
@@ -308,18 +338,172 @@ TEST(ProfileKeys, OfTwoCopiesOfAKeyTheOneThatKeepsTheProgressIsChosen) {
         {ProfileKeyShowTutorialMap1, 'b', "true", 'b', "false", true},
         {ProfileKeyShowTutorialShop2, 'b', "false", 'b', "true", false},
         {ProfileKeyShowFinalCredits, 'b', "true", 'b', "false", true},
-        // Keys without an order of progress keep the first copy.
-        {ProfileKeyLevelIndex, 'i', "0", 'i', "6", false},
-        {ProfileKeySoundVolume, 'f', "20", 'f', "80", false},
-        {ProfileKeyShowTutorialOn, 'b', "true", 'b', "false", false},
-        {"Unknown", 'i', "1", 'i', "2", false},
+        {ProfileKeyShowTutorialMap2, 'b', "true", 'i', "0", false},
+        // Keys without an order of progress read the later copy.
+        {ProfileKeyLevelIndex, 'i', "6", 'i', "0", true},
+        {ProfileKeySoundVolume, 'f', "80", 'f', "20", true},
+        {ProfileKeyShowTutorialOn, 'b', "true", 'b', "false", true},
+        {ProfileKeyVideoDriver, 'i', "3", 's', "x", true},
+        {"Unknown", 'i', "2", 'i', "1", true},
     };
     for (const Case& c : cases) {
-        const CRefPtr<IPropertyData> kept = value(c.keptType, c.kept);
-        const CRefPtr<IPropertyData> later = value(c.laterType, c.later);
-        EXPECT_EQ(laterCopyKeepsMoreProgress(c.key, *kept, *later), c.takesLater)
+        const CRefPtr<IPropertyData> kept = valueOf(c.keptType, c.kept);
+        const CRefPtr<IPropertyData> later = valueOf(c.laterType, c.later);
+        EXPECT_EQ(laterCopyIsRead(c.key, *kept, *later), c.readsLater)
             << c.key << ": " << c.kept << " then " << c.later;
     }
+}
+
+// A block as read: a key of the player's progress stored as another number or text type is read
+// by its value and stored in its own type, named in one warning with the file, the player and the
+// key; every other key of the game's of another type is left as it is, named in one warning;
+// keys of their own type and keys that are not the game's pass without a word.
+TEST(ProfileKeys, AKeyOfAnotherTypeIsReadByItsValueOrNamed) {
+    struct Case {
+        const char* key;
+        char type;
+        const char* stored;
+        EProfileBlock block;
+        char readType;     // as read ('-': left as it is)
+        const char* read;  // its text as read
+        const char* named;  // the line's part after the block ("" none)
+        bool byValue;       // named as read by its value (else as left)
+    };
+    const EProfileBlock player = ProfileBlockPlayer;
+    const EProfileBlock common = ProfileBlockCommon;
+    const Case cases[] = {
+        // The level indices: an int by value, towards zero and held to the int range.
+        {ProfileKeyMaxUnlockedLevelIndex, 'f', "6.000000", player, 'i', "6",
+         "\"MaxUnlockedLevelIndex\" float \"6.000000\" read as 6", true},
+        {ProfileKeyMaxUnlockedLevelIndex, 'f', "6.9", player, 'i', "6",
+         "\"MaxUnlockedLevelIndex\" float \"6.900000\" read as 6", true},
+        {ProfileKeyMaxUnlockedLevelIndex, 'f', "-0.5", player, 'i', "0",
+         "\"MaxUnlockedLevelIndex\" float \"-0.500000\" read as 0", true},
+        {ProfileKeyMaxUnlockedLevelIndex, 'f', "1e30", player, 'i', "2147483647",
+         "\"MaxUnlockedLevelIndex\" float \"", true},
+        {ProfileKeyMaxUnlockedLevelIndex, 's', "6", player, 'i', "6",
+         "\"MaxUnlockedLevelIndex\" string \"6\" read as 6", true},
+        {ProfileKeyMaxUnlockedLevelIndex, 'w', "6", player, 'i', "6",
+         "\"MaxUnlockedLevelIndex\" stringw \"6\" read as 6", true},
+        {ProfileKeyMaxUnlockedLevelIndex, 's', "-1", player, 'i', "-1",
+         "\"MaxUnlockedLevelIndex\" string \"-1\" read as -1", true},
+        {ProfileKeyMaxUnlockedLevelIndex, 's', "6.5e0", player, 'i', "6",
+         "\"MaxUnlockedLevelIndex\" string \"6.5e0\" read as 6", true},
+        {ProfileKeyLevelIndex, 's', "3", player, 'i', "3", "\"LevelIndex\" string \"3\" read as 3",
+         true},
+        {ProfileKeyShowTutorialLevel, 'w', "4", player, 'i', "4",
+         "\"ShowTutorialLevel\" stringw \"4\" read as 4", true},
+        // A value that holds no number is left, and named.
+        {ProfileKeyMaxUnlockedLevelIndex, 's', "6 levels", player, '-', "6 levels",
+         "\"MaxUnlockedLevelIndex\" string \"6 levels\" (its type int)", false},
+        {ProfileKeyMaxUnlockedLevelIndex, 's', " 6", player, '-', " 6",
+         "\"MaxUnlockedLevelIndex\" string \" 6\" (its type int)", false},
+        {ProfileKeyMaxUnlockedLevelIndex, 'f', "nan", player, '-', "0.000000",
+         "\"MaxUnlockedLevelIndex\" float", false},
+        {ProfileKeyMaxUnlockedLevelIndex, 'b', "true", player, '-', "true",
+         "\"MaxUnlockedLevelIndex\" bool \"true\" (its type int)", false},
+        {ProfileKeyLevelIndex, 'v', "1;2", player, '-', "1.000000;2.000000",
+         "\"LevelIndex\" vector2d \"1.000000;2.000000\" (its type int)", false},
+        // The lists: the text of a wide text or a number.
+        {ProfileKeyTimes, 'w', "90000;0;61000", player, 's', "90000;0;61000",
+         "\"Times\" stringw \"90000;0;61000\"", true},
+        {ProfileKeyScores, 'w', "1000;1150", player, 's', "1000;1150",
+         "\"Scores\" stringw \"1000;1150\"", true},
+        {ProfileKeyAchievementsProgress, 'i', "5", player, 's', "5",
+         "\"AchievementsProgress\" int \"5\"", true},
+        {ProfileKeyScores, 'f', "300", player, 's', "300.000000",
+         "\"Scores\" float \"300.000000\"", true},
+        {ProfileKeyBoughtUpgrades, 'w', "Cafe;Mall", player, 's', "Cafe;Mall",
+         "\"BoughtUpgrades\" stringw \"Cafe;Mall\"", true},
+        {ProfileKeyScores, 'b', "true", player, '-', "true",
+         "\"Scores\" bool \"true\" (its type string)", false},
+        // The tutorials' and credits' flags are no numbers: named.
+        {ProfileKeyShowTutorialMap1, 'i', "0", player, '-', "0",
+         "\"ShowTutorialMap1\" int \"0\" (its type bool)", false},
+        {ProfileKeyShowFinalCredits, 's', "false", player, '-', "false",
+         "\"ShowFinalCredits\" string \"false\" (its type bool)", false},
+        // Settings and the level's name: named, left as they are.
+        {ProfileKeySoundOn, 'i', "1", player, '-', "1", "\"SoundOn\" int \"1\" (its type bool)",
+         false},
+        {ProfileKeySoundVolume, 'i', "80", player, '-', "80",
+         "\"SoundVolume\" int \"80\" (its type float)", false},
+        {ProfileKeyLevelName, 'i', "2", player, '-', "2", "\"LevelName\" int \"2\" (its type string)",
+         false},
+        {ProfileKeyVideoDriver, 's', "3", common, '-', "3",
+         "\"VideoDriver\" string \"3\" (its type int)", false},
+        {ProfileKeyFullScreen, 'i', "0", common, '-', "0",
+         "\"FullScreen\" int \"0\" (its type bool)", false},
+        // Of its own type, not the game's, or in another profile than its own: no word.
+        {ProfileKeyMaxUnlockedLevelIndex, 'i', "6", player, 'i', "6", "", false},
+        {ProfileKeyScores, 's', "1;2", player, 's', "1;2", "", false},
+        {ProfileKeyLevelName, 's', "level2", player, 's', "level2", "", false},
+        {"Unknown", 'f', "1", player, 'f', "1.000000", "", false},
+        {ProfileKeyVideoDriver, 's', "3", player, 's', "3", "", false},
+        {ProfileKeySoundOn, 'i', "1", common, 'i', "1", "", false},
+        {ProfileKeyMaxUnlockedLevelIndex, 'f', "6", ProfileBlockGlobal, 'f', "6.000000", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + c.stored);
+        test::LogCapture logs;
+        auto profile = makeRef<CPropertySet>();
+        profile->addInt("Before", 1);
+        profile->addProperty(c.key, valueOf(c.type, c.stored));
+        profile->addInt("After", 2);
+        const u32 named = readProfileBlock(*profile, c.block, "file.dat: player \"Ann\"");
+        EXPECT_EQ(named, c.named[0] ? 1u : 0u);
+        ASSERT_EQ(profile->getPropertyCount(), 3u);
+        EXPECT_EQ(profile->getPropertyName(1), stringc(c.key));
+        const CRefPtr<IPropertyData> read = profile->getProperty(c.key);
+        EXPECT_EQ(read->getTypeId(), c.readType == '-' ? valueOf(c.type, c.stored)->getTypeId()
+                                                       : valueOf(c.readType, "0")->getTypeId());
+        EXPECT_EQ(std::string(getPropertyString(read.get()).c_str()), c.read);
+        std::vector<std::string> lines;
+        for (const auto& line : logs.lines()) lines.push_back(line.text + "|" + line.hint);
+        if (!c.named[0]) {
+            EXPECT_TRUE(lines.empty());
+            continue;
+        }
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(logs.lines()[0].level, LogWarning);
+        const std::string text = c.byValue ? "Profile values of another type read by their value"
+                                           : "Profile values of an unexpected type left as they are";
+        EXPECT_EQ(lines[0].rfind(text + "|file.dat: player \"Ann\": " + c.named, 0), 0u)
+            << lines[0];
+    }
+}
+
+// The nine settings of another type at once, and progress read by its value beside them: one
+// line of each kind for the block, every key named in the order of the block.
+TEST(ProfileKeys, EveryKeyOfAnotherTypeIsNamedInOneLineABlock) {
+    test::LogCapture logs;
+    auto common = makeRef<CPropertySet>();
+    for (const char* key : {ProfileKeyFullScreen, ProfileKeyWindowsCursor, ProfileKeyVSync})
+        common->addInt(key, 1);
+    for (const char* key : {ProfileKeyAntiAlias, ProfileKeyVideoDriver}) common->addString(key, "2");
+    auto player = makeRef<CPropertySet>();
+    for (const char* key : {ProfileKeySoundOn, ProfileKeyMusicOn}) player->addString(key, "true");
+    for (const char* key : {ProfileKeySoundVolume, ProfileKeyMusicVolume}) player->addInt(key, 70);
+    player->addFloat(ProfileKeyMaxUnlockedLevelIndex, 6.0f);
+    player->addString(ProfileKeyLevelIndex, "7");
+    EXPECT_EQ(readProfileBlock(*common, ProfileBlockCommon, "p.dat: common profile"), 5u);
+    EXPECT_EQ(readProfileBlock(*player, ProfileBlockPlayer, "p.dat: player \"Ann\""), 6u);
+    std::vector<std::string> lines;
+    for (const auto& line : logs.lines()) lines.push_back(line.text + "|" + line.hint);
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{
+                  "Profile values of an unexpected type left as they are|p.dat: common profile: "
+                  "\"FullScreen\" int \"1\" (its type bool), \"WindowsCursor\" int \"1\" (its type "
+                  "bool), \"VSync\" int \"1\" (its type bool), \"AntiAlias\" string \"2\" (its type "
+                  "int), \"VideoDriver\" string \"2\" (its type int)",
+                  "Profile values of another type read by their value|p.dat: player \"Ann\": "
+                  "\"MaxUnlockedLevelIndex\" float \"6.000000\" read as 6, \"LevelIndex\" string "
+                  "\"7\" read as 7",
+                  "Profile values of an unexpected type left as they are|p.dat: player \"Ann\": "
+                  "\"SoundOn\" string \"true\" (its type bool), \"MusicOn\" string \"true\" (its "
+                  "type bool), \"SoundVolume\" int \"70\" (its type float), \"MusicVolume\" int "
+                  "\"70\" (its type float)"}));
+    EXPECT_EQ(player->getInt(ProfileKeyMaxUnlockedLevelIndex), 6);
+    EXPECT_EQ(player->getInt(ProfileKeyLevelIndex), 7);
 }
 
 // The play screen's completion counts the level achievements when the score beats the stored

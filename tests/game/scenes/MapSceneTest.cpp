@@ -12,8 +12,10 @@
 
 #include "engine/core/event/DeviceEvents.h"
 #include "engine/core/event/VirtualKeys.h"
+#include "engine/properties/CPropertyData.h"
 #include "engine/scene/CNodeFactory.h"
 #include "game/config/FileValues.h"
+#include "game/config/GCompletionRules.h"
 #include "game/config/GNodeTypeIds.h"
 #include "game/config/GNumbers.h"
 #include "game/config/GProfileKeys.h"
@@ -408,6 +410,54 @@ TEST(MapScene, ADamagedProfileAndScoreTableStayInRange) {
         // The gold star of the clamped best score.
         EXPECT_EQ(pictureOf(map->getLocationButtons()[0]->getStarSprite()),
                   GMapLocationButton::GoldStarImage);
+    }
+}
+
+// The highest level unlocked of a profile edited by hand, stored as a float or a text and read
+// as the profile file's blocks are read: the map opens and marks completed the locations its
+// value does as an int (it opened two, and a win of level 2 then wrote 1 over the 6); winning
+// level 2 then leaves it as it was. A text that holds no number reads as 0, as a value of
+// another type does.
+TEST(MapScene, AHighestLevelOfAnotherTypeOpensTheLocationsOfItsValue) {
+    const struct {
+        const char* label;
+        CRefPtr<IPropertyData> stored;
+        s32 read;
+    } cases[] = {
+        {"int 6", makePropertyDataInt(6), 6},
+        {"float 6.0", makePropertyDataFloat(6.0f), 6},
+        {"float 6.9", makePropertyDataFloat(6.9f), 6},
+        {"text 6", makeStringProperty("6"), 6},
+        {"wide text 6", makePropertyDataStringW(L"6"), 6},
+        {"text six", makeStringProperty("six"), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        MapSceneWorld world;
+        world.setScores(levelNames(9), 100, 200, 300);
+        ActivePlayer player(L"Ada", -1);
+        CProfile* profile = player.profile();
+        profile->setProperty(ProfileKeyMaxUnlockedLevelIndex, c.stored);
+        readProfileBlock(*profile, ProfileBlockPlayer, "profile.dat: player \"Ada\"");
+        // The locations up to one past the highest level unlocked open, those up to it completed.
+        const auto expectOpen = [&](s32 highest) {
+            CRefPtr<GMapScene> map = world.makeMap(9);
+            world.enter(map.get());
+            for (u32 i = 0; i < 9; ++i) {
+                const s32 location = static_cast<s32>(i);
+                EXPECT_EQ(map->getLocationButtons()[i]->isEnabled(), location <= highest + 1)
+                    << highest << " " << i;
+                EXPECT_EQ(map->getLocationInfos()[i].Completed, location <= highest)
+                    << highest << " " << i;
+            }
+        };
+        expectOpen(c.read);
+        // Level 2 won, as the play screen writes it.
+        profile->setInt(ProfileKeyLevelIndex, 1);
+        ASSERT_TRUE(applyLevelCompletion(profile, 150, 1000, CompletionByPlayScreen).applied);
+        const s32 after = std::max(c.read, 1);
+        EXPECT_EQ(profileInt(player, ProfileKeyMaxUnlockedLevelIndex), after);
+        expectOpen(after);
     }
 }
 

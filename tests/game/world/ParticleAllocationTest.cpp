@@ -4,57 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "engine/core/CRandom.h"
 #include "engine/scene/BaseNode.h"
 #include "game/world/GHOHintParticlesNode.h"
 #include "game/world/GWeatherParticlesNode.h"
 #include "tests/nodes/NodeContent.h"
-
-namespace {
-std::atomic<unsigned long> g_allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size ? size : 1);
-}
-void* operator new(std::size_t size, std::align_val_t align) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    const std::size_t a = static_cast<std::size_t>(align);
-    if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size, std::align_val_t align) {
-    return operator new(size, align);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#include "tests/support/CountingNew.h"
 
 using namespace oskel;
 using namespace oskel::test;
@@ -75,15 +30,15 @@ unsigned long allocationsOfRunningSteps(GMeshParticlesNode& node, u32 steps) {
     node.render(list);  // the head start
     for (u32 i = 0; i < 200; ++i) EXPECT_TRUE(node.update(kStep));
     EXPECT_GT(node.getLiveCount(), 0u);
-    const unsigned long before = g_allocations.load();
+    const unsigned long before = allocationsSoFar();
     for (u32 i = 0; i < steps; ++i) node.update(kStep);
-    return g_allocations.load() - before;
+    return allocationsSoFar() - before;
 }
 
 TEST(ParticleAllocation, TheCounterSeesAllocations) {
-    const unsigned long before = g_allocations.load();
+    const unsigned long before = allocationsSoFar();
     g_kept = new int(4);
-    EXPECT_EQ(g_allocations.load() - before, 1u);
+    EXPECT_EQ(allocationsSoFar() - before, 1u);
     delete g_kept;
     g_kept = nullptr;
 }

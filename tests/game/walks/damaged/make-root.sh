@@ -9,7 +9,9 @@
 # table whole but for the PR agency's price, a word, and the truck station's second feature's
 # index, 0; "tables-cut": the buildings catalogue cut inside a type; "full-disk": nothing damaged
 # (the walk fills the disk itself); "screens": the options' way back, the level results' way on to
-# the map and the quit question's Yes renamed in their scene files.
+# the map and the quit question's Yes renamed in their scene files; "texts": the texts file whole
+# but for New game's text, 200,000 words, and the greeting's, a million letters; "profile":
+# nothing damaged (the walk's profile is).
 # Usage: make-root.sh SOURCE_DIR ROOT [WALK]
 set -euo pipefail
 src=$1
@@ -21,9 +23,19 @@ ln -s "$src/icon.png" "$root/icon.png"
 for entry in "$src"/assets/*; do
   case ${entry##*/} in
     levels | scenes) ;;
+    strings) [[ $walk == texts ]] || ln -s "$entry" "$root/assets/" ;;
     *) ln -s "$entry" "$root/assets/" ;;
   esac
 done
+if [[ $walk == texts ]]; then
+  mkdir "$root/assets/strings"
+  texts=$root/assets/strings/Dictionary.xml
+  perl -pe 's/(<s n="MainMenu_NewGame">)[^<]*/$1 . ("word " x 200000)/e;
+            s/(<s n="MainMenu_WelcomeTxt">)[^<]*/$1 . ("W" x 1000000)/e' \
+    "$src/assets/strings/Dictionary.xml" > "$texts"
+  grep -q '<s n="MainMenu_NewGame">word word' "$texts"
+  grep -q '<s n="MainMenu_WelcomeTxt">WWWW' "$texts"
+fi
 for entry in "$src"/assets/scenes/*; do ln -s "$entry" "$root/assets/scenes/"; done
 if [[ $walk == menu-scene ]]; then
   menu=$root/assets/scenes/MainMenuScene.oscn
@@ -97,7 +109,7 @@ case $walk in
     cut=$(grep -b -o '<string Name="Name" Value="Cafe"' "$src/assets/levels/common/BuildingsConfiguration.xml" | head -n 1 | cut -d: -f1)
     head -c "$cut" "$src/assets/levels/common/BuildingsConfiguration.xml" > "$catalogue"
     ;;
-  full-disk | screens) ;;
+  full-disk | screens | texts | profile) ;;
   *)
     echo "make-root.sh: no install for the walk \"$walk\"" >&2
     exit 1
