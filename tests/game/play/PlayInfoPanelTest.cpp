@@ -127,8 +127,10 @@ TEST_F(InfoPanelTest, AnOwnedLodgingUnderRepairEarnsOnItsPanelWhatItsCardSays) {
 // running feature, the guests it serves), which add up to the level's daily income. A lot the
 // level does not pay (being built, upgraded or restored, broken, dirty, a ruin, for sale) shows no
 // earnings and serves nobody, whatever its type would earn: its name and beds are those of the
-// level it is becoming, with no earnings of another level beside them. Each cafe stands over a
-// hotel of its own, whose ten guests it serves while it works.
+// level it is becoming, with no earnings of another level beside them. A boosting feature that
+// was running when its lot stopped working (broken, dirty, put on sale) boosts nothing: the lot
+// earns no boost while it does not work. Each cafe stands over a hotel of its own, whose ten
+// guests it serves while it works.
 TEST(OwnBuildingEarningsTest, ThePanelAndTheCardSayWhatTheLevelPaysInEachState) {
     InfoWorld w;
     w.allow({}, {{"Cafe", 0}});
@@ -140,7 +142,8 @@ TEST(OwnBuildingEarningsTest, ThePanelAndTheCardSayWhatTheLevelPaysInEachState) 
     const std::vector<std::pair<const char*, const char*>> lots = {
         {"Working", "Cafe"}, {"Feature", "Cafe"},   {"Broken", "Cafe"},
         {"Dirty", "Cafe"},   {"ForSale", "Cafe"},   {"Built", "BuildingPlace"},
-        {"Ruin", "Quarters"}, {"Restored", "Quarters"}, {"Upgraded", "Palace1"}};
+        {"Ruin", "Quarters"}, {"Restored", "Quarters"}, {"Upgraded", "Palace1"},
+        {"FeatureBroken", "Cafe"}, {"FeatureDirty", "Cafe"}, {"FeatureForSale", "Cafe"}};
     std::string scene;
     for (size_t i = 0; i < lots.size(); ++i) {
         const f32 x = 400.0f * static_cast<f32>(i);
@@ -170,6 +173,19 @@ TEST(OwnBuildingEarningsTest, ThePanelAndTheCardSayWhatTheLevelPaysInEachState) 
          false},
         {"Restored", [&](GBuildingNode* lot) { return level.restoreBuilding(lot); }, false},
         {"Upgraded", [&](GBuildingNode* lot) { return level.upgradeBuilding(lot); }, false},
+        // The feature started, then the lot stopped working under it: the feature still runs.
+        {"FeatureBroken", [&](GBuildingNode* lot) {
+             if (!level.activateFeature(lot, 0)) return false;
+             lot->setProblemState(BuildingProblemBroken);
+             return lot->getFeatureState(0) == GBuildingFeatureState::Active; }, false},
+        {"FeatureDirty", [&](GBuildingNode* lot) {
+             if (!level.activateFeature(lot, 0)) return false;
+             lot->setProblemState(BuildingProblemDirty);
+             return lot->getFeatureState(0) == GBuildingFeatureState::Active; }, false},
+        {"FeatureForSale", [&](GBuildingNode* lot) {
+             if (!level.activateFeature(lot, 0)) return false;
+             lot->setForSale(true);
+             return lot->getFeatureState(0) == GBuildingFeatureState::Active; }, false},
     };
     for (const Row& row : rows) ASSERT_TRUE(row.state(w.lotNamed(row.lot))) << row.lot;
     level.recalculateEconomy();
@@ -205,6 +221,7 @@ TEST(OwnBuildingEarningsTest, ThePanelAndTheCardSayWhatTheLevelPaysInEachState) 
         EXPECT_EQ(w.textAt("IncomeGuestsInfoNode/IncomeText"),
                   "x $" + toUtf8(groupDigits(paid + boost, L',').c_str()))
             << row.lot;
+        if (!row.paid) EXPECT_EQ(w.textAt("IncomeGuestsInfoNode/IncomeText"), "x $0") << row.lot;
         if (type->ServeIncome > 0.0f)
             EXPECT_EQ(w.textAt("IncomeGuestsInfoNode/GuestsText"),
                       "x " + std::to_string(served) + " guests")
