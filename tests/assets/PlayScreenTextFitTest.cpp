@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -712,6 +713,78 @@ TEST_F(PlayScreenTexts, ALodgingForSaleShowsItsStarsAndSmileBesideItsPriceTag) {
     smile->setVisible(false);
     lot->setType(before.get(), false);
     lot->setOwned(wasOwned);
+}
+
+// A lot bought while the pointer rests on it, then sold to a buyer: right after each, the frame
+// shows the card of its owner now and nothing of the other card; in particular no other text is
+// drawn over the card's lines (the name of the card of a place on offer once stood over the money
+// line of the card of the place bought).
+TEST_F(PlayScreenTexts, TheCardOverALotBoughtOrSoldUnderThePointerIsItsOwnersAlone) {
+    GBuildingNode* lot = level->getBuildings().back().get();
+    CRefPtr<GBuildingConfig> before(lot->getCurrentType());
+    const bool wasOwned = lot->isOwnedByThePlayer();
+    const f32 money = level->Money;
+    GBuildingConfig* hotel = nullptr;
+    for (const auto& [name, type] : layoutWorld().services.buildings->getTypes())
+        if (type->Type == BuildingKindLodging && (!hotel || type->Level > hotel->Level))
+            hotel = type.get();
+    ASSERT_NE(hotel, nullptr);
+    lot->setType(hotel, false);
+    lot->setOwned(false);
+    lot->setForSale(true);
+    level->Money = 1.0e9f;
+    EXPECT_FALSE(play->onNodeHovered(makeEvent<CEventNodeHovered>(lot, nullptr).get()));
+    BaseNode* menu = node("InternalGamePlayScene/GameMenu");
+    ASSERT_NE(menu, nullptr);
+    BaseNode* owned = menu->findChildByName(playnames::IncomeGuestsInfoNode, 1);
+    BaseNode* offered = menu->findChildByName(playnames::GuestsInfoNode, 1);
+    ASSERT_TRUE(owned && offered);
+    ASSERT_TRUE(offered->isVisible());
+    const struct Row {
+        const char* change;
+        std::function<bool()> act;
+        BaseNode* shown;
+        BaseNode* closed;
+    } rows[] = {
+        {"bought", [&] { return level->buyBuilding(lot); }, owned, offered},
+        {"sold to a buyer",
+         [&] {
+             lot->setForSale(true);
+             lot->showBuyOffer(true);
+             return level->acceptSellOffer(lot);
+         },
+         offered, owned},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.change);
+        ASSERT_TRUE(row.act());
+        EXPECT_TRUE(play->onLevelChanged(nullptr));
+        settle();
+        size_t shownParts = 0, closedParts = 0;
+        const std::vector<SDrawn> drawn = collectDrawn(layoutWorld().menus.get());
+        for (const SDrawn& item : drawn) {
+            if (isEmpty(item.rect)) continue;
+            shownParts += isWithin(item.node, row.shown) ? 1 : 0;
+            closedParts += isWithin(item.node, row.closed) ? 1 : 0;
+        }
+        EXPECT_GE(shownParts, 3u);
+        EXPECT_EQ(closedParts, 0u);
+        for (const SDrawn& line : drawn) {
+            if (!line.text || isEmpty(line.rect) || !isWithin(line.node, row.shown)) continue;
+            for (const SDrawn& item : drawn)
+                if (item.text && &item != &line && !isEmpty(item.rect) &&
+                    overlaps(item.rect, line.rect, OverlapTolerance))
+                    ADD_FAILURE() << nodePath(item.node) << " " << describe(item.rect)
+                                  << " is drawn over " << nodePath(line.node) << " "
+                                  << describe(line.rect);
+        }
+    }
+    play->onNodeUnhovered(makeEvent<CEventNodeUnhovered>(lot, nullptr).get());
+    lot->resetSaleState();
+    lot->setType(before.get(), false);
+    lot->setOwned(wasOwned);
+    level->Money = money;
+    level->recalculateEconomy();
 }
 
 }  // namespace

@@ -215,8 +215,12 @@ void GPlayInfo::showBuildingIncomeInfo(const GBuildingConfig* type, GBuildingNod
     if (!texts || !levelScene() || !type || !place) return;
     const bool owned = place->isOwnedByThePlayer();
     BaseNode* box = owned ? m_incomeGuestsInfoNode : m_guestsInfoNode;
+    // One card at a time: shown again for a lot whose owner has changed under it (bought, sold),
+    // the other owner's card closes.
+    showNode(owned ? m_guestsInfoNode : m_incomeGuestsInfoNode, false);
     const bool shows =
         traitsOf(type->Type).housesGuests ? type->Level > 0 : type->ServeIncome > 0.0f;
+    if (!shows) showNode(box, false);
     if (!box || !shows) return;
     const vector3df at = place->getPosition();
     box->setVisible(true);

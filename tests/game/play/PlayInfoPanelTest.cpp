@@ -354,6 +354,49 @@ TEST(IncomeBoxTest, StaysOnTheScreenAboveAHoveredBuilding) {
               "x $" + toUtf8(w.lotNamed("West")->formatIncomeText(nullptr).c_str()));
 }
 
+// A lot bought, and then sold to a buyer, while the pointer rests on it: right after the press
+// that changed its owner the card over it is the one of its owner now, alone (the other card's
+// name once stayed drawn over the new card's money line), with what that owner's card says.
+TEST(IncomeBoxTest, UnderARestingPointerTheCardFollowsTheLotsOwner) {
+    InfoWorld w;
+    w.startInfo(LotWorld::lot("Market", "Palace1", 500, 250, false));
+    w.level->Money = 1.0e6f;
+    GBuildingNode* lot = w.focus("Market");
+    lot->setForSale(true);
+    w.info->reselectBuilding(lot);
+    EXPECT_FALSE(w.hover(lot));
+    ASSERT_TRUE(w.visibleAt("GuestsInfoNode"));
+    ASSERT_FALSE(w.visibleAt("IncomeGuestsInfoNode"));
+    const struct Row {
+        const char* change;
+        int page;  // the page that holds the button
+        const char* button;
+        bool owned;  // the owner after the press
+        const char* shown;
+        const char* closed;
+    } rows[] = {{"bought", 7, "BuyButton", true, "IncomeGuestsInfoNode", "GuestsInfoNode"},
+                {"sold to a buyer", 9, "AcceptSellOfferButton", false, "GuestsInfoNode",
+                 "IncomeGuestsInfoNode"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.change);
+        // The player's own lot put on sale, and a buyer's offer for it.
+        if (!row.owned) {
+            lot->setForSale(true);
+            lot->showBuyOffer(true);
+        }
+        BaseNode* button = w.page(row.page)->findChildByName(row.button, 1);
+        ASSERT_NE(button, nullptr);
+        w.info->onNodePressed(makeEvent<CEventNodePressed>(button).get());
+        ASSERT_EQ(lot->isOwnedByThePlayer(), row.owned);
+        w.info->onLevelChanged(nullptr);
+        EXPECT_TRUE(w.visibleAt(row.shown));
+        EXPECT_FALSE(w.visibleAt(row.closed));
+        EXPECT_EQ(w.textAt(std::string(row.shown) + "/NameText"), "Palace");
+        EXPECT_EQ(w.textAt(std::string(row.shown) + "/IncomeText"),
+                  row.owned ? "x $" + toUtf8(lot->formatIncomeText(nullptr).c_str()) : "x ");
+    }
+}
+
 // ---- Tooltips ----
 
 TEST(TooltipTest, ValueLinesTurnRedWhatTheLevelCannotCover) {
