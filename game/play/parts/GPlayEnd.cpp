@@ -64,8 +64,10 @@ bool GPlayEnd::completeLevel(bool forced) {
     // A level ends once: a repeated notice or the developer key after it changes nothing.
     if (m_levelCompleted) return true;
     m_levelCompleted = true;
-    // The results and pop-ups lie over the screen from now on: no hint is left under them.
+    // The results and pop-ups lie over the screen from now on: no hint, tooltip or card is left
+    // under them.
     m_context.closeObjectiveHint();
+    m_context.closePointerPopups();
 
     if (CSoundGroupManager* sounds = m_context.sounds()) {
         sounds->stopGroup(LevelSoundGroup);

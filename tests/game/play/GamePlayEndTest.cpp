@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
 
 #include "engine/core/StringUtils.h"
 #include "engine/io/CFileSystem.h"
@@ -440,6 +441,49 @@ TEST(GamePlayEnd, TheLevelsEndClosesTheObjectiveHint) {
         EXPECT_EQ(end.top()->getTypeId(), GameNodeTypeLevelCompletedScene);
         EXPECT_FALSE(end.screen()->isHintShowing());
         EXPECT_EQ(end.services.started("TutorialWindow"), 1u);
+    }
+}
+
+// The level's end closes every pop-up of the pointer as it closes the hint: a tooltip, the
+// feature's pop-up or a lot's card that shows when the level ends, by its own goal or by the
+// developers' key, is closed right then, and stays closed under the pop-ups and the results.
+TEST(GamePlayEnd, TheLevelsEndClosesEveryTooltipAndCard) {
+    const vector3df at(300.0f, 632.0f, 0.0f);
+    const struct PopUp {
+        const char* node;
+        std::function<void(GPlayInfo&)> show;
+    } popUps[] = {
+        {"MoneyInfoNode", [&](GPlayInfo& info) { info.showMoneyTooltip(at, L"%T%", true, 800); }},
+        {"MaterialsWorkersTooltipNode",
+         [&](GPlayInfo& info) { info.showCostTooltip(at, L"%T%", 10, 1); }},
+        {"WorkersInfoNode", [&](GPlayInfo& info) { info.showWorkersTooltip(at, L"%T%", 1); }},
+        {"FeatureInfoNode", [&](GPlayInfo& info) { info.showFeatureInfo(at, L"%T%"); }},
+        {"IncomeGuestsInfoNode",
+         [](GPlayInfo& info) { info.m_incomeGuestsInfoNode->setVisible(true); }},
+        {"GuestsInfoNode", [](GPlayInfo& info) { info.m_guestsInfoNode->setVisible(true); }},
+    };
+    for (bool key : {false, true}) {
+        for (const PopUp& popUp : popUps) {
+            SCOPED_TRACE(std::string(popUp.node) +
+                         (key ? " at the developers' key" : " at the goal met"));
+            LevelEnd end;
+            end.services.developerKeys = true;
+            ASSERT_TRUE(end.enter());
+            BaseNode* shown = end.world.find(std::string("GameMenu/") + popUp.node);
+            ASSERT_NE(shown, nullptr);
+            popUp.show(end.screen()->info());
+            ASSERT_TRUE(shown->isVisible());
+            if (key)
+                EXPECT_TRUE(keyUp(end.screen(), VirtualKeyE, false));
+            else
+                end.meetGoal();
+            ASSERT_TRUE(end.screen()->end().isLevelCompleted());
+            EXPECT_FALSE(shown->isVisible());
+            end.world.advance(12000);
+            ASSERT_NE(end.top(), nullptr);
+            EXPECT_EQ(end.top()->getTypeId(), GameNodeTypeLevelCompletedScene);
+            EXPECT_FALSE(shown->isVisible());
+        }
     }
 }
 
