@@ -322,17 +322,26 @@ TEST_F(InfoPanelTest, LotPagesFillTheirPanelsWhenSelected) {
 
 // ---- The income box ----
 
+// The card over a hovered building stands at the lot, moved by as little as it takes for all it
+// draws to keep its margin inside the screen on every side. The test's cards draw their lines from
+// their corner, 200 x 22: the screen holds such a card from 4 to 820 across and 4 to 742 down.
 TEST(IncomeBoxTest, StaysOnTheScreenAboveAHoveredBuilding) {
     InfoWorld w;
-    w.startInfo(LotWorld::lot("West", "Palace1", 10, 200, true) +
+    w.startInfo(LotWorld::lot("West", "Palace1", 0, 200, true) +
                 LotWorld::lot("East", "Palace1", 900, 300, true) +
+                LotWorld::lot("North", "Palace1", 300, 0, true) +
+                LotWorld::lot("South", "Palace1", 600, 760, true) +
+                LotWorld::lot("Corner", "Palace1", 1000, 766, false) +
                 LotWorld::lot("Market", "Palace1", 500, 250, false));
     struct Row {
         const char* lot;
         const char* box;
         f32 x, y;
-    } rows[] = {{"West", "IncomeGuestsInfoNode", 38.0f, 200.0f},
-                {"East", "IncomeGuestsInfoNode", 846.0f, 300.0f},
+    } rows[] = {{"West", "IncomeGuestsInfoNode", 4.0f, 200.0f},
+                {"East", "IncomeGuestsInfoNode", 820.0f, 300.0f},
+                {"North", "IncomeGuestsInfoNode", 300.0f, 4.0f},
+                {"South", "IncomeGuestsInfoNode", 600.0f, 742.0f},
+                {"Corner", "GuestsInfoNode", 820.0f, 742.0f},
                 {"Market", "GuestsInfoNode", 500.0f, 250.0f}};
     for (const Row& row : rows) {
         GBuildingNode* lot = w.lotNamed(row.lot);
