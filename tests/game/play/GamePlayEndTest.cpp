@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <climits>
 #include <functional>
 
 #include "engine/core/StringUtils.h"
 #include "engine/io/CFileSystem.h"
 #include "engine/nodes/MessageBoxNode.h"
+#include "engine/platform/FileSystemPosix.h"
 #include "engine/profiles/CProfileManager.h"
 #include "engine/properties/EngineSettings.h"
 #include "engine/scene/NodeEvents.h"
@@ -724,6 +726,55 @@ TEST(GamePlayEnd, AFailedSaveAtTheLevelsEndIsToldAndTheResultsWait) {
     EXPECT_TRUE(box->onEvent(makeEvent<CEventNodePressed>(box->getButton(0)).get()));
     end.world.advance(2000);
     EXPECT_EQ(end.top()->getTypeId(), GameNodeTypeLevelCompletedScene);
+}
+
+// A save that fails at the level's end tells the player the cause it met, which the system gave
+// the write: a folder that can no longer be written in (a read-only file system, no permission),
+// a full disk or quota, or another failure, each in words of its own; whatever the cause, the
+// results wait for the box.
+TEST(GamePlayEnd, AFailedSaveAtTheLevelsEndTellsTheCauseItMet) {
+    // Every file the game makes fails with the error number.
+    struct Failing : platform::IFileSyscalls {
+        int error = 0;
+        int openForWriting(const char*) override {
+            errno = error;
+            return -1;
+        }
+    };
+    const struct Row {
+        const char* cause;
+        int error;
+        const char* text;
+    } rows[] = {
+        {"a read-only file system", EROFS, GPlayEnd::SaveFailedReadOnlyText},
+        {"no permission", EACCES, GPlayEnd::SaveFailedReadOnlyText},
+        {"an operation not permitted", EPERM, GPlayEnd::SaveFailedReadOnlyText},
+        {"a full disk", ENOSPC, GPlayEnd::SaveFailedDiskFullText},
+        {"a full quota", EDQUOT, GPlayEnd::SaveFailedDiskFullText},
+        {"a failing device", EIO, GPlayEnd::SaveFailedOtherText},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.cause);
+        LevelEnd end;
+        addMessageBox(end.world);
+        end.profile()->setInt(ProfileKeyMaxUnlockedLevelIndex, -1);
+        ASSERT_TRUE(end.enter());
+        Storage storage("Brasquel");
+        Failing calls;
+        calls.error = row.error;
+        storage.files->setFileSyscalls(&calls);
+        end.meetGoal();
+        storage.files->setFileSyscalls(nullptr);
+        EXPECT_TRUE(end.screen()->end().isLevelCompleted());
+        end.world.advance(1000);
+        auto* box = dynamic_cast<MessageBoxNode*>(end.top());
+        ASSERT_NE(box, nullptr) << end.top()->getClassName().c_str();
+        EXPECT_NE(toUtf8(box->getBodyText().c_str()).find(row.text), std::string::npos)
+            << toUtf8(box->getBodyText().c_str());
+        EXPECT_TRUE(box->onEvent(makeEvent<CEventNodePressed>(box->getButton(0)).get()));
+        end.world.advance(2000);
+        EXPECT_EQ(end.top()->getTypeId(), GameNodeTypeLevelCompletedScene);
+    }
 }
 
 // Where nothing can be saved at all (no data folder, or one that cannot be written in) the
