@@ -58,6 +58,15 @@ constexpr u32 ResultsCountMs = 8000;
 
 std::string levelFolder(s32 level) { return "levels/level" + std::to_string(level) + "/"; }
 
+// The lodging type of the highest level in the catalogue (its card holds the most).
+GBuildingConfig* highestLodging() {
+    GBuildingConfig* hotel = nullptr;
+    for (const auto& [name, type] : layoutWorld().services.buildings->getTypes())
+        if (type->Type == BuildingKindLodging && (!hotel || type->Level > hotel->Level))
+            hotel = type.get();
+    return hotel;
+}
+
 // The campaign's level configurations, in level order (null for one that does not read).
 std::vector<CRefPtr<GLevelConfiguration>> campaignConfigurations() {
     std::vector<CRefPtr<GLevelConfiguration>> configurations;
@@ -658,10 +667,7 @@ TEST_F(PlayScreenTexts, ALodgingForSaleShowsItsStarsAndSmileBesideItsPriceTag) {
     // The lot's own type (a place's type may be the lot's alone): kept to restore it after.
     CRefPtr<GBuildingConfig> before(lot->getCurrentType());
     const bool wasOwned = lot->isOwnedByThePlayer();
-    GBuildingConfig* hotel = nullptr;
-    for (const auto& [name, type] : layoutWorld().services.buildings->getTypes())
-        if (type->Type == BuildingKindLodging && (!hotel || type->Level > hotel->Level))
-            hotel = type.get();
+    GBuildingConfig* hotel = highestLodging();
     ASSERT_NE(hotel, nullptr);
     lot->setOwned(true);
     lot->setType(hotel, false);
@@ -725,10 +731,7 @@ TEST_F(PlayScreenTexts, TheCardOverALotStaysOnTheScreenWhereverTheLotStands) {
     CRefPtr<GBuildingConfig> before(lot->getCurrentType());
     const bool wasOwned = lot->isOwnedByThePlayer();
     const vector3df wasAt = lot->getPosition();
-    GBuildingConfig* hotel = nullptr;
-    for (const auto& [name, type] : layoutWorld().services.buildings->getTypes())
-        if (type->Type == BuildingKindLodging && (!hotel || type->Level > hotel->Level))
-            hotel = type.get();
+    GBuildingConfig* hotel = highestLodging();
     ASSERT_NE(hotel, nullptr);
     lot->setType(hotel, false);
     BaseNode* menu = node("InternalGamePlayScene/GameMenu");
@@ -785,10 +788,7 @@ TEST_F(PlayScreenTexts, TheCardOverALotBoughtOrSoldUnderThePointerIsItsOwnersAlo
     CRefPtr<GBuildingConfig> before(lot->getCurrentType());
     const bool wasOwned = lot->isOwnedByThePlayer();
     const f32 money = level->Money;
-    GBuildingConfig* hotel = nullptr;
-    for (const auto& [name, type] : layoutWorld().services.buildings->getTypes())
-        if (type->Type == BuildingKindLodging && (!hotel || type->Level > hotel->Level))
-            hotel = type.get();
+    GBuildingConfig* hotel = highestLodging();
     ASSERT_NE(hotel, nullptr);
     lot->setType(hotel, false);
     lot->setOwned(false);
