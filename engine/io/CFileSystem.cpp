@@ -50,10 +50,14 @@ bool CFileSystem::renameFile(const stringc& oldName, const stringc& newName) {
     return std::rename(toForwardSlashes(oldName).c_str(), toForwardSlashes(newName).c_str()) == 0;
 }
 
-bool CFileSystem::replaceFile(const stringc& name, const stringc& temporary, const void* data, u32 size) {
-    if (name.empty() || temporary.empty()) return false;
+bool CFileSystem::replaceFile(const stringc& name, const stringc& temporary, const void* data, u32 size,
+                              platform::EWriteFailure* failure) {
+    if (name.empty() || temporary.empty()) {
+        if (failure) *failure = platform::WriteFailureOther;
+        return false;
+    }
     return platform::replaceFileDurably(toForwardSlashes(name), toForwardSlashes(temporary), data,
-                                        size, getFileSyscalls());
+                                        size, getFileSyscalls(), failure);
 }
 
 platform::IFileSyscalls& CFileSystem::getFileSyscalls() const {

@@ -12,6 +12,7 @@ namespace oskel {
 
 namespace platform {
 class IFileSyscalls;
+enum EWriteFailure : s32;
 }
 
 class CXmlReader;
@@ -35,8 +36,10 @@ public:
     virtual bool renameFile(const stringc& oldName, const stringc& newName);
     // Replaces the file on the disk with the bytes, durably: through temporary (written, synced,
     // renamed over the name, the folder synced), so that the name holds its old or its new
-    // content whatever happens. False, with a log line and the name untouched, on any failure.
-    virtual bool replaceFile(const stringc& name, const stringc& temporary, const void* data, u32 size);
+    // content whatever happens. False, with a log line and the name untouched, on any failure;
+    // its cause goes to `failure` when one is given.
+    virtual bool replaceFile(const stringc& name, const stringc& temporary, const void* data, u32 size,
+                             platform::EWriteFailure* failure = nullptr);
     // The system calls replaceFile makes (tests record or fail them); the system's by default.
     void setFileSyscalls(platform::IFileSyscalls* calls) { m_syscalls = calls; }
     platform::IFileSyscalls& getFileSyscalls() const;

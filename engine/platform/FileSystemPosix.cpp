@@ -281,6 +281,14 @@ void logFailure(const char* step, const stringc& path) {
     CLogger::instance().logHint(step, hint.c_str(), LogError);
 }
 
+// The step of a replacement that failed with the error number: logged with the system's reason;
+// its cause.
+EWriteFailure failedStep(const char* step, const stringc& path, int error) {
+    errno = error;
+    logFailure(step, path);
+    return writeFailureOf(error);
+}
+
 // The folder part of a path ("." for a bare name).
 stringc folderOf(const stringc& path) {
     const s32 slash = path.findLast('/');
@@ -291,42 +299,55 @@ stringc folderOf(const stringc& path) {
 
 }  // namespace
 
+EWriteFailure writeFailureOf(int error) {
+    switch (error) {
+        case EROFS:
+        case EACCES:
+        case EPERM:
+            return WriteFailureReadOnly;
+        case ENOSPC:
+        case EDQUOT:
+            return WriteFailureNoSpace;
+        default:
+            return WriteFailureOther;
+    }
+}
+
 bool replaceFileDurably(const stringc& path, const stringc& temporary, const void* data, size_t size,
-                        IFileSyscalls& calls) {
+                        IFileSyscalls& calls, EWriteFailure* failure) {
+    // The cause of a failure is taken from the failing call's error number at once, before any
+    // other call (the log, the removal) can change it.
+    EWriteFailure cause = WriteFailureNone;
+    if (failure) *failure = WriteFailureNone;
     const int fd = calls.openForWriting(temporary.c_str());
     if (fd < 0) {
-        logFailure("File not written: it could not be created", temporary);
+        cause = failedStep("File not written: it could not be created", temporary, errno);
+        if (failure) *failure = cause;
         return false;
     }
     const char* bytes = static_cast<const char*>(data);
     size_t done = 0;
-    bool good = true;
     while (done < size) {
         const long wrote = calls.write(fd, bytes + done, size - done);
         if (wrote < 0 && errno == EINTR) continue;
         if (wrote <= 0) {
-            if (wrote == 0) errno = ENOSPC;  // no progress: the disk is full
-            logFailure("File not written: writing failed", temporary);
-            good = false;
+            // A write that makes no progress: the disk is full.
+            cause = failedStep("File not written: writing failed", temporary,
+                               wrote == 0 ? ENOSPC : errno);
             break;
         }
         done += static_cast<size_t>(wrote);
     }
-    if (good && calls.sync(fd) != 0) {
-        logFailure("File not written: it could not be synced", temporary);
-        good = false;
-    }
+    if (cause == WriteFailureNone && calls.sync(fd) != 0)
+        cause = failedStep("File not written: it could not be synced", temporary, errno);
     // The close is checked too: some file systems report a failed write only here.
-    if (calls.close(fd) != 0 && good) {
-        logFailure("File not written: it could not be closed", temporary);
-        good = false;
-    }
-    if (good && calls.rename(temporary.c_str(), path.c_str()) != 0) {
-        logFailure("File not written: it could not take the old file's place", path);
-        good = false;
-    }
-    if (!good) {
+    if (calls.close(fd) != 0 && cause == WriteFailureNone)
+        cause = failedStep("File not written: it could not be closed", temporary, errno);
+    if (cause == WriteFailureNone && calls.rename(temporary.c_str(), path.c_str()) != 0)
+        cause = failedStep("File not written: it could not take the old file's place", path, errno);
+    if (cause != WriteFailureNone) {
         calls.remove(temporary.c_str());
+        if (failure) *failure = cause;
         return false;
     }
     // The rename itself lasts only once the folder is synced.

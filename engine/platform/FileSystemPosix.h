@@ -100,13 +100,27 @@ public:
 // The real calls.
 IFileSyscalls& systemFileSyscalls();
 
+// Why a file could not be written, as the system told it.
+enum EWriteFailure : s32 {
+    WriteFailureNone,      // it was written
+    WriteFailureReadOnly,  // its folder or file system takes no write (read-only, no permission)
+    WriteFailureNoSpace,   // the disk, or the user's share of it, is full
+    WriteFailureOther,     // any other reason (a failing device, no folder to write in, ...)
+};
+
+// The cause an error number of a failed write names: EROFS, EACCES and EPERM read-only, ENOSPC
+// and EDQUOT no space, any other none of them.
+EWriteFailure writeFailureOf(int error);
+
 // Replaces the file at path with the bytes so that, whatever happens (a full disk, a crash, a
 // power loss), path holds either its old or its new content: the bytes go to temporary, which is
 // synced and closed, then renamed over path, then the folder is synced. Every call is checked;
 // on a failure before the rename, temporary is removed, path is left as it was, and false is
-// returned with a log line naming the step. A failed folder sync after the rename is logged; the
-// new file is in place and the answer is true.
+// returned with a log line naming the step and the system's reason (and, when `failure` is given,
+// the cause there). A failed folder sync after the rename is logged; the new file is in place and
+// the answer is true.
 bool replaceFileDurably(const stringc& path, const stringc& temporary, const void* data, size_t size,
-                        IFileSyscalls& calls = systemFileSyscalls());
+                        IFileSyscalls& calls = systemFileSyscalls(),
+                        EWriteFailure* failure = nullptr);
 
 }  // namespace oskel::platform

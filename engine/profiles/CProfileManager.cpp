@@ -187,7 +187,9 @@ IReadableFile* CProfileManager::openProfileFile(const stringc& folder) const {
     return memory;
 }
 
-bool CProfileManager::writeProfileFile(IReadableFile* memory, const stringc& folder) const {
+bool CProfileManager::writeProfileFile(IReadableFile* memory, const stringc& folder,
+                                       platform::EWriteFailure& failure) const {
+    failure = platform::WriteFailureOther;
     CFileSystem* fs = fileSystem();
     if (!fs || folder.empty()) {
         CLogger::instance().log("Profiles not saved: there is no data folder", LogError);
@@ -204,7 +206,8 @@ bool CProfileManager::writeProfileFile(IReadableFile* memory, const stringc& fol
     // The new file is written beside the old one, synced and only then put in its place, so a
     // failed save (a full disk, a crash, a power loss) never loses the profiles already stored.
     const stringc path = folder + "/" + kProfileFileName;
-    if (!copied || !fs->replaceFile(path, path + kUnfinishedSuffix, bytes.data(), static_cast<u32>(bytes.size()))) {
+    if (!copied || !fs->replaceFile(path, path + kUnfinishedSuffix, bytes.data(), static_cast<u32>(bytes.size()),
+                                    &failure)) {
         CLogger::instance().logHint("Profiles not saved: the file could not be written", path.c_str(), LogError);
         return false;
     }
@@ -367,6 +370,7 @@ bool CProfileManager::loadGlobalProfile() { return readProfileFile(true); }
 bool CProfileManager::writeFile(const stringc& folder, bool global) {
     CFileSystem* fs = fileSystem();
     if (!fs) return false;
+    m_lastSaveFailure = platform::WriteFailureOther;
     auto* memory = new CVirtualFile(kProfileFileName, kProfileBlockSize);
     CXmlWriter* writer = fs->createXmlWriter(memory);
     if (!writer) {
@@ -406,8 +410,10 @@ bool CProfileManager::writeFile(const stringc& folder, bool global) {
     const bool good = writer->isGood();
     writer->drop();
     memory->seek(0);
-    const bool saved = good && writeProfileFile(memory, folder);
+    platform::EWriteFailure failure = platform::WriteFailureOther;
+    const bool saved = good && writeProfileFile(memory, folder, failure);
     memory->drop();
+    m_lastSaveFailure = saved ? platform::WriteFailureNone : failure;
     return saved;
 }
 

@@ -5,6 +5,7 @@
 
 #include "engine/core/CRefPtr.h"
 #include "engine/core/Singleton.h"
+#include "engine/platform/FileSystemPosix.h"
 #include "engine/properties/CPropertySet.h"
 
 namespace oskel {
@@ -125,6 +126,10 @@ public:
     // Each writes its whole file, replacing the old one only once the new one is complete.
     [[nodiscard]] bool saveUserProfiles();
     [[nodiscard]] bool saveGlobalProfile();
+    // Why the last save of a file failed, as the system told it (a folder that takes no write, a
+    // full disk, another reason; the last, too, where there was no folder to write in);
+    // WriteFailureNone when it worked.
+    platform::EWriteFailure getLastSaveFailure() const { return m_lastSaveFailure; }
 
     // The XOR filter: copies the source into the destination, byte p XOR-ed with
     // key[p mod length] (an empty key copies unchanged). Returns the bytes copied, or -1 when a
@@ -136,7 +141,8 @@ private:
     stringc cryptKey() const;
     // The file in the folder, decrypted into memory; none when it cannot be opened.
     IReadableFile* openProfileFile(const stringc& folder) const;
-    bool writeProfileFile(IReadableFile* memory, const stringc& folder) const;
+    bool writeProfileFile(IReadableFile* memory, const stringc& folder,
+                          platform::EWriteFailure& failure) const;
     // Reads the user file (the common and the players' profiles) or the global file.
     // A damaged file (no XML, another root, cut off) keeps what could be read and is moved aside
     // (false).
@@ -162,6 +168,7 @@ private:
     CFileSystem* m_fileSystem = nullptr;
     CPropertySet* m_engineSettings = nullptr;
     EProfileStorage m_storage = ProfileStorageFolder;
+    platform::EWriteFailure m_lastSaveFailure = platform::WriteFailureNone;
     RepeatedValueRule m_repeatedValueRule;
     ProfileReadRule m_readRule;
 };

@@ -8,6 +8,7 @@
 #include "engine/core/event/SDeviceParameters.h"
 #include "game/app/GAccessCodeWatcher.h"
 #include "game/app/GScreenFit.h"
+#include "game/config/GDesignScreen.h"
 #include "game/config/GLogosConfiguration.h"
 #include "game/config/IConfigurationTable.h"
 #include "game/config/IGameServices.h"
@@ -152,8 +153,8 @@ public:
     void reloadConfiguration();
 
     // Design size.
-    static constexpr oskel::f32 DesignWidth = 1024.0f;
-    static constexpr oskel::f32 DesignHeight = 768.0f;
+    static constexpr oskel::f32 DesignWidth = DesignScreenWidth;
+    static constexpr oskel::f32 DesignHeight = DesignScreenHeight;
 
 private:
     bool onVideoDriverReleasing(oskel::CEvent* event);

@@ -155,6 +155,10 @@ public:
     }
     // No other opens once the level has ended (the hint window asks the level's end).
     void closeObjectiveHint() override { m_screen.closeHint(); }
+    void closePointerPopups() override {
+        m_screen.m_info->hideTooltips();
+        m_screen.m_info->hideIncomeInfo();
+    }
     void showPage(s32 tab) override {
         if (m_screen.m_actionsTabScene) m_screen.m_actionsTabScene->selectTab(tab, false);
     }

@@ -42,8 +42,10 @@ bool GInGameMenuScene::onSceneChangeFinished(CEvent* event) {
     const bool base = GBaseSceneNode::onSceneChangeFinished(event);
     const bool entered = entersThis(event, this);
     // The entry ends with a move of the pointer where it rests (hovered buttons take the ring);
-    // the ring goes back to the default once that move has reached the buttons.
-    if (entered && isForwardSwitch(event)) m_ringToDefault = true;
+    // the ring goes back to the default once that move has reached the buttons. So on every
+    // entry: opened over the play screen, and back on top after the options, the help or the quit
+    // question (the ring stood on the button that opened them).
+    if (entered) m_ringToDefault = true;
     return base || entered;
 }
 

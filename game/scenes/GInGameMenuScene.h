@@ -30,9 +30,10 @@ public:
     bool onSceneChangeStarted(oskel::CEvent* event) override;
     bool onSceneChangeFinished(oskel::CEvent* event) override;
     bool onNodePressed(oskel::CEvent* event) override;
-    // Opened over the play screen, the menu's ring stands on its default button (Resume), where
-    // Return leads: the pointer that rests where a button appears (the play screen's panel lies
-    // under the last ones) gives that button the hover only, not the ring.
+    // Opened over the play screen, and back on top after a screen it opened, the menu's ring
+    // stands on its default button (Resume), where Return leads: the pointer that rests where a
+    // button appears (the play screen's panel lies under the last ones) gives that button the
+    // hover only, not the ring.
     bool routeToChildren(oskel::u32 mode, oskel::CEvent* event) override;
 
 private:

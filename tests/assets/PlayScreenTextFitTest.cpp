@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -56,6 +57,15 @@ constexpr const char* MoneyLetterTemplate = "MoneyLetter";
 constexpr u32 ResultsCountMs = 8000;
 
 std::string levelFolder(s32 level) { return "levels/level" + std::to_string(level) + "/"; }
+
+// The lodging type of the highest level in the catalogue (its card holds the most).
+GBuildingConfig* highestLodging() {
+    GBuildingConfig* hotel = nullptr;
+    for (const auto& [name, type] : layoutWorld().services.buildings->getTypes())
+        if (type->Type == BuildingKindLodging && (!hotel || type->Level > hotel->Level))
+            hotel = type.get();
+    return hotel;
+}
 
 // The campaign's level configurations, in level order (null for one that does not read).
 std::vector<CRefPtr<GLevelConfiguration>> campaignConfigurations() {
@@ -657,10 +667,7 @@ TEST_F(PlayScreenTexts, ALodgingForSaleShowsItsStarsAndSmileBesideItsPriceTag) {
     // The lot's own type (a place's type may be the lot's alone): kept to restore it after.
     CRefPtr<GBuildingConfig> before(lot->getCurrentType());
     const bool wasOwned = lot->isOwnedByThePlayer();
-    GBuildingConfig* hotel = nullptr;
-    for (const auto& [name, type] : layoutWorld().services.buildings->getTypes())
-        if (type->Type == BuildingKindLodging && (!hotel || type->Level > hotel->Level))
-            hotel = type.get();
+    GBuildingConfig* hotel = highestLodging();
     ASSERT_NE(hotel, nullptr);
     lot->setOwned(true);
     lot->setType(hotel, false);
@@ -712,6 +719,133 @@ TEST_F(PlayScreenTexts, ALodgingForSaleShowsItsStarsAndSmileBesideItsPriceTag) {
     smile->setVisible(false);
     lot->setType(before.get(), false);
     lot->setOwned(wasOwned);
+}
+
+// The card over a lot stays whole on the screen wherever the lot stands: every part it draws
+// (its frame, name, icons and lines, measured as drawn) keeps the card's margin inside the screen,
+// for lots at each edge and corner of the town and for the leftmost camping of the second level,
+// whose card once stood against the screen's left edge; the player's own lot's card and that of a
+// place not owned alike.
+TEST_F(PlayScreenTexts, TheCardOverALotStaysOnTheScreenWhereverTheLotStands) {
+    GBuildingNode* lot = level->getBuildings().back().get();
+    CRefPtr<GBuildingConfig> before(lot->getCurrentType());
+    const bool wasOwned = lot->isOwnedByThePlayer();
+    const vector3df wasAt = lot->getPosition();
+    GBuildingConfig* hotel = highestLodging();
+    ASSERT_NE(hotel, nullptr);
+    lot->setType(hotel, false);
+    BaseNode* menu = node("InternalGamePlayScene/GameMenu");
+    ASSERT_NE(menu, nullptr);
+    // Where a lot's top left corner may stand: the town is 1024 x 640, a lot 135 x 60.
+    const struct Place {
+        const char* where;
+        f32 x, y;
+    } places[] = {{"the left edge", 0, 300},         {"level 2's leftmost camping", 20, 202},
+                  {"the right edge", 889, 300},      {"the top", 450, 0},
+                  {"the bottom", 450, 580},          {"the top left corner", 0, 0},
+                  {"the top right corner", 889, 0},  {"the bottom left corner", 0, 580},
+                  {"the bottom right corner", 889, 580}};
+    const rectf screen(0.0f, 0.0f, DesignWidth, DesignHeight);
+    Problems problems;
+    for (const bool owned : {true, false}) {
+        BaseNode* card = menu->findChildByName(
+            owned ? playnames::IncomeGuestsInfoNode : playnames::GuestsInfoNode, 1);
+        ASSERT_NE(card, nullptr);
+        lot->setOwned(owned);
+        for (const Place& place : places) {
+            const std::string where = std::string(owned ? "the own lot's card" : "a card") +
+                                      " at " + place.where;
+            lot->setPosition(vector3df(place.x, place.y, wasAt.Z));
+            EXPECT_FALSE(play->onNodeHovered(makeEvent<CEventNodeHovered>(lot, nullptr).get()));
+            ASSERT_TRUE(card->isVisible()) << where;
+            settle();
+            rectf drawn;
+            size_t parts = 0;
+            for (const SDrawn& item : collectDrawn(layoutWorld().menus.get())) {
+                if (isEmpty(item.rect) || !isWithin(item.node, card)) continue;
+                drawn = parts++ ? unite(drawn, item.rect) : item.rect;
+            }
+            EXPECT_GE(parts, 4u) << where;
+            if (!liesWithin(drawn, screen, GPlayInfo::CardScreenMargin))
+                problems.add(where, nodePath(card) + " is drawn at " + describe(drawn) +
+                                        ", not inside the screen's 1024 x 768 by its margin");
+            play->onNodeUnhovered(makeEvent<CEventNodeUnhovered>(lot, nullptr).get());
+        }
+    }
+    lot->setPosition(wasAt);
+    lot->setType(before.get(), false);
+    lot->setOwned(wasOwned);
+    settle();
+    EXPECT_TRUE(problems.empty()) << problems.text();
+}
+
+// A lot bought while the pointer rests on it, then sold to a buyer: right after each, the frame
+// shows the card of its owner now and nothing of the other card; in particular no other text is
+// drawn over the card's lines (the name of the card of a place on offer once stood over the money
+// line of the card of the place bought).
+TEST_F(PlayScreenTexts, TheCardOverALotBoughtOrSoldUnderThePointerIsItsOwnersAlone) {
+    GBuildingNode* lot = level->getBuildings().back().get();
+    CRefPtr<GBuildingConfig> before(lot->getCurrentType());
+    const bool wasOwned = lot->isOwnedByThePlayer();
+    const f32 money = level->Money;
+    GBuildingConfig* hotel = highestLodging();
+    ASSERT_NE(hotel, nullptr);
+    lot->setType(hotel, false);
+    lot->setOwned(false);
+    lot->setForSale(true);
+    level->Money = 1.0e9f;
+    EXPECT_FALSE(play->onNodeHovered(makeEvent<CEventNodeHovered>(lot, nullptr).get()));
+    BaseNode* menu = node("InternalGamePlayScene/GameMenu");
+    ASSERT_NE(menu, nullptr);
+    BaseNode* owned = menu->findChildByName(playnames::IncomeGuestsInfoNode, 1);
+    BaseNode* offered = menu->findChildByName(playnames::GuestsInfoNode, 1);
+    ASSERT_TRUE(owned && offered);
+    ASSERT_TRUE(offered->isVisible());
+    const struct Row {
+        const char* change;
+        std::function<bool()> act;
+        BaseNode* shown;
+        BaseNode* closed;
+    } rows[] = {
+        {"bought", [&] { return level->buyBuilding(lot); }, owned, offered},
+        {"sold to a buyer",
+         [&] {
+             lot->setForSale(true);
+             lot->showBuyOffer(true);
+             return level->acceptSellOffer(lot);
+         },
+         offered, owned},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.change);
+        ASSERT_TRUE(row.act());
+        EXPECT_TRUE(play->onLevelChanged(nullptr));
+        settle();
+        size_t shownParts = 0, closedParts = 0;
+        const std::vector<SDrawn> drawn = collectDrawn(layoutWorld().menus.get());
+        for (const SDrawn& item : drawn) {
+            if (isEmpty(item.rect)) continue;
+            shownParts += isWithin(item.node, row.shown) ? 1 : 0;
+            closedParts += isWithin(item.node, row.closed) ? 1 : 0;
+        }
+        EXPECT_GE(shownParts, 3u);
+        EXPECT_EQ(closedParts, 0u);
+        for (const SDrawn& line : drawn) {
+            if (!line.text || isEmpty(line.rect) || !isWithin(line.node, row.shown)) continue;
+            for (const SDrawn& item : drawn)
+                if (item.text && &item != &line && !isEmpty(item.rect) &&
+                    overlaps(item.rect, line.rect, OverlapTolerance))
+                    ADD_FAILURE() << nodePath(item.node) << " " << describe(item.rect)
+                                  << " is drawn over " << nodePath(line.node) << " "
+                                  << describe(line.rect);
+        }
+    }
+    play->onNodeUnhovered(makeEvent<CEventNodeUnhovered>(lot, nullptr).get());
+    lot->resetSaleState();
+    lot->setType(before.get(), false);
+    lot->setOwned(wasOwned);
+    level->Money = money;
+    level->recalculateEconomy();
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -94,12 +95,13 @@ struct RecordingSyscalls : platform::IFileSyscalls {
     std::vector<std::string> calls;
     std::string failing;  // the call that fails ("write", "sync", "close", "rename", ...)
     int failAt = 1;       // its occurrence that fails
+    int error = EIO;      // the error number it fails with
     std::map<std::string, int> seen;
 
     bool fails(const std::string& call) {
         if (call != failing || ++seen[call] != failAt) return false;
         calls.push_back(call + " failed");
-        errno = EIO;
+        errno = error;
         return true;
     }
     int openForWriting(const char* path) override {
@@ -178,6 +180,73 @@ TEST_F(ProfileSaves, AFailureAtAnyStepKeepsTheOldFileWhole) {
     files->setFileSyscalls(nullptr);
     EXPECT_TRUE(logs.contains("Folder not synced after a file was replaced", LogError));
     EXPECT_EQ(loadPlayers(), (std::pair<u32, s32>{2, 9}));
+}
+
+// A save that fails names the cause the system gave, whatever the step it failed at: a file
+// system or folder that takes no write (EROFS, EACCES, EPERM) is read-only, a full disk or a full
+// quota (ENOSPC, EDQUOT, a write that makes no progress) is full, and any other error is neither;
+// so is a save with no data folder to write in. A save that works names none, the one after a
+// failure too. The log names the system's reason.
+TEST_F(ProfileSaves, AFailedSaveNamesTheCauseTheSystemGave) {
+    using platform::EWriteFailure;
+    savePlayers(2, 1);
+    const struct Row {
+        const char* step;
+        int error;
+        EWriteFailure cause;
+    } rows[] = {
+        {"open", EROFS, platform::WriteFailureReadOnly},
+        {"open", EACCES, platform::WriteFailureReadOnly},
+        {"open", EPERM, platform::WriteFailureReadOnly},
+        {"rename", EROFS, platform::WriteFailureReadOnly},
+        {"rename", EACCES, platform::WriteFailureReadOnly},
+        {"open", ENOSPC, platform::WriteFailureNoSpace},
+        {"write", ENOSPC, platform::WriteFailureNoSpace},
+        {"write", EDQUOT, platform::WriteFailureNoSpace},
+        {"sync", ENOSPC, platform::WriteFailureNoSpace},
+        {"close", EDQUOT, platform::WriteFailureNoSpace},
+        {"write", EIO, platform::WriteFailureOther},
+        {"sync", EIO, platform::WriteFailureOther},
+        {"open", ENOENT, platform::WriteFailureOther},
+        {"rename", EXDEV, platform::WriteFailureOther},
+        {"close", EBADF, platform::WriteFailureOther},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.step) + " fails with " + std::strerror(row.error));
+        RecordingSyscalls calls;
+        calls.failing = row.step;
+        calls.error = row.error;
+        files->setFileSyscalls(&calls);
+        CRefPtr<CProfileManager> m = make();
+        ASSERT_TRUE(m->loadUserProfiles());
+        EXPECT_EQ(m->getLastSaveFailure(), platform::WriteFailureNone);
+        test::LogCapture logs;
+        EXPECT_FALSE(m->saveUserProfiles());
+        EXPECT_EQ(m->getLastSaveFailure(), row.cause);
+        bool named = false;
+        for (const test::LogCapture::Line& line : logs.lines())
+            named = named || line.hint.find(std::strerror(row.error)) != std::string::npos;
+        EXPECT_TRUE(named);
+        files->setFileSyscalls(nullptr);
+        EXPECT_TRUE(m->saveUserProfiles());
+        EXPECT_EQ(m->getLastSaveFailure(), platform::WriteFailureNone);
+    }
+    // A write that makes no progress: the disk is full.
+    struct NoProgress : platform::IFileSyscalls {
+        long write(int, const void*, size_t) override { return 0; }
+    } stuck;
+    files->setFileSyscalls(&stuck);
+    CRefPtr<CProfileManager> m = make();
+    EXPECT_FALSE(m->saveUserProfiles());
+    EXPECT_EQ(m->getLastSaveFailure(), platform::WriteFailureNoSpace);
+    files->setFileSyscalls(nullptr);
+    // No data folder to write in.
+    files->setTitleName("..");
+    EXPECT_FALSE(m->saveUserProfiles());
+    EXPECT_EQ(m->getLastSaveFailure(), platform::WriteFailureOther);
+    files->setTitleName("Brasquel");
+    EXPECT_TRUE(m->saveUserProfiles());
+    EXPECT_EQ(m->getLastSaveFailure(), platform::WriteFailureNone);
 }
 
 // A full disk, for real: a child process whose file size limit cuts the new file at several

@@ -43,6 +43,17 @@ s32 roundedMoney(f32 amount) { return clampToInt(std::floor(static_cast<f64>(amo
 
 }  // namespace
 
+const char* GPlayEnd::saveFailedTextOf(platform::EWriteFailure cause) {
+    switch (cause) {
+        case platform::WriteFailureReadOnly:
+            return SaveFailedReadOnlyText;
+        case platform::WriteFailureNoSpace:
+            return SaveFailedDiskFullText;
+        default:
+            return SaveFailedOtherText;
+    }
+}
+
 GAchievementsProgress* GPlayEnd::achievements() const {
     IGameServices* s = m_context.gameServices();
     return s ? s->getAchievementsProgress() : nullptr;
@@ -64,8 +75,10 @@ bool GPlayEnd::completeLevel(bool forced) {
     // A level ends once: a repeated notice or the developer key after it changes nothing.
     if (m_levelCompleted) return true;
     m_levelCompleted = true;
-    // The results and pop-ups lie over the screen from now on: no hint is left under them.
+    // The results and pop-ups lie over the screen from now on: no hint, tooltip or card is left
+    // under them.
     m_context.closeObjectiveHint();
+    m_context.closePointerPopups();
 
     if (CSoundGroupManager* sounds = m_context.sounds()) {
         sounds->stopGroup(LevelSoundGroup);
@@ -92,14 +105,16 @@ bool GPlayEnd::completeLevel(bool forced) {
         // A refused level index wrote nothing: the whole score is this completion's gain.
         if (result.applied) old = result.previousScore;
         const bool saved = progress ? progress->save() : profile->save();
-        // A save that fails (a full disk) must not pass for one that worked: the player is told.
-        // Where nothing can be saved at all the player was told at the start, once.
-        const EProfileStorage storage = CProfileManager::instance().getStorage();
+        // A save that fails (a full disk, a folder turned read-only) must not pass for one that
+        // worked: the player is told, with the cause the save met. Where nothing can be saved at
+        // all the player was told at the start, once.
+        const CProfileManager& profiles = CProfileManager::instance();
+        const EProfileStorage storage = profiles.getStorage();
         if (!saved && storage != ProfileStorageMemory) {
             CLogger::instance().log("The progress of the level could not be saved", LogError);
             if (storage == ProfileStorageFolder)
-                m_tellingSaveFailure =
-                    m_context.tellPlayer(scenes::dictionaryText(SaveFailedText, oskel::stringw()));
+                m_tellingSaveFailure = m_context.tellPlayer(scenes::dictionaryText(
+                    saveFailedTextOf(profiles.getLastSaveFailure()), oskel::stringw()));
         }
         IGameServices* s = m_context.gameServices();
         if (GExternalHooks* hooks = s ? s->getExternalHooks() : nullptr)

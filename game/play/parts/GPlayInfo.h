@@ -26,9 +26,9 @@ public:
     // Where the tooltips of hovered buttons and build entries stand (y, z).
     static constexpr oskel::f32 TooltipY = 632.0f;
     static constexpr oskel::f32 TooltipZ = 0.0f;
-    // The x range of the income box over a hovered building, and its depth.
-    static constexpr oskel::f32 IncomeInfoMinX = 38.0f;
-    static constexpr oskel::f32 IncomeInfoMaxX = 846.0f;
+    // How far everything the card over a hovered building draws keeps inside the screen's edges
+    // (its outline whole, with air beside it), and the card's depth.
+    static constexpr oskel::f32 CardScreenMargin = 4.0f;
     static constexpr oskel::f32 IncomeInfoZ = 100.0f;
     // The panel's pictures: a type's icon (its snow icon in the snowy setting) and the stars
     // below a lodging's icon.
@@ -64,7 +64,7 @@ public:
     // description over its short one.
     void fillBuildingInfo(oskel::BaseNode* panel, const GBuildingConfig* type, GBuildingNode* place,
                           bool fullDescription) override;
-    // The income and guests box over a hovered building.
+    // The income and guests box over a hovered building, kept whole on the screen.
     void showBuildingIncomeInfo(const GBuildingConfig* type, GBuildingNode* place);
     // No money line on a tooltip: work that costs no money.
     static constexpr oskel::s32 NoMoney = -1;
@@ -150,6 +150,9 @@ private:
     // The income box shown again for the previewed lot while it is visible, and the visible
     // tooltip shown again with what it showed, so its tints follow the level.
     void refreshIncomeInfo();
+    // The card moved by as little as it takes for everything it draws to lie inside the screen,
+    // CardScreenMargin clear of every edge.
+    static void keepCardOnScreen(oskel::BaseNode* card);
     void refreshTooltip();
     // The tooltip shown at the position with its title (remembered); null when it is missing or
     // there is no dictionary, and nothing is shown.

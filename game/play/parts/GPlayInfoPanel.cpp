@@ -13,6 +13,7 @@
 #include "engine/nodes/SpriteNode.h"
 #include "engine/scene/ControlNode.h"
 #include "engine/video/render2d/CAtlasTexture.h"
+#include "game/config/GDesignScreen.h"
 #include "game/config/GNodeTypeIds.h"
 #include "game/level/GBuildingNode.h"
 #include "game/level/GBuildingProcess.h"
@@ -215,13 +216,16 @@ void GPlayInfo::showBuildingIncomeInfo(const GBuildingConfig* type, GBuildingNod
     if (!texts || !levelScene() || !type || !place) return;
     const bool owned = place->isOwnedByThePlayer();
     BaseNode* box = owned ? m_incomeGuestsInfoNode : m_guestsInfoNode;
+    // One card at a time: shown again for a lot whose owner has changed under it (bought, sold),
+    // the other owner's card closes.
+    showNode(owned ? m_guestsInfoNode : m_incomeGuestsInfoNode, false);
     const bool shows =
         traitsOf(type->Type).housesGuests ? type->Level > 0 : type->ServeIncome > 0.0f;
+    if (!shows) showNode(box, false);
     if (!box || !shows) return;
     const vector3df at = place->getPosition();
     box->setVisible(true);
-    box->setPosition(
-        vector3df(std::clamp(at.X, IncomeInfoMinX, IncomeInfoMaxX), at.Y, IncomeInfoZ));
+    box->setPosition(vector3df(at.X, at.Y, IncomeInfoZ));
     setText(scenes::textChildOf(box, playnames::NameText), texts->getText(type->DisplayName));
     stringw income;
     stringw guests;
@@ -240,6 +244,51 @@ void GPlayInfo::showBuildingIncomeInfo(const GBuildingConfig* type, GBuildingNod
     }
     setText(scenes::textChildOf(box, playnames::IncomeText), stringw(L"x ") + income);
     setText(scenes::textChildOf(box, playnames::GuestsText), stringw(L"x ") + guests);
+    keepCardOnScreen(box);
+}
+
+namespace {
+
+// Adds the rectangles of the visible nodes below the node (each through its absolute transform)
+// to `drawn`; `any` tells whether one was added.
+void addDrawnBelow(const BaseNode* node, rectf& drawn, bool& any) {
+    for (const BaseNode* child : node->getChildren()) {
+        if (!child->isVisible()) continue;
+        const rectf r = child->getAbsoluteBoundsRect();
+        if (r.getWidth() > 0.0f && r.getHeight() > 0.0f) {
+            if (!any) drawn = r;
+            drawn.addInternalPoint(r.UpperLeftCorner);
+            drawn.addInternalPoint(r.LowerRightCorner);
+            any = true;
+        }
+        addDrawnBelow(child, drawn, any);
+    }
+}
+
+}  // namespace
+
+void GPlayInfo::keepCardOnScreen(BaseNode* card) {
+    // What the card draws (its frame, name, icons and lines, as they stand now), measured from
+    // where the card stands.
+    card->updateAbsoluteTransform();
+    const vector3df origin = card->transformPoint(vector3df(0.0f, 0.0f, 0.0f));
+    rectf drawn;
+    bool any = false;
+    addDrawnBelow(card, drawn, any);
+    if (!any) return;
+    // The card stands in the play screen's menu, which covers the screen from its corner: moved
+    // by as little as it takes for all it draws to keep the margin inside every edge (a card
+    // larger than the screen keeps its top left corner in).
+    vector3df at = card->getPosition();
+    const auto inside = [](f32 position, f32 from, f32 to, f32 screen) {
+        position = std::min(position, screen - CardScreenMargin - to);
+        return std::max(position, CardScreenMargin - from);
+    };
+    at.X = inside(at.X, drawn.UpperLeftCorner.X - origin.X, drawn.LowerRightCorner.X - origin.X,
+                  DesignScreenWidth);
+    at.Y = inside(at.Y, drawn.UpperLeftCorner.Y - origin.Y, drawn.LowerRightCorner.Y - origin.Y,
+                  DesignScreenHeight);
+    card->setPosition(at);
 }
 
 void GPlayInfo::getProcessTexts(const GBuildingNode* place, stringw& title, stringw& hint) const {

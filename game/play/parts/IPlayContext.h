@@ -53,6 +53,9 @@ public:
     // The objective hint closed at the level's end (the screen opens none once the level has
     // ended).
     virtual void closeObjectiveHint() = 0;
+    // The pop-ups of the pointer (the tooltips, the feature's pop-up, a lot's card) closed at the
+    // level's end: the results and pop-ups lie over the screen from then on.
+    virtual void closePointerPopups() = 0;
 
     // ---- Requests between the parts ----
     // Shows the page of the actions tab scene (playnames::EActionsTab).

@@ -251,10 +251,12 @@ bool parseStep(const std::vector<std::string>& words, SWalkStep& step, std::stri
         return true;
     }
     if (k == "disk") {
-        if (w.size() != 2 || (w[1] != "full" && w[1] != "room"))
-            return fail(error, "disk full|room");
+        if (w.size() != 2 || (w[1] != "full" && w[1] != "readonly" && w[1] != "room"))
+            return fail(error, "disk full|readonly|room");
         step.kind = EStepKind::Disk;
-        step.flag = w[1] == "full";
+        // The disk takes no write (full or read-only), or has room.
+        step.flag = w[1] != "room";
+        step.value = w[1];
         return true;
     }
     if (k == "note") {

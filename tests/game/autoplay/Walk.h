@@ -85,8 +85,10 @@
 //   expect saved KEY "VALUE"    a value of the active player as the profile file in the data
 //                               folder holds it (read back as the game reads it, the file left
 //                               as it is), as text
-//   disk full|room              the data folder's disk is full from now on (every write of a
-//                               file fails as on a full disk, ENOSPC), or has room again
+//   disk full|readonly|room     the data folder's disk is full from now on (every write of a
+//                               file fails as on a full disk, ENOSPC), read-only (every file
+//                               made fails as on a read-only file system, EROFS), or has room
+//                               again
 //   expect setting KEY "VALUE"  an engine setting
 //   expect title "TEXT"         the window's title
 //   expect opened "FILE"        a scene was entered (a log line "Scene entered"), or the switch

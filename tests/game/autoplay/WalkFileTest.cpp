@@ -107,17 +107,23 @@ TEST(WalkFile, AWalkMayRunWithoutADataHome) {
 TEST(WalkFile, TheDiskFillsAndTheSavedFileIsRead) {
     SWalk walk;
     std::string error;
-    ASSERT_TRUE(parseWalk("disk full\nexpect saved Scores \"1;2\"\ndisk room\nquit 0\n", walk,
-                          error))
+    ASSERT_TRUE(parseWalk("disk full\nexpect saved Scores \"1;2\"\ndisk room\ndisk readonly\n"
+                          "quit 0\n",
+                          walk, error))
         << error;
-    ASSERT_EQ(walk.steps.size(), 4u);
+    ASSERT_EQ(walk.steps.size(), 5u);
     EXPECT_EQ(walk.steps[0].kind, EStepKind::Disk);
     EXPECT_TRUE(walk.steps[0].flag);
+    EXPECT_EQ(walk.steps[0].value, "full");
     EXPECT_EQ(walk.steps[1].kind, EStepKind::ExpectSaved);
     EXPECT_EQ(walk.steps[1].name, "Scores");
     EXPECT_EQ(walk.steps[1].value, "1;2");
     EXPECT_EQ(walk.steps[2].kind, EStepKind::Disk);
     EXPECT_FALSE(walk.steps[2].flag);
+    EXPECT_EQ(walk.steps[2].value, "room");
+    EXPECT_EQ(walk.steps[3].kind, EStepKind::Disk);
+    EXPECT_TRUE(walk.steps[3].flag);
+    EXPECT_EQ(walk.steps[3].value, "readonly");
 }
 
 TEST(WalkFile, TheHeaderMaySeedTheRandomGenerator) {
@@ -180,8 +186,8 @@ TEST(WalkFile, MistakesAreReportedWithTheirLine) {
          "[matches] \"VALUE\" | setting KEY \"VALUE\" | title \"TEXT\" | cursor visible|hidden | "
          "opened \"FILE\" | quiet | state PATH \"STATE\" | drawn PATH [in CLASS] [uncovered] | "
          "saved KEY \"VALUE\" | clock \"MM:SS\""},
-        {"disk\nquit 0\n", "line 1: disk full|room"},
-        {"disk empty\nquit 0\n", "line 1: disk full|room"},
+        {"disk\nquit 0\n", "line 1: disk full|readonly|room"},
+        {"disk empty\nquit 0\n", "line 1: disk full|readonly|room"},
     };
     for (const auto& c : cases) {
         SWalk walk;

@@ -111,8 +111,14 @@ bool needsAnUpdateFirst(const SWalkStep& step) {
 
 // ---- The data folder ----
 
-long CFullDiskCalls::write(int fd, const void* data, size_t size) {
-    if (!full) return platform::IFileSyscalls::write(fd, data, size);
+int CDataDiskCalls::openForWriting(const char* path) {
+    if (state != ReadOnly) return platform::IFileSyscalls::openForWriting(path);
+    errno = EROFS;
+    return -1;
+}
+
+long CDataDiskCalls::write(int fd, const void* data, size_t size) {
+    if (state != Full) return platform::IFileSyscalls::write(fd, data, size);
     errno = ENOSPC;
     return -1;
 }
@@ -533,7 +539,9 @@ bool CWalkRunner::tryStep(const SWalkStep& step) {
                 fail("The device has no file system");
                 return false;
             }
-            m_disk.full = step.flag;
+            m_disk.state = step.value == "full"       ? CDataDiskCalls::Full
+                           : step.value == "readonly" ? CDataDiskCalls::ReadOnly
+                                                      : CDataDiskCalls::Room;
             files->setFileSyscalls(&m_disk);
             m_diskHandedIn = true;
             return true;

@@ -34,12 +34,15 @@ class GTutorialController;
 
 namespace brasquel::autoplay {
 
-// The file calls of the game's file system for "disk full": while full, every write fails as on
-// a full disk; the other calls are the system's.
-class CFullDiskCalls : public oskel::platform::IFileSyscalls {
+// The file calls of the game's file system for "disk full" and "disk readonly": while full,
+// every write fails as on a full disk; while read-only, every file made fails as on a read-only
+// file system; the other calls are the system's.
+class CDataDiskCalls : public oskel::platform::IFileSyscalls {
 public:
+    enum EState { Room, Full, ReadOnly };
+    int openForWriting(const char* path) override;
     long write(int fd, const void* data, size_t size) override;
-    bool full = false;
+    EState state = Room;
 };
 
 // The log lines of the run, kept while the recorder is installed; they still go where they went
@@ -156,7 +159,7 @@ private:
     oskel::IDevice* m_device = nullptr;
     oskel::CRefPtr<oskel::SceneManager> m_scenes;
     // "disk": handed to the device's file system by the first such step, taken back on detach.
-    CFullDiskCalls m_disk;
+    CDataDiskCalls m_disk;
     bool m_diskHandedIn = false;
     // "expect saved": the value of the key of the active player in the profile file, as text;
     // false with the reason when the file or the player cannot be read.

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <climits>
+#include <functional>
 
 #include "engine/core/StringUtils.h"
 #include "engine/io/CFileSystem.h"
 #include "engine/nodes/MessageBoxNode.h"
+#include "engine/platform/FileSystemPosix.h"
 #include "engine/profiles/CProfileManager.h"
 #include "engine/properties/EngineSettings.h"
 #include "engine/scene/NodeEvents.h"
@@ -443,6 +446,49 @@ TEST(GamePlayEnd, TheLevelsEndClosesTheObjectiveHint) {
     }
 }
 
+// The level's end closes every pop-up of the pointer as it closes the hint: a tooltip, the
+// feature's pop-up or a lot's card that shows when the level ends, by its own goal or by the
+// developers' key, is closed right then, and stays closed under the pop-ups and the results.
+TEST(GamePlayEnd, TheLevelsEndClosesEveryTooltipAndCard) {
+    const vector3df at(300.0f, 632.0f, 0.0f);
+    const struct PopUp {
+        const char* node;
+        std::function<void(GPlayInfo&)> show;
+    } popUps[] = {
+        {"MoneyInfoNode", [&](GPlayInfo& info) { info.showMoneyTooltip(at, L"%T%", true, 800); }},
+        {"MaterialsWorkersTooltipNode",
+         [&](GPlayInfo& info) { info.showCostTooltip(at, L"%T%", 10, 1); }},
+        {"WorkersInfoNode", [&](GPlayInfo& info) { info.showWorkersTooltip(at, L"%T%", 1); }},
+        {"FeatureInfoNode", [&](GPlayInfo& info) { info.showFeatureInfo(at, L"%T%"); }},
+        {"IncomeGuestsInfoNode",
+         [](GPlayInfo& info) { info.m_incomeGuestsInfoNode->setVisible(true); }},
+        {"GuestsInfoNode", [](GPlayInfo& info) { info.m_guestsInfoNode->setVisible(true); }},
+    };
+    for (bool key : {false, true}) {
+        for (const PopUp& popUp : popUps) {
+            SCOPED_TRACE(std::string(popUp.node) +
+                         (key ? " at the developers' key" : " at the goal met"));
+            LevelEnd end;
+            end.services.developerKeys = true;
+            ASSERT_TRUE(end.enter());
+            BaseNode* shown = end.world.find(std::string("GameMenu/") + popUp.node);
+            ASSERT_NE(shown, nullptr);
+            popUp.show(end.screen()->info());
+            ASSERT_TRUE(shown->isVisible());
+            if (key)
+                EXPECT_TRUE(keyUp(end.screen(), VirtualKeyE, false));
+            else
+                end.meetGoal();
+            ASSERT_TRUE(end.screen()->end().isLevelCompleted());
+            EXPECT_FALSE(shown->isVisible());
+            end.world.advance(12000);
+            ASSERT_NE(end.top(), nullptr);
+            EXPECT_EQ(end.top()->getTypeId(), GameNodeTypeLevelCompletedScene);
+            EXPECT_FALSE(shown->isVisible());
+        }
+    }
+}
+
 // Developer key E ends the level at once, its objectives open: with Shift as a forced end.
 TEST(GamePlayEnd, DeveloperKeyEEndsTheLevel) {
     for (bool shift : {false, true}) {
@@ -680,6 +726,55 @@ TEST(GamePlayEnd, AFailedSaveAtTheLevelsEndIsToldAndTheResultsWait) {
     EXPECT_TRUE(box->onEvent(makeEvent<CEventNodePressed>(box->getButton(0)).get()));
     end.world.advance(2000);
     EXPECT_EQ(end.top()->getTypeId(), GameNodeTypeLevelCompletedScene);
+}
+
+// A save that fails at the level's end tells the player the cause it met, which the system gave
+// the write: a folder that can no longer be written in (a read-only file system, no permission),
+// a full disk or quota, or another failure, each in words of its own; whatever the cause, the
+// results wait for the box.
+TEST(GamePlayEnd, AFailedSaveAtTheLevelsEndTellsTheCauseItMet) {
+    // Every file the game makes fails with the error number.
+    struct Failing : platform::IFileSyscalls {
+        int error = 0;
+        int openForWriting(const char*) override {
+            errno = error;
+            return -1;
+        }
+    };
+    const struct Row {
+        const char* cause;
+        int error;
+        const char* text;
+    } rows[] = {
+        {"a read-only file system", EROFS, GPlayEnd::SaveFailedReadOnlyText},
+        {"no permission", EACCES, GPlayEnd::SaveFailedReadOnlyText},
+        {"an operation not permitted", EPERM, GPlayEnd::SaveFailedReadOnlyText},
+        {"a full disk", ENOSPC, GPlayEnd::SaveFailedDiskFullText},
+        {"a full quota", EDQUOT, GPlayEnd::SaveFailedDiskFullText},
+        {"a failing device", EIO, GPlayEnd::SaveFailedOtherText},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.cause);
+        LevelEnd end;
+        addMessageBox(end.world);
+        end.profile()->setInt(ProfileKeyMaxUnlockedLevelIndex, -1);
+        ASSERT_TRUE(end.enter());
+        Storage storage("Brasquel");
+        Failing calls;
+        calls.error = row.error;
+        storage.files->setFileSyscalls(&calls);
+        end.meetGoal();
+        storage.files->setFileSyscalls(nullptr);
+        EXPECT_TRUE(end.screen()->end().isLevelCompleted());
+        end.world.advance(1000);
+        auto* box = dynamic_cast<MessageBoxNode*>(end.top());
+        ASSERT_NE(box, nullptr) << end.top()->getClassName().c_str();
+        EXPECT_NE(toUtf8(box->getBodyText().c_str()).find(row.text), std::string::npos)
+            << toUtf8(box->getBodyText().c_str());
+        EXPECT_TRUE(box->onEvent(makeEvent<CEventNodePressed>(box->getButton(0)).get()));
+        end.world.advance(2000);
+        EXPECT_EQ(end.top()->getTypeId(), GameNodeTypeLevelCompletedScene);
+    }
 }
 
 // Where nothing can be saved at all (no data folder, or one that cannot be written in) the

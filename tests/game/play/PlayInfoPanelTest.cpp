@@ -127,8 +127,10 @@ TEST_F(InfoPanelTest, AnOwnedLodgingUnderRepairEarnsOnItsPanelWhatItsCardSays) {
 // running feature, the guests it serves), which add up to the level's daily income. A lot the
 // level does not pay (being built, upgraded or restored, broken, dirty, a ruin, for sale) shows no
 // earnings and serves nobody, whatever its type would earn: its name and beds are those of the
-// level it is becoming, with no earnings of another level beside them. Each cafe stands over a
-// hotel of its own, whose ten guests it serves while it works.
+// level it is becoming, with no earnings of another level beside them. A boosting feature that
+// was running when its lot stopped working (broken, dirty, put on sale) boosts nothing: the lot
+// earns no boost while it does not work. Each cafe stands over a hotel of its own, whose ten
+// guests it serves while it works.
 TEST(OwnBuildingEarningsTest, ThePanelAndTheCardSayWhatTheLevelPaysInEachState) {
     InfoWorld w;
     w.allow({}, {{"Cafe", 0}});
@@ -140,7 +142,8 @@ TEST(OwnBuildingEarningsTest, ThePanelAndTheCardSayWhatTheLevelPaysInEachState) 
     const std::vector<std::pair<const char*, const char*>> lots = {
         {"Working", "Cafe"}, {"Feature", "Cafe"},   {"Broken", "Cafe"},
         {"Dirty", "Cafe"},   {"ForSale", "Cafe"},   {"Built", "BuildingPlace"},
-        {"Ruin", "Quarters"}, {"Restored", "Quarters"}, {"Upgraded", "Palace1"}};
+        {"Ruin", "Quarters"}, {"Restored", "Quarters"}, {"Upgraded", "Palace1"},
+        {"FeatureBroken", "Cafe"}, {"FeatureDirty", "Cafe"}, {"FeatureForSale", "Cafe"}};
     std::string scene;
     for (size_t i = 0; i < lots.size(); ++i) {
         const f32 x = 400.0f * static_cast<f32>(i);
@@ -170,6 +173,19 @@ TEST(OwnBuildingEarningsTest, ThePanelAndTheCardSayWhatTheLevelPaysInEachState) 
          false},
         {"Restored", [&](GBuildingNode* lot) { return level.restoreBuilding(lot); }, false},
         {"Upgraded", [&](GBuildingNode* lot) { return level.upgradeBuilding(lot); }, false},
+        // The feature started, then the lot stopped working under it: the feature still runs.
+        {"FeatureBroken", [&](GBuildingNode* lot) {
+             if (!level.activateFeature(lot, 0)) return false;
+             lot->setProblemState(BuildingProblemBroken);
+             return lot->getFeatureState(0) == GBuildingFeatureState::Active; }, false},
+        {"FeatureDirty", [&](GBuildingNode* lot) {
+             if (!level.activateFeature(lot, 0)) return false;
+             lot->setProblemState(BuildingProblemDirty);
+             return lot->getFeatureState(0) == GBuildingFeatureState::Active; }, false},
+        {"FeatureForSale", [&](GBuildingNode* lot) {
+             if (!level.activateFeature(lot, 0)) return false;
+             lot->setForSale(true);
+             return lot->getFeatureState(0) == GBuildingFeatureState::Active; }, false},
     };
     for (const Row& row : rows) ASSERT_TRUE(row.state(w.lotNamed(row.lot))) << row.lot;
     level.recalculateEconomy();
@@ -205,6 +221,7 @@ TEST(OwnBuildingEarningsTest, ThePanelAndTheCardSayWhatTheLevelPaysInEachState) 
         EXPECT_EQ(w.textAt("IncomeGuestsInfoNode/IncomeText"),
                   "x $" + toUtf8(groupDigits(paid + boost, L',').c_str()))
             << row.lot;
+        if (!row.paid) EXPECT_EQ(w.textAt("IncomeGuestsInfoNode/IncomeText"), "x $0") << row.lot;
         if (type->ServeIncome > 0.0f)
             EXPECT_EQ(w.textAt("IncomeGuestsInfoNode/GuestsText"),
                       "x " + std::to_string(served) + " guests")
@@ -305,17 +322,26 @@ TEST_F(InfoPanelTest, LotPagesFillTheirPanelsWhenSelected) {
 
 // ---- The income box ----
 
+// The card over a hovered building stands at the lot, moved by as little as it takes for all it
+// draws to keep its margin inside the screen on every side. The test's cards draw their lines from
+// their corner, 200 x 22: the screen holds such a card from 4 to 820 across and 4 to 742 down.
 TEST(IncomeBoxTest, StaysOnTheScreenAboveAHoveredBuilding) {
     InfoWorld w;
-    w.startInfo(LotWorld::lot("West", "Palace1", 10, 200, true) +
+    w.startInfo(LotWorld::lot("West", "Palace1", 0, 200, true) +
                 LotWorld::lot("East", "Palace1", 900, 300, true) +
+                LotWorld::lot("North", "Palace1", 300, 0, true) +
+                LotWorld::lot("South", "Palace1", 600, 760, true) +
+                LotWorld::lot("Corner", "Palace1", 1000, 766, false) +
                 LotWorld::lot("Market", "Palace1", 500, 250, false));
     struct Row {
         const char* lot;
         const char* box;
         f32 x, y;
-    } rows[] = {{"West", "IncomeGuestsInfoNode", 38.0f, 200.0f},
-                {"East", "IncomeGuestsInfoNode", 846.0f, 300.0f},
+    } rows[] = {{"West", "IncomeGuestsInfoNode", 4.0f, 200.0f},
+                {"East", "IncomeGuestsInfoNode", 820.0f, 300.0f},
+                {"North", "IncomeGuestsInfoNode", 300.0f, 4.0f},
+                {"South", "IncomeGuestsInfoNode", 600.0f, 742.0f},
+                {"Corner", "GuestsInfoNode", 820.0f, 742.0f},
                 {"Market", "GuestsInfoNode", 500.0f, 250.0f}};
     for (const Row& row : rows) {
         GBuildingNode* lot = w.lotNamed(row.lot);
@@ -335,6 +361,49 @@ TEST(IncomeBoxTest, StaysOnTheScreenAboveAHoveredBuilding) {
     EXPECT_TRUE(w.hover(w.lotNamed("West")) == false);
     EXPECT_EQ(w.textAt("IncomeGuestsInfoNode/IncomeText"),
               "x $" + toUtf8(w.lotNamed("West")->formatIncomeText(nullptr).c_str()));
+}
+
+// A lot bought, and then sold to a buyer, while the pointer rests on it: right after the press
+// that changed its owner the card over it is the one of its owner now, alone (the other card's
+// name once stayed drawn over the new card's money line), with what that owner's card says.
+TEST(IncomeBoxTest, UnderARestingPointerTheCardFollowsTheLotsOwner) {
+    InfoWorld w;
+    w.startInfo(LotWorld::lot("Market", "Palace1", 500, 250, false));
+    w.level->Money = 1.0e6f;
+    GBuildingNode* lot = w.focus("Market");
+    lot->setForSale(true);
+    w.info->reselectBuilding(lot);
+    EXPECT_FALSE(w.hover(lot));
+    ASSERT_TRUE(w.visibleAt("GuestsInfoNode"));
+    ASSERT_FALSE(w.visibleAt("IncomeGuestsInfoNode"));
+    const struct Row {
+        const char* change;
+        int page;  // the page that holds the button
+        const char* button;
+        bool owned;  // the owner after the press
+        const char* shown;
+        const char* closed;
+    } rows[] = {{"bought", 7, "BuyButton", true, "IncomeGuestsInfoNode", "GuestsInfoNode"},
+                {"sold to a buyer", 9, "AcceptSellOfferButton", false, "GuestsInfoNode",
+                 "IncomeGuestsInfoNode"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.change);
+        // The player's own lot put on sale, and a buyer's offer for it.
+        if (!row.owned) {
+            lot->setForSale(true);
+            lot->showBuyOffer(true);
+        }
+        BaseNode* button = w.page(row.page)->findChildByName(row.button, 1);
+        ASSERT_NE(button, nullptr);
+        w.info->onNodePressed(makeEvent<CEventNodePressed>(button).get());
+        ASSERT_EQ(lot->isOwnedByThePlayer(), row.owned);
+        w.info->onLevelChanged(nullptr);
+        EXPECT_TRUE(w.visibleAt(row.shown));
+        EXPECT_FALSE(w.visibleAt(row.closed));
+        EXPECT_EQ(w.textAt(std::string(row.shown) + "/NameText"), "Palace");
+        EXPECT_EQ(w.textAt(std::string(row.shown) + "/IncomeText"),
+                  row.owned ? "x $" + toUtf8(lot->formatIncomeText(nullptr).c_str()) : "x ");
+    }
 }
 
 // ---- Tooltips ----

@@ -50,6 +50,7 @@ public:
     }
     void stopLevelMusic() override { record("stopLevelMusic"); }
     void closeObjectiveHint() override { record("closeObjectiveHint"); }
+    void closePointerPopups() override { record("closePointerPopups"); }
     void showPage(oskel::s32 tab) override { record("showPage " + std::to_string(tab)); }
     void reselectBuilding(GBuildingNode*) override { record("reselectBuilding"); }
     void refreshBuildingTab() override { record("refreshBuildingTab"); }
