@@ -214,6 +214,39 @@ const char* playPackCue(COpenALAudioDriver* driver, const std::string& folder, b
     return released ? nullptr : "cue never ended";
 }
 
+// A group stopped at once while its looping tone plays, as the options stop the music (its
+// volume 0 first, then the group) or a level's end stops its sounds (the group alone); the
+// manager is updated with the time passed, as the device does, until it has let the instance go.
+const char* stopGroupWhilePlaying(COpenALAudioDriver* driver, bool streamed, bool volumeFirst) {
+    constexpr s32 kGroup = 1;
+    driver->setStreamingThreshold(streamed ? 0 : 0x20000);
+    CRefPtr<IReadableFile> file = CRefPtr<IReadableFile>::fromRaw(test::openBytes(toneFile(), "tone.wav"));
+    CRefPtr<ISound> sound =
+        CRefPtr<ISound>::fromRaw(driver->createSound(file.get(), CCreationContext(nullptr, "tone.wav")));
+    if (!sound) return "no sound";
+    CRefPtr<CSoundGroupManager> manager = makeRef<CSoundGroupManager>(driver);
+    CRefPtr<SoundCue> cue = makeRef<SoundCue>(CNameId("Tone"));
+    cue->setGroup(kGroup);
+    cue->setLooping(true);
+    cue->addSound(sound.get());
+    if (!manager->registerCue(cue.get()) || !manager->playCue("Tone")) return "cue not played";
+    std::this_thread::sleep_for(300ms);
+    if (volumeFirst) manager->setGroupVolume(0.0f, kGroup);
+    manager->stopGroup(kGroup);
+    auto updated = std::chrono::steady_clock::now();
+    const bool released = test::waitFor(
+        [&] {
+            const auto now = std::chrono::steady_clock::now();
+            manager->update(static_cast<u32>(std::chrono::duration_cast<std::chrono::milliseconds>(now - updated).count()));
+            updated += std::chrono::duration_cast<std::chrono::milliseconds>(now - updated);
+            return manager->getPlayingCount() == 0;
+        },
+        5s);
+    if (!released) return "the stopped instance is never let go";
+    std::this_thread::sleep_for(200ms);  // the output's rest, heard after the stop
+    return nullptr;
+}
+
 // A folder of its own for each test's output file.
 class WaveFolderTest : public ::testing::Test {
 protected:
@@ -251,6 +284,22 @@ TEST_P(WaveOutputTest, ClosingFadesTheOutputToRest) {
     EXPECT_EXIT(playToWaveFile(folder, [&](COpenALAudioDriver* driver) { return playUntilClosed(driver, streamed); },
                                endedAtRest, false),
                 ::testing::ExitedWithCode(0), "the output ended at rest");
+}
+
+// A group stopped at once ramps down as a volume change does: the tone plays up to the stop, then
+// fades out without a step larger than its own, and the output rests.
+TEST_P(WaveOutputTest, AGroupStoppedAtOnceRampsDown) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const bool streamed = GetParam();
+    for (const bool volumeFirst : {true, false}) {
+        SCOPED_TRACE(volumeFirst ? "the group's volume 0, then the group stopped" : "the group stopped");
+        EXPECT_EXIT(playToWaveFile(folder,
+                                   [&](COpenALAudioDriver* driver) {
+                                       return stopGroupWhilePlaying(driver, streamed, volumeFirst);
+                                   },
+                                   endedAtRest),
+                    ::testing::ExitedWithCode(0), "the output ended at rest");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BufferedAndStreamed, WaveOutputTest, ::testing::Bool());
