@@ -58,7 +58,9 @@ bool CSoundGroupManager::canStartInstance(SoundCue* cue) {
     for (u32 i = 0; i < m_playing.size(); ++i) {
         SoundCue* instance = m_playing[i].get();
         if (!instance || instance->getGroup() != group) continue;
-        if (instance->getState() == SoundStopped || instance->getFadeState() == SoundCue::FadeOut) continue;
+        if (instance->getState() == SoundStopped || instance->getFadeState() == SoundCue::FadeOut ||
+            instance->getFadeState() == SoundCue::FadeSilent)
+            continue;
         if (!oldest) oldest = instance;
         ++count;
     }
@@ -79,9 +81,10 @@ void CSoundGroupManager::stopCue(const CNameId& name, s32 fadeOutMs) {
 }
 
 void CSoundGroupManager::stopGroup(s32 group) {
+    const s32 rampMs = m_driver ? static_cast<s32>(m_driver->getVolumeRampMs()) : 0;
     for (u32 i = 0; i < m_playing.size(); ++i) {
         SoundCue* instance = m_playing[i].get();
-        if (instance && (group == -1 || instance->getGroup() == group)) instance->stop(0);
+        if (instance && (group == -1 || instance->getGroup() == group)) instance->stopSoon(rampMs);
     }
 }
 

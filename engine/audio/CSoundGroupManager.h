@@ -57,7 +57,10 @@ public:
     // Fades out (or stops) the first playing instance of the name; a fade of 0 takes the
     // group's fade-out.
     void stopCue(const CNameId& name, s32 fadeOutMs = 0);
-    // Stops at once every playing instance of the group (-1: all).
+    // Stops at once every playing instance of the group (-1: all), as a player hears it: each is
+    // silenced now and stopped once the output has ramped it down (SoundCue::stopSoon with the
+    // driver's volume ramp), so that no sound is cut off where it stands; a paused one, or any
+    // without a driver that puts sound out, is stopped at once.
     void stopGroup(s32 group);
     bool isCuePlaying(const CNameId& name) const;
     void setGroupPaused(bool paused, s32 group);

@@ -29,6 +29,10 @@ public:
     // plays or stops afterwards. Returns at once; the driver's destruction waits until the
     // silence has reached the output.
     virtual void endOutput() = 0;
+    // How long a volume change made now takes to reach the output in full, in milliseconds: the
+    // output ramps it in, so a sound whose volume has just gone to 0 is stopped without a cut
+    // that much later. 0 for a driver that puts nothing out.
+    virtual u32 getVolumeRampMs() const { return 0; }
 };
 
 }  // namespace oskel

@@ -89,8 +89,11 @@ void SoundCue::updateVolume() {
         if (m_group != -1) volume *= m_manager->getGroupVolume(m_group);
     }
     m_effectiveVolume = volume;
-    for (u32 i = 0; i < m_sounds.size(); ++i)
-        if (m_sounds[i]) m_sounds[i]->setVolume(volume);
+    for (u32 i = 0; i < m_sounds.size(); ++i) {
+        // A sound being silenced stays silent.
+        const bool silenced = m_fadeState == FadeSilent && static_cast<s32>(i) == m_current;
+        if (m_sounds[i]) m_sounds[i]->setVolume(silenced ? 0.0f : volume);
+    }
 }
 
 void SoundCue::setCurrentVolume(f32 volume) {
@@ -163,6 +166,14 @@ void SoundCue::update(s32 elapsedMs) {
                 m_fadeState = FadeNone;
             }
             break;
+        case FadeSilent:
+            m_fadePosition -= elapsedMs;
+            if (m_fadePosition <= 0) {
+                sound->stop();
+                m_current = -1;
+                m_fadeState = FadeNone;
+            }
+            break;
         default: break;
     }
 }
@@ -182,11 +193,24 @@ s32 SoundCue::stop(s32 fadeOutMs) {
         m_fadeDuration = fadeOutMs;
         m_fadePosition = static_cast<s32>(std::floor(static_cast<f32>(fadeOutMs) * fraction + 0.5f));
         m_fadeState = FadeOut;
-    } else if (m_fadeState != FadeOut) {
+    } else if (m_fadeState != FadeOut && m_fadeState != FadeSilent) {
         m_fadeDuration = fadeOutMs;
         m_fadePosition = fadeOutMs;
         m_fadeState = FadeOut;
     }
+    return 0;
+}
+
+s32 SoundCue::stopSoon(s32 rampMs) {
+    ISound* sound = getCurrentSound();
+    if (!sound) return -1;
+    // A paused sound is not heard: nothing to ramp down.
+    if (rampMs <= 0 || sound->getState() == SoundPaused) return stop(0);
+    if (m_fadeState == FadeSilent) return 0;
+    sound->setVolume(0.0f);
+    m_fadeDuration = rampMs;
+    m_fadePosition = rampMs;
+    m_fadeState = FadeSilent;
     return 0;
 }
 

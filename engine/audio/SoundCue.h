@@ -17,7 +17,8 @@ class IContentManager;
 // sound at random, fades in and out and restarts itself when it loops.
 class SoundCue : public CEventReceiver {
 public:
-    enum EFadeState : s32 { FadeNone = 0, FadeIn = 1, FadeOut = 2 };
+    // FadeSilent: silenced by stopSoon, stopped once the output has ramped it down.
+    enum EFadeState : s32 { FadeNone = 0, FadeIn = 1, FadeOut = 2, FadeSilent = 3 };
 
     explicit SoundCue(const CNameId& name);
     ~SoundCue() override = default;
@@ -52,6 +53,12 @@ public:
     void update(s32 elapsedMs);
     // Stops at once (fade 0 or less) or fades out; -1 when nothing plays, else 0.
     s32 stop(s32 fadeOutMs);
+    // Stops at once as a player hears it, without a cut: the current sound's volume goes to 0
+    // now, which the output ramps down within rampMs (the driver's volume ramp), and the first
+    // update after rampMs have passed stops the sound. A paused sound, or any with a ramp of 0,
+    // is stopped at once. Its volume stays 0 meanwhile, and a fade asked for then changes
+    // nothing. -1 when nothing plays, else 0.
+    s32 stopSoon(s32 rampMs);
     // Pauses or resumes the current sound; -1 when nothing plays, else 0.
     s32 setPaused(bool paused);
     // 0 no current sound, 1 its sound is paused, 2 otherwise.

@@ -13,6 +13,19 @@ namespace {
 
 using test::FakeSound;
 
+// A driver that makes no sound; its volume ramp is the test's.
+struct TestDriver : IAudioDriver {
+    stringc getDescription() const override { return "test"; }
+    ISound* createSound(IReadableFile*, const CCreationContext&) override { return nullptr; }
+    ISound* loadSound(const stringc&, const CCreationContext&) override { return nullptr; }
+    void setStreamingThreshold(u32) override {}
+    u32 getStreamingThreshold() const override { return 0; }
+    void setListener(const vector3df&, const vector3df&, const vector3df&, const vector3df&) override {}
+    void endOutput() override {}
+    u32 getVolumeRampMs() const override { return rampMs; }
+    u32 rampMs = 0;
+};
+
 class GroupManagerTest : public ::testing::Test {
 protected:
     void SetUp() override { manager = makeRef<CSoundGroupManager>(); }
@@ -131,6 +144,103 @@ TEST_F(GroupManagerTest, EndedAndStoppedInstancesAreReleasedWithAnEvent) {
     ASSERT_EQ(recorder.finished.size(), 1u);
     EXPECT_EQ(recorder.finished[0], b);
     EXPECT_EQ(b->getManager(), manager.get());
+}
+
+// A group stopped at once is silenced at once and stopped once the driver's volume ramp has
+// passed, so that the output ramps it down instead of cutting it; what is not heard (a paused
+// instance, a driver that puts nothing out) stops at once.
+TEST_F(GroupManagerTest, StopGroupRampsDownWhatIsHeard) {
+    const struct {
+        const char* what;
+        bool driver;
+        u32 rampMs;
+        bool paused;
+        s32 fadeIn;
+        u32 heldMs;  // how long the instance is held silent before its sound stops
+    } cases[] = {
+        {"playing", true, 40, false, 0, 40},
+        {"fading in", true, 40, false, 1000, 40},
+        {"paused", true, 40, true, 0, 0},
+        {"a driver without a ramp", true, 0, false, 0, 0},
+        {"no driver", false, 40, false, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CRefPtr<TestDriver> driver = makeRef<TestDriver>();
+        driver->rampMs = c.rampMs;
+        manager = makeRef<CSoundGroupManager>(c.driver ? driver.get() : nullptr);
+        addCue("Music", 1, 0.5f, true);
+        addCue("Click", 0);
+        SoundCue* music = manager->playCue("Music", false, c.fadeIn);
+        SoundCue* click = manager->playCue("Click");
+        ASSERT_TRUE(music && click);
+        CRefPtr<SoundCue> keep(music);
+        FakeSound* sound = soundOf(music);
+        if (c.fadeIn) manager->update(500);
+        if (c.paused) manager->setGroupPaused(true, 1);
+        manager->stopGroup(1);
+        EXPECT_EQ(soundOf(click)->getState(), SoundPlaying);  // another group plays on
+        if (c.heldMs == 0) {
+            EXPECT_EQ(sound->getState(), SoundStopped);
+            EXPECT_EQ(music->getState(), SoundStopped);
+        } else {
+            EXPECT_FLOAT_EQ(sound->getVolume(), 0.0f);
+            EXPECT_EQ(sound->getState(), SoundPlaying);
+            EXPECT_EQ(music->getFadeState(), SoundCue::FadeSilent);
+            manager->update(c.heldMs - 1);
+            EXPECT_FLOAT_EQ(sound->getVolume(), 0.0f);  // a fade-in does not raise it again
+            EXPECT_EQ(sound->getState(), SoundPlaying);
+            EXPECT_EQ(manager->getPlayingCount(), 2u);
+        }
+        manager->update(1);
+        EXPECT_EQ(sound->getState(), SoundStopped);
+        EXPECT_EQ(music->getFadeState(), SoundCue::FadeNone);
+        EXPECT_EQ(manager->getPlayingCount(), 1u);  // the click only
+    }
+}
+
+// While it is silenced an instance stays silent and counts as ending: a volume change, a fade
+// or a second stop of its group leave it as it is, a stop at once stops it, and it leaves its
+// place in a full group to a new instance.
+TEST_F(GroupManagerTest, ASilencedInstanceStaysSilent) {
+    const struct {
+        const char* what;
+        void (*act)(CSoundGroupManager*, SoundCue*);
+        bool stopped;
+    } cases[] = {
+        {"group volume", [](CSoundGroupManager* m, SoundCue*) { m->setGroupVolume(1.0f, 1); }, false},
+        {"master volume", [](CSoundGroupManager* m, SoundCue*) { m->setGroupVolume(1.0f, -1); }, false},
+        {"a fade-out", [](CSoundGroupManager*, SoundCue* i) { EXPECT_EQ(i->stop(500), 0); }, false},
+        {"the group stopped again", [](CSoundGroupManager* m, SoundCue*) { m->stopGroup(1); }, false},
+        {"a stop at once", [](CSoundGroupManager*, SoundCue* i) { EXPECT_EQ(i->stop(0), 0); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CRefPtr<TestDriver> driver = makeRef<TestDriver>();
+        driver->rampMs = 40;
+        manager = makeRef<CSoundGroupManager>(driver.get());
+        addCue("Music", 1, 0.5f, true);
+        SSoundGroupSettings& settings = manager->getGroupSettings(1);
+        settings.maxInstances = 1;
+        SoundCue* music = manager->playCue("Music");
+        ASSERT_NE(music, nullptr);
+        CRefPtr<SoundCue> keep(music);
+        FakeSound* sound = soundOf(music);
+        manager->stopGroup(1);
+        manager->update(20);
+        c.act(manager.get(), music);
+        EXPECT_FLOAT_EQ(sound->getVolume(), 0.0f);
+        EXPECT_EQ(sound->getState(), c.stopped ? SoundStopped : SoundPlaying);
+        if (!c.stopped) {
+            EXPECT_EQ(music->getFadeState(), SoundCue::FadeSilent);
+            EXPECT_EQ(music->getFadePosition(), 20);
+        }
+        // The group is full with policy 0, yet the silenced instance leaves its place.
+        EXPECT_NE(manager->playCue("Music"), nullptr);
+        manager->update(20);
+        EXPECT_EQ(sound->getState(), SoundStopped);
+        EXPECT_EQ(manager->getPlayingCount(), 1u);  // the new one
+    }
 }
 
 TEST_F(GroupManagerTest, VolumesMultiplyMasterGroupAndCue) {
@@ -273,16 +383,7 @@ TEST_F(GroupManagerTest, LoopingCueRestartsWhenItsSoundEnds) {
 }
 
 TEST_F(GroupManagerTest, AudioDriverEventsAndClearing) {
-    struct Driver : IAudioDriver {
-        stringc getDescription() const override { return "test"; }
-        ISound* createSound(IReadableFile*, const CCreationContext&) override { return nullptr; }
-        ISound* loadSound(const stringc&, const CCreationContext&) override { return nullptr; }
-        void setStreamingThreshold(u32) override {}
-        u32 getStreamingThreshold() const override { return 0; }
-        void setListener(const vector3df&, const vector3df&, const vector3df&, const vector3df&) override {}
-        void endOutput() override {}
-    };
-    CRefPtr<Driver> driver = makeRef<Driver>();
+    CRefPtr<TestDriver> driver = makeRef<TestDriver>();
     CEventDeviceAudioDriverCreated created(driver.get());
     EXPECT_FALSE(manager->onEvent(&created));
     EXPECT_EQ(manager->getAudioDriver(), driver.get());

@@ -442,8 +442,15 @@ TEST_F(SoundContentTest, RegisteredCuesPlayWithTheirFileSettings) {
     EXPECT_EQ(music->getGroup(), -1);  // the master volume only
     EXPECT_FLOAT_EQ(music->getEffectiveVolume(), 0.5f * 0.8f);
     EXPECT_FALSE(music->getCurrentSound()->isLooping());
+    // Stopped at once as heard: silenced now, let go once the output has ramped them down.
+    const u32 rampMs = driver->getVolumeRampMs();
+    ASSERT_GT(rampMs, 1u);
     manager->stopGroup(-1);
-    manager->update(10);
+    EXPECT_FLOAT_EQ(door->getCurrentSound()->getVolume(), 0.0f);
+    EXPECT_FLOAT_EQ(music->getCurrentSound()->getVolume(), 0.0f);
+    manager->update(rampMs - 1);
+    EXPECT_EQ(manager->getPlayingCount(), 2u);
+    manager->update(1);
     EXPECT_EQ(manager->getPlayingCount(), 0u);
 }
 

@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -48,8 +50,9 @@ void playToWaveFile(const std::string& folder, const Player& play, const Judge& 
     const std::string output = folder + "/out.wav", config = folder + "/alsoft.conf";
     {
         std::ofstream conf(config);
+        // No dither: silence is exact zeros, and a sample is the mix's own value.
         conf << "[general]\ndrivers = wave\nfrequency = 44100\nchannels = stereo\nsample-type = int16\n"
-             << "[wave]\nfile = " << output << "\n";
+             << "dither = false\n[wave]\nfile = " << output << "\n";
     }
     setenv("ALSOFT_CONF", config.c_str(), 1);
     setenv("ALSOFT_DRIVERS", "wave", 1);
@@ -211,7 +214,41 @@ const char* playPackCue(COpenALAudioDriver* driver, const std::string& folder, b
     return released ? nullptr : "cue never ended";
 }
 
-class WaveOutputTest : public ::testing::TestWithParam<bool> {
+// A group stopped at once while its looping tone plays, as the options stop the music (its
+// volume 0 first, then the group) or a level's end stops its sounds (the group alone); the
+// manager is updated with the time passed, as the device does, until it has let the instance go.
+const char* stopGroupWhilePlaying(COpenALAudioDriver* driver, bool streamed, bool volumeFirst) {
+    constexpr s32 kGroup = 1;
+    driver->setStreamingThreshold(streamed ? 0 : 0x20000);
+    CRefPtr<IReadableFile> file = CRefPtr<IReadableFile>::fromRaw(test::openBytes(toneFile(), "tone.wav"));
+    CRefPtr<ISound> sound =
+        CRefPtr<ISound>::fromRaw(driver->createSound(file.get(), CCreationContext(nullptr, "tone.wav")));
+    if (!sound) return "no sound";
+    CRefPtr<CSoundGroupManager> manager = makeRef<CSoundGroupManager>(driver);
+    CRefPtr<SoundCue> cue = makeRef<SoundCue>(CNameId("Tone"));
+    cue->setGroup(kGroup);
+    cue->setLooping(true);
+    cue->addSound(sound.get());
+    if (!manager->registerCue(cue.get()) || !manager->playCue("Tone")) return "cue not played";
+    std::this_thread::sleep_for(300ms);
+    if (volumeFirst) manager->setGroupVolume(0.0f, kGroup);
+    manager->stopGroup(kGroup);
+    auto updated = std::chrono::steady_clock::now();
+    const bool released = test::waitFor(
+        [&] {
+            const auto now = std::chrono::steady_clock::now();
+            manager->update(static_cast<u32>(std::chrono::duration_cast<std::chrono::milliseconds>(now - updated).count()));
+            updated += std::chrono::duration_cast<std::chrono::milliseconds>(now - updated);
+            return manager->getPlayingCount() == 0;
+        },
+        5s);
+    if (!released) return "the stopped instance is never let go";
+    std::this_thread::sleep_for(200ms);  // the output's rest, heard after the stop
+    return nullptr;
+}
+
+// A folder of its own for each test's output file.
+class WaveFolderTest : public ::testing::Test {
 protected:
     void SetUp() override {
         char pattern[] = "/tmp/oskel-wave-XXXXXX";
@@ -221,6 +258,8 @@ protected:
     void TearDown() override { std::filesystem::remove_all(folder); }
     std::string folder;
 };
+
+class WaveOutputTest : public WaveFolderTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(WaveOutputTest, PlayedToneReachesTheOutput) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -247,7 +286,178 @@ TEST_P(WaveOutputTest, ClosingFadesTheOutputToRest) {
                 ::testing::ExitedWithCode(0), "the output ended at rest");
 }
 
+// A group stopped at once ramps down as a volume change does: the tone plays up to the stop, then
+// fades out without a step larger than its own, and the output rests.
+TEST_P(WaveOutputTest, AGroupStoppedAtOnceRampsDown) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const bool streamed = GetParam();
+    for (const bool volumeFirst : {true, false}) {
+        SCOPED_TRACE(volumeFirst ? "the group's volume 0, then the group stopped" : "the group stopped");
+        EXPECT_EXIT(playToWaveFile(folder,
+                                   [&](COpenALAudioDriver* driver) {
+                                       return stopGroupWhilePlaying(driver, streamed, volumeFirst);
+                                   },
+                                   endedAtRest),
+                    ::testing::ExitedWithCode(0), "the output ended at rest");
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(BufferedAndStreamed, WaveOutputTest, ::testing::Bool());
+
+
+// A ramp of 16-bit samples at the output's rate, one step a frame from the lowest value to the
+// highest: the mixer copies frames at the same rate and only scales them, so each sample of the
+// output tells which frame of the stream it is. A read can be held once, as a slow disk or a busy
+// machine holds the worker in the middle of a refill.
+class RampDecoder : public CSoundDecoder {
+public:
+    static constexpr u32 kFrames = 65536;
+    RampDecoder() {
+        m_name = "ramp";
+        m_channels = 1;
+        m_sampleRate = 44100;
+        m_format = SoundFormatMono16;
+        m_samples = static_cast<s32>(kFrames);
+    }
+    bool rewind() override {
+        m_next = 0;
+        return true;
+    }
+    u32 read(void* buffer, u32 frames) override {
+        if (const int ms = m_stall.exchange(0)) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        auto* out = static_cast<std::int16_t*>(buffer);
+        u32 n = 0;
+        for (; n < frames && m_next < kFrames; ++n, ++m_next)
+            out[n] = static_cast<std::int16_t>(static_cast<int>(m_next) - 32768);
+        return n;
+    }
+    // The next read waits that long before it reads.
+    void stallNextRead(int ms) { m_stall = ms; }
+
+private:
+    u32 m_next = 0;
+    std::atomic<int> m_stall{0};
+};
+
+// A tenth of a second a buffer: three of them hold 0.3 s, which a stall of 0.6 s outlasts.
+constexpr u32 kRampChunkFrames = 4410;
+constexpr auto kDry = 600ms;
+
+// What happens to the stream 0.4 s after it started.
+using StreamEvent = std::function<void(COpenALAudioDriver*, COpenALStreamedSound*, RampDecoder*)>;
+
+const char* playRampThrough(COpenALAudioDriver* driver, const StreamEvent& event) {
+    CRefPtr<RampDecoder> decoder = makeRef<RampDecoder>();
+    CRefPtr<COpenALStreamedSound> stream = makeRef<COpenALStreamedSound>(
+        driver, decoder.get(), nullptr, CCreationContext(nullptr, "ramp"), kRampChunkFrames);
+    if (!stream->play()) return "not played";
+    std::this_thread::sleep_for(400ms);
+    event(driver, stream.get(), decoder.get());
+    if (!test::waitFor([&] { return stream->getState() == SoundStopped; }, 20s)) return "never ended";
+    return nullptr;
+}
+
+// The ramp as the output played it: from its first frame to its last, each sample the frame after
+// the one before, across silences (runs of 32 samples or more of nothing) where the stream had
+// run dry or was paused: nothing heard twice, nothing left out. The longest silence is at least
+// minGapMs (the stream did fall silent).
+const char* rampFollowsOn(const std::vector<std::int16_t>& pcm, u32 frames, u32 minGapMs) {
+    constexpr int kQuiet = 1;
+    constexpr u32 kGapFrames = 32;
+    constexpr double kSlack = 3.0;  // frames: the output's rounding, divided by the mix's gain
+    auto left = [&](u32 i) { return static_cast<int>(pcm[static_cast<size_t>(i) * 2]); };
+    u32 first = frames, last = 0;
+    int low = 0, high = 0;
+    for (u32 i = 0; i < frames; ++i) {
+        low = std::min(low, left(i));
+        high = std::max(high, left(i));
+        if (std::abs(left(i)) <= kQuiet) continue;
+        if (first == frames) first = i;
+        last = i;
+    }
+    if (first == frames) return "silent output";
+    const double gain = (high - low) / 65535.0;
+    auto frameAt = [&](u32 i) { return left(i) / gain + 32768.0; };
+    double previous = frameAt(first);
+    if (previous > kSlack) return "the stream does not start at its first frame";
+    u32 longestGap = 0;
+    for (u32 i = first + 1; i <= last; ++i) {
+        u32 quiet = i;
+        while (quiet <= last && std::abs(left(quiet)) <= kQuiet) ++quiet;
+        if (quiet - i >= kGapFrames) {
+            longestGap = std::max(longestGap, quiet - i);
+            i = quiet;
+        }
+        const double at = frameAt(i);
+        if (std::abs(at - (previous + 1.0)) > kSlack) {
+            std::fprintf(stderr, "at %.3f s of the output the stream's frame %.0f follows its frame %.0f\n",
+                         i / 44100.0, at, previous);
+            return "the stream does not go on from where it was";
+        }
+        previous = at;
+    }
+    std::fprintf(stderr, "the stream played to frame %.0f of %u; its longest silence %u ms\n", previous,
+                 RampDecoder::kFrames, longestGap * 1000 / 44100);
+    if (previous < RampDecoder::kFrames - 1 - kSlack) return "the stream does not play to its end";
+    if (longestGap * 1000 < minGapMs * 44100) return "the stream never fell silent";
+    std::fprintf(stderr, "the stream went on from where it was\n");
+    return nullptr;
+}
+
+class StreamOutputTest : public WaveFolderTest {};
+
+// A stall never replays the stream, nor skips it: whether the worker comes late, a refill stalls
+// in its decoding, or the stream is paused and resumed around the time it runs dry, the stream
+// goes on from where it was; a resume of a stream that plays leaves it as it plays.
+TEST_F(StreamOutputTest, AStreamGoesOnFromWhereItWas) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const struct {
+        const char* what;
+        u32 minGapMs;  // the silence the event makes
+        StreamEvent event;
+    } cases[] = {
+        {"the worker comes late: the source runs dry first", 200,
+         [](COpenALAudioDriver* driver, COpenALStreamedSound*, RampDecoder*) {
+             CMutexLock hold(driver->getActiveLock());
+             std::this_thread::sleep_for(kDry);
+         }},
+        {"a refill stalls in its decoding: the source runs dry during it", 200,
+         [](COpenALAudioDriver*, COpenALStreamedSound*, RampDecoder* decoder) { decoder->stallNextRead(600); }},
+        {"resumed while it plays", 0,
+         [](COpenALAudioDriver*, COpenALStreamedSound* stream, RampDecoder*) { stream->setPaused(false); }},
+        {"paused and resumed", 200,
+         [](COpenALAudioDriver*, COpenALStreamedSound* stream, RampDecoder*) {
+             stream->setPaused(true);
+             std::this_thread::sleep_for(300ms);
+             stream->setPaused(false);
+         }},
+        {"dry, paused and resumed before the worker comes", 200,
+         [](COpenALAudioDriver* driver, COpenALStreamedSound* stream, RampDecoder*) {
+             CMutexLock hold(driver->getActiveLock());
+             std::this_thread::sleep_for(kDry);
+             stream->setPaused(true);
+             stream->setPaused(false);
+         }},
+        {"dry and paused, resumed after the worker's refills", 200,
+         [](COpenALAudioDriver* driver, COpenALStreamedSound* stream, RampDecoder*) {
+             {
+                 CMutexLock hold(driver->getActiveLock());
+                 std::this_thread::sleep_for(kDry);
+                 stream->setPaused(true);
+             }
+             std::this_thread::sleep_for(300ms);
+             stream->setPaused(false);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EXIT(playToWaveFile(folder, [&](COpenALAudioDriver* driver) { return playRampThrough(driver, c.event); },
+                                   [&](const std::vector<std::int16_t>& pcm, u32 frames) {
+                                       return rampFollowsOn(pcm, frames, c.minGapMs);
+                                   }),
+                    ::testing::ExitedWithCode(0), "the stream went on from where it was");
+    }
+}
 
 }  // namespace
 }  // namespace oskel

@@ -38,7 +38,7 @@ COpenALAudioDriver::~COpenALAudioDriver() {
     // Whoever closes the driver without ending the output first still hears no cut: the ramp
     // and a rest of silence reach the output before the device closes.
     endOutput();
-    if (m_outputEnded.load()) waitForMixed(2 * m_updateNs + kRestNs);
+    if (m_outputEnded.load()) waitForMixed(rampNs() + kRestNs);
     m_running = false;
     join();
     alcMakeContextCurrent(nullptr);
@@ -122,10 +122,15 @@ void COpenALAudioDriver::endOutput() {
 
 void COpenALAudioDriver::awaitSilence() {
     if (!m_outputEnded.load() || m_silent.load()) return;
-    // The gain changes at the start of an update: the one under way and the next may still
-    // carry sound.
-    waitForMixed(2 * m_updateNs);
+    // The update under way and the next may still carry sound.
+    waitForMixed(rampNs());
     m_silent = true;
+}
+
+u32 COpenALAudioDriver::getVolumeRampMs() const {
+    if (!m_running.load()) return 0;
+    constexpr std::int64_t kNsPerMs = 1'000'000;
+    return static_cast<u32>((rampNs() + kNsPerMs - 1) / kNsPerMs);
 }
 
 std::int64_t COpenALAudioDriver::mixedSinceEnd() const {

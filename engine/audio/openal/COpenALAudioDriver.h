@@ -44,6 +44,8 @@ public:
     // sound stopped, paused or destroyed now is no longer heard (a source stopped during the
     // ramp would be cut off where it stands); at once otherwise. Any thread.
     void awaitSilence();
+    // rampNs in whole milliseconds; 0 when the driver does not run.
+    u32 getVolumeRampMs() const override;
 
     // A new streamed sound decoding from a copy of a file (the caller holds its creation
     // reference), or none when no decoder opens it.
@@ -69,6 +71,10 @@ protected:
 private:
     // One pass of the worker: takes the pending streams over and refills every playing one.
     void updateStreams();
+    // The time a change of gain takes to reach the output in full: two updates of the mixer (it
+    // applies from the start of the next update, the one under way being mixed as it was, and
+    // is ramped in over it).
+    std::int64_t rampNs() const { return 2 * m_updateNs; }
     // The output mixed since endOutput, in nanoseconds: by the device's clock where OpenAL
     // offers it, else the time passed.
     std::int64_t mixedSinceEnd() const;

@@ -118,10 +118,17 @@ void COpenALStreamedSound::setPaused(bool paused) {
     if (!m_source) return;
     if (paused) {
         alSourcePause(m_source);
-    } else if (m_playing.load() && !m_needsPriming.load()) {
-        // A stream still waiting for its first buffers starts when they are queued.
-        alSourcePlay(m_source);
+        return;
     }
+    // A stream still waiting for its first buffers starts when they are queued.
+    if (!m_playing.load() || m_needsPriming.load()) return;
+    // Only a source that waits starts here: a paused one, or one whose buffers wait unheard. One
+    // that plays goes on as it is (OpenAL would start it again from the head of its queue, a
+    // stretch already heard), and one that ran dry is started by the worker, which first takes
+    // back what it has played.
+    ALint state = 0;
+    alGetSourcei(m_source, AL_SOURCE_STATE, &state);
+    if (state == AL_PAUSED || state == AL_INITIAL) alSourcePlay(m_source);
 }
 
 void COpenALStreamedSound::setVolume(f32 volume) {
@@ -173,6 +180,19 @@ void COpenALStreamedSound::fillAndQueue(ALuint buffer, u32 frames) {
     alSourceQueueBuffers(m_source, 1, &buffer);
 }
 
+u32 COpenALStreamedSound::requeueHead(u32 count) {
+    u32 queued = 0;
+    for (u32 i = 0; i < count; ++i) {
+        ALuint buffer = 0;
+        alSourceUnqueueBuffers(m_source, 1, &buffer);
+        const u32 frames = decodeChunk();
+        if (frames == 0) continue;  // the end: the buffer rests until the next play
+        fillAndQueue(buffer, frames);
+        ++queued;
+    }
+    return queued;
+}
+
 void COpenALStreamedSound::refill() {
     CMutexLock lock(m_driver->getActiveLock());
     if (!m_playing.load() || !m_source || !m_decoder) return;
@@ -195,27 +215,37 @@ void COpenALStreamedSound::refill() {
         return;
     }
 
-    ALint processed = 0;
+    // What the source has played goes back to the decoder; what it has still to play stays.
+    ALint processed = 0, waiting = 0;
     alGetSourcei(m_source, AL_BUFFERS_PROCESSED, &processed);
-    for (ALint i = 0; i < processed; ++i) {
-        ALuint buffer = 0;
-        alSourceUnqueueBuffers(m_source, 1, &buffer);
-        const u32 frames = decodeChunk();
-        if (frames != 0) fillAndQueue(buffer, frames);
-    }
+    alGetSourcei(m_source, AL_BUFFERS_QUEUED, &waiting);
+    waiting -= processed;
+    requeueHead(static_cast<u32>(processed));
 
     ALint state = 0;
     alGetSourcei(m_source, AL_SOURCE_STATE, &state);
     if (state == AL_PLAYING || state == AL_PAUSED) return;
+    if (state == AL_INITIAL) {
+        // Its buffers wait unheard (queued while it was paused): it starts once it is not paused.
+        if (!m_paused.load()) alSourcePlay(m_source);
+        return;
+    }
 
+    // Ran dry, before this refill or during it: what was waiting has been played meanwhile (a
+    // stopped source has played its whole queue). It goes back to the decoder too, and the stream
+    // goes on from the first buffer refilled, never from one already heard.
+    requeueHead(static_cast<u32>(waiting > 0 ? waiting : 0));
     ALint queued = 0;
     alGetSourcei(m_source, AL_BUFFERS_QUEUED, &queued);
-    if (queued > 0) {
-        // Ran dry before the refill: start again, unless it was paused meanwhile.
-        if (!m_paused.load()) alSourcePlay(m_source);
-    } else {
+    if (queued == 0) {
         // Every buffer has played and none could be filled again: the sound has ended.
         stop();
+    } else if (m_paused.load()) {
+        // Paused meanwhile: the queue waits unheard, from its start, until the stream is resumed
+        // (a stopped source would count it as played at the next refill).
+        alSourceRewind(m_source);
+    } else {
+        alSourcePlay(m_source);
     }
 }
 

@@ -41,7 +41,8 @@ public:
     u32 getPlayPosition() override;
 
     // Worker side, under the driver's active lock: primes the buffers after a play, then
-    // refills the processed ones, restarts after an underrun and stops at the end.
+    // refills the processed ones, restarts after an underrun (from the first buffer not yet
+    // heard: a stall never replays the stream) and stops at the end.
     void refill();
 
     // Decodes the next chunk into the decode buffer, wrapping to the start when looping; returns
@@ -61,6 +62,9 @@ public:
 private:
     [[nodiscard]] bool createSource();
     void fillAndQueue(ALuint buffer, u32 frames);
+    // Takes that many buffers off the head of the source's queue (played ones) and queues each
+    // again with the next chunk; the count queued again (fewer at the stream's end).
+    u32 requeueHead(u32 count);
     // Lets the decoder and the decode buffer go when the file copy can open them again.
     void releaseDecoder();
 

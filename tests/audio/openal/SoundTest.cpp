@@ -302,6 +302,65 @@ TEST_F(OpenALTest, PausedStreamIsNotStartedByTheWorker) {
     EXPECT_EQ(sourceState(stream->getSource()), AL_PLAYING);
 }
 
+// OpenAL starts a source that plays again from the head of its queue: a resume of a stream that
+// is not paused must not reach it, or a stretch already heard plays again.
+TEST_F(OpenALTest, AResumeLeavesAPlayingStreamWhereItIs) {
+    CRefPtr<COpenALStreamedSound> stream = makeStream(test::toneWav(66150));  // 3 s
+    ASSERT_TRUE(stream->play());
+    ASSERT_TRUE(test::waitFor([&] { return stream->getPlayPosition() >= 300; }, 20s));
+    // No refill moves the queue meanwhile.
+    CMutexLock hold(driver->getActiveLock());
+    ALint before = 0, after = 0;
+    alGetSourcei(stream->getSource(), AL_SAMPLE_OFFSET, &before);
+    stream->setPaused(false);
+    alGetSourcei(stream->getSource(), AL_SAMPLE_OFFSET, &after);
+    EXPECT_GE(after, before);
+    EXPECT_EQ(sourceState(stream->getSource()), AL_PLAYING);
+    EXPECT_EQ(stream->getState(), SoundPlaying);
+}
+
+// A worker that comes after the source has run dry starts it again; one paused meanwhile waits
+// with its queue unheard and plays at once when resumed.
+TEST_F(OpenALTest, ALateWorkerStartsADryStreamAgain) {
+    const struct {
+        const char* what;
+        bool pausedWhileDry;
+    } cases[] = {{"the worker comes late", false}, {"paused while it was dry", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A tenth of a second a buffer: three buffers play out in 0.3 s.
+        test::Bytes wav = test::toneWav(22050);
+        CRefPtr<IReadableFile> file = CRefPtr<IReadableFile>::fromRaw(test::openBytes(wav, "tone.wav"));
+        CRefPtr<CSoundDecoder> decoder =
+            CRefPtr<CSoundDecoder>::fromRaw(CSoundLoaderRegistry::instance().load(file.get(), CCreationContext()));
+        ASSERT_TRUE(decoder);
+        CRefPtr<COpenALStreamedSound> stream =
+            makeRef<COpenALStreamedSound>(driver.get(), decoder.get(), nullptr, CCreationContext(), 2205);
+        stream->setLooping(true);
+        ASSERT_TRUE(stream->play());
+        ASSERT_TRUE(test::waitFor([&] { return sourceState(stream->getSource()) == AL_PLAYING; }, 20s));
+        u32 refills = 0;
+        {
+            CMutexLock hold(driver->getActiveLock());
+            ASSERT_TRUE(test::waitFor([&] { return sourceState(stream->getSource()) == AL_STOPPED; }, 20s));
+            if (c.pausedWhileDry) stream->setPaused(true);
+            refills = stream->getRefillCount();
+        }
+        ASSERT_TRUE(test::waitFor([&] { return stream->getRefillCount() > refills + 5; }, 20s));
+        if (c.pausedWhileDry) {
+            EXPECT_EQ(sourceState(stream->getSource()), AL_INITIAL);
+            EXPECT_EQ(stream->getState(), SoundPaused);
+            ALint waiting = 0;
+            alGetSourcei(stream->getSource(), AL_BUFFERS_QUEUED, &waiting);
+            EXPECT_EQ(waiting, static_cast<ALint>(COpenALStreamedSound::BufferCount));
+            stream->setPaused(false);
+        }
+        EXPECT_EQ(sourceState(stream->getSource()), AL_PLAYING);
+        EXPECT_EQ(stream->getState(), SoundPlaying);
+        stream->stop();
+    }
+}
+
 TEST_F(OpenALTest, StreamChangesWaitForARunningRefill) {
     CRefPtr<COpenALStreamedSound> stream = makeStream(test::toneWav(66150));
     const struct {

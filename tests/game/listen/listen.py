@@ -8,9 +8,10 @@ stereo, 44.1 kHz, no limiter): every sound is in it exactly as the mixer put it,
 times its gain. A sound of the pack is found by matching its decoded samples against the
 recording (cross-correlation); its gain is the least-squares factor at the best match. The walk
 goes: the main menu, a level with its objectives' window and a construction started and
-finished, the in-game menu's options with the music's slider at 50 and back at 100 and the level
-resumed, the main menu again, then the options with the music's slider and then the sound's at
-0 and both back at 100, and the quit question's Yes while the menu's music plays. Checked:
+finished, the in-game menu's options with the music's slider at 50 and back at 100 and the
+window given the focus it has (as a change of the display gives it), and the level resumed, the main menu again, then the options with the music's
+slider and then the sound's at 0 and both back at 100, and the quit question's Yes while the
+menu's music plays. Checked:
 
 - the main menu's ambience plays after the level as it did before it (its gain within 1 dB),
   and at the gain the sound check takes for a mono sound in each channel (sounds.toml's mix);
@@ -23,7 +24,9 @@ resumed, the main menu again, then the options with the music's slider and then 
   construction included;
 - the options over the level keep the level's music: with the music's slider at 50 it plays on
   at half its gain, with the slider back at 100 and the level resumed at its gain, and neither
-  the menu's music nor its ambience is heard in the level;
+  the menu's music nor its ambience is heard in the level; there, and through the focus the
+  window gains, it follows on from stretch to stretch, never found at another place (a stretch
+  heard twice or left out);
 - with the music's slider at 0 the music is gone while the ambience plays; with both at 0 the
   output is digital silence;
 - the game ends at rest: the music plays to the quit, and the recording's last 50 ms are silent.
@@ -262,14 +265,15 @@ class Listening:
 
     def stretches(self):
         """Per half second: the gain of the music heard (the menu's or the level's, whichever
-        follows on from the last stretch or explains this one), of the ambience (in what the
-        music leaves) and the peak."""
+        follows on from the last stretch or explains this one) and whether it follows on from the
+        place the last stretch left it at, the gain of the ambience (in what the music leaves)
+        and the peak."""
         rows = []
         musics = {"menu": Loop(self.menu_music[:, 0]), "level": Loop(self.level_music[:, 0])}
         ambience = Loop(self.ambience)
         for at in windows(self.rec):
             left = self.rec[at:at + WINDOW, 0]
-            row = {"at": at, "menu": 0.0, "level": 0.0, "ambience": 0.0,
+            row = {"at": at, "menu": 0.0, "level": 0.0, "ambience": 0.0, "followed": False,
                    "peak": float(np.abs(self.rec[at:at + WINDOW]).max())}
             rest = left
             fits = {name: loop.match(left) for name, loop in musics.items()}
@@ -277,6 +281,7 @@ class Listening:
                 fits.items(), key=lambda item: (item[1][3], item[1][1]))
             if gain > 0 and (followed or share >= MUSIC_SHARE):
                 row[name] = gain
+                row["followed"] = followed
                 rest = left_over
             gain, share, left_over, followed = ambience.match(rest)
             if gain > 0 and (followed or share >= HEARD_SHARE):
@@ -417,10 +422,11 @@ class Listening:
                         "before its silence" % edge)
 
     def options_over_level(self, rows, level_rows, level_gain):
-        """The music's slider at 50 in the options over the level, then back at 100 and the level
-        resumed: the level's music plays on at half its gain (the longest run of such stretches),
-        then at its gain, and no stretch of the level from there has the menu's music or its
-        ambience (without that run: none of the level's)."""
+        """The music's slider at 50 in the options over the level, then back at 100 and the focus
+        gained again, and the level resumed: the level's music plays on at half its gain (the longest
+        run of such stretches), then at its gain, and no stretch of the level from there has the
+        menu's music or its ambience (without that run: none of the level's); each stretch of the
+        level's music there follows on from the one before."""
         def near(gain, wanted):
             return gain > 0 and abs(decibels(gain) - decibels(wanted)) <= SAME_GAIN_DB
 
@@ -450,6 +456,14 @@ class Listening:
                     "the level (%.1f s)" % resumed)
         self.expect(not menus, "the menu's music or ambience is heard in the level at %s" %
                     ", ".join("%.1f s" % (rows[i]["at"] / RATE) for i in menus[:5]))
+        # The focus the window gains after a change of the display never moves the music: each
+        # stretch lies where the last one left it.
+        jumps = [i for i in span
+                 if i > span[0] and not (rows[i]["level"] > 0 and rows[i]["followed"])]
+        self.say("the level's music through the options: %d stretches not where the one before "
+                 "left it" % len(jumps))
+        self.expect(not jumps, "the level's music jumps in the options over the level at %s" %
+                    ", ".join("%.1f s" % (rows[i]["at"] / RATE) for i in jumps[:5]))
 
     def against_music(self, name, begin, end, music, music_gain, single, within):
         """A cue played between two frames at a cue's full gain, its loudest 400 ms as played (in
