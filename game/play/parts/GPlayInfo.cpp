@@ -53,6 +53,10 @@ void GPlayInfo::bind(BaseNode* menu) {
 }
 
 void GPlayInfo::onLevelChanged() {
+    // A lot under the resting pointer is shown with the type it has now: a work begun or undone
+    // gives the lot a new copy of its type and lets an older one go.
+    if (m_previewedPlace && m_hoveredLot.get() == m_previewedPlace)
+        m_previewedType = m_previewedPlace->getCurrentType();
     refreshIncomeInfo();
     if (m_previewedPlace) showBuildPreview(m_previewedType, m_previewedPlace);
     refreshTooltip();

@@ -406,6 +406,44 @@ TEST(IncomeBoxTest, UnderARestingPointerTheCardFollowsTheLotsOwner) {
     }
 }
 
+// A lot whose type changes while the pointer rests on it (an upgrade begun, undone, begun
+// again: each gives the lot a new copy of its type and lets an older one go) shows the card of
+// the type it has now, after each change; the card never reads a type the lot has let go.
+TEST(IncomeBoxTest, UnderARestingPointerTheCardFollowsTheLotsType) {
+    InfoWorld w;
+    w.startInfo(LotWorld::lot("Home", "Palace1", 500, 250, true));
+    w.level->Money = 1.0e6f;
+    w.level->Materials = 1000.0f;
+    w.level->Workers = 100;
+    GBuildingNode* lot = w.lotNamed("Home");
+    EXPECT_FALSE(w.hover(lot));
+    ASSERT_TRUE(w.visibleAt("IncomeGuestsInfoNode"));
+    ASSERT_EQ(w.textAt("IncomeGuestsInfoNode/GuestsText"), "x 10 guests");
+    const struct Row {
+        const char* change;
+        std::function<bool()> apply;
+        const char* type;
+        const char* guests;
+    } rows[] = {
+        {"upgrade begun", [&] { return w.level->upgradeBuilding(lot); }, "Palace2", "x 14 guests"},
+        {"upgrade undone", [&] { lot->abortProcess(); return true; }, "Palace1", "x 10 guests"},
+        {"upgrade begun again", [&] { return w.level->upgradeBuilding(lot); }, "Palace2",
+         "x 14 guests"},
+        {"undone again", [&] { lot->abortProcess(); return true; }, "Palace1", "x 10 guests"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.change);
+        ASSERT_TRUE(row.apply());
+        ASSERT_TRUE(lot->getCurrentType()->Name == CNameId(row.type));
+        w.info->onLevelChanged(nullptr);
+        EXPECT_EQ(w.info->m_previewedType, lot->getCurrentType());
+        EXPECT_TRUE(w.visibleAt("IncomeGuestsInfoNode"));
+        EXPECT_FALSE(w.visibleAt("GuestsInfoNode"));
+        EXPECT_EQ(w.textAt("IncomeGuestsInfoNode/NameText"), "Palace");
+        EXPECT_EQ(w.textAt("IncomeGuestsInfoNode/GuestsText"), row.guests);
+    }
+}
+
 // ---- Tooltips ----
 
 TEST(TooltipTest, ValueLinesTurnRedWhatTheLevelCannotCover) {
