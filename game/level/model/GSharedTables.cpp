@@ -1,5 +1,6 @@
 #include "game/level/model/GSharedTables.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/core/CLogger.h"
@@ -32,17 +33,12 @@ void addFile(SRefusedRecords& records, const stringc& file, const std::vector<st
     if (!names.empty()) records.Files.emplace_back(file, names);
 }
 
-void addOnce(std::vector<CNameId>& names, const CNameId& name) {
-    if (name.isEmpty()) return;
-    for (const CNameId& held : names)
-        if (held == name) return;
-    names.push_back(name);
+bool listsType(const std::vector<CNameId>& names, const CNameId& name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-bool listsType(const std::vector<CNameId>& names, const CNameId& name) {
-    for (const CNameId& held : names)
-        if (held == name) return true;
-    return false;
+void addOnce(std::vector<CNameId>& names, const CNameId& name) {
+    if (!name.isEmpty() && !listsType(names, name)) names.push_back(name);
 }
 
 // The building types a level can come to hold: those it can build, those its lots stand as, the
