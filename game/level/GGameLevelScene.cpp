@@ -781,10 +781,16 @@ bool GGameLevelScene::onTutorialFlag(CEvent* event) {
     const bool pause = static_cast<GEventTutorialFlag*>(event)->Pause != 0;
     setPaused(pause);
     // The clock starts again only where nothing covers the level (a menu, a question, a message
-    // box, a pop-up over its screen): the screen starts it itself when it is on top again.
+    // box, a pop-up over its screen): the screen starts it itself when it is on top again. An
+    // ended level's clock stays stopped.
     if (CTimerScheduler* clock = getTimerScheduler())
-        clock->setEnabled(!pause && SceneManager::isOnTop(this));
+        clock->setEnabled(!pause && !m_runEnded && SceneManager::isOnTop(this));
     return true;
+}
+
+void GGameLevelScene::endRun() {
+    m_runEnded = true;
+    if (CTimerScheduler* clock = getTimerScheduler()) clock->setEnabled(false);
 }
 
 bool GGameLevelScene::onHasBuildingQuery(CEvent* event) {

@@ -152,6 +152,11 @@ public:
     // Pauses or resumes the level and its timed requests.
     void setPaused(bool paused);
     bool isPaused() const { return m_paused; }
+    // The level has ended: its clock stops for good, and nothing that would start it again (an
+    // entry of its screen, a resume of its tutorial) does, so that the town stays as it stood at
+    // the end while the results and what comes before them lie over it.
+    void endRun();
+    bool isRunEnded() const { return m_runEnded; }
 
     // ---- Purchases ----
     // Orders the offer's materials (or trains its workers) for its price times the level's
@@ -298,6 +303,7 @@ private:
     GBuildingNode* m_selected = nullptr;
     GBuildingNode* m_previousSelected = nullptr;
     bool m_paused = false;
+    bool m_runEnded = false;
     std::vector<oskel::CRefPtr<GBuildingProcess>> m_processes;
     std::vector<GLevelHistoryRecord> m_history;
     std::vector<oskel::s32> m_providedServices;

@@ -114,9 +114,10 @@ CRefPtr<SceneNode> loadSceneOfType(IContentManager* content, const char* path, s
     return CRefPtr<SceneNode>::fromRaw(scene);
 }
 
-// The level's timer scheduler switched on or off (none without a level).
+// The level's timer scheduler switched on or off (none without a level); an ended level's
+// clock is never switched on again.
 void setLevelClockEnabled(GGameLevelScene* level, bool on) {
-    if (!level) return;
+    if (!level || (on && level->isRunEnded())) return;
     if (CTimerScheduler* clock = level->getTimerScheduler()) clock->setEnabled(on);
 }
 
@@ -985,7 +986,7 @@ void GGamePlayScene::onCoveredByNotice(bool covered) {
     if (!m_stoppedForNotice) return;
     m_stoppedForNotice = false;
     if (CSoundGroupManager* sounds = groups()) sounds->setGroupPaused(false, LevelSoundGroup);
-    if (clock) clock->setEnabled(true);
+    setLevelClockEnabled(m_levelScene.get(), true);
 }
 
 bool GGamePlayScene::onMessageBoxResult(CEvent* event) {

@@ -75,6 +75,9 @@ bool GPlayEnd::completeLevel(bool forced) {
     // A level ends once: a repeated notice or the developer key after it changes nothing.
     if (m_levelCompleted) return true;
     m_levelCompleted = true;
+    // Nothing of the town changes after its end: no request fires and no figure or goal moves
+    // under what the end shows (a box, a pop-up, the results).
+    if (GGameLevelScene* level = levelScene()) level->endRun();
     // The results and pop-ups lie over the screen from now on: no hint, tooltip or card is left
     // under them.
     m_context.closeObjectiveHint();

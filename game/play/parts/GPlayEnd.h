@@ -18,8 +18,9 @@ class GPlayEnd : public GPlayPart {
 public:
     using GPlayPart::GPlayPart;
 
-    // Ends the level once: stops its sounds, scores it, records the player's progress and the
-    // level achievements, then shows the first queued achievement or the level-completed scene.
+    // Ends the level once: stops its clock for good and its sounds, scores it, records the
+    // player's progress and the level achievements, then shows the first queued achievement or
+    // the level-completed scene.
     // A forced end scores the plain score whatever the time. Later calls change nothing. True.
     bool completeLevel(bool forced);
     // Shows the pop-up of the first queued achievement; entries whose pop-up cannot be loaded

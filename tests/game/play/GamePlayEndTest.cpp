@@ -3,17 +3,19 @@
 #include <cerrno>
 #include <climits>
 #include <functional>
+#include <optional>
 
 #include "engine/core/StringUtils.h"
+#include "engine/core/event/DeviceEvents.h"
+#include "engine/core/event/VirtualKeys.h"
 #include "engine/io/CFileSystem.h"
 #include "engine/nodes/MessageBoxNode.h"
 #include "engine/platform/FileSystemPosix.h"
 #include "engine/profiles/CProfileManager.h"
 #include "engine/properties/EngineSettings.h"
 #include "engine/scene/NodeEvents.h"
-#include "engine/core/event/DeviceEvents.h"
-#include "engine/core/event/VirtualKeys.h"
 #include "game/config/GListTexts.h"
+#include "game/level/model/GGameEvents.h"
 #include "tests/game/play/PlayWorld.h"
 
 namespace brasquel::test {
@@ -867,6 +869,145 @@ TEST(GamePlayEnd, ASaveThatWorksTellsNothing) {
     end.world.advance(2000);
     EXPECT_FALSE(logs.contains("The progress of the level could not be saved"));
     EXPECT_EQ(end.top()->getTypeId(), GameNodeTypeLevelCompletedScene);
+}
+
+}  // namespace brasquel::test
+
+namespace brasquel::test {
+namespace {
+
+// What the town shows at a moment: every lot's type, owner, problem and work, the level's
+// figures, and each goal as the level and as the screen's goal list see it.
+struct TownFigures {
+    explicit TownFigures(const LevelEnd& end) {
+        GGameLevelScene& level = *end.world.level;
+        for (const CRefPtr<GBuildingNode>& lot : level.getBuildings()) {
+            lots.push_back(std::string(lot->getCurrentType()->Name.getName().c_str()) +
+                           (lot->isOwnedByThePlayer() ? " owned" : "") + " problem " +
+                           std::to_string(lot->getProblemState()) +
+                           (lot->getProcess() ? " at work" : "") +
+                           (lot->isWorking() ? " working" : ""));
+        }
+        money = level.Money;
+        income = level.Income;
+        guests = level.Guests;
+        completed = level.Completed;
+        const GLevelObjectiveList& objectives = *level.getLevelConfiguration()->Objectives;
+        for (u32 i = 0; i < objectives.size(); ++i)
+            goals.push_back(objectives.get(i)->isCompleted(level));
+        for (CheckBoxNode* box : end.world.probe()->m_goalBoxes)
+            if (box && box->isVisible()) goalBoxes.push_back(box->isChecked());
+    }
+    bool operator==(const TownFigures& o) const {
+        return lots == o.lots && money == o.money && income == o.income && guests == o.guests &&
+               completed == o.completed && goals == o.goals && goalBoxes == o.goalBoxes;
+    }
+
+    std::vector<std::string> lots;
+    f32 money = 0.0f;
+    f32 income = 0.0f;
+    s32 guests = 0;
+    bool completed = false;
+    std::vector<bool> goals;
+    std::vector<bool> goalBoxes;
+};
+
+std::ostream& operator<<(std::ostream& out, const TownFigures& town) {
+    for (const std::string& lot : town.lots) out << "[" << lot << "] ";
+    out << "money " << town.money << " income " << town.income << " guests " << town.guests
+        << (town.completed ? " completed" : " open") << " goals";
+    for (bool goal : town.goals) out << (goal ? " met" : " open");
+    out << " boxes";
+    for (bool box : town.goalBoxes) out << (box ? " ticked" : " empty");
+    return out;
+}
+
+}  // namespace
+
+// A level that ends under a box (its progress not saved, or its results that could not open)
+// stays as it ended: its clock stops at the end and nothing starts it again, so that no request
+// comes due under the box (a hotel breaking down, which would untick the guests' goal), and no
+// lot, figure or goal moves, under the box as after it, around the results.
+TEST(GamePlayEnd, ALevelEndedUnderABoxStaysAsItEnded) {
+    // The hotel breaks down between one and two minutes in: due while the box is up.
+    const std::string goals =
+        std::string(kMoneyGoal) + "<Objective Type=\"GuestsCount\" Value=\"10\"/>";
+    const std::string breakdown =
+        "<RandomEvents><Event Type=\"OneTimeBrokenBuildingRequest\" TimeRange=\"60000;120000\" "
+        "PlaceNames=\"H1\"/></RandomEvents>";
+    std::string configuration = levelConfigurationXml("7", true, goals);
+    configuration.insert(configuration.rfind("</Level>"), breakdown);
+
+    for (const bool resultsMissing : {false, true}) {
+        SCOPED_TRACE(resultsMissing ? "the results could not open" : "the save failed");
+        LevelEnd end;
+        addMessageBox(end.world);
+        end.world.writeLevel(configuration);
+        if (resultsMissing)
+            std::filesystem::remove(end.world.folder / GLevelCompletedScene::SceneFile);
+        end.profile()->setInt(ProfileKeyMaxUnlockedLevelIndex, -1);
+        ASSERT_TRUE(end.world.prepare(PlayWorld::lot("H1", "Hotel1", 100, 100, true)));
+        end.world.enter();
+        ASSERT_EQ(end.top(), end.screen());
+        ASSERT_FALSE(end.world.level->isReadyToComplete());
+        // Saves fail in the first row only.
+        std::optional<Storage> storage;
+        if (!resultsMissing) storage.emplace("..");
+
+        end.meetGoal();
+        ASSERT_TRUE(end.screen()->end().isLevelCompleted());
+        CTimerScheduler* clock = end.world.level->getTimerScheduler();
+        ASSERT_NE(clock, nullptr);
+        EXPECT_FALSE(clock->isEnabled());
+        end.world.advance(1000);
+        auto* box = dynamic_cast<MessageBoxNode*>(end.top());
+        ASSERT_NE(box, nullptr) << end.top()->getClassName().c_str();
+        const TownFigures atTheEnd(end);
+        ASSERT_EQ(atTheEnd.goals, (std::vector<bool>{true, true}));
+        ASSERT_EQ(atTheEnd.goalBoxes, (std::vector<bool>{true, true}));
+
+        // Three minutes of the main loop under the box.
+        end.world.advance(180000);
+        EXPECT_EQ(end.top(), box);
+        EXPECT_FALSE(clock->isEnabled());
+        EXPECT_EQ(TownFigures(end), atTheEnd);
+
+        // Closed: the results come over the town as it ended (or, where they cannot open, the
+        // play screen is back on top), which stays so.
+        EXPECT_TRUE(box->onEvent(makeEvent<CEventNodePressed>(box->getButton(0)).get()));
+        end.world.advance(2000);
+        ASSERT_NE(end.top(), nullptr);
+        EXPECT_EQ(end.top()->getTypeId(), resultsMissing ? s32(GameNodeTypeGamePlayScene)
+                                                         : s32(GameNodeTypeLevelCompletedScene));
+        end.world.advance(180000);
+        EXPECT_FALSE(clock->isEnabled());
+        EXPECT_EQ(TownFigures(end), atTheEnd);
+    }
+}
+
+// Once the level has ended, a return to its screen (from an achievement's pop-up) or a resume
+// from its tutorial leaves its clock stopped; before the end both start it, as ever.
+TEST(GamePlayEnd, NothingStartsTheClockOfAnEndedLevel) {
+    for (const bool ended : {false, true}) {
+        SCOPED_TRACE(ended ? "after the end" : "before the end");
+        LevelEnd end;
+        // Without the results' file (and a box to tell it) the play screen stays on top.
+        std::filesystem::remove(end.world.folder / GLevelCompletedScene::SceneFile);
+        ASSERT_TRUE(end.enter());
+        CTimerScheduler* clock = end.world.level->getTimerScheduler();
+        ASSERT_TRUE(clock && clock->isEnabled());
+        if (ended) ASSERT_TRUE(end.screen()->end().completeLevel(true));
+        end.world.advance(1000);
+        ASSERT_EQ(end.top(), end.screen());
+        // Back from a pop-up.
+        end.world.visit<GAchievementUnlockedScene>("Achievement");
+        ASSERT_EQ(end.top(), end.screen());
+        EXPECT_EQ(clock->isEnabled(), !ended);
+        // The tutorial pauses the level, then resumes it.
+        for (const u8 pause : {u8(1), u8(0)})
+            EXPECT_TRUE(end.world.level->onEvent(makeEvent<GEventTutorialFlag>(pause).get()));
+        EXPECT_EQ(clock->isEnabled(), !ended);
+    }
 }
 
 }  // namespace brasquel::test
