@@ -962,6 +962,7 @@ TEST(GamePlayEnd, ALevelEndedUnderABoxStaysAsItEnded) {
         end.world.advance(1000);
         auto* box = dynamic_cast<MessageBoxNode*>(end.top());
         ASSERT_NE(box, nullptr) << end.top()->getClassName().c_str();
+        EXPECT_EQ(end.screen()->end().isTellingSaveFailure(), !resultsMissing);
         const TownFigures atTheEnd(end);
         ASSERT_EQ(atTheEnd.goals, (std::vector<bool>{true, true}));
         ASSERT_EQ(atTheEnd.goalBoxes, (std::vector<bool>{true, true}));
@@ -979,7 +980,7 @@ TEST(GamePlayEnd, ALevelEndedUnderABoxStaysAsItEnded) {
         ASSERT_NE(end.top(), nullptr);
         EXPECT_EQ(end.top()->getTypeId(), resultsMissing ? s32(GameNodeTypeGamePlayScene)
                                                          : s32(GameNodeTypeLevelCompletedScene));
-        end.world.advance(180000);
+        end.world.advance(60000);
         EXPECT_FALSE(clock->isEnabled());
         EXPECT_EQ(TownFigures(end), atTheEnd);
     }
