@@ -81,16 +81,21 @@ void CSoundGroupManager::stopCue(const CNameId& name, s32 fadeOutMs) {
 }
 
 void CSoundGroupManager::stopGroup(s32 group) {
-    const s32 rampMs = m_driver ? static_cast<s32>(m_driver->getVolumeRampMs()) : 0;
     for (u32 i = 0; i < m_playing.size(); ++i) {
         SoundCue* instance = m_playing[i].get();
-        if (instance && (group == -1 || instance->getGroup() == group)) instance->stopSoon(rampMs);
+        if (instance && (group == -1 || instance->getGroup() == group))
+            instance->stopSoon(m_driver.get());
     }
 }
 
 bool CSoundGroupManager::isCuePlaying(const CNameId& name) const {
-    for (u32 i = 0; i < m_playing.size(); ++i)
-        if (m_playing[i] && m_playing[i]->getName() == name) return true;
+    for (u32 i = 0; i < m_playing.size(); ++i) {
+        const SoundCue* instance = m_playing[i].get();
+        // A silenced instance is as good as stopped; one fading out is still heard.
+        if (instance && instance->getName() == name &&
+            instance->getFadeState() != SoundCue::FadeSilent)
+            return true;
+    }
     return false;
 }
 

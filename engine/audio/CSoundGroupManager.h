@@ -59,9 +59,11 @@ public:
     void stopCue(const CNameId& name, s32 fadeOutMs = 0);
     // Stops at once every playing instance of the group (-1: all), as a player hears it: each is
     // silenced now and stopped once the output has ramped it down (SoundCue::stopSoon with the
-    // driver's volume ramp), so that no sound is cut off where it stands; a paused one, or any
-    // without a driver that puts sound out, is stopped at once.
+    // driver), so that no sound is cut off where it stands; a paused one, or any without a driver
+    // that puts sound out, is stopped at once.
     void stopGroup(s32 group);
+    // Whether an instance of the name is in the playing array, one fading out included; one
+    // silenced by stopGroup does not count, so the cue can start again at once.
     bool isCuePlaying(const CNameId& name) const;
     void setGroupPaused(bool paused, s32 group);
     void setGroupVolume(f32 volume, s32 group);

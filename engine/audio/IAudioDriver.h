@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+
 #include "engine/audio/ISound.h"
 #include "engine/io/IReadableFile.h"
 
@@ -7,6 +9,13 @@ namespace oskel {
 
 // The file system; the drivers keep it to open sounds by name.
 class CFileSystem;
+
+// A point of an audio driver's output: what it had mixed then, by its own clock, and when that
+// was.
+struct SOutputMark {
+    s64 mixedNs = 0;
+    std::chrono::steady_clock::time_point time;
+};
 
 // Owns the audio device and turns sound files into sounds.
 class IAudioDriver : public virtual IReferenceCounted {
@@ -33,6 +42,17 @@ public:
     // output ramps it in, so a sound whose volume has just gone to 0 is stopped without a cut
     // that much later. 0 for a driver that puts nothing out.
     virtual u32 getVolumeRampMs() const { return 0; }
+
+    // The output mixed so far, in nanoseconds, by the driver's own clock; a driver that keeps
+    // none counts the time passed. Only differences between two readings mean anything. Any
+    // thread.
+    virtual s64 getMixedNs() const;
+    // The output now, to tell later what has been mixed since.
+    SOutputMark markOutput() const;
+    // Whether the output has mixed `nanoseconds` since the mark, so that a change made then has
+    // reached it: by the driver's clock, and in any case once that time and a limit more have
+    // passed (a clock that stands still holds nothing for long). Any thread.
+    bool hasMixedSince(const SOutputMark& mark, s64 nanoseconds) const;
 };
 
 }  // namespace oskel

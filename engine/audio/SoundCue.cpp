@@ -166,14 +166,17 @@ void SoundCue::update(s32 elapsedMs) {
                 m_fadeState = FadeNone;
             }
             break;
-        case FadeSilent:
-            m_fadePosition -= elapsedMs;
-            if (m_fadePosition <= 0) {
-                sound->stop();
-                m_current = -1;
-                m_fadeState = FadeNone;
-            }
+        case FadeSilent: {
+            // The updates of one long frame come back to back: only the output tells when the
+            // ramp has been heard.
+            constexpr s64 kNsPerMs = 1'000'000;
+            const IAudioDriver* driver = m_manager ? m_manager->getAudioDriver() : nullptr;
+            if (driver && !driver->hasMixedSince(m_silencedAt, m_fadeDuration * kNsPerMs)) break;
+            sound->stop();
+            m_current = -1;
+            m_fadeState = FadeNone;
             break;
+        }
         default: break;
     }
 }
@@ -201,13 +204,15 @@ s32 SoundCue::stop(s32 fadeOutMs) {
     return 0;
 }
 
-s32 SoundCue::stopSoon(s32 rampMs) {
+s32 SoundCue::stopSoon(IAudioDriver* driver) {
     ISound* sound = getCurrentSound();
     if (!sound) return -1;
+    const s32 rampMs = driver ? static_cast<s32>(driver->getVolumeRampMs()) : 0;
     // A paused sound is not heard: nothing to ramp down.
     if (rampMs <= 0 || sound->getState() == SoundPaused) return stop(0);
     if (m_fadeState == FadeSilent) return 0;
     sound->setVolume(0.0f);
+    m_silencedAt = driver->markOutput();
     m_fadeDuration = rampMs;
     m_fadePosition = rampMs;
     m_fadeState = FadeSilent;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/audio/IAudioDriver.h"
 #include "engine/audio/ISound.h"
 #include "engine/core/CNameTable.h"
 #include "engine/core/CRefPtr.h"
@@ -9,7 +10,6 @@ namespace oskel {
 
 class CSoundGroupManager;
 class CXmlReader;
-class IAudioDriver;
 class IContentManager;
 
 // A named sound event with alternative sounds, a group, a volume and a loop flag. A registered
@@ -54,11 +54,13 @@ public:
     // Stops at once (fade 0 or less) or fades out; -1 when nothing plays, else 0.
     s32 stop(s32 fadeOutMs);
     // Stops at once as a player hears it, without a cut: the current sound's volume goes to 0
-    // now, which the output ramps down within rampMs (the driver's volume ramp), and the first
-    // update after rampMs have passed stops the sound. A paused sound, or any with a ramp of 0,
-    // is stopped at once. Its volume stays 0 meanwhile, and a fade asked for then changes
+    // now, which the driver's output ramps down (its volume ramp), and the first update after
+    // the output has mixed that ramp stops the sound (IAudioDriver::hasMixedSince: by what the
+    // driver has mixed, never by the time the updates tell). A paused sound, or any without a
+    // driver or with a ramp of 0, is stopped at once; so is one whose manager has no driver any
+    // more at an update. Its volume stays 0 meanwhile, and a fade asked for then changes
     // nothing. -1 when nothing plays, else 0.
-    s32 stopSoon(s32 rampMs);
+    s32 stopSoon(IAudioDriver* driver);
     // Pauses or resumes the current sound; -1 when nothing plays, else 0.
     s32 setPaused(bool paused);
     // 0 no current sound, 1 its sound is paused, 2 otherwise.
@@ -98,6 +100,7 @@ private:
     s32 m_fadeState = FadeNone;
     s32 m_fadePosition = 0;
     s32 m_fadeDuration = 0;
+    SOutputMark m_silencedAt;  // the output when stopSoon silenced the sound
     array<CRefPtr<ISound>> m_sounds;
     s32 m_current = -1;
 };

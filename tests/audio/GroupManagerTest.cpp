@@ -1,11 +1,13 @@
 // The sound group manager and the cue instances it plays.
 
+#include <chrono>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "engine/audio/CSoundGroupManager.h"
 #include "engine/core/event/DeviceEvents.h"
+#include "tests/audio/AudioTestSupport.h"
 #include "tests/support/FakeSound.h"
 
 namespace oskel {
@@ -13,7 +15,10 @@ namespace {
 
 using test::FakeSound;
 
-// A driver that makes no sound; its volume ramp is the test's.
+constexpr s64 kNsPerMs = 1'000'000;
+
+// A driver that makes no sound; its volume ramp is the test's, and so is what its output has
+// mixed (standing still unless the test moves it on).
 struct TestDriver : IAudioDriver {
     stringc getDescription() const override { return "test"; }
     ISound* createSound(IReadableFile*, const CCreationContext&) override { return nullptr; }
@@ -23,8 +28,17 @@ struct TestDriver : IAudioDriver {
     void setListener(const vector3df&, const vector3df&, const vector3df&, const vector3df&) override {}
     void endOutput() override {}
     u32 getVolumeRampMs() const override { return rampMs; }
+    s64 getMixedNs() const override { return ownClock ? mixedNs : IAudioDriver::getMixedNs(); }
     u32 rampMs = 0;
+    bool ownClock = true;  // false: the time passed stands in, as for a driver without a clock
+    s64 mixedNs = 0;
 };
+
+// The output mixes `ms` more and the manager is updated with that time, as a frame does.
+void mixAndUpdate(TestDriver* driver, CSoundGroupManager* manager, u32 ms) {
+    driver->mixedNs += static_cast<s64>(ms) * kNsPerMs;
+    manager->update(ms);
+}
 
 class GroupManagerTest : public ::testing::Test {
 protected:
@@ -146,9 +160,10 @@ TEST_F(GroupManagerTest, EndedAndStoppedInstancesAreReleasedWithAnEvent) {
     EXPECT_EQ(b->getManager(), manager.get());
 }
 
-// A group stopped at once is silenced at once and stopped once the driver's volume ramp has
-// passed, so that the output ramps it down instead of cutting it; what is not heard (a paused
-// instance, a driver that puts nothing out) stops at once.
+// A group stopped at once is silenced at once and stopped once the output has mixed the driver's
+// volume ramp, so that the output ramps it down instead of cutting it; what is not heard (a
+// paused instance, a driver that puts nothing out) stops at once. The updates' time does not
+// count: those of a long frame come back to back, before the output has mixed anything.
 TEST_F(GroupManagerTest, StopGroupRampsDownWhatIsHeard) {
     const struct {
         const char* what;
@@ -157,12 +172,14 @@ TEST_F(GroupManagerTest, StopGroupRampsDownWhatIsHeard) {
         bool paused;
         s32 fadeIn;
         u32 heldMs;  // how long the instance is held silent before its sound stops
+        int burst;   // updates of 10 ms right after the stop, with nothing mixed meanwhile
     } cases[] = {
-        {"playing", true, 40, false, 0, 40},
-        {"fading in", true, 40, false, 1000, 40},
-        {"paused", true, 40, true, 0, 0},
-        {"a driver without a ramp", true, 0, false, 0, 0},
-        {"no driver", false, 40, false, 0, 0},
+        {"playing", true, 40, false, 0, 40, 0},
+        {"fading in", true, 40, false, 1000, 40, 0},
+        {"a long frame's updates at once", true, 40, false, 0, 40, 10},
+        {"paused", true, 40, true, 0, 0, 0},
+        {"a driver without a ramp", true, 0, false, 0, 0, 0},
+        {"no driver", false, 40, false, 0, 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -187,12 +204,13 @@ TEST_F(GroupManagerTest, StopGroupRampsDownWhatIsHeard) {
             EXPECT_FLOAT_EQ(sound->getVolume(), 0.0f);
             EXPECT_EQ(sound->getState(), SoundPlaying);
             EXPECT_EQ(music->getFadeState(), SoundCue::FadeSilent);
-            manager->update(c.heldMs - 1);
+            for (int i = 0; i < c.burst; ++i) manager->update(10);
+            mixAndUpdate(driver.get(), manager.get(), c.heldMs - 1);
             EXPECT_FLOAT_EQ(sound->getVolume(), 0.0f);  // a fade-in does not raise it again
             EXPECT_EQ(sound->getState(), SoundPlaying);
             EXPECT_EQ(manager->getPlayingCount(), 2u);
         }
-        manager->update(1);
+        mixAndUpdate(driver.get(), manager.get(), 1);
         EXPECT_EQ(sound->getState(), SoundStopped);
         EXPECT_EQ(music->getFadeState(), SoundCue::FadeNone);
         EXPECT_EQ(manager->getPlayingCount(), 1u);  // the click only
@@ -227,19 +245,118 @@ TEST_F(GroupManagerTest, ASilencedInstanceStaysSilent) {
         CRefPtr<SoundCue> keep(music);
         FakeSound* sound = soundOf(music);
         manager->stopGroup(1);
-        manager->update(20);
+        mixAndUpdate(driver.get(), manager.get(), 20);
         c.act(manager.get(), music);
         EXPECT_FLOAT_EQ(sound->getVolume(), 0.0f);
         EXPECT_EQ(sound->getState(), c.stopped ? SoundStopped : SoundPlaying);
-        if (!c.stopped) {
-            EXPECT_EQ(music->getFadeState(), SoundCue::FadeSilent);
-            EXPECT_EQ(music->getFadePosition(), 20);
-        }
+        if (!c.stopped) EXPECT_EQ(music->getFadeState(), SoundCue::FadeSilent);
         // The group is full with policy 0, yet the silenced instance leaves its place.
         EXPECT_NE(manager->playCue("Music"), nullptr);
-        manager->update(20);
+        // Its wait goes on from the first stop: the rest of the ramp lets it go.
+        mixAndUpdate(driver.get(), manager.get(), 20);
         EXPECT_EQ(sound->getState(), SoundStopped);
         EXPECT_EQ(manager->getPlayingCount(), 1u);  // the new one
+    }
+}
+
+// What the output has not mixed holds a silenced instance for a while only: a driver whose clock
+// stands still lets it go once the ramp and a limit have passed, and one without a clock of its
+// own counts the time passed; never sooner than the ramp, however many updates come.
+TEST_F(GroupManagerTest, ASilencedInstanceIsLetGoWithinALimit) {
+    const struct {
+        const char* what;
+        bool ownClock;
+    } cases[] = {
+        {"the output's clock stands still", true},
+        {"a driver without a clock", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CRefPtr<TestDriver> driver = makeRef<TestDriver>();
+        driver->rampMs = 40;
+        driver->ownClock = c.ownClock;
+        manager = makeRef<CSoundGroupManager>(driver.get());
+        addCue("Music", 1, 0.5f, true);
+        SoundCue* music = manager->playCue("Music");
+        ASSERT_NE(music, nullptr);
+        CRefPtr<SoundCue> keep(music);
+        FakeSound* sound = soundOf(music);
+        const auto stopped = std::chrono::steady_clock::now();
+        manager->stopGroup(1);
+        const bool released = test::waitFor(
+            [&] {
+                manager->update(10);
+                return manager->getPlayingCount() == 0;
+            },
+            std::chrono::seconds(5));
+        EXPECT_TRUE(released);
+        EXPECT_GE(std::chrono::steady_clock::now() - stopped,
+                  std::chrono::milliseconds(driver->rampMs));
+        EXPECT_EQ(sound->getState(), SoundStopped);
+    }
+}
+
+// Music Off and On again before the off has been heard: an instance silenced by stopGroup no
+// longer counts for a start "only if not playing", which starts a new one at once that plays on
+// when the silenced one goes; one fading out, by stopCue or by the group's policy at its
+// maximum, still counts.
+TEST_F(GroupManagerTest, OnlyIfNotPlayingLooksPastASilencedInstance) {
+    const struct {
+        const char* what;
+        void (*stop)(CSoundGroupManager*);
+        bool started;
+    } cases[] = {
+        {"the group stopped at once", [](CSoundGroupManager* m) { m->stopGroup(1); }, true},
+        {"the cue fading out", [](CSoundGroupManager* m) {
+             m->stopCue("Music");
+             m->update(100);
+         }, false},
+        {"faded out by the group's policy", [](CSoundGroupManager* m) {
+             ASSERT_NE(m->playCue("Theme"), nullptr);
+             m->update(100);
+         }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CRefPtr<TestDriver> driver = makeRef<TestDriver>();
+        driver->rampMs = 40;
+        manager = makeRef<CSoundGroupManager>(driver.get());
+        addCue("Music", 1, 0.5f, true);
+        addCue("Theme", 1, 0.5f, true);
+        SSoundGroupSettings& settings = manager->getGroupSettings(1);
+        settings.maxInstances = 1;
+        settings.policy = 1;
+        settings.fadeInMs = 2000;
+        settings.fadeOutMs = 1000;
+        SoundCue* old = manager->playCue("Music", true);
+        ASSERT_NE(old, nullptr);
+        CRefPtr<SoundCue> keep(old);
+        FakeSound* oldSound = soundOf(old);
+        mixAndUpdate(driver.get(), manager.get(), 3000);
+        c.stop(manager.get());
+        EXPECT_NE(old->getFadeState(), SoundCue::FadeNone);
+        SoundCue* fresh = manager->playCue("Music", true);
+        if (!c.started) {
+            EXPECT_EQ(fresh, nullptr);
+            EXPECT_TRUE(manager->isCuePlaying("Music"));
+            continue;
+        }
+        ASSERT_NE(fresh, nullptr);
+        EXPECT_NE(fresh, old);
+        EXPECT_TRUE(manager->isCuePlaying("Music"));
+        EXPECT_EQ(manager->playCue("Music", true), nullptr);  // the new one counts
+        // The silenced one goes once its ramp is mixed; the new one plays on, fading in.
+        mixAndUpdate(driver.get(), manager.get(), 40);
+        EXPECT_EQ(oldSound->getState(), SoundStopped);
+        ASSERT_EQ(manager->getPlayingCount(), 1u);
+        EXPECT_EQ(manager->getPlaying(0), fresh);
+        EXPECT_EQ(fresh->getState(), SoundPlaying);
+        EXPECT_EQ(fresh->getFadeState(), SoundCue::FadeIn);
+        EXPECT_FLOAT_EQ(soundOf(fresh)->getVolume(), 0.5f * 40.0f / 2000.0f);
+        mixAndUpdate(driver.get(), manager.get(), 3000);
+        EXPECT_EQ(fresh->getState(), SoundPlaying);
+        EXPECT_FLOAT_EQ(soundOf(fresh)->getVolume(), 0.5f);
+        EXPECT_TRUE(manager->isCuePlaying("Music"));
     }
 }
 

@@ -442,16 +442,25 @@ TEST_F(SoundContentTest, RegisteredCuesPlayWithTheirFileSettings) {
     EXPECT_EQ(music->getGroup(), -1);  // the master volume only
     EXPECT_FLOAT_EQ(music->getEffectiveVolume(), 0.5f * 0.8f);
     EXPECT_FALSE(music->getCurrentSound()->isLooping());
-    // Stopped at once as heard: silenced now, let go once the output has ramped them down.
+    // Stopped at once as heard: silenced now, let go once the output has mixed their ramp down,
+    // however much time the updates tell of.
     const u32 rampMs = driver->getVolumeRampMs();
     ASSERT_GT(rampMs, 1u);
+    const s64 rampNs = static_cast<s64>(rampMs) * 1'000'000;
+    const SOutputMark stopped = driver->markOutput();
     manager->stopGroup(-1);
     EXPECT_FLOAT_EQ(door->getCurrentSound()->getVolume(), 0.0f);
     EXPECT_FLOAT_EQ(music->getCurrentSound()->getVolume(), 0.0f);
-    manager->update(rampMs - 1);
-    EXPECT_EQ(manager->getPlayingCount(), 2u);
-    manager->update(1);
-    EXPECT_EQ(manager->getPlayingCount(), 0u);
+    manager->update(10 * rampMs);
+    // Read after the update: the output may have mixed the ramp by then, never before.
+    EXPECT_TRUE(manager->getPlayingCount() == 2u || driver->hasMixedSince(stopped, rampNs));
+    EXPECT_TRUE(test::waitFor(
+        [&] {
+            manager->update(10);
+            return manager->getPlayingCount() == 0;
+        },
+        std::chrono::seconds(5)));
+    EXPECT_TRUE(driver->hasMixedSince(stopped, rampNs));
 }
 
 // ---- random alternatives ----

@@ -217,7 +217,10 @@ const char* playPackCue(COpenALAudioDriver* driver, const std::string& folder, b
 // A group stopped at once while its looping tone plays, as the options stop the music (its
 // volume 0 first, then the group) or a level's end stops its sounds (the group alone); the
 // manager is updated with the time passed, as the device does, until it has let the instance go.
-const char* stopGroupWhilePlaying(COpenALAudioDriver* driver, bool streamed, bool volumeFirst) {
+// `longFrame` updates of 10 ms come right after the stop, back to back, as the device posts them
+// after a frame that lasted that many steps.
+const char* stopGroupWhilePlaying(COpenALAudioDriver* driver, bool streamed, bool volumeFirst,
+                                  int longFrame) {
     constexpr s32 kGroup = 1;
     driver->setStreamingThreshold(streamed ? 0 : 0x20000);
     CRefPtr<IReadableFile> file = CRefPtr<IReadableFile>::fromRaw(test::openBytes(toneFile(), "tone.wav"));
@@ -233,6 +236,7 @@ const char* stopGroupWhilePlaying(COpenALAudioDriver* driver, bool streamed, boo
     std::this_thread::sleep_for(300ms);
     if (volumeFirst) manager->setGroupVolume(0.0f, kGroup);
     manager->stopGroup(kGroup);
+    for (int i = 0; i < longFrame; ++i) manager->update(10);
     auto updated = std::chrono::steady_clock::now();
     const bool released = test::waitFor(
         [&] {
@@ -286,16 +290,27 @@ TEST_P(WaveOutputTest, ClosingFadesTheOutputToRest) {
                 ::testing::ExitedWithCode(0), "the output ended at rest");
 }
 
-// A group stopped at once ramps down as a volume change does: the tone plays up to the stop, then
-// fades out without a step larger than its own, and the output rests.
+// A group stopped at once ramps down as a volume change does, however long the frame of the stop
+// lasts: the tone plays up to the stop, then fades out without a step larger than its own, and
+// the output rests.
 TEST_P(WaveOutputTest, AGroupStoppedAtOnceRampsDown) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const bool streamed = GetParam();
-    for (const bool volumeFirst : {true, false}) {
-        SCOPED_TRACE(volumeFirst ? "the group's volume 0, then the group stopped" : "the group stopped");
+    const struct {
+        const char* what;
+        bool volumeFirst;
+        int longFrame;  // updates of 10 ms at once after the stop
+    } cases[] = {
+        {"the group's volume 0, then the group stopped", true, 0},
+        {"the group stopped", false, 0},
+        {"the group's volume 0, the group stopped, then a 100 ms frame's updates", true, 10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         EXPECT_EXIT(playToWaveFile(folder,
                                    [&](COpenALAudioDriver* driver) {
-                                       return stopGroupWhilePlaying(driver, streamed, volumeFirst);
+                                       return stopGroupWhilePlaying(driver, streamed, c.volumeFirst,
+                                                                    c.longFrame);
                                    },
                                    endedAtRest),
                     ::testing::ExitedWithCode(0), "the output ended at rest");

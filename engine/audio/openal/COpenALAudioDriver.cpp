@@ -19,8 +19,6 @@ namespace {
 // The silence the output ends with before the device closes, after the ramp: what is still
 // buffered on its way to the speakers plays out as silence.
 constexpr std::int64_t kRestNs = 60'000'000;
-// The longest a closing driver waits beyond the time the ramp and the rest take.
-constexpr auto kWaitLimit = std::chrono::milliseconds(200);
 // The mixer's update when the device does not tell it: 1024 frames at 44.1 kHz.
 constexpr std::int64_t kDefaultUpdateNs = 23'219'955;
 
@@ -114,8 +112,7 @@ void COpenALAudioDriver::setListener(const vector3df& position, const vector3df&
 
 void COpenALAudioDriver::endOutput() {
     if (!m_running || m_outputEnded.load()) return;
-    if (m_getClock) m_getClock(m_device, ALC_DEVICE_CLOCK_SOFT, 1, &m_endClock);
-    m_endTime = std::chrono::steady_clock::now();
+    m_endMark = markOutput();
     alListenerf(AL_GAIN, 0.0f);
     m_outputEnded = true;
 }
@@ -133,20 +130,15 @@ u32 COpenALAudioDriver::getVolumeRampMs() const {
     return static_cast<u32>((rampNs() + kNsPerMs - 1) / kNsPerMs);
 }
 
-std::int64_t COpenALAudioDriver::mixedSinceEnd() const {
-    if (m_getClock) {
-        ALCint64SOFT clock = 0;
-        m_getClock(m_device, ALC_DEVICE_CLOCK_SOFT, 1, &clock);
-        return clock - m_endClock;
-    }
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() -
-                                                                m_endTime)
-        .count();
+s64 COpenALAudioDriver::getMixedNs() const {
+    if (!m_getClock) return CNullAudioDriver::getMixedNs();
+    ALCint64SOFT clock = 0;
+    m_getClock(m_device, ALC_DEVICE_CLOCK_SOFT, 1, &clock);
+    return clock;
 }
 
 void COpenALAudioDriver::waitForMixed(std::int64_t nanoseconds) const {
-    const auto deadline = m_endTime + std::chrono::nanoseconds(nanoseconds) + kWaitLimit;
-    while (mixedSinceEnd() < nanoseconds && std::chrono::steady_clock::now() < deadline)
+    while (!hasMixedSince(m_endMark, nanoseconds))
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
 }
 

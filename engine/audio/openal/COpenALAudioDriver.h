@@ -1,7 +1,6 @@
 #pragma once
 
 #include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <vector>
@@ -46,6 +45,8 @@ public:
     void awaitSilence();
     // rampNs in whole milliseconds; 0 when the driver does not run.
     u32 getVolumeRampMs() const override;
+    // By the device's clock where OpenAL offers it, else the time passed.
+    s64 getMixedNs() const override;
 
     // A new streamed sound decoding from a copy of a file (the caller holds its creation
     // reference), or none when no decoder opens it.
@@ -75,11 +76,8 @@ private:
     // applies from the start of the next update, the one under way being mixed as it was, and
     // is ramped in over it).
     std::int64_t rampNs() const { return 2 * m_updateNs; }
-    // The output mixed since endOutput, in nanoseconds: by the device's clock where OpenAL
-    // offers it, else the time passed.
-    std::int64_t mixedSinceEnd() const;
-    // Waits until that much has been mixed since endOutput, for no longer than the time it
-    // takes plus a limit (a device whose clock stands still never holds the program).
+    // Waits until that much has been mixed since endOutput (hasMixedSince: no longer than the
+    // time it takes plus a limit, so a device whose clock stands still never holds the program).
     void waitForMixed(std::int64_t nanoseconds) const;
 
     std::atomic<bool> m_running{false};
@@ -89,8 +87,7 @@ private:
     std::int64_t m_updateNs = 0;                  // one update of the mixer
     std::atomic<bool> m_outputEnded{false};
     std::atomic<bool> m_silent{false};            // the ramp after endOutput has been mixed
-    std::int64_t m_endClock = 0;
-    std::chrono::steady_clock::time_point m_endTime;
+    SOutputMark m_endMark;                        // the output when it was ended
     std::vector<COpenALStreamedSound*> m_activeStreams;
     std::deque<COpenALStreamedSound*> m_pendingStreams;
     CMutex m_pendingLock;
