@@ -87,13 +87,15 @@ std::string makeZip(const std::vector<ZipEntrySpec>& entries, const ZipOptions& 
         putLE32(central, compressed);
         putLE32(central, size);
         putLE16(central, static_cast<uint16_t>(e.name.size()));
-        putLE16(central, 0);  // extra
-        putLE16(central, 0);  // comment
+        putLE16(central, static_cast<uint16_t>(e.centralExtra.size()));
+        putLE16(central, static_cast<uint16_t>(e.comment.size()));
         putLE16(central, 0);  // disk
         putLE16(central, 0);  // internal attributes
         putLE32(central, 0);  // external attributes
         putLE32(central, localOffset);
         central += e.name;
+        central += e.centralExtra;
+        central += e.comment;
     }
     if (!options.centralDirectory) return out;
     const uint32_t centralOffset = static_cast<uint32_t>(out.size());

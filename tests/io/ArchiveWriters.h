@@ -30,6 +30,10 @@ struct ZipEntrySpec {
     bool damageData = false;
     // Extra field bytes in the local header only.
     std::string localExtra;
+    // Extra field bytes in the entry's directory record only.
+    std::string centralExtra;
+    // The entry's comment, in its directory record.
+    std::string comment;
 };
 
 struct ZipOptions {

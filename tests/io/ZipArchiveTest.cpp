@@ -161,6 +161,99 @@ TEST_F(ZipFixture, LocalHeaderFieldsMayDifferFromTheDirectory) {
     EXPECT_EQ(open("y.txt"), "y");
 }
 
+namespace {
+
+// One extra field block: its id, its length and its bytes.
+std::string extraField(uint16_t id, const std::string& data) {
+    std::string out;
+    putLE16(out, id);
+    putLE16(out, static_cast<uint16_t>(data.size()));
+    return out + data;
+}
+
+// The extra fields common zip tools give every entry, which differ in length between the two
+// headers: an extended timestamp (flags, modification and access times in the local header; flags
+// and modification time alone, 5 bytes, in the directory) and the owner's user and group ids
+// (version, id sizes and ids in the local header; empty in the directory).
+constexpr uint16_t kExtendedTimestamp = 0x5455;
+constexpr uint16_t kUnixOwner = 0x7875;
+
+std::string toolLocalExtra() {
+    std::string times("\x03", 1), owner("\x01\x04", 2);
+    putLE32(times, 0x5f5e1000u);
+    putLE32(times, 0x5f5e2000u);
+    putLE32(owner, 1000);
+    owner += '\x04';
+    putLE32(owner, 100);
+    return extraField(kExtendedTimestamp, times) + extraField(kUnixOwner, owner);
+}
+
+std::string toolCentralExtra() {
+    std::string times("\x03", 1);
+    putLE32(times, 0x5f5e1000u);
+    return extraField(kExtendedTimestamp, times) + extraField(kUnixOwner, "");
+}
+
+}  // namespace
+
+// An archive as zip tools write it: extra fields of other lengths in the directory than in the
+// local headers, comments on some entries, streamed entries (sizes after the data) among the
+// others, and an archive comment. Every entry is found and reads back whole, and nothing is
+// reported: a directory read a few bytes astray would leave the streamed entries unreachable.
+TEST_F(ZipFixture, ToolWrittenExtraFieldsAndCommentsKeepEveryEntryWhole) {
+    std::string big;
+    for (int i = 0; i < 4000; ++i) big += static_cast<char>(i * 13 % 241);
+    struct Entry {
+        const char* name;
+        std::string data;
+        uint16_t method;
+        bool streamed;
+        const char* comment;
+    };
+    const Entry entries[] = {
+        {"docs/", "", 0, false, ""},
+        {"docs/readme.txt", kText, 0, false, "read me first"},
+        {"scenes/Menu.oscn", kText + kText, 8, false, ""},
+        {"big.bin", big, 8, true, "a streamed entry with a longer comment than the others have"},
+        {"stored.txt", "stored between streamed entries", 0, false, "c"},
+        {"levels/level1.xml", big.substr(100, 900), 8, true, ""},
+        {"last.txt", "the last entry", 0, false, "end"},
+    };
+    std::vector<ZipEntrySpec> specs;
+    for (const Entry& e : entries) {
+        ZipEntrySpec spec{e.name, e.data, e.method, e.streamed};
+        spec.localExtra = toolLocalExtra();
+        spec.centralExtra = toolCentralExtra();
+        spec.comment = e.comment;
+        specs.push_back(spec);
+    }
+    ASSERT_NE(toolLocalExtra().size(), toolCentralExtra().size());
+
+    const struct {
+        const char* what;
+        std::string comment;
+    } archiveComments[] = {
+        {"no archive comment", ""},
+        {"an archive comment", "Archive of the test's files, written by a zip tool."},
+        // An end-record signature inside the comment, with more than an end record's length
+        // after it: only the real end record's comment reaches the end of the file.
+        {"an end record quoted in the comment",
+         std::string("quoted: PK\x05\x06", 12) + " and the rest of the comment after it"},
+    };
+    for (const auto& c : archiveComments) {
+        SCOPED_TRACE(c.what);
+        ZipOptions options;
+        options.comment = c.comment;
+        load(makeZip(specs, options));
+        EXPECT_EQ(names(), (std::vector<std::string>{"big.bin", "docs/", "docs/readme.txt",
+                                                     "last.txt", "levels/level1.xml",
+                                                     "scenes/Menu.oscn", "stored.txt"}));
+        for (const Entry& e : entries) EXPECT_EQ(open(e.name), e.data) << e.name;
+        EXPECT_TRUE(logs.lines().empty());
+        logs.clear();
+    }
+}
+
 TEST_F(ZipFixture, WithoutADirectoryTheLocalHeadersAreScanned) {
     ZipOptions noDirectory;
     noDirectory.centralDirectory = false;

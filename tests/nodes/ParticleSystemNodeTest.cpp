@@ -14,6 +14,7 @@
 #include "engine/video/render2d/RenderPropertyTypes.h"
 #include "tests/nodes/NodeContent.h"
 #include "tests/video/RecordingDriver.h"
+#include "tests/video/render2d/EmitterSettings.h"
 
 using namespace oskel;
 using namespace oskel::test;
@@ -237,6 +238,42 @@ TEST_F(ParticleSystemNodeTest, TheEmitterIsAPrivateCopyThatNeverGrowsTheParticle
     other = nullptr;
     EXPECT_EQ(kept->getParticleTarget(), nullptr);
     EXPECT_EQ(kept->getUpdateSource(), nullptr);
+}
+
+// A rectangle emitter, for the copies of each kind of emitter.
+const char* const kBandCollection = R"(<?xml version="1.0" encoding="utf-8"?>
+<ParticleCollection>
+	<ParticleEmitter Type="RectangleEmitter">
+		<Properties>
+			<string Name="Name" Value="Band" />
+		</Properties>
+	</ParticleEmitter>
+</ParticleCollection>
+)";
+
+// A node's copy takes a copy of the node's own emitter as it is now, every setting changed since
+// it was taken from the collection included, for each kind of emitter.
+TEST_F(ParticleSystemNodeTest, ACopyTakesEverySettingOfTheNodesOwnEmitter) {
+    content.writeText("particles/Band.xml", kBandCollection);
+    CRefPtr<CResource> band = CRefPtr<CResource>::fromRaw(content.manager->getContentByPath(
+        TypeCodeParticleCollection, "particles/Band.xml", true));
+    ASSERT_TRUE(band);
+    const struct {
+        const char* emitter;
+        const char* kind;
+    } cases[] = {{"Still", "PointEmitter"}, {"Band", "RectangleEmitter"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        CRefPtr<ParticleSystemNode> node = makeParticles(c.emitter);
+        ASSERT_NE(node->getEmitter(), nullptr);
+        ASSERT_NO_FATAL_FAILURE(setEveryEmitterSetting(*node->getEmitter()));
+        CRefPtr<BaseNode> copy = CRefPtr<BaseNode>::fromRaw(node->clone(nullptr, nullptr));
+        auto* other = dynamic_cast<ParticleSystemNode*>(copy.get());
+        ASSERT_NE(other, nullptr);
+        ASSERT_NE(other->getEmitter(), nullptr);
+        EXPECT_NE(other->getEmitter(), node->getEmitter());
+        expectEveryEmitterSetting(*other->getEmitter(), c.kind);
+    }
 }
 
 TEST_F(ParticleSystemNodeTest, EmitterSwitchStartsAndStopsTheEmitter) {

@@ -2,6 +2,7 @@
 // drawn from ranges, properties, tables, cloning and the factory.
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -12,8 +13,10 @@
 #include "engine/properties/CPropertyData.h"
 #include "engine/properties/CPropertySet.h"
 #include "engine/video/render2d/BaseEmitter.h"
+#include "tests/video/render2d/EmitterSettings.h"
 
 using namespace oskel;
+using namespace oskel::test;
 
 namespace {
 
@@ -421,6 +424,29 @@ TEST(EmitterClasses, ClonesCopySettingsButNotState) {
     rectClone->drop();
     source->detachUpdateSource();
     EXPECT_EQ(scheduler.getTimerCount(), 0u);
+}
+
+// The engine copies an emitter through its clone (a node's copy of its emitter, the content
+// manager handing out a collection's emitter): each kind's copy keeps every setting. The plain
+// emitter is the one an emitter file gives, the others come from the factory as collections
+// make them.
+TEST(EmitterClasses, ClonesOfEachKindKeepEverySetting) {
+    for (const char* kind : {"BaseEmitter", "PointEmitter", "RectangleEmitter"}) {
+        SCOPED_TRACE(kind);
+        CRefPtr<BaseEmitter> source =
+            std::strcmp(kind, "BaseEmitter") == 0
+                ? make<BaseEmitter>()
+                : CRefPtr<BaseEmitter>::fromRaw(CEmitterFactory::instance().createEmitterByName(
+                      stringw(kind), CCreationContext()));
+        ASSERT_NE(source.get(), nullptr);
+        ASSERT_NO_FATAL_FAILURE(setEveryEmitterSetting(*source));
+        const CResource& resource = *source;
+        CRefPtr<CResource> copy = CRefPtr<CResource>::fromRaw(resource.clone());
+        auto* emitter = dynamic_cast<BaseEmitter*>(copy.get());
+        ASSERT_NE(emitter, nullptr);
+        EXPECT_NE(emitter, source.get());
+        expectEveryEmitterSetting(*emitter, kind);
+    }
 }
 
 TEST(EmitterClasses, ClassNamesKindsAndTheFactory) {
