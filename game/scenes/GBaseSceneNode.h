@@ -93,8 +93,6 @@ public:
     // (scenes::saveFailureToTell), when one waits and the scene stands on top (its switch has
     // ended and nothing lies over it); the scene hears nothing of the box. True when it opened.
     bool tellSaveFailure();
-    // The box of tellSaveFailure is open over this scene.
-    bool isTellingSaveFailure() const { return m_tellingSaveFailure; }
 
     // The scene the switch event names as entered or left, or none for another event.
     static bool entersThis(const oskel::CEvent* event, const oskel::SceneNode* scene);

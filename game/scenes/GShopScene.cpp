@@ -379,8 +379,9 @@ bool GShopScene::onUpdate(u32 periodMs) {
         CRefPtr<ITutorial> tutorial = m_tutorial;
         if (!tutorial->update(periodMs)) removeTutorial();
     }
-    // A purchase whose save failed is told over the shop once its pop-ups have been shown.
-    if (!m_popUpOpen && m_achievementQueue.empty()) static_cast<void>(tellSaveFailure());
+    // A purchase whose save failed is told over the shop once it stands on top again: after the
+    // pop-ups the purchase opened (the next one due has just been opened above).
+    static_cast<void>(tellSaveFailure());
     return true;
 }
 
