@@ -237,7 +237,8 @@ void GMiniGameScene::finish() {
             profile, m_score, static_cast<s32>(m_gameTime), CompletionByMiniGame);
         if (result.applied) {
             if (m_score > result.previousScore) gain = m_score - result.previousScore;
-            if (!profile->save()) CLogger::instance().log("Unable to save the profile", LogError);
+            // One that fails is told over the results.
+            static_cast<void>(scenes::saveProfile(profile));
             IGameServices* services = IGameServices::get();
             if (GExternalHooks* hooks = services ? services->getExternalHooks() : nullptr)
                 hooks->onLevelCompleted(profile->getString(ProfileKeyLevelName),

@@ -9,6 +9,7 @@
 #include "engine/core/event/VirtualKeys.h"
 #include "engine/scene/ControlNode.h"
 #include "engine/scene/NodeEvents.h"
+#include "engine/scene/SceneManager.h"
 #include "game/config/GNodeTypeIds.h"
 #include "game/config/GSoundCueIds.h"
 #include "game/scenes/GSceneSupport.h"
@@ -40,10 +41,15 @@ void logAbout(const char* text, const BaseNode* node) {
 OSKEL_BEGIN_EVENT_MAP(GBaseSceneNode, ControlNode)
 OSKEL_EVENT_HANDLER(EventSystemFlowQuit, onApplicationClose)
 OSKEL_EVENT_HANDLER(EventSystemFlowWindowFocus, onWindowActivation)
-// The box that told of a screen that could not open is the base's own: the scene's handler never
-// hears it (its own questions share the event).
+// The boxes that told of a screen that could not open or of a save that failed are the base's
+// own: the scene's handler never hears them (its own questions share the event).
 OSKEL_EVENT_ENTRY(EventNodeMessageBoxResult, [](CEventReceiver* r, CEvent* e) -> bool {
     auto* scene = static_cast<GBaseSceneNode*>(r);
+    if (scene->m_tellingSaveFailure) {
+        scene->m_tellingSaveFailure = false;
+        static_cast<void>(scene->GBaseSceneNode::onMessageBoxResult(e));
+        return true;
+    }
     if (!scene->m_tellingNotOpened) return scene->onMessageBoxResult(e);
     scene->m_tellingNotOpened = false;
     static_cast<void>(scene->GBaseSceneNode::onMessageBoxResult(e));
@@ -261,6 +267,16 @@ SceneNode* GBaseSceneNode::switchToSceneFile(const stringc& path, bool keepPrevi
         CLogger::instance().logHint("Unable to load scene file", path.c_str(), LogError);
     if (!scene && failure == EFileFailure::Tell) static_cast<void>(tellScreenNotOpened(path));
     return nullptr;
+}
+
+bool GBaseSceneNode::tellSaveFailure() {
+    const char* text = scenes::saveFailureToTell();
+    // Over the screen the action led to once it is there: not during a switch, nor under a box.
+    if (!text || !SceneManager::isOnTop(this)) return false;
+    // A box that cannot show is logged once; the failure is not told again.
+    scenes::saveFailureTold();
+    m_tellingSaveFailure = showNotice(scenes::dictionaryText(text, stringw())) != nullptr;
+    return m_tellingSaveFailure;
 }
 
 bool GBaseSceneNode::tellScreenNotOpened(const stringc& path) {

@@ -89,6 +89,11 @@ public:
     // box result. None (with a log line) when the box cannot show.
     oskel::SceneNode* showNotice(const oskel::stringw& body);
 
+    // Tells the player in a message box over this scene that a save made outside a level failed
+    // (scenes::saveFailureToTell), when one waits and the scene stands on top (its switch has
+    // ended and nothing lies over it); the scene hears nothing of the box. True when it opened.
+    bool tellSaveFailure();
+
     // The scene the switch event names as entered or left, or none for another event.
     static bool entersThis(const oskel::CEvent* event, const oskel::SceneNode* scene);
     static bool leavesThis(const oskel::CEvent* event, const oskel::SceneNode* scene);
@@ -103,6 +108,7 @@ private:
     bool m_backByKey = false;
     bool m_left = false;
     bool m_tellingNotOpened = false;
+    bool m_tellingSaveFailure = false;
 };
 
 }  // namespace brasquel

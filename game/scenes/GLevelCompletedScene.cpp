@@ -330,6 +330,8 @@ bool GMiniCompletedScene::onUpdate(u32 periodMs) {
             m_phaseTime = 0;
         }
     }
+    // The mini-game's records that could not be written are told over its results.
+    static_cast<void>(tellSaveFailure());
     return true;
 }
 

@@ -192,6 +192,12 @@ bool GMainMenuScene::onSceneChangeFinished(CEvent* event) {
     return false;
 }
 
+bool GMainMenuScene::onUpdate(u32 periodMs) {
+    GBaseSceneNode::onUpdate(periodMs);
+    static_cast<void>(tellSaveFailure());
+    return true;
+}
+
 bool GMainMenuScene::tellStartNotice() {
     IGameServices* services = IGameServices::get();
     if (!services || !services->takeStartNotice()) return false;

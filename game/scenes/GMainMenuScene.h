@@ -76,6 +76,8 @@ public:
 
     bool onSceneChangeStarted(oskel::CEvent* event) override;
     bool onSceneChangeFinished(oskel::CEvent* event) override;
+    // A save that failed on the way to the menu (the player just chosen) is told over it.
+    bool onUpdate(oskel::u32 periodMs) override;
     bool onStateFinished(oskel::CEvent* event) override;
     bool onNodeHovered(oskel::CEvent* event) override;
     bool onNodePressed(oskel::CEvent* event) override;

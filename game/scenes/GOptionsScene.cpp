@@ -31,10 +31,6 @@ SliderNode* sliderChildOf(const BaseNode* parent, const char* name) {
 
 CProfile* commonProfile() { return CProfileManager::instance().getCommonProfile(); }
 
-void saveActiveProfile(CProfile* profile) {
-    if (!profile->save()) CLogger::instance().log("Unable to save the profiles", LogWarning);
-}
-
 void applySound() {
     if (IGameServices* services = IGameServices::get()) services->applySoundSettings();
 }
@@ -114,12 +110,12 @@ bool GOptionsScene::onValueChanged(CEvent* event) {
     if (!sender || !player) return false;  // no player: nothing to keep the volumes in
     if (sender == m_soundSlider) {
         player->setFloat(ProfileKeySoundVolume, m_soundSlider->getValue());
-        saveActiveProfile(player);
+        static_cast<void>(scenes::saveProfile(player));
         applySound();
         playCue(GSoundCueIds::get().SoundVolumeChange, true);
     } else if (sender == m_musicSlider) {
         player->setFloat(ProfileKeyMusicVolume, m_musicSlider->getValue());
-        saveActiveProfile(player);
+        static_cast<void>(scenes::saveProfile(player));
         applySound();
     }
     return false;
@@ -131,7 +127,7 @@ void GOptionsScene::toggleSound() {
     CProfile* player = activeProfile();
     if (!player) return;
     player->setBool(ProfileKeySoundOn, on);
-    saveActiveProfile(player);
+    static_cast<void>(scenes::saveProfile(player));
     applySound();
     if (on) playCue(GSoundCueIds::get().ButtonClick);
 }
@@ -142,7 +138,7 @@ void GOptionsScene::toggleMusic() {
     CProfile* player = activeProfile();
     if (!player) return;
     player->setBool(ProfileKeyMusicOn, on);
-    saveActiveProfile(player);
+    static_cast<void>(scenes::saveProfile(player));
     applySound();
 }
 
@@ -168,7 +164,7 @@ void GOptionsScene::toggleFullscreen() {
     CProfile* common = commonProfile();
     if (!common) return;
     common->setBool(ProfileKeyFullScreen, on);
-    scenes::saveUserProfiles();
+    static_cast<void>(scenes::saveUserProfiles());
     if (!on) applyCursor(common->getBool(ProfileKeyWindowsCursor));
 }
 
@@ -179,7 +175,7 @@ void GOptionsScene::toggleCursor() {
     CProfile* common = commonProfile();
     if (!common) return;
     common->setBool(ProfileKeyWindowsCursor, on);
-    scenes::saveUserProfiles();
+    static_cast<void>(scenes::saveUserProfiles());
 }
 
 void GOptionsScene::applyCursor(bool systemCursor) {
@@ -225,6 +221,14 @@ bool GOptionsScene::onNodePressed(CEvent* event) {
     else if (control == m_cursorButton)
         toggleCursor();
     return false;
+}
+
+bool GOptionsScene::onUpdate(u32 periodMs) {
+    GBaseSceneNode::onUpdate(periodMs);
+    const bool dragging = (m_soundSlider && m_soundSlider->isPressed()) ||
+                          (m_musicSlider && m_musicSlider->isPressed());
+    if (!dragging) static_cast<void>(tellSaveFailure());
+    return true;
 }
 
 bool GOptionsScene::onKeyUp(CEvent* event) {

@@ -45,6 +45,9 @@ public:
     bool onValueChanged(oskel::CEvent* event) override;
     bool onNodePressed(oskel::CEvent* event) override;
     bool onKeyUp(oskel::CEvent* event) override;
+    // A change whose save failed is told over the options, once no slider is held: a box that
+    // opened under a drag would take the button's release from it.
+    bool onUpdate(oskel::u32 periodMs) override;
 
     // The button shows "on" (its template is the green one).
     static bool isOn(const oskel::ButtonNode* button);

@@ -192,9 +192,65 @@ stringw activePlayerName() {
     return profile ? profile->getName() : stringw();
 }
 
-void saveUserProfiles() {
-    if (!CProfileManager::instance().saveUserProfiles())
-        CLogger::instance().log("Unable to save the profiles", LogWarning);
+const char* saveFailedTextOf(platform::EWriteFailure cause) {
+    switch (cause) {
+        case platform::WriteFailureReadOnly:
+            return SaveFailedReadOnlyText;
+        case platform::WriteFailureNoSpace:
+            return SaveFailedDiskFullText;
+        default:
+            return SaveFailedOtherText;
+    }
+}
+
+namespace {
+
+// The failed save of the menus that waits for its box, and whether one has been told since the
+// last save that worked.
+struct SSaveFailureNotice {
+    const char* waiting = nullptr;
+    bool told = false;
+};
+
+SSaveFailureNotice& saveFailureNotice() {
+    static SSaveFailureNotice notice;
+    return notice;
+}
+
+}  // namespace
+
+bool keepSaveOutcome(const std::function<bool()>& save) {
+    CProfileManager& profiles = CProfileManager::instance();
+    // The save before this one, wherever it was made (a level's), worked: what was told before
+    // it is past.
+    const bool workedBefore = profiles.getLastSaveFailure() == platform::WriteFailureNone;
+    const bool saved = save();
+    SSaveFailureNotice& notice = saveFailureNotice();
+    if (saved) {
+        notice = SSaveFailureNotice();
+        return true;
+    }
+    CLogger::instance().log("Unable to save the profiles", LogWarning);
+    if (workedBefore) notice.told = false;
+    if (!notice.told && profiles.getStorage() == ProfileStorageFolder)
+        notice.waiting = saveFailedTextOf(profiles.getLastSaveFailure());
+    return false;
+}
+
+bool saveUserProfiles() {
+    return keepSaveOutcome([] { return CProfileManager::instance().saveUserProfiles(); });
+}
+
+bool saveProfile(CProfile* profile) {
+    return profile && keepSaveOutcome([profile] { return profile->save(); });
+}
+
+const char* saveFailureToTell() { return saveFailureNotice().waiting; }
+
+void saveFailureTold() {
+    SSaveFailureNotice& notice = saveFailureNotice();
+    notice.waiting = nullptr;
+    notice.told = true;
 }
 
 void clearUpperLayer() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <initializer_list>
 #include <vector>
 
@@ -20,6 +21,10 @@ class SpriteNode;
 class CTextDictionary;
 class TextNode;
 }  // namespace oskel
+
+namespace oskel::platform {
+enum EWriteFailure : oskel::s32;
+}  // namespace oskel::platform
 
 namespace brasquel {
 class IGameServices;
@@ -96,8 +101,31 @@ void playCue(const oskel::CNameId& cue, bool once = false);
 
 oskel::CProfile* activeProfile();
 oskel::stringw activePlayerName();
-// Every player's profile written; a failure is logged.
-void saveUserProfiles();
+
+// The dictionary texts of the box shown when the player's progress could not be written, by the
+// cause the write met: its folder takes no write any more, the disk is full, anything else.
+inline constexpr const char* SaveFailedReadOnlyText = "Save_FailedReadOnly";
+inline constexpr const char* SaveFailedDiskFullText = "Save_FailedDiskFull";
+inline constexpr const char* SaveFailedOtherText = "Save_FailedOther";
+// The one of them for the cause a failed save met.
+const char* saveFailedTextOf(oskel::platform::EWriteFailure cause);
+
+// The saves made outside a level: the players' screens, the options, the shop, a mini-game's end.
+// Each writes its file (every player's profile, with the common one; the file of the profile; or
+// whatever the save given writes, such as the achievements' progress) and gives whether it was
+// written. One that fails is logged and, where the start found a folder to keep the profiles in
+// (elsewhere the player was told at the start that nothing can be saved), waits to be told with
+// the cause it met, in a box over the screen the action leads to (GBaseSceneNode::
+// tellSaveFailure); once, until a save works again (any save, a level's too). Nothing else
+// changes: the player goes on, and the next save tries again.
+bool saveUserProfiles();
+bool saveProfile(oskel::CProfile* profile);
+bool keepSaveOutcome(const std::function<bool()>& save);
+// The text of the failed save that waits to be told, or none.
+const char* saveFailureToTell();
+// It has been told (or could not be): it waits no more, and the saves that fail from now on are
+// not told until one works.
+void saveFailureTold();
 
 // The upper scene layer emptied and its clock running again.
 void clearUpperLayer();

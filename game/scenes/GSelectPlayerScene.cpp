@@ -117,7 +117,7 @@ void GSelectPlayerScene::choosePlayer() {
     profiles().setActiveProfile(index);
     CProfile* active = profiles().getActiveProfile();
     if (!active) return;
-    scenes::saveUserProfiles();
+    static_cast<void>(scenes::saveUserProfiles());
     IGameServices* services = IGameServices::get();
     if (services) services->applySoundSettings();
     if (GAchievementsProgress* progress = services ? services->getAchievementsProgress() : nullptr)
@@ -129,7 +129,7 @@ void GSelectPlayerScene::deleteSelectedPlayer() {
     const s32 index = m_playersList ? m_playersList->getSelectedItem() : 0;
     if (index < 0 || index >= static_cast<s32>(profiles().getProfileCount())) return;
     profiles().removeProfile(index);
-    scenes::saveUserProfiles();
+    static_cast<void>(scenes::saveUserProfiles());
     fillPlayersList(false);
     const u32 count = profiles().getProfileCount();
     if (count > 0) {
@@ -179,6 +179,12 @@ bool GSelectPlayerScene::onKeyUp(CEvent* event) {
 bool GSelectPlayerScene::onMessageBoxResult(CEvent* event) {
     if (GBaseSceneNode::onMessageBoxResult(event)) return true;
     if (static_cast<CEventNodeMessageBoxResult*>(event)->getButton() == 0) deleteSelectedPlayer();
+    return true;
+}
+
+bool GSelectPlayerScene::onUpdate(u32 periodMs) {
+    GBaseSceneNode::onUpdate(periodMs);
+    static_cast<void>(tellSaveFailure());
     return true;
 }
 
@@ -242,7 +248,7 @@ bool GSelectPlayerInputNameScene::onValueChanged(CEvent* event) {
 void GSelectPlayerInputNameScene::createPlayer() {
     if (!m_nameEdit) return;
     if (!profiles().addProfile(m_nameEdit->getText())) return;  // the name is taken
-    scenes::saveUserProfiles();
+    static_cast<void>(scenes::saveUserProfiles());
     goBack(0);
 }
 

@@ -42,6 +42,9 @@ public:
     bool onNodePressed(oskel::CEvent* event) override;
     bool onKeyUp(oskel::CEvent* event) override;
     bool onMessageBoxResult(oskel::CEvent* event) override;
+    // A save that failed making a player (in the name entry) or removing one is told over the
+    // list.
+    bool onUpdate(oskel::u32 periodMs) override;
 
     oskel::ListNode* getPlayersList() const { return m_playersList; }
     oskel::ControlNode* getOkButton() const { return m_okButton; }

@@ -228,7 +228,7 @@ void GShopScene::refresh(bool forceSave) {
     GAchievementsProgress* progress = closed ? nullptr : scenes::achievementsProgress();
     if (!progress) {
         // Without a tracker the profile itself keeps the purchase.
-        if (forceSave) static_cast<void>(profile->save());
+        if (forceSave) static_cast<void>(scenes::saveProfile(profile));
         return;
     }
     bool changed = false;
@@ -240,7 +240,8 @@ void GShopScene::refresh(bool forceSave) {
         if (progress->addProgress(achievement, counts[g] - counter))
             showAchievementUnlocked(achievement);
     }
-    if (changed || forceSave) progress->save();
+    if (changed || forceSave)
+        static_cast<void>(scenes::keepSaveOutcome([progress] { return progress->save(); }));
 }
 
 void GShopScene::updateHighlights() {
@@ -378,6 +379,9 @@ bool GShopScene::onUpdate(u32 periodMs) {
         CRefPtr<ITutorial> tutorial = m_tutorial;
         if (!tutorial->update(periodMs)) removeTutorial();
     }
+    // A purchase whose save failed is told over the shop once it stands on top again: after the
+    // pop-ups the purchase opened (the next one due has just been opened above).
+    static_cast<void>(tellSaveFailure());
     return true;
 }
 

@@ -225,6 +225,37 @@ TEST(MenuTexts, TheStartsNoticesStandOnTheScreenOverTheMenu) {
     EXPECT_TRUE(problems.empty()) << problems.text();
 }
 
+// What a screen tells when a save outside a level failed, by its cause, shown over each screen it
+// opens over (the players list, the menu, the options, the shop, a mini-game's results): the box
+// stands on the screen and its text fits it.
+TEST(MenuTexts, TheFailedSavesNoticesStandOnTheScreenOverEachOfTheirScreens) {
+    Problems problems;
+    const rectf screen(0.0f, 0.0f, DesignWidth, DesignHeight);
+    for (const char* file : {"scenes/SelectPlayerScene.oscn", "scenes/MainMenuScene.oscn",
+                             "scenes/OptionsScene.oscn", "scenes/ShopScene.oscn",
+                             "scenes/MiniCompletedScene.oscn"}) {
+        for (const char* key : {scenes::SaveFailedReadOnlyText, scenes::SaveFailedDiskFullText,
+                                scenes::SaveFailedOtherText}) {
+            CRefPtr<SceneNode> entered = enterScene(file);
+            auto* scene = dynamic_cast<GBaseSceneNode*>(entered.get());
+            ASSERT_NE(scene, nullptr) << file;
+            SceneNode* box = scene->showNotice(scenes::dictionaryText(key, stringw()));
+            ASSERT_NE(box, nullptr) << file << " " << key;
+            settle();
+            const std::string where = std::string(file) + ", the notice " + key;
+            for (const SDrawn& item : collectDrawn(layoutWorld().menus.get()))
+                if (isWithin(item.node, box) && !isEmpty(item.rect) &&
+                    !liesWithin(item.rect, screen))
+                    problems.add(where, nodePath(item.node) + " " + describe(item.rect) +
+                                            " reaches past the screen's 1024 x 768");
+            checkDrawnTexts(where, {box}, true, problems);
+            layoutWorld().menus->setScene(nullptr);
+            layoutWorld().menus->update(0);
+        }
+    }
+    EXPECT_TRUE(problems.empty()) << problems.text();
+}
+
 // What the game tells of damaged tables every town needs, with the most it names: the preloader's
 // box for both files damaged as a whole, or both with refused records; the loading screen's box
 // for a town that needs refused records of both files, the most it lists of each. Shown over the

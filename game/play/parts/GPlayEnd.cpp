@@ -43,17 +43,6 @@ s32 roundedMoney(f32 amount) { return clampToInt(std::floor(static_cast<f64>(amo
 
 }  // namespace
 
-const char* GPlayEnd::saveFailedTextOf(platform::EWriteFailure cause) {
-    switch (cause) {
-        case platform::WriteFailureReadOnly:
-            return SaveFailedReadOnlyText;
-        case platform::WriteFailureNoSpace:
-            return SaveFailedDiskFullText;
-        default:
-            return SaveFailedOtherText;
-    }
-}
-
 GAchievementsProgress* GPlayEnd::achievements() const {
     IGameServices* s = m_context.gameServices();
     return s ? s->getAchievementsProgress() : nullptr;
@@ -117,7 +106,7 @@ bool GPlayEnd::completeLevel(bool forced) {
             CLogger::instance().log("The progress of the level could not be saved", LogError);
             if (storage == ProfileStorageFolder)
                 m_tellingSaveFailure = m_context.tellPlayer(scenes::dictionaryText(
-                    saveFailedTextOf(profiles.getLastSaveFailure()), oskel::stringw()));
+                    scenes::saveFailedTextOf(profiles.getLastSaveFailure()), oskel::stringw()));
         }
         IGameServices* s = m_context.gameServices();
         if (GExternalHooks* hooks = s ? s->getExternalHooks() : nullptr)

@@ -4,10 +4,6 @@
 
 #include "game/play/parts/GPlayPart.h"
 
-namespace oskel::platform {
-enum EWriteFailure : oskel::s32;
-}  // namespace oskel::platform
-
 namespace brasquel {
 
 class GAchievementsProgress;
@@ -45,13 +41,6 @@ public:
     // A new level starts without an end.
     void resetLevelEnd();
 
-    // The dictionary texts of the box shown when the progress could not be written, by the cause
-    // the write met: its folder takes no write any more, the disk is full, anything else.
-    static constexpr const char* SaveFailedReadOnlyText = "Save_FailedReadOnly";
-    static constexpr const char* SaveFailedDiskFullText = "Save_FailedDiskFull";
-    static constexpr const char* SaveFailedOtherText = "Save_FailedOther";
-    // The one of them for the cause a failed save met.
-    static const char* saveFailedTextOf(oskel::platform::EWriteFailure cause);
     // The player's progress could not be written at the level's end: the box that says so is
     // open, and the pop-ups and the results wait for it. What was not written stays in the
     // profile and goes with the next save.

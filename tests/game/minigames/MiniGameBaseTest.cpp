@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
+#include "engine/core/event/VirtualKeys.h"
 #include "tests/game/minigames/MiniGameWorld.h"
 
 namespace brasquel::test {
@@ -213,6 +216,43 @@ TEST(MiniGameBase, WithoutAPlayerTheCompletedSceneStillOpens) {
     EXPECT_EQ(completed->getResultCode(), 90000);
     EXPECT_EQ(completed->getResultTime(), 4000);
     EXPECT_EQ(completed->getResultScore(), 0);
+}
+
+// A mini-game's records that cannot be written (a full disk) are told over its results once they
+// are on screen: the box says the disk may be full. The results count on under it and take none
+// of its presses; once it is closed, Return leads on from them as ever.
+TEST(MiniGameBase, RecordsThatCannotBeWrittenAreToldOverTheResults) {
+    MiniWorld world;
+    addMenuMessageBox(world.templates.get());
+    world.templates->onLoaded();
+    CProfile* profile = world.profile();
+    profile->setInt(ProfileKeyMaxUnlockedLevelIndex, 1);
+    profile->setInt(ProfileKeyLevelIndex, 2);
+    ASSERT_TRUE(world.players.profiles().saveUserProfiles());
+    auto game = makeRef<Probe<GMiniGameHiddenScene>>(world.context("MiniGame"));
+    world.enter(game.get());
+    game->setScore(10);
+    game->setGameTime(100);
+    {
+        FailingFileWrites full(world.players.files, ENOSPC);
+        game->finish();
+    }
+    EXPECT_EQ(profile->getInt(ProfileKeyMaxUnlockedLevelIndex), 2);
+    GMiniCompletedScene* completed = world.completed();
+    ASSERT_NE(completed, nullptr);
+    EXPECT_EQ(boxOnTop(*world.manager), "no box");  // not before the results are there
+    world.step(1000);
+    world.step(100);
+    ASSERT_EQ(boxOnTop(*world.manager), "Not saved: the disk is full.");
+    EXPECT_EQ(world.manager->getCurrentScene()->getPreviousScene(), completed);
+    EXPECT_EQ(world.players.reread()->getProfile(0)->getInt(ProfileKeyMaxUnlockedLevelIndex), 1);
+    EXPECT_TRUE(closeBoxOnTop(*world.manager));
+    world.step(1000);
+    ASSERT_EQ(world.completed(), completed);
+    world.input<CEventKeyboardKeyUp>(u16(0), VirtualKeyEnter, false, false);
+    world.step(1000);
+    world.step(1000);
+    EXPECT_EQ(world.manager->getCurrentScene(), world.map.get());
 }
 
 // The progress keys move once per visit, even when the completed scene cannot open and the

@@ -58,7 +58,7 @@ inline bool plays(const BaseNode* node, const char* state) {
 }
 
 struct MiniWorld : ShellWorld {
-    explicit MiniWorld(bool withCompletedScene = true) : ShellWorld("minigame") {
+    explicit MiniWorld(bool withCompletedScene = true) : ShellWorld("minigame", kSaveFailedTexts) {
         CNodeFactory& factory = CNodeFactory::instance();
         factory.registerNodeClass(L"GMiniCompletedScene", &createMiniNode<GMiniCompletedScene>);
         factory.registerNodeClass(L"GMiniGameHiddenScene", &createMiniNode<GMiniGameHiddenScene>);

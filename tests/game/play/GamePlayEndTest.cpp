@@ -16,6 +16,7 @@
 #include "engine/scene/NodeEvents.h"
 #include "game/config/GListTexts.h"
 #include "game/level/model/GGameEvents.h"
+#include "game/scenes/GSceneSupport.h"
 #include "tests/game/play/PlayWorld.h"
 
 namespace brasquel::test {
@@ -748,12 +749,12 @@ TEST(GamePlayEnd, AFailedSaveAtTheLevelsEndTellsTheCauseItMet) {
         int error;
         const char* text;
     } rows[] = {
-        {"a read-only file system", EROFS, GPlayEnd::SaveFailedReadOnlyText},
-        {"no permission", EACCES, GPlayEnd::SaveFailedReadOnlyText},
-        {"an operation not permitted", EPERM, GPlayEnd::SaveFailedReadOnlyText},
-        {"a full disk", ENOSPC, GPlayEnd::SaveFailedDiskFullText},
-        {"a full quota", EDQUOT, GPlayEnd::SaveFailedDiskFullText},
-        {"a failing device", EIO, GPlayEnd::SaveFailedOtherText},
+        {"a read-only file system", EROFS, scenes::SaveFailedReadOnlyText},
+        {"no permission", EACCES, scenes::SaveFailedReadOnlyText},
+        {"an operation not permitted", EPERM, scenes::SaveFailedReadOnlyText},
+        {"a full disk", ENOSPC, scenes::SaveFailedDiskFullText},
+        {"a full quota", EDQUOT, scenes::SaveFailedDiskFullText},
+        {"a failing device", EIO, scenes::SaveFailedOtherText},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.cause);

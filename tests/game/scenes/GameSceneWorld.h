@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -17,10 +18,14 @@
 #include "engine/core/StringUtils.h"
 #include "engine/core/event/DeviceEvents.h"
 #include "engine/device/ContentProcessors.h"
+#include "engine/io/CFileSystem.h"
 #include "engine/io/CTextDictionary.h"
 #include "engine/nodes/ButtonNode.h"
+#include "engine/nodes/MessageBoxNode.h"
 #include "engine/nodes/TextNode.h"
+#include "engine/platform/FileSystemPosix.h"
 #include "engine/scene/NodeEvents.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/video/CMemoryTextureDriver.h"
 #include "game/config/ComicsConfiguration.h"
 #include "game/config/GExternalHooks.h"
@@ -125,6 +130,41 @@ inline void addMenuMessageBox(BaseNode* templates) {
     }
     addControl<ButtonNode>(box, "Button", 20, 70);
     addControl<ButtonNode>(box, "Button", 120, 70);
+}
+
+// The texts of the box that says a save failed, by its cause, as a dictionary of the test words
+// them.
+constexpr const char* kSaveFailedTexts =
+    "<s n=\"Save_FailedDiskFull\">Not saved: the disk is full.</s>"
+    "<s n=\"Save_FailedReadOnly\">Not saved: the folder is read-only.</s>"
+    "<s n=\"Save_FailedOther\">Not saved: the write failed.</s>";
+
+// While it lives, every file the file system makes fails with the error number (ENOSPC: a full
+// disk, EROFS: a read-only file system); the file system's own calls come back at its end.
+struct FailingFileWrites : platform::IFileSyscalls {
+    FailingFileWrites(CFileSystem* files, int error) : files(files), error(error) {
+        files->setFileSyscalls(this);
+    }
+    ~FailingFileWrites() override { files->setFileSyscalls(nullptr); }
+    int openForWriting(const char*) override {
+        errno = error;
+        return -1;
+    }
+    CFileSystem* files;
+    int error;
+};
+
+// The body of the message box the manager shows on top, or "no box".
+inline std::string boxOnTop(const SceneManager& manager) {
+    auto* box = dynamic_cast<MessageBoxNode*>(manager.getCurrentScene());
+    return box ? toUtf8(box->getBodyText().c_str()) : "no box";
+}
+
+// Closes the message box on top with its first button ("OK"); false without one.
+inline bool closeBoxOnTop(const SceneManager& manager) {
+    auto* box = dynamic_cast<MessageBoxNode*>(manager.getCurrentScene());
+    return box && box->getButton(0) &&
+           box->onEvent(makeEvent<CEventNodePressed>(box->getButton(0)).get());
 }
 
 // Presses and keys as the scene's event map hands them to the handlers.

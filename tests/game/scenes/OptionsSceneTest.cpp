@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include "engine/core/event/VirtualKeys.h"
 #include "engine/nodes/SliderNode.h"
 #include "game/scenes/GOptionsScene.h"
@@ -15,9 +17,11 @@ using namespace brasquel::test;
 namespace {
 
 struct OptionsWorld : ShellWorld {
-    OptionsWorld() : ShellWorld("options") {
+    OptionsWorld() : ShellWorld("options", kSaveFailedTexts) {
         const GSoundCueIds& cues = GSoundCueIds::get();
         addCue(cues.SoundVolumeChange, 0);
+        addMenuMessageBox(templates.get());
+        templates->onLoaded();
     }
     CRefPtr<GOptionsScene> make() {
         auto scene = makeRef<GOptionsScene>(context("OptionsScene"));
@@ -262,4 +266,122 @@ TEST(Options, LeavesByTheTransitionsOfTheSceneBelow) {
             EXPECT_EQ(world.manager->getCurrentScene(), below.get());
         }
     }
+}
+
+// A change whose save fails is told over the options once the action has ended, with the cause
+// the save met, in a box the options hear nothing of (its OK is no press of theirs); the change
+// stays and the next save writes it. A second failure is not told until a save has worked, the
+// options' own or another (a level's); where the start found the folder read-only (and said so)
+// nothing is told.
+TEST(Options, AFailedSaveIsToldOverTheOptionsOnceUntilASaveWorks) {
+    SavedPlayers players;
+    players.add({L"Ada"}, true);
+    OptionsWorld world;
+    auto menu = makeRef<KindScene>("MainMenu", GameNodeTypeMainMenuScene);
+    CRefPtr<GOptionsScene> scene = world.make();
+    world.stack(menu.get(), scene.get());
+    auto toggle = [&](ButtonNode* button) {
+        press(scene.get(), button);
+        world.step(100);
+    };
+    auto backOnOptions = [&] {
+        EXPECT_TRUE(closeBoxOnTop(*world.manager));
+        world.step(1000);
+        EXPECT_EQ(world.manager->getCurrentScene(), scene.get());
+    };
+    CProfile* ada = players.profiles().getActiveProfile();
+    // A save that works tells nothing.
+    toggle(scene->getMuteSoundButton());
+    EXPECT_EQ(boxOnTop(*world.manager), "no box");
+    {
+        FailingFileWrites full(players.files, ENOSPC);
+        toggle(scene->getMuteMusicButton());
+        ASSERT_EQ(boxOnTop(*world.manager), "Not saved: the disk is full.");
+        EXPECT_EQ(world.manager->getCurrentScene()->getPreviousScene(), scene.get());
+        backOnOptions();
+        // Told once: the next failures are not told again.
+        toggle(scene->getCursorButton());
+        EXPECT_EQ(boxOnTop(*world.manager), "no box");
+    }
+    {
+        FailingFileWrites readOnly(players.files, EROFS);
+        toggle(scene->getMuteSoundButton());
+        EXPECT_EQ(boxOnTop(*world.manager), "no box");
+    }
+    EXPECT_NE(players.reread()->getProfile(0)->getBool(ProfileKeyMusicOn),
+              ada->getBool(ProfileKeyMusicOn));
+    // A save of another screen works: the next failure is told again, with its own cause.
+    ASSERT_TRUE(players.profiles().saveUserProfiles());
+    {
+        FailingFileWrites readOnly(players.files, EROFS);
+        toggle(scene->getMuteMusicButton());
+        EXPECT_EQ(boxOnTop(*world.manager), "Not saved: the folder is read-only.");
+        backOnOptions();
+    }
+    // With room the next change writes every change before it.
+    toggle(scene->getMuteMusicButton());
+    EXPECT_EQ(boxOnTop(*world.manager), "no box");
+    CRefPtr<CProfileManager> saved = players.reread();
+    EXPECT_EQ(saved->getProfile(0)->getBool(ProfileKeyMusicOn), ada->getBool(ProfileKeyMusicOn));
+    EXPECT_EQ(saved->getProfile(0)->getBool(ProfileKeySoundOn), ada->getBool(ProfileKeySoundOn));
+    EXPECT_TRUE(saved->getCommonProfile()->getBool(ProfileKeyWindowsCursor));
+    // The options take their keys again: Escape leaves them.
+    world.input<CEventKeyboardKeyUp>(u16(0), VirtualKeyEscape, false, false);
+    world.step(1000);
+    world.step(1000);
+    EXPECT_EQ(world.manager->getCurrentScene(), menu.get());
+}
+
+// Where the start found the folder read-only (and said that nothing can be saved), a failed save
+// of the options tells nothing more.
+TEST(Options, WhereTheStartFoundTheFolderReadOnlyAFailedSaveTellsNothingMore) {
+    struct ReadOnlyFolder : FailingFileWrites {
+        using FailingFileWrites::FailingFileWrites;
+        bool canWriteFolder(const char*) override { return false; }
+    };
+    SavedPlayers players;
+    {
+        ReadOnlyFolder folder(players.files, EROFS);
+        static_cast<void>(players.profiles().loadUserProfiles());  // no file yet
+    }
+    ASSERT_EQ(players.profiles().getStorage(), ProfileStorageReadOnly);
+    players.add({L"Bo"}, true);
+    OptionsWorld world;
+    auto menu = makeRef<KindScene>("MainMenu", GameNodeTypeMainMenuScene);
+    CRefPtr<GOptionsScene> scene = world.make();
+    world.stack(menu.get(), scene.get());
+    ASSERT_TRUE(players.profiles().saveUserProfiles());  // no failure told before this one
+    ReadOnlyFolder folder(players.files, EROFS);
+    LogCapture logs;
+    press(scene.get(), scene->getMuteSoundButton());
+    world.step(1000);
+    EXPECT_TRUE(logs.contains("Unable to save the profiles", LogWarning));
+    EXPECT_EQ(boxOnTop(*world.manager), "no box");
+    EXPECT_EQ(world.manager->getCurrentScene(), scene.get());
+}
+
+// A failed save while a slider is dragged is told once the slider is let go: a box opened under
+// the drag would take the button's release, and the knob would follow the pointer afterwards.
+TEST(Options, AFailedSaveUnderADragIsToldOnceTheSliderIsLetGo) {
+    SavedPlayers players;
+    players.add({L"Ada"}, true);
+    OptionsWorld world;
+    auto menu = makeRef<KindScene>("MainMenu", GameNodeTypeMainMenuScene);
+    CRefPtr<GOptionsScene> scene = world.make();
+    world.stack(menu.get(), scene.get());
+    ASSERT_TRUE(players.profiles().saveUserProfiles());
+    FailingFileWrites full(players.files, ENOSPC);
+    SliderNode* slider = scene->getMusicSlider();
+    slider->setPressed(true);
+    slider->setValue(30.0f);
+    changed(scene.get(), slider);
+    world.step(100);
+    slider->setValue(35.0f);
+    changed(scene.get(), slider);
+    world.step(100);
+    EXPECT_EQ(boxOnTop(*world.manager), "no box");
+    EXPECT_FLOAT_EQ(players.profiles().getActiveProfile()->getFloat(ProfileKeyMusicVolume), 35.0f);
+    slider->setPressed(false);
+    world.step(100);
+    EXPECT_EQ(boxOnTop(*world.manager), "Not saved: the disk is full.");
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <string>
 
 #include "engine/core/event/VirtualKeys.h"
@@ -21,7 +22,7 @@ using namespace brasquel::test;
 namespace {
 
 struct PlayersWorld : ShellWorld {
-    PlayersWorld() : ShellWorld("players") {
+    PlayersWorld() : ShellWorld("players", kSaveFailedTexts) {
         // The yes/no box: a title, a body and two buttons.
         addMenuMessageBox(templates.get());
         // The players list as the game's template lays it out: each line's name on a text of
@@ -422,4 +423,64 @@ TEST(SelectPlayer, ALongNameIsListedInsideItsLine) {
     EXPECT_TRUE(press(scene.get(), scene->getOkButton()));
     ASSERT_NE(players.profiles().getActiveProfile(), nullptr);
     EXPECT_EQ(players.profiles().getActiveProfile()->getName().size(), 10000u);
+}
+
+// A player made or removed on a full disk is told over the list once the name entry, or the
+// question, has gone: the box says the disk may be full, and its OK is neither a Yes nor any other
+// press of the list's. The list takes its keys again afterwards; with room, the choice writes
+// the player the failed save could not.
+TEST(SelectPlayer, APlayerMadeOrRemovedOnAFullDiskIsToldOverTheList) {
+    SavedPlayers players;
+    players.add({L"Ada", L"Bo"});
+    PlayersWorld world;
+    ASSERT_TRUE(players.profiles().saveUserProfiles());
+    auto menu = makeRef<KindScene>("MainMenu", GameNodeTypeMainMenuScene);
+    CRefPtr<GSelectPlayerScene> selection = world.makeSelection();
+    world.stack(menu.get(), selection.get());
+    CRefPtr<GSelectPlayerInputNameScene> entry = world.makeNameEntry();
+    ASSERT_TRUE(selection->switchTo(entry.get(), true));
+    world.step(1000);
+    {
+        FailingFileWrites full(players.files, ENOSPC);
+        entry->getNameEdit()->setText(L"Zoë");
+        changed(entry.get(), entry->getNameEdit());
+        EXPECT_TRUE(keyUp(entry.get(), VirtualKeyEnter));
+        // Not over the name entry, which is leaving.
+        EXPECT_EQ(boxOnTop(*world.manager), "no box");
+        world.step(1000);
+        world.step(100);
+        ASSERT_EQ(boxOnTop(*world.manager), "Not saved: the disk is full.");
+        EXPECT_EQ(world.manager->getCurrentScene()->getPreviousScene(), selection.get());
+        EXPECT_EQ(PlayersWorld::listed(*selection), (std::vector<std::string>{"Ada", "Bo", "Zoë"}));
+        EXPECT_TRUE(closeBoxOnTop(*world.manager));
+        world.step(1000);
+        ASSERT_EQ(world.manager->getCurrentScene(), selection.get());
+        EXPECT_EQ(players.profiles().getProfileCount(), 3u);
+    }
+    EXPECT_EQ(players.reread()->getProfileCount(), 2u);
+    // A save that works, then Bo removed on a full disk.
+    ASSERT_TRUE(players.profiles().saveUserProfiles());
+    {
+        FailingFileWrites full(players.files, ENOSPC);
+        selection->getPlayersList()->setSelectedItem(1, true);
+        EXPECT_TRUE(answer(selection.get(), 0));
+        world.step(100);
+        ASSERT_EQ(boxOnTop(*world.manager), "Not saved: the disk is full.");
+        EXPECT_TRUE(closeBoxOnTop(*world.manager));
+        world.step(1000);
+        ASSERT_EQ(world.manager->getCurrentScene(), selection.get());
+        // The box's OK removed nobody else.
+        EXPECT_EQ(PlayersWorld::listed(*selection), (std::vector<std::string>{"Ada", "Zoë"}));
+    }
+    // With room, Return on the list chooses Zoë and writes her.
+    EXPECT_EQ(selection->getPlayersList()->getSelectedItem(), 1);
+    world.input<CEventKeyboardKeyUp>(u16(0), VirtualKeyEnter, false, false);
+    ASSERT_NE(players.profiles().getActiveProfile(), nullptr);
+    EXPECT_EQ(utf8(players.profiles().getActiveProfile()->getName()), "Zoë");
+    world.step(1000);
+    EXPECT_EQ(world.manager->getCurrentScene(), menu.get());
+    CRefPtr<CProfileManager> saved = players.reread();
+    ASSERT_EQ(saved->getProfileCount(), 2u);
+    EXPECT_EQ(saved->getProfile(1)->getName(), stringw(L"Zoë"));
+    EXPECT_EQ(saved->getActiveProfile(), saved->getProfile(1));
 }

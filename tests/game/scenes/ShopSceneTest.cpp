@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
@@ -17,6 +18,7 @@
 #include "engine/platform/FileSystemPosix.h"
 #include "engine/properties/EngineSettings.h"
 #include "engine/scene/NodeEvents.h"
+#include "tests/game/scenes/ShellWorld.h"
 #include "tests/game/scenes/ShopWorld.h"
 #include "tests/io/XmlTestUtils.h"
 
@@ -887,4 +889,76 @@ TEST(Shop, WithoutItsFileOrItsWindowThereIsNoTutorial) {
     shop->onEvent(makeEvent<CEventNodeSceneSwitchBegin>(nullptr, shop.get(), true).get());
     EXPECT_EQ(world.services.calls.size(), 2u);
     EXPECT_EQ(shop->getTutorial(), nullptr);
+}
+
+// A purchase whose save fails (a full disk) is told over the shop once the pop-ups it opened have
+// been shown: the box says the disk may be full. The tutorial the shop hosts runs on under it,
+// neither stopped nor taken for shown, and the shop takes its keys again once the box is closed.
+// The purchase stays bought, and the next save writes it.
+TEST(Shop, APurchaseWhoseSaveFailsIsToldOverTheShop) {
+    SavedPlayers players;
+    ShopWorld world;
+    ShopPlayer player;
+    player.profile()->setString(ProfileKeyScores, "5000");
+    world.write(GShopScene::Tutorial1File, "<Tutorial1/>");
+    player.profile()->setInt(ProfileKeyMaxUnlockedLevelIndex, 2);
+    allowTutorials(player, "1");
+    CRefPtr<SceneNode> map = makeScene("Map");
+    world.show(map.get());
+    CRefPtr<GShopScene> shop = world.makeShop();
+    ASSERT_TRUE(map->switchTo(shop.get()));
+    world.step(1000);
+    world.step(1000);
+    ASSERT_EQ(world.manager->getCurrentScene(), shop.get());
+    ASSERT_EQ(world.services.tutorials.size(), 1u);
+    const RecordingTutorial& tutorial = *world.services.tutorials[0];
+    ASSERT_TRUE(players.profiles().saveUserProfiles());
+    {
+        FailingFileWrites full(players.files, ENOSPC);
+        press(shop.get(), buttonOf(shop.get(), "Statue"));
+        world.step(100);
+        ASSERT_EQ(boxOnTop(*world.manager), "Not saved: the disk is full.");
+        EXPECT_EQ(world.manager->getCurrentScene()->getPreviousScene(), shop.get());
+        EXPECT_EQ(player.bought(), "Statue");
+        // Under the box the tutorial runs on.
+        const size_t before = tutorial.calls.size();
+        world.step(300);
+        EXPECT_GT(tutorial.calls.size(), before);
+        EXPECT_EQ(callsBesidesUpdates(tutorial), (std::vector<std::string>{"load", "start"}));
+        EXPECT_TRUE(player.profile()->getBool(ProfileKeyShowTutorialShop1));
+        EXPECT_TRUE(closeBoxOnTop(*world.manager));
+        world.step(1000);
+        ASSERT_EQ(world.manager->getCurrentScene(), shop.get());
+        EXPECT_EQ(shop->getTutorial(), world.services.tutorials[0].get());
+    }
+    EXPECT_EQ(players.reread()->findProfile(L"Shopper")->getString(ProfileKeyBoughtUpgrades), "");
+    // With room the next purchase writes both.
+    press(shop.get(), buttonOf(shop.get(), "Garden"));
+    world.step(100);
+    EXPECT_EQ(boxOnTop(*world.manager), "no box");
+    EXPECT_EQ(players.reread()->findProfile(L"Shopper")->getString(ProfileKeyBoughtUpgrades),
+              "Statue;Garden");
+    // The third of the group on a full disk: its pop-up first, then the box over the shop.
+    {
+        FailingFileWrites full(players.files, ENOSPC);
+        press(shop.get(), buttonOf(shop.get(), "Memorial"));
+        world.step(100);
+        SceneNode* popUp = world.manager->getCurrentScene();
+        ASSERT_TRUE(popUp->isKindOf(GameNodeTypeAchievementUnlockedScene));
+        world.step(1000);
+        EXPECT_EQ(world.manager->getCurrentScene(), popUp);
+        EXPECT_TRUE(keyUp(popUp, VirtualKeyEnter));
+        world.step(1000);
+        world.step(1000);
+        EXPECT_EQ(boxOnTop(*world.manager), "Not saved: the disk is full.");
+        EXPECT_EQ(world.manager->getCurrentScene()->getPreviousScene(), shop.get());
+        EXPECT_TRUE(closeBoxOnTop(*world.manager));
+        world.step(1000);
+    }
+    // Escape leaves the shop as before.
+    ASSERT_EQ(world.manager->getCurrentScene(), shop.get());
+    world.input<CEventKeyboardKeyUp>(u16(0), VirtualKeyEscape, false, false);
+    world.step(1000);
+    world.step(1000);
+    EXPECT_EQ(world.manager->getCurrentScene(), map.get());
 }

@@ -2,8 +2,8 @@
 
 // The world of the shop's and the achievements' tests: game services with an achievements
 // tracker, a fake tutorial, the developer switch and the cues the screens play; an upgrades table
-// and a dictionary in the test's folder; the pop-up's scene file; an active player; and the shop
-// built as its scene file lays it out.
+// and a dictionary in the test's folder; the pop-up's scene file and the menus' message box; an
+// active player; and the shop built as its scene file lays it out.
 
 #include <string>
 #include <vector>
@@ -125,9 +125,9 @@ inline std::string upgradesXml(const std::vector<SUpgrade>& upgrades) {
 }
 
 constexpr const char* kDictionary =
-    "<Dictionary><s n=\"Shop_ScoreTxt\">#p points</s><s n=\"Shop_Cost\">Price: #p</s>"
+    "<s n=\"Shop_ScoreTxt\">#p points</s><s n=\"Shop_Cost\">Price: #p</s>"
     "<s n=\"Shop_CostPaid\">Paid: #p</s>"
-    "<s n=\"MoneyDollar\">$#p</s></Dictionary>";
+    "<s n=\"MoneyDollar\">$#p</s>";
 
 // The pop-up as a scene file of the test: its root class, "Scene" with the three parts.
 constexpr const char* kPopUpScene =
@@ -163,7 +163,8 @@ struct ShopWorld : ContentSceneWorld {
                                                    &createGameNode<GAchievementUnlockedScene>);
         services.sceneManager = manager.get();
         services.fileSystem = device.getFileSystem();
-        write("strings/Dictionary.xml", kDictionary);
+        write("strings/Dictionary.xml",
+              std::string("<Dictionary>") + kDictionary + kSaveFailedTexts + "</Dictionary>");
         services.dictionary = makeRef<CTextDictionary>(device.getFileSystem());
         EXPECT_TRUE(services.dictionary->load(stringc("strings/Dictionary.xml")));
         write(GAchievementUnlockedScene::SceneFile, kPopUpScene);
@@ -171,6 +172,8 @@ struct ShopWorld : ContentSceneWorld {
             write("scenes/images/Achievements/Icon" + std::to_string(n) + ".png",
                   std::string(kPixelPng, sizeof(kPixelPng) - 1));
         setUpgrades(upgrades);
+        addMenuMessageBox(templates.get());
+        templates->onLoaded();
     }
 
     void setUpgrades(const std::vector<SUpgrade>& upgrades) {
